@@ -1,0 +1,125 @@
+#include "Cli.h"
+
+#include "Json.h"
+#include "files/FileKind.h"
+#include "files/RecordSource.h"
+#include "model/CDataCore.h"
+#include "platform/Platform.h"
+#include "platform/Utf.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+void printLine(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+int fail(const std::u16string& path, const std::string& reason) {
+    std::string line = "tabvane-cli: " + utf16ToUtf8(path) + ": " + reason + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return 1;
+}
+
+int usage() {
+    std::fputs("usage: tabvane-cli info FILE\n"
+               "       tabvane-cli dump FILE\n"
+               "       tabvane-cli convert IN OUT\n",
+               stderr);
+    return 1;
+}
+
+// A terminal progress bar on standard error, drawn only when standard error is a terminal.
+void attachProgressBar(CDataCore& model) {
+    if (!platform::stderrIsTerminal()) return;
+    model.setProgressCallback([last = int64_t(-1)](CDataCore&, int64_t percent) mutable {
+        if (percent < 0) percent = 0;
+        if (percent > 100) percent = 100;
+        if (percent == last) return;
+        last = percent;
+        std::string bar(static_cast<size_t>(percent / 2), '#');
+        bar.resize(50, '.');
+        std::fprintf(stderr, "\r[%s] %3d%%", bar.c_str(), static_cast<int>(percent));
+        if (percent == 100) std::fputc('\n', stderr);
+        std::fflush(stderr);
+    });
+}
+
+std::string openFailureReason(const std::u16string& path) {
+    if (!platform::fileExists(path)) return "no such file";
+    if (fileKind(path) == FileKindWorkbook) return "workbook files are not supported by this build";
+    if (fileKind(path) == FileKindNative) return "cannot read the file, or it is not a valid table file";
+    return "cannot read the file";
+}
+
+bool openInput(CDataCore& model, const std::u16string& path, std::string& reason) {
+    try {
+        if (openTableFile(model, path)) return true;
+        reason = openFailureReason(path);
+    } catch (const char* message) {
+        reason = message;
+    } catch (const std::string& message) {
+        reason = message;
+    } catch (const std::bad_alloc&) {
+        reason = "out of memory";
+    }
+    return false;
+}
+
+std::string summaryLine(const CDataCore& model) {
+    return "{\"rows\":" + std::to_string(model.rowCount()) + ",\"cols\":" + std::to_string(model.colCount()) +
+           ",\"textBytes\":" + std::to_string(model.textBytes()) + "}";
+}
+
+int info(const std::u16string& path) {
+    CDataCore model;
+    std::string reason;
+    if (!openInput(model, path, reason)) return fail(path, reason);
+    printLine(summaryLine(model));
+    return 0;
+}
+
+int dump(const std::u16string& path) {
+    CDataCore model;
+    std::string reason;
+    if (!openInput(model, path, reason)) return fail(path, reason);
+    printLine(summaryLine(model));
+    std::string line;
+    for (int32_t r = 1; r < model.rowCount(); ++r) {
+        line = "[";
+        for (int32_t c = 1; c < model.colCount(); ++c) {
+            if (c > 1) line += ',';
+            line += '[' + std::to_string(model.cellAt(r, c).kind) + ',';
+            appendJsonString(model.getText(r, c), line);
+            line += ']';
+        }
+        line += ']';
+        printLine(line);
+    }
+    return 0;
+}
+
+int convert(const std::u16string& in, const std::u16string& out) {
+    CDataCore model;
+    attachProgressBar(model);
+    std::string reason;
+    if (!openInput(model, in, reason)) return fail(in, reason);
+    if (fileKind(out) == FileKindWorkbook) return fail(out, "workbook files are not supported by this build");
+    if (!saveTableFile(model, out)) return fail(out, "cannot write the file");
+    return 0;
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::u16string>& args) {
+    if (args.empty()) return usage();
+    RecordSource::setTimingOutput(stderr);  // standard output carries the data
+    const std::u16string& verb = args[0];
+    if (verb == u"info" && args.size() == 2) return info(args[1]);
+    if (verb == u"dump" && args.size() == 2) return dump(args[1]);
+    if (verb == u"convert" && args.size() == 3) return convert(args[1], args[2]);
+    return usage();
+}

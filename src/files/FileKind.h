@@ -1,0 +1,23 @@
+#pragma once
+// Choosing the reader and writer of a file by its name.
+#include <string>
+
+class CDataCore;
+
+enum FileKind : int {
+    FileKindOther = 0,      // tab-separated text
+    FileKindCsv = 1,        // comma-separated text
+    FileKindText = 2,       // ".txt", ".text": tab-separated text
+    FileKindNative = 3,     // ".tvd"
+    FileKindWorkbook = 4,   // ".xls", ".xlsx"
+};
+
+// Case-insensitive suffix test; a suffix counts only when the path is longer than it.
+FileKind fileKind(const std::u16string& path);
+
+// The separator a delimited file of this kind uses.
+inline char16_t separatorFor(FileKind kind) { return kind == FileKindCsv ? u',' : u'\t'; }
+
+// Reads or writes a whole table with the reader or writer its path calls for.
+bool openTableFile(CDataCore& model, const std::u16string& path);
+bool saveTableFile(CDataCore& model, const std::u16string& path);

@@ -1,0 +1,373 @@
+#include "files/RecordSource.h"
+
+#include "platform/Platform.h"
+#include "platform/Utf.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+constexpr unsigned kQuote = 34, kLineFeed = 10, kCarriageReturn = 13;
+constexpr size_t kDetectBytes = 1024;
+FILE* gTimingOutput = stdout;
+
+int continuationBytes(unsigned lead) {
+    if (lead <= 0xDF) return 1;
+    if (lead <= 0xEF) return 2;
+    if (lead <= 0xF7) return 3;
+    if (lead <= 0xFB) return 4;
+    if (lead <= 0xFD) return 5;
+    return 4;  // 0xFE and 0xFF
+}
+}  // namespace
+
+SourceEncoding encodingOfPrefix(std::string_view head, size_t& startOffset) {
+    const auto* b = reinterpret_cast<const unsigned char*>(head.data());
+    startOffset = 0;
+    if (head.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        startOffset = 3;
+        return SourceEncoding::Utf8;
+    }
+    if (head.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        startOffset = 2;
+        return SourceEncoding::Utf16Le;
+    }
+    if (head.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+        startOffset = 2;
+        return SourceEncoding::Utf16Be;
+    }
+    const size_t n = head.size() < kDetectBytes ? head.size() : kDetectBytes;
+    bool sawHighByte = false;
+    for (size_t i = 0; i < n;) {
+        unsigned lead = b[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        sawHighByte = true;
+        if (lead <= 0xBF) return SourceEncoding::Ansi;  // a continuation byte where a lead byte belongs
+        int extra = continuationBytes(lead);
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n) return SourceEncoding::Utf8;  // cut off by the end of what we look at
+            if ((b[i + k] & 0xC0) != 0x80) return SourceEncoding::Ansi;
+        }
+        i += extra + 1;
+    }
+    return sawHighByte ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
+}
+
+std::optional<SourceEncoding> detectEncoding(const std::u16string& path) {
+    FILE* f = platform::openFile(path, "rb");
+    if (!f) return std::nullopt;
+    char head[kDetectBytes];
+    size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    size_t offset;
+    return encodingOfPrefix(std::string_view(head, n), offset);
+}
+
+void RecordSource::setTimingOutput(FILE* stream) { gTimingOutput = stream; }
+
+RecordSource::~RecordSource() { close(); }
+
+void RecordSource::close() {
+    if (mFile) std::fclose(mFile);
+    mFile = nullptr;
+    std::free(mInput);
+    std::free(mRecord);
+    mInput = mRecord = nullptr;
+    mRecordCapacity = mRecordLength = 0;
+    mKind.reset();
+}
+
+bool RecordSource::open(const std::u16string& path, char16_t separator, size_t recordUnits) {
+    close();
+    if (separator == 0) return false;  // workbook sheets are read elsewhere
+    FILE* f = platform::openFile(path, "rb");
+    if (!f) return false;
+    char head[kDetectBytes];
+    size_t got = std::fread(head, 1, sizeof head, f);
+    SourceEncoding kind = encodingOfPrefix(std::string_view(head, got), mStartOffset);
+    mUnitSize = (kind == SourceEncoding::Utf16Le || kind == SourceEncoding::Utf16Be) ? 2 : 1;
+    mInputUnits = mUnitSize == 2 ? kWideInputUnits : kByteInputUnits;
+    mInput = static_cast<char*>(std::malloc(mInputUnits * mUnitSize));
+    mRecordCapacity = recordUnits ? recordUnits : 1;
+    mRecord = static_cast<char*>(std::malloc(mRecordCapacity * mUnitSize));
+    if (!mInput || !mRecord) {
+        std::fclose(f);
+        close();
+        throw std::bad_alloc();
+    }
+    mFile = f;
+    mKind = kind;
+    mSeparator = separator;
+    rewind();
+    return true;
+}
+
+void RecordSource::rewind() {
+    if (!mFile) return;
+    platform::seekTo(mFile, static_cast<int64_t>(mStartOffset));
+    mPos = mFill = 1;  // not exhausted; the next unit refills the buffer
+    mRecordLength = 0;
+}
+
+bool RecordSource::refill() {
+    size_t bytes = std::fread(mInput, 1, mInputUnits * mUnitSize, mFile);  // a read error ends the input
+    size_t units = bytes / mUnitSize;
+    if (mUnitSize == 2 && mKind == SourceEncoding::Utf16Be) {
+        auto* u = reinterpret_cast<uint16_t*>(mInput);
+        for (size_t i = 0; i < units; ++i) u[i] = static_cast<uint16_t>((u[i] >> 8) | (u[i] << 8));
+    }
+    mPos = 0;
+    mFill = units;
+    return units != 0;
+}
+
+template <class Unit>
+bool RecordSource::nextUnit(Unit& c) {
+    if (mPos == mFill) {
+        if (mFill == 0 || !refill()) return false;
+    }
+    c = reinterpret_cast<const Unit*>(mInput)[mPos++];
+    return true;
+}
+
+template <class Unit>
+bool RecordSource::peekUnit(Unit& c) {
+    if (mPos == mFill) {
+        if (mFill == 0 || !refill()) return false;
+    }
+    c = reinterpret_cast<const Unit*>(mInput)[mPos];
+    return true;
+}
+
+template <class Unit>
+void RecordSource::storeRun(const Unit* run, size_t n) {
+    if (mRecordLength + n > mRecordCapacity) {
+        // A record longer than the buffer: grow it rather than write past its end.
+        size_t capacity = mRecordCapacity;
+        while (capacity < mRecordLength + n) capacity *= 2;
+        char* grown = static_cast<char*>(std::realloc(mRecord, capacity * sizeof(Unit)));
+        if (!grown) throw std::bad_alloc();
+        mRecord = grown;
+        mRecordCapacity = capacity;
+    }
+    std::memcpy(mRecord + mRecordLength * sizeof(Unit), run, n * sizeof(Unit));
+    mRecordLength += n;
+}
+
+template <class Unit>
+void RecordSource::store(Unit c) {
+    storeRun(&c, 1);
+}
+
+template <class Unit, bool Store>
+void RecordSource::readRecordLine() {
+    mRecordLength = 0;
+    const Unit sep = static_cast<Unit>(mSeparator);
+    auto keep = [this](Unit c) {
+        if constexpr (Store) store(c);
+        else ++mRecordLength;
+    };
+    auto keepRun = [this](const Unit* run, size_t n) {
+        if constexpr (Store) storeRun(run, n);
+        else mRecordLength += n;
+    };
+    auto endAtCarriageReturn = [this]() {
+        Unit next;
+        if (peekUnit(next) && next == kLineFeed) ++mPos;
+    };
+    Unit c;
+    if (!nextUnit(c)) return;
+    for (;;) {
+        if (c == kLineFeed) return;
+        if (c == kQuote) {
+            keep(c);
+            for (;;) {
+                if (!nextUnit(c)) return;
+                if (c == kQuote) {
+                    Unit next;
+                    keep(c);
+                    if (peekUnit(next) && next == kQuote) {
+                        keep(next);
+                        ++mPos;
+                        continue;
+                    }
+                    break;  // the closing quote
+                }
+                keep(c);
+                // Take the rest of the quoted run straight from the buffer.
+                const Unit* buf = reinterpret_cast<const Unit*>(mInput);
+                size_t j = mPos;
+                while (j < mFill && buf[j] != kQuote) ++j;
+                keepRun(buf + mPos, j - mPos);
+                mPos = j;
+            }
+            // Whatever follows the closing quote up to the next separator or line end is dropped.
+            for (;;) {
+                if (!nextUnit(c)) return;
+                if (c == sep) break;
+                if (c == kLineFeed) return;
+                if (c == kCarriageReturn) {
+                    endAtCarriageReturn();
+                    return;
+                }
+            }
+        } else {
+            for (;;) {
+                if (c == sep) break;
+                if (c == kLineFeed) return;
+                if (c == kCarriageReturn) {
+                    endAtCarriageReturn();
+                    return;
+                }
+                keep(c);
+                const Unit* buf = reinterpret_cast<const Unit*>(mInput);
+                size_t j = mPos;
+                while (j < mFill) {
+                    Unit u = buf[j];
+                    if (u == sep || u == kLineFeed || u == kCarriageReturn) break;
+                    ++j;
+                }
+                keepRun(buf + mPos, j - mPos);
+                mPos = j;
+                if (!nextUnit(c)) return;
+            }
+        }
+        keep(c);  // the separator; the next field begins with the unit after it
+        if (!nextUnit(c)) return;
+    }
+}
+
+template <class Unit>
+void RecordSource::splitRecord() {
+    mFields.clear();
+    mScratch.clear();
+    const Unit* raw = reinterpret_cast<const Unit*>(mRecord);
+    const size_t n = mRecordLength;
+    if (n == 0) return;
+    const Unit sep = static_cast<Unit>(mSeparator);
+    size_t fieldStart = 0;
+    size_t i = 0;
+    while (i < n) {
+        Unit c = raw[i];
+        if (c == sep) {
+            mFields.push_back({fieldStart, i - fieldStart, false});
+            fieldStart = ++i;
+            continue;
+        }
+        if (c != kQuote) {
+            ++i;
+            continue;
+        }
+        // A quoted section: its value runs to the closing quote, a doubled quote standing for one.
+        size_t open = i + 1;
+        size_t k = open;
+        bool doubled = false;
+        while (k < n) {
+            if (raw[k] == kQuote) {
+                if (k + 1 < n && raw[k + 1] == kQuote) {
+                    doubled = true;
+                    k += 2;
+                    continue;
+                }
+                break;
+            }
+            ++k;
+        }
+        if (!doubled) {
+            mFields.push_back({open, k - open, false});
+        } else {
+            size_t start = mScratch.size() / sizeof(Unit);
+            size_t length = 0;
+            for (size_t q = open; q < k; ++q) {
+                mScratch.append(reinterpret_cast<const char*>(raw + q), sizeof(Unit));
+                ++length;
+                if (raw[q] == kQuote) ++q;  // keep one of the pair
+            }
+            mFields.push_back({start, length, true});
+        }
+        size_t m = k < n ? k + 1 : n;
+        while (m < n && raw[m] != sep) ++m;
+        if (m >= n) return;  // the record's last field was quoted: no field after it
+        fieldStart = i = m + 1;
+    }
+    mFields.push_back({fieldStart, n - fieldStart, false});
+}
+
+size_t RecordSource::nextRawRecord() {
+    if (!mFile) {
+        mFields.clear();
+        return 0;
+    }
+    if (mUnitSize == 2) {
+        readRecordLine<uint16_t, true>();
+        splitRecord<uint16_t>();
+    } else {
+        readRecordLine<uint8_t, true>();
+        splitRecord<uint8_t>();
+    }
+    return mFields.size();
+}
+
+std::string_view RecordSource::fieldBytes(size_t i) const {
+    const Field& f = mFields[i];
+    const char* base = f.unescaped ? mScratch.data() : mRecord;
+    return {base + f.start, f.length};
+}
+
+std::u16string_view RecordSource::fieldUnits(size_t i) const {
+    const Field& f = mFields[i];
+    const char* base = f.unescaped ? mScratch.data() : mRecord;
+    return {reinterpret_cast<const char16_t*>(base + f.start * 2), f.length};
+}
+
+void RecordSource::fieldText(size_t i, std::u16string& out) const {
+    switch (*mKind) {
+        case SourceEncoding::Utf8: utf8ToUtf16(fieldBytes(i), out); break;
+        case SourceEncoding::Ansi: platform::ansiToUtf16(fieldBytes(i), out); break;
+        default: out.assign(fieldUnits(i)); break;
+    }
+}
+
+void RecordSource::nextRecord(std::vector<std::u16string>& fields) {
+    size_t n = nextRawRecord();
+    fields.resize(n);
+    for (size_t i = 0; i < n; ++i) fieldText(i, fields[i]);
+}
+
+int64_t RecordSource::countRecords() {
+    if (!mFile) return 0;
+    rewind();
+    const uint64_t started = platform::tickCount();
+    auto readOne = [this] {
+        if (mUnitSize == 2) readRecordLine<uint16_t, false>();
+        else readRecordLine<uint8_t, false>();
+    };
+    int64_t count = 0;
+    readOne();
+    if (mRecordLength != 0 || !atEnd()) ++count;
+    while (!atEnd()) {
+        readOne();
+        ++count;
+    }
+    rewind();
+    if (gTimingOutput) {
+        std::fprintf(gTimingOutput, "Spend: %llu\n", static_cast<unsigned long long>(platform::tickCount() - started));
+        std::fflush(gTimingOutput);
+    }
+    return count;
+}
+
+void RecordSource::sniffSeparator(std::vector<std::u16string>& firstRecord) {
+    if (firstRecord.size() != 1) return;
+    for (char16_t candidate : {u',', u'\t', u'|', u';', u':', u' '}) {
+        if (firstRecord[0].find(candidate) == std::u16string::npos) continue;
+        rewind();
+        mSeparator = candidate;
+        nextRecord(firstRecord);
+        return;
+    }
+}

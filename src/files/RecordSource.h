@@ -1,0 +1,102 @@
+#pragma once
+// Reads a delimited text file one record at a time: detects its encoding, honours quoted fields
+// that span lines and splits records into fields.
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class SourceEncoding { Utf8, Ansi, Utf16Le, Utf16Be, Workbook };
+
+std::optional<SourceEncoding> detectEncoding(const std::u16string& path);
+// The encoding that the first bytes of a file show (the byte order mark, else UTF-8 validity of up
+// to the first 1024 bytes), and how many bytes of mark to skip.
+SourceEncoding encodingOfPrefix(std::string_view head, size_t& startOffset);
+
+class RecordSource {
+public:
+    static constexpr size_t kByteInputUnits = 4194304;
+    static constexpr size_t kWideInputUnits = 4194304;
+    static constexpr size_t kRecordUnits = 8388608;
+
+    RecordSource() = default;
+    RecordSource(const RecordSource&) = delete;
+    RecordSource& operator=(const RecordSource&) = delete;
+    ~RecordSource();
+
+    // openSource: false when the file cannot be opened. A separator of 0 asks for a workbook
+    // sheet, which this reader does not serve (false).
+    bool open(const std::u16string& path, char16_t separator, size_t recordUnits = kRecordUnits);
+    void close();
+    std::optional<SourceEncoding> kind() const { return mKind; }
+    char16_t separator() const { return mSeparator; }
+    size_t startOffset() const { return mStartOffset; }
+
+    // Counts the records and leaves the source rewound; writes "Spend: <ms>" to the timing output.
+    int64_t countRecords();
+    // Where the counting pass's timing line goes: standard output unless a tool whose standard
+    // output is data moves it (null silences it).
+    static void setTimingOutput(FILE* stream);
+    // The next record as UTF-16 field texts (no fields for an empty record).
+    void nextRecord(std::vector<std::u16string>& fields);
+    // The next record split into fields but not decoded; fieldUnits/fieldText give them.
+    size_t nextRawRecord();
+    bool atEnd() const { return mFill == 0; }
+    void rewind();
+    // Called with a first record of exactly one field: switches to the first of "," tab "|" ";"
+    // ":" space that occurs in it and reads the first record again.
+    void sniffSeparator(std::vector<std::u16string>& firstRecord);
+
+    // Access to the fields of the last raw record.
+    size_t fieldCount() const { return mFields.size(); }
+    bool isWide() const { return mUnitSize == 2; }
+    std::string_view fieldBytes(size_t i) const;        // 8-bit sources
+    std::u16string_view fieldUnits(size_t i) const;     // 16-bit sources
+    void fieldText(size_t i, std::u16string& out) const;  // decoded, any source
+
+    // The record buffer's current capacity in units (it grows for longer records).
+    size_t recordCapacity() const { return mRecordCapacity; }
+
+private:
+    struct Field {
+        size_t start;   // into the record buffer, or into the scratch buffer when unescaped
+        size_t length;
+        bool unescaped;
+    };
+
+    template <class Unit, bool Store>
+    void readRecordLine();
+    template <class Unit>
+    void splitRecord();
+    template <class Unit>
+    bool nextUnit(Unit& c);
+    template <class Unit>
+    bool peekUnit(Unit& c);
+    template <class Unit>
+    void store(Unit c);
+    template <class Unit>
+    void storeRun(const Unit* run, size_t n);
+    bool refill();
+
+    FILE* mFile = nullptr;
+    std::optional<SourceEncoding> mKind;
+    size_t mStartOffset = 0;
+    size_t mUnitSize = 1;
+    char16_t mSeparator = ',';
+
+    // Input buffer (units of mUnitSize bytes).
+    char* mInput = nullptr;
+    size_t mInputUnits = 0;
+    size_t mPos = 0;
+    size_t mFill = 1;  // 0 only after a read returned nothing
+
+    // Raw text of the current record.
+    char* mRecord = nullptr;
+    size_t mRecordCapacity = 0;  // in units
+    size_t mRecordLength = 0;    // in units
+
+    std::vector<Field> mFields;
+    std::string mScratch;  // unescaped quoted fields (raw bytes of either unit size)
+};

@@ -1,0 +1,518 @@
+#include "model/CDataCore.h"
+
+#include "model/NumberText.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+constexpr size_t kRecordBytes = sizeof(CellRecord);
+
+[[noreturn]] void throwRowFailure(const char* prefix, int64_t row, size_t bytes) {
+    throw std::string(prefix) + std::to_string(row) + ",len-" + std::to_string(bytes) + " memery malloc error!";
+}
+
+size_t rowBytes(int64_t cols) { return static_cast<size_t>(cols) * kRecordBytes; }
+}  // namespace
+
+CDataCore::~CDataCore() { freeEverything(); }
+
+// ---------------------------------------------------------------- header
+
+int64_t CDataCore::attribute(int slot) const {
+    if (slot < 0 || slot >= kAttributeSlots) return 0;
+    return mHeader.mAttributes[slot].value;
+}
+
+void CDataCore::setAttribute(int slot, int64_t value) {
+    if (slot < 0 || slot >= kAttributeSlots) return;
+    mHeader.mAttributes[slot].value = value;
+}
+
+// ---------------------------------------------------------------- text pool
+
+TextKey CDataCore::internText(TextKey firstKey, std::u16string_view text) {
+    if (text.empty()) return 0;
+    std::string bytes(text.size() * 2 + 2, '\0');
+    std::memcpy(bytes.data(), text.data(), text.size() * 2);
+    int64_t added;
+    TextKey key = mTexts.intern(firstKey, bytes.data(), bytes.size(), added);
+    addTextBytes(added);
+    return key;
+}
+
+TextKey CDataCore::internBytes(TextKey firstKey, std::string_view bytes) {
+    if (bytes.empty()) return 0;
+    int64_t added;
+    TextKey key = mTexts.intern(firstKey, bytes.data(), bytes.size(), added);
+    addTextBytes(added);
+    return key;
+}
+
+void CDataCore::releaseText(TextKey key) { addTextBytes(-mTexts.release(key)); }
+
+std::string_view CDataCore::bytesOf(TextKey key) const {
+    std::string_view stored = mTexts.stored(key);
+    return stored.size() < 8 ? std::string_view{} : stored.substr(0, stored.size() - 8);
+}
+
+std::optional<std::string_view> CDataCore::findText(TextKey key) const {
+    if (!mTexts.contains(key)) return std::nullopt;
+    return mTexts.stored(key);
+}
+
+std::u16string CDataCore::textOf(TextKey key) const {
+    std::string_view bytes = bytesOf(key);
+    size_t units = bytes.size() / 2;
+    std::u16string text(units, u'\0');
+    std::memcpy(text.data(), bytes.data(), units * 2);
+    size_t end = text.find(u'\0');
+    if (end != std::u16string::npos) text.resize(end);
+    return text;
+}
+
+// ---------------------------------------------------------------- releasing cells
+
+void CDataCore::releaseCell(CellRecord& cell) {
+    if (cell.holdsText()) releaseText(cell.key());
+}
+
+void CDataCore::releaseRow(CellRecord* r) {
+    for (int32_t c = 0, n = colCount(); c < n; ++c) releaseCell(r[c]);
+}
+
+void CDataCore::freeEverything() {
+    if (mDatas) {
+        mRowHeap.freeAll(reinterpret_cast<void**>(mDatas), mHeader.mRowCount);
+        std::free(mDatas);
+    }
+    mDatas = nullptr;
+    mHeader.mRowCount = 0;
+    mHeader.mColCount = 0;
+}
+
+// ---------------------------------------------------------------- structure
+
+void CDataCore::createData(int32_t rows, int32_t cols) {
+    auto** array = static_cast<CellRecord**>(RowHeap::allocArray(sizeof(CellRecord*) * rows));
+    if (!array) throw "CDataGrid::createData:mDatas malloc error!";
+    size_t failedAt = 0;
+    if (!mRowHeap.allocRows(reinterpret_cast<void**>(array), rows, rowBytes(cols), failedAt)) {
+        for (size_t i = 0; i < failedAt; ++i) mRowHeap.freeRow(array[i]);
+        std::free(array);
+        throwRowFailure("CDataGrid::createData: row-", static_cast<int64_t>(failedAt), rowBytes(cols));
+    }
+    mDatas = array;
+    mHeader.mRowCount = rows;
+    mHeader.mColCount = cols;
+}
+
+void CDataCore::resize(int32_t rows, int32_t cols) {
+    if (rows < 0 || cols < 0) return;
+    if (mHeader.mRowCount == 0) {
+        if (rows == 0 || cols == 0) return;
+        createData(rows, cols);
+        return;
+    }
+    if (rows == 0 || cols == 0) {
+        for (int32_t r = 0, n = rowCount(); r < n; ++r) releaseRow(mDatas[r]);
+        freeEverything();
+        return;
+    }
+    const int32_t oldRows = rowCount();
+    const int32_t oldCols = colCount();
+    if (cols != oldCols) {
+        if (cols < oldCols) {
+            for (int32_t r = 0; r < oldRows; ++r) {
+                for (int32_t c = cols; c < oldCols; ++c) {
+                    releaseCell(mDatas[r][c]);
+                    mDatas[r][c] = CellRecord{};
+                }
+            }
+        }
+        size_t failedAt = 0;
+        if (!mRowHeap.resizeRows(reinterpret_cast<void**>(mDatas), oldRows, rowBytes(oldCols), rowBytes(cols),
+                                 failedAt))
+            throwRowFailure("CDataGrid::resize: row-", static_cast<int64_t>(failedAt), rowBytes(cols));
+        mHeader.mColCount = cols;
+    }
+    if (rows < oldRows) {
+        for (int32_t r = rows; r < oldRows; ++r) {
+            releaseRow(mDatas[r]);
+            mRowHeap.freeRow(mDatas[r]);
+            mDatas[r] = nullptr;
+        }
+        mHeader.mRowCount = rows;
+        if (void* smaller = RowHeap::resizeArray(mDatas, sizeof(CellRecord*) * rows))
+            mDatas = static_cast<CellRecord**>(smaller);
+        return;
+    }
+    if (rows > oldRows) {
+        void* bigger = RowHeap::resizeArray(mDatas, sizeof(CellRecord*) * rows);
+        if (!bigger) throw "CDataGrid::resize:mDatas memery malloc error!";
+        mDatas = static_cast<CellRecord**>(bigger);
+        size_t failedAt = 0;
+        if (!mRowHeap.allocRows(reinterpret_cast<void**>(mDatas + oldRows), rows - oldRows, rowBytes(cols),
+                                failedAt)) {
+            mHeader.mRowCount = oldRows + failedAt;  // the rows made so far stay
+            throwRowFailure("CDataGrid::resize: row-", oldRows + static_cast<int64_t>(failedAt), rowBytes(cols));
+        }
+        mHeader.mRowCount = rows;
+    }
+}
+
+void CDataCore::insertRow(int32_t at, int32_t n) {
+    if (n <= 0 || colCount() == 0) return;
+    const int32_t oldRows = rowCount();
+    const size_t p = static_cast<size_t>(std::clamp(at, 0, oldRows));
+    // Make the rows before touching the array, so that a failure leaves the table as it was.
+    std::vector<void*> fresh(n);
+    size_t failedAt = 0;
+    if (!mRowHeap.allocRows(fresh.data(), n, rowBytes(colCount()), failedAt)) {
+        for (size_t i = 0; i < failedAt; ++i) mRowHeap.freeRow(fresh[i]);
+        throwRowFailure("CDataGrid::insertRow: row-", at, rowBytes(colCount()));
+    }
+    void* bigger = RowHeap::resizeArray(mDatas, sizeof(CellRecord*) * (oldRows + static_cast<size_t>(n)));
+    if (!bigger) {
+        for (void* r : fresh) mRowHeap.freeRow(r);
+        throw "CDataGrid::insertRow:mDatas memery malloc error!";
+    }
+    mDatas = static_cast<CellRecord**>(bigger);
+    std::memmove(mDatas + p + n, mDatas + p, sizeof(CellRecord*) * (oldRows - p));
+    for (int32_t i = 0; i < n; ++i) mDatas[p + i] = static_cast<CellRecord*>(fresh[i]);
+    mHeader.mRowCount = oldRows + n;
+}
+
+void CDataCore::insertRow1(const std::vector<int32_t>& positions) {
+    if (colCount() == 0 || positions.empty()) return;
+    std::vector<int32_t> sorted(positions);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    // The i-th position (ascending) can stand at most right after every old row and the i new ones
+    // before it; positions beyond that cannot be reached and are dropped.
+    const int32_t oldRows = rowCount();
+    std::vector<int32_t> usable;
+    for (int32_t p : sorted)
+        if (p >= 0 && p <= oldRows + static_cast<int32_t>(usable.size())) usable.push_back(p);
+    if (usable.empty()) return;
+
+    const size_t k = usable.size();
+    std::vector<void*> fresh(k);
+    size_t failedAt = 0;
+    if (!mRowHeap.allocRows(fresh.data(), k, rowBytes(colCount()), failedAt)) {
+        for (size_t i = 0; i < failedAt; ++i) mRowHeap.freeRow(fresh[i]);
+        throwRowFailure("CDataGrid::insertRow1: row-", usable[failedAt], rowBytes(colCount()));
+    }
+    const size_t total = static_cast<size_t>(oldRows) + k;
+    auto** array = static_cast<CellRecord**>(RowHeap::allocArray(sizeof(CellRecord*) * total));
+    if (!array) {
+        for (void* r : fresh) mRowHeap.freeRow(r);
+        throw std::bad_alloc();
+    }
+    size_t nextNew = 0, nextOld = 0;
+    for (size_t j = 0; j < total; ++j) {
+        if (nextNew < k && static_cast<size_t>(usable[nextNew]) == j)
+            array[j] = static_cast<CellRecord*>(fresh[nextNew++]);
+        else
+            array[j] = mDatas[nextOld++];
+    }
+    std::free(mDatas);
+    mDatas = array;
+    mHeader.mRowCount = total;
+}
+
+int32_t CDataCore::insertCol(int32_t at, int32_t n) {
+    if (n <= 0 || rowCount() == 0) return colCount();
+    const int32_t oldCols = colCount();
+    const int32_t newCols = oldCols + n;
+    size_t failedAt = 0;
+    // Grow every row first; records move only once every row has its room.
+    if (!mRowHeap.resizeRows(reinterpret_cast<void**>(mDatas), rowCount(), rowBytes(oldCols), rowBytes(newCols),
+                             failedAt))
+        throwRowFailure("CDataGrid::insertCol: row-", static_cast<int64_t>(failedAt), rowBytes(newCols));
+    const size_t p = static_cast<size_t>(std::clamp(at, 0, oldCols));
+    for (int32_t r = 0, rows = rowCount(); r < rows; ++r) {
+        CellRecord* row = mDatas[r];
+        std::memmove(row + p + n, row + p, kRecordBytes * (oldCols - p));
+        std::memset(static_cast<void*>(row + p), 0, kRecordBytes * n);
+    }
+    mHeader.mColCount = newCols;
+    return newCols;
+}
+
+void CDataCore::deleteRows(int32_t first, int32_t last) {
+    const int32_t rows = rowCount();
+    if (first < 0 || first > last || last >= rows) return;
+    for (int32_t r = first; r <= last; ++r) {
+        releaseRow(mDatas[r]);
+        mRowHeap.freeRow(mDatas[r]);
+        mDatas[r] = nullptr;
+    }
+    if (first == 0 && last == rows - 1) {
+        std::free(mDatas);
+        mDatas = nullptr;
+        mHeader.mRowCount = 0;
+        mHeader.mColCount = 0;
+        return;
+    }
+    const int32_t removed = last - first + 1;
+    std::memmove(mDatas + first, mDatas + last + 1, sizeof(CellRecord*) * (rows - last - 1));
+    mHeader.mRowCount = rows - removed;
+    if (void* smaller = RowHeap::resizeArray(mDatas, sizeof(CellRecord*) * (rows - removed)))
+        mDatas = static_cast<CellRecord**>(smaller);
+}
+
+void CDataCore::deleteRowSet(const std::vector<int32_t>& indices) {
+    const int32_t rows = rowCount();
+    std::vector<char> doomed(rows, 0);
+    int32_t count = 0;
+    for (int32_t r : indices) {
+        if (r < 1 || r >= rows || doomed[r]) continue;  // row 0 never goes; repeats count once
+        doomed[r] = 1;
+        ++count;
+    }
+    if (count == 0) return;
+    int32_t to = 1;
+    for (int32_t r = 1; r < rows; ++r) {
+        if (doomed[r]) {
+            releaseRow(mDatas[r]);
+            mRowHeap.freeRow(mDatas[r]);
+        } else {
+            mDatas[to++] = mDatas[r];
+        }
+    }
+    mHeader.mRowCount = rows - count;
+    if (void* smaller = RowHeap::resizeArray(mDatas, sizeof(CellRecord*) * (rows - count)))
+        mDatas = static_cast<CellRecord**>(smaller);
+}
+
+void CDataCore::deleteCols(int32_t first, int32_t last) {
+    const int32_t cols = colCount();
+    if (first < 0 || first > last || last >= cols) return;
+    const int32_t rows = rowCount();
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = first; c <= last; ++c) {
+            releaseCell(mDatas[r][c]);
+            mDatas[r][c] = CellRecord{};
+        }
+    if (first == 0 && last == cols - 1) {
+        freeEverything();
+        return;
+    }
+    const int32_t removed = last - first + 1;
+    for (int32_t r = 0; r < rows; ++r) {
+        CellRecord* row = mDatas[r];
+        std::memmove(static_cast<void*>(row + first), row + last + 1, kRecordBytes * (cols - last - 1));
+        if (void* smaller = mRowHeap.resizeRow(row, rowBytes(cols), rowBytes(cols - removed)))
+            mDatas[r] = static_cast<CellRecord*>(smaller);
+    }
+    mHeader.mColCount = cols - removed;
+}
+
+void CDataCore::clear() {
+    freeEverything();  // the pool goes whole below, so texts are not released one by one
+    mHeader = TableHeader{};
+    mTexts.clear();
+    mFilter.columns.clear();
+}
+
+bool CDataCore::reorderRows(const CellRange& range, const std::vector<int32_t>& order, bool forward) {
+    if (range.lastRow >= rowCount()) return false;
+    if (range.firstRow < 0 || range.firstRow > range.lastRow) return false;
+    const size_t n = static_cast<size_t>(range.lastRow - range.firstRow + 1);
+    if (order.size() != n) return false;
+    // The order must be a permutation of the range, or rows would be lost and others doubled.
+    std::vector<char> seen(n, 0);
+    for (int32_t r : order) {
+        if (r < range.firstRow || r > range.lastRow || seen[r - range.firstRow]) return false;
+        seen[r - range.firstRow] = 1;
+    }
+    if (range.firstCol == 0) {
+        std::vector<CellRecord*> old(mDatas + range.firstRow, mDatas + range.lastRow + 1);
+        for (size_t i = 0; i < n; ++i) {
+            if (forward)
+                mDatas[range.firstRow + i] = old[order[i] - range.firstRow];
+            else
+                mDatas[order[i]] = old[i];
+        }
+        return true;
+    }
+    if (range.firstCol < 0 || range.lastCol >= colCount() || range.firstCol > range.lastCol) return false;
+    std::vector<CellRecord> column(n);
+    for (int32_t c = range.firstCol; c <= range.lastCol; ++c) {
+        for (size_t i = 0; i < n; ++i) column[i] = mDatas[range.firstRow + i][c];
+        for (size_t i = 0; i < n; ++i) {
+            if (forward)
+                mDatas[range.firstRow + i][c] = column[order[i] - range.firstRow];
+            else
+                mDatas[order[i]][c] = column[i];
+        }
+    }
+    return true;
+}
+
+const CellRecord& CDataCore::cellAt(int32_t row, int32_t col) const {
+    if (!contains(row, col)) return mEmptyCell;
+    return mDatas[row][col];
+}
+
+bool CDataCore::isRowBlank() const {
+    if (colCount() < 2) return true;
+    for (int32_t c = 1; c < colCount(); ++c)
+        if (!cellAt(1, c).isAllZero()) return false;
+    return true;
+}
+
+bool CDataCore::isColumnBlank(int32_t col, int32_t firstRow, int32_t lastRow) const {
+    for (int32_t r = firstRow; r <= lastRow; ++r)
+        if (!cellAt(r, col).isAllZero()) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- reads
+
+std::u16string CDataCore::getText(int32_t row, int32_t col) const {
+    if (!contains(row, col)) return {};
+    const CellRecord& cell = mDatas[row][col];
+    switch (cell.kind) {
+        case uint8_t(CellKind::Integer): return formatInteger(cell.integer());
+        case uint8_t(CellKind::Real): return formatRealU16(cell.real());
+        case uint8_t(CellKind::Text):
+        case uint8_t(CellKind::ExprtkScript):
+        case uint8_t(CellKind::CScript):
+        case uint8_t(CellKind::PythonScript): return cell.key() ? textOf(cell.key()) : std::u16string{};
+        default: return {};
+    }
+}
+
+namespace {
+int64_t truncateToInteger(double v) {
+    if (!(v == v)) return 0;  // NaN
+    if (v >= 9223372036854775807.0) return INT64_MAX;
+    if (v <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(v);
+}
+}  // namespace
+
+int64_t CDataCore::getInteger(int32_t row, int32_t col) const {
+    if (!contains(row, col)) return 0;
+    const CellRecord& cell = mDatas[row][col];
+    switch (cell.kind) {
+        case uint8_t(CellKind::Integer): return cell.integer();
+        case uint8_t(CellKind::Real): return truncateToInteger(cell.real());
+        case uint8_t(CellKind::Text): return cell.key() ? parseIntegerPrefix(textOf(cell.key())) : 0;
+        default: return 0;
+    }
+}
+
+double CDataCore::getDouble(int32_t row, int32_t col) const {
+    if (!contains(row, col)) return 0.0;
+    const CellRecord& cell = mDatas[row][col];
+    switch (cell.kind) {
+        case uint8_t(CellKind::Integer): return static_cast<double>(cell.integer());
+        case uint8_t(CellKind::Real): return cell.real();
+        case uint8_t(CellKind::Text): return cell.key() ? parseDoublePrefix(textOf(cell.key())) : 0.0;
+        default: return 0.0;
+    }
+}
+
+double CDataCore::getNumber(int32_t row, int32_t col) const {
+    const CellRecord& cell = cellAt(row, col);
+    if (cell.kind == uint8_t(CellKind::Integer)) return static_cast<double>(cell.integer());
+    if (cell.kind == uint8_t(CellKind::Real)) return cell.real();
+    return 0.0;
+}
+
+// ---------------------------------------------------------------- writes
+
+CellRecord* CDataCore::writableCell(int32_t row, int32_t col) {
+    return contains(row, col) ? &mDatas[row][col] : nullptr;
+}
+
+void CDataCore::setText(int32_t row, int32_t col, std::u16string_view text) {
+    CellRecord* cell = writableCell(row, col);
+    if (!cell) return;
+    releaseCell(*cell);
+    cell->kind = uint8_t(CellKind::Text);
+    cell->setBits(text.empty() ? 0 : internText(firstKeyOf(text), text));
+}
+
+void CDataCore::setNumber(int32_t row, int32_t col, double value) {
+    CellRecord* cell = writableCell(row, col);
+    if (!cell) return;
+    releaseCell(*cell);
+    cell->kind = uint8_t(CellKind::Real);
+    cell->setReal(value);
+}
+
+void CDataCore::setInteger(int32_t row, int32_t col, int64_t value) {
+    CellRecord* cell = writableCell(row, col);
+    if (!cell) return;
+    releaseCell(*cell);
+    cell->kind = uint8_t(CellKind::Integer);
+    cell->setInteger(value);
+}
+
+void CDataCore::setValueText(int32_t row, int32_t col, std::u16string_view text) {
+    if (!contains(row, col)) return;
+    NumberClass kind = classifyNumber(text);
+    if (kind == NumberClass::Text) {
+        setText(row, col, text);
+        return;
+    }
+    // A number is at most 20 ASCII units long (sign and 19), so it narrows without loss.
+    char narrow[24];
+    for (size_t i = 0; i < text.size(); ++i) narrow[i] = static_cast<char>(text[i]);
+    std::string_view ascii(narrow, text.size());
+    if (kind == NumberClass::Integer)
+        setInteger(row, col, integerValue(ascii));
+    else
+        setNumber(row, col, decimalValue(ascii));
+}
+
+void CDataCore::setValueText(int32_t row, int32_t col, const std::u16string* text) {
+    if (text) setValueText(row, col, std::u16string_view(*text));
+}
+
+void CDataCore::setCellRecord(int32_t row, int32_t col, const CellRecord& record, const SavedTexts& savedTexts) {
+    CellRecord* cell = writableCell(row, col);
+    if (!cell) return;
+    const CellRecord saved = record;  // the caller's record may be this very cell
+    releaseCell(*cell);
+    cell->kind = saved.kind;
+    if (saved.flag != 0xFF) cell->flag = saved.flag;
+    const bool textKind = saved.kind == uint8_t(CellKind::Text) || saved.kind >= 3;
+    if (textKind && saved.key() != 0) {
+        auto it = savedTexts.find(saved.key());
+        cell->setBits(it == savedTexts.end() ? 0 : internBytes(saved.key(), it->second));
+    } else {
+        cell->setBits(saved.bits());
+    }
+}
+
+void CDataCore::setFlag(int32_t row, int32_t col, uint8_t flag) {
+    if (CellRecord* cell = writableCell(row, col)) cell->flag = flag;
+}
+
+// ---------------------------------------------------------------- filter state
+
+void CDataCore::restoreFilterState() {
+    mFilter.columns.clear();
+    if (TextKey key = static_cast<TextKey>(attribute(AttrFilterBlob)))
+        parseFilterState(bytesOf(key), mFilter);
+}
+
+void CDataCore::storeFilterState() {
+    TextKey old = static_cast<TextKey>(attribute(AttrFilterBlob));
+    if (mFilter.columns.empty() && old != 0) {
+        releaseText(old);
+        setAttribute(AttrFilterBlob, 0);
+        return;
+    }
+    std::string blob = serializeFilterState(mFilter);
+    if (old != 0) releaseText(old);
+    setAttribute(AttrFilterBlob, static_cast<int64_t>(internBytes(fnv1a(blob.data(), blob.size()), blob)));
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The table model: the cell store (rows of 10-byte records, the text pool and the header) plus the
+// reads, typed writes, attributes, filter state and progress reporting the rest of the program uses.
+#include "model/CellRange.h"
+#include "model/CellRecord.h"
+#include "model/FilterState.h"
+#include "model/RowHeap.h"
+#include "model/TableHeader.h"
+#include "model/TextPool.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class CDataCore;
+
+// Called with a percentage from 0 to 100 during long file operations; 100 ends the operation.
+using ProgressCallback = std::function<void(CDataCore&, int64_t)>;
+
+// Saved texts of a command: TextKey → the stored bytes (code units and terminator).
+using SavedTexts = std::unordered_map<TextKey, std::string>;
+
+// The read interface over cells. Exactly these three virtual operations, in this order; the
+// destructor is protected and non-virtual so that it adds no slot.
+class LinkIntf {
+public:
+    virtual std::u16string getText(int32_t row, int32_t col) const = 0;
+    virtual int64_t getInteger(int32_t row, int32_t col) const = 0;
+    virtual double getDouble(int32_t row, int32_t col) const = 0;
+
+protected:
+    ~LinkIntf() = default;
+};
+
+class CDataCore : public LinkIntf {
+public:
+    CDataCore() = default;
+    CDataCore(const CDataCore&) = delete;
+    CDataCore& operator=(const CDataCore&) = delete;
+    ~CDataCore();
+
+    // ---- counts and header
+    int32_t rowCount() const { return static_cast<int32_t>(mHeader.mRowCount); }
+    int32_t colCount() const { return static_cast<int32_t>(mHeader.mColCount); }
+    int64_t textBytes() const { return mHeader.mTextBytes; }
+    const TableHeader& header() const { return mHeader; }
+    int64_t attribute(int slot) const;
+    void setAttribute(int slot, int64_t value);
+
+    // ---- text pool
+    TextKey internText(TextKey firstKey, std::u16string_view text);
+    TextKey internBytes(TextKey firstKey, std::string_view bytes);
+    void releaseText(TextKey key);
+    std::u16string textOf(TextKey key) const;
+    std::string_view bytesOf(TextKey key) const;  // the stored bytes without the count
+    std::optional<std::string_view> findText(TextKey key) const;  // the stored bytes with the count
+    const TextPool& texts() const { return mTexts; }
+
+    // ---- structure
+    void resize(int32_t rows, int32_t cols);
+    void insertRow(int32_t at, int32_t n);
+    void insertRow1(const std::vector<int32_t>& positions);
+    int32_t insertCol(int32_t at, int32_t n);
+    void deleteRows(int32_t first, int32_t last);
+    void deleteRowSet(const std::vector<int32_t>& indices);
+    void deleteCols(int32_t first, int32_t last);
+    void clear();
+    bool reorderRows(const CellRange& range, const std::vector<int32_t>& order, bool forward);
+    const CellRecord& cellAt(int32_t row, int32_t col) const;
+    bool isRowBlank() const;
+    bool isColumnBlank(int32_t col, int32_t firstRow, int32_t lastRow) const;
+    bool contains(int32_t row, int32_t col) const {
+        return row >= 0 && col >= 0 && row < rowCount() && col < colCount();
+    }
+
+    // ---- reads
+    std::u16string getText(int32_t row, int32_t col) const override;
+    int64_t getInteger(int32_t row, int32_t col) const override;
+    double getDouble(int32_t row, int32_t col) const override;
+    double getNumber(int32_t row, int32_t col) const;
+
+    // ---- writes (coordinates outside the table are ignored)
+    void setText(int32_t row, int32_t col, std::u16string_view text);
+    void setNumber(int32_t row, int32_t col, double value);
+    void setValueText(int32_t row, int32_t col, std::u16string_view text);
+    void setValueText(int32_t row, int32_t col, const std::u16string* text);  // null: nothing happens
+    void setInteger(int32_t row, int32_t col, int64_t value);
+    void setCellRecord(int32_t row, int32_t col, const CellRecord& record, const SavedTexts& savedTexts);
+    // Writes a record whose text reference the caller already holds (used by loaders).
+    void setFlag(int32_t row, int32_t col, uint8_t flag);
+
+    // ---- filter state
+    FilterState& filterState() { return mFilter; }
+    const FilterState& filterState() const { return mFilter; }
+    void restoreFilterState();
+    void storeFilterState();
+
+    // ---- progress
+    void setProgressCallback(ProgressCallback callback) { mProgress = std::move(callback); }
+    void reportProgress(int64_t percent) {
+        if (mProgress) mProgress(*this, percent);
+    }
+
+private:
+    friend class NativeFileAccess;
+
+    CellRecord* row(int32_t r) const { return mDatas[r]; }
+    CellRecord* writableCell(int32_t row, int32_t col);
+    void releaseCell(CellRecord& cell);
+    void releaseRow(CellRecord* row);
+    void createData(int32_t rows, int32_t cols);
+    void freeEverything();
+    void addTextBytes(int64_t delta) { mHeader.mTextBytes += delta; }
+
+    TableHeader mHeader{};
+    CellRecord** mDatas = nullptr;
+    TextPool mTexts;
+    RowHeap mRowHeap;
+    CellRecord mEmptyCell{};
+    FilterState mFilter;
+    ProgressCallback mProgress;
+};
+
+// The first key of a text as the model interns it.
+inline TextKey firstKeyOf(std::u16string_view text) { return textFirstKey(text.data(), text.size()); }

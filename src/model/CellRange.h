@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+
+// An inclusive block of cells.
+struct CellRange {
+    int32_t firstRow = 0;
+    int32_t firstCol = 0;
+    int32_t lastRow = 0;
+    int32_t lastCol = 0;
+
+    bool operator==(const CellRange&) const = default;
+};

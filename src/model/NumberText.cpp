@@ -1,0 +1,153 @@
+#include "model/NumberText.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+template <class Ch>
+NumberClass classify(const Ch* s, size_t n) {
+    if (n == 0) return NumberClass::Text;
+    size_t i = 0;
+    if (s[0] == '0') {
+        if (n > 1 && s[1] != '.') return NumberClass::Text;
+    } else if (s[0] == '-') {
+        if (n == 1) return NumberClass::Text;
+        i = 1;  // the leading-zero rule does not apply after the sign
+    }
+    bool dot = false;
+    size_t accepted = 0;
+    for (; i < n; ++i) {
+        Ch c = s[i];
+        if (c == '.') {
+            if (dot) return NumberClass::Text;
+            dot = true;
+        } else if (c < '0' || c > '9') {
+            return NumberClass::Text;
+        }
+        if (++accepted >= 20) return NumberClass::Text;
+    }
+    return dot ? NumberClass::Decimal : NumberClass::Integer;
+}
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool isSpace(char16_t c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+NumberClass classifyNumber(std::u16string_view text) { return classify(text.data(), text.size()); }
+NumberClass classifyNumber(std::string_view text) { return classify(text.data(), text.size()); }
+
+int64_t integerValue(std::string_view text) {
+    bool negative = !text.empty() && text[0] == '-';
+    uint64_t magnitude = 0;
+    const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
+    for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        unsigned d = static_cast<unsigned>(text[i] - '0');
+        if (d > 9) break;
+        if (magnitude > (limit - d) / 10) {
+            magnitude = limit;  // saturate like the C library does
+            break;
+        }
+        magnitude = magnitude * 10 + d;
+    }
+    if (negative) return magnitude == (uint64_t(1) << 63) ? std::numeric_limits<int64_t>::min()
+                                                          : -static_cast<int64_t>(magnitude);
+    return static_cast<int64_t>(magnitude);
+}
+
+double decimalValue(std::string_view text) {
+    // Fast path: at most 15 significant digits and 22 after the point make digits / 10^k an exact
+    // division of two exactly representable doubles, which rounds correctly.
+    bool negative = !text.empty() && text[0] == '-';
+    uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    bool dot = false, simple = true, anyDigit = false;
+    for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '.') anyDigit = true;
+        if (c == '.') {
+            dot = true;
+            continue;
+        }
+        if (c < '0' || c > '9') {
+            simple = false;
+            break;
+        }
+        if (mantissa != 0 || c != '0') ++digits;
+        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+        if (dot) ++fraction;
+        if (digits > 15 || fraction > 22) {
+            simple = false;
+            break;
+        }
+    }
+    if (simple) {
+        if (!anyDigit) return 0.0;  // "." and "-." read as 0, never as -0
+        double v = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+        return negative ? -v : v;
+    }
+    std::string copy(text);
+    return std::strtod(copy.c_str(), nullptr);  // "." and "-." convert nothing and give 0
+}
+
+std::string formatReal(double value) {
+    char buf[400];
+    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 8);
+    std::string s(buf, result.ptr);
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') s.pop_back();
+        if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    return s;
+}
+
+std::u16string formatRealU16(double value) {
+    std::string s = formatReal(value);
+    return std::u16string(s.begin(), s.end());
+}
+
+std::u16string formatInteger(int64_t value) {
+    char buf[24];
+    auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::u16string(buf, result.ptr);
+}
+
+int64_t parseIntegerPrefix(std::u16string_view text) {
+    size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    std::string digits = negative ? "-" : "";
+    while (i < text.size() && isDigit(text[i])) digits.push_back(static_cast<char>(text[i++]));
+    return integerValue(digits);
+}
+
+double parseDoublePrefix(std::u16string_view text) {
+    // Only the decimal and exponent forms count; the matched span goes to strtod, which reads it the
+    // same way in every build.
+    size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    std::string span;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) span.push_back(static_cast<char>(text[i++]));
+    size_t mantissaDigits = 0;
+    while (i < text.size() && isDigit(text[i])) span.push_back(static_cast<char>(text[i++])), ++mantissaDigits;
+    if (i < text.size() && text[i] == '.') {
+        span.push_back('.');
+        ++i;
+        while (i < text.size() && isDigit(text[i])) span.push_back(static_cast<char>(text[i++])), ++mantissaDigits;
+    }
+    if (mantissaDigits == 0) return 0.0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < text.size() && (text[j] == '-' || text[j] == '+')) exponent.push_back(static_cast<char>(text[j++]));
+        if (j < text.size() && isDigit(text[j])) {
+            while (j < text.size() && isDigit(text[j])) exponent.push_back(static_cast<char>(text[j++]));
+            span += exponent;
+        }
+    }
+    return std::strtod(span.c_str(), nullptr);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// How typed and read-in text becomes a number, and how numbers read back as text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class NumberClass { Integer, Decimal, Text };
+
+// At most 19 accepted units, an optional leading '-', digits and at most one '.'; a leading '0'
+// must be followed by '.' or nothing.
+NumberClass classifyNumber(std::u16string_view text);
+NumberClass classifyNumber(std::string_view text);  // the same rule over single-byte text
+
+// The value of a text that classifyNumber called Integer (saturating) or Decimal.
+int64_t integerValue(std::string_view digits);
+double decimalValue(std::string_view text);
+
+// Display rule of a Real: "%.8f", then trailing zeros and a bare trailing point removed.
+std::string formatReal(double value);
+std::u16string formatRealU16(double value);
+std::u16string formatInteger(int64_t value);
+
+// Prefix parses used when a text cell is read as a number: leading white space and a sign are
+// accepted, parsing stops at the first character that does not fit; nothing parsed gives 0.
+int64_t parseIntegerPrefix(std::u16string_view text);
+double parseDoublePrefix(std::u16string_view text);

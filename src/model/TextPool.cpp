@@ -1,0 +1,171 @@
+#include "model/TextPool.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+constexpr size_t kCountBytes = 8;
+
+// A blob of `length` stored bytes whose first `copied` bytes come from `source`.
+uint8_t* makeBlob(const void* source, size_t copied, size_t length) {
+    auto* blob = static_cast<uint8_t*>(std::malloc(8 + length));
+    if (!blob) throw std::bad_alloc();
+    uint64_t len = length;
+    std::memcpy(blob, &len, 8);
+    if (copied) std::memcpy(blob + 8, source, copied);
+    return blob;
+}
+
+void writeCount(uint8_t* blob, uint64_t count) {
+    uint64_t len;
+    std::memcpy(&len, blob, 8);
+    std::memcpy(blob + 8 + len - kCountBytes, &count, 8);
+}
+}  // namespace
+
+TextPool::~TextPool() { clear(); std::free(mSlots); }
+
+std::string_view TextPool::view(const Slot& s) {
+    uint64_t len;
+    std::memcpy(&len, s.blob, 8);
+    return {reinterpret_cast<const char*>(s.blob + 8), static_cast<size_t>(len)};
+}
+
+uint64_t TextPool::countOf(std::string_view stored) {
+    if (stored.size() < kCountBytes) return 0;
+    uint64_t count;
+    std::memcpy(&count, stored.data() + stored.size() - kCountBytes, 8);
+    return count;
+}
+
+size_t TextPool::home(TextKey key) const {
+    // Keys that differ only by a small step (probed keys) must still land far apart.
+    uint64_t h = key;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return static_cast<size_t>(h) & (mCapacity - 1);
+}
+
+TextPool::Slot* TextPool::slotOf(TextKey key) const {
+    if (key == 0 || mCapacity == 0) return nullptr;
+    for (size_t i = home(key);; i = (i + 1) & (mCapacity - 1)) {
+        if (mSlots[i].key == key) return &mSlots[i];
+        if (mSlots[i].key == 0) return nullptr;
+    }
+}
+
+std::string_view TextPool::stored(TextKey key) const {
+    const Slot* s = slotOf(key);
+    return s ? view(*s) : std::string_view{};
+}
+
+void TextPool::grow() {
+    size_t newCapacity = mCapacity ? mCapacity * 2 : 64;
+    auto* slots = static_cast<Slot*>(std::calloc(newCapacity, sizeof(Slot)));
+    if (!slots) throw std::bad_alloc();
+    Slot* old = mSlots;
+    size_t oldCapacity = mCapacity;
+    mSlots = slots;
+    mCapacity = newCapacity;
+    for (size_t i = 0; i < oldCapacity; ++i) {
+        if (old[i].key == 0) continue;
+        size_t j = home(old[i].key);
+        while (mSlots[j].key != 0) j = (j + 1) & (mCapacity - 1);
+        mSlots[j] = old[i];
+    }
+    std::free(old);
+}
+
+TextPool::Slot* TextPool::freeSlotFor(TextKey key) {
+    if ((mCount + 1) * 4 > mCapacity * 3) grow();
+    size_t i = home(key);
+    while (mSlots[i].key != 0) i = (i + 1) & (mCapacity - 1);
+    return &mSlots[i];
+}
+
+TextKey TextPool::intern(TextKey firstKey, const void* content, size_t length, int64_t& bytesAdded) {
+    bytesAdded = 0;
+    for (TextKey key = firstKey;; ++key) {
+        if (key == 0) continue;  // 0 means "no text" and is never an entry
+        Slot* s = slotOf(key);
+        if (!s) {
+            Slot* slot = freeSlotFor(key);
+            uint8_t* blob = makeBlob(content, length, length + kCountBytes);
+            writeCount(blob, 1);
+            slot->key = key;
+            slot->blob = blob;
+            ++mCount;
+            bytesAdded = static_cast<int64_t>(length + kCountBytes + 8);
+            return key;
+        }
+        std::string_view v = view(*s);
+        if (v.size() == length + kCountBytes && std::memcmp(v.data(), content, length) == 0) {
+            writeCount(s->blob, countOf(v) + 1);
+            return key;
+        }
+    }
+}
+
+void TextPool::eraseSlot(Slot* slot) {
+    std::free(slot->blob);
+    --mCount;
+    // Backward-shift deletion keeps every probe chain unbroken without tombstones.
+    size_t hole = static_cast<size_t>(slot - mSlots);
+    size_t i = hole;
+    for (;;) {
+        i = (i + 1) & (mCapacity - 1);
+        if (mSlots[i].key == 0) break;
+        size_t h = home(mSlots[i].key);
+        bool movable = (i > hole) ? (h <= hole || h > i) : (h <= hole && h > i);
+        if (movable) {
+            mSlots[hole] = mSlots[i];
+            hole = i;
+        }
+    }
+    mSlots[hole].key = 0;
+    mSlots[hole].blob = nullptr;
+}
+
+int64_t TextPool::release(TextKey key) {
+    Slot* s = slotOf(key);
+    if (!s) return 0;
+    std::string_view v = view(*s);
+    if (v.size() < kCountBytes) {  // a damaged entry without a count: it cannot hold a reference
+        int64_t bytes = static_cast<int64_t>(v.size() + 8);
+        eraseSlot(s);
+        return bytes;
+    }
+    uint64_t count = countOf(v);
+    if (count > 1) {
+        writeCount(s->blob, count - 1);
+        return 0;
+    }
+    int64_t bytes = static_cast<int64_t>(v.size() + 8);
+    eraseSlot(s);
+    return bytes;
+}
+
+void TextPool::put(TextKey key, const void* storedBytes, size_t length) {
+    if (key == 0) return;
+    uint8_t* blob = makeBlob(storedBytes, length, length);
+    if (Slot* s = slotOf(key)) {
+        std::free(s->blob);
+        s->blob = blob;
+        return;
+    }
+    Slot* slot = freeSlotFor(key);
+    slot->key = key;
+    slot->blob = blob;
+    ++mCount;
+}
+
+void TextPool::clear() {
+    for (size_t i = 0; i < mCapacity; ++i) {
+        if (mSlots[i].key != 0) std::free(mSlots[i].blob);
+        mSlots[i].key = 0;
+        mSlots[i].blob = nullptr;
+    }
+    mCount = 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The reference-counted pool of texts and byte strings that cells point into.
+//
+// Each entry is stored as the bytes that a native file keeps for it: the content (for a text, its
+// UTF-16LE code units and a two-byte terminator) followed by an 8-byte little-endian reference count.
+// Entries live in an open-addressing table keyed by TextKey; key 0 marks a free slot, which is why
+// key 0 never names an entry.
+#include "model/CellRecord.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+class TextPool {
+public:
+    TextPool() = default;
+    TextPool(const TextPool&) = delete;
+    TextPool& operator=(const TextPool&) = delete;
+    ~TextPool();
+
+    // The stored value (content and count) of an entry, or an empty view when the key is not present.
+    std::string_view stored(TextKey key) const;
+    bool contains(TextKey key) const { return slotOf(key) != nullptr; }
+
+    // Stores content under the first free key from firstKey upward, or adds a reference to an equal
+    // entry on the way. Returns the key; bytesAdded is the (stored length + 8) of a new entry, else 0.
+    TextKey intern(TextKey firstKey, const void* content, size_t length, int64_t& bytesAdded);
+
+    // Drops one reference; returns (stored length + 8) when the entry went away, else 0.
+    int64_t release(TextKey key);
+
+    // Stores a value exactly as given (content and count), replacing an entry with the same key.
+    // Used when a native file's pool is loaded. Key 0 is ignored.
+    void put(TextKey key, const void* stored, size_t length);
+
+    void clear();
+    size_t size() const { return mCount; }
+
+    template <class Visit>
+    void forEach(Visit visit) const {
+        for (size_t i = 0; i < mCapacity; ++i)
+            if (mSlots[i].key != 0) visit(mSlots[i].key, view(mSlots[i]));
+    }
+
+    static uint64_t countOf(std::string_view stored);
+
+private:
+    struct Slot {
+        TextKey key;
+        uint8_t* blob;  // 8-byte stored length, then the stored bytes
+    };
+
+    static std::string_view view(const Slot& s);
+    size_t home(TextKey key) const;
+    Slot* slotOf(TextKey key) const;
+    Slot* freeSlotFor(TextKey key);
+    void grow();
+    void eraseSlot(Slot* slot);
+
+    Slot* mSlots = nullptr;
+    size_t mCapacity = 0;  // a power of two, or 0
+    size_t mCount = 0;
+};
