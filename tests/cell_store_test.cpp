@@ -266,7 +266,9 @@ TEST(CellStore, AllocationFailuresRaiseTheirDiagnostics) {
         }
         RowHeap::failAllocationsAfter(-1);
         EXPECT_EQ(message, c.expected);
-        if (std::string(c.name) != "resize row") EXPECT_EQ(ModelSnapshot(m), before);
+        if (std::string(c.name) != "resize row") {
+            EXPECT_EQ(ModelSnapshot(m), before);
+        }
         EXPECT_TRUE(m.rowCount() == 0 || m.getText(1, 1) == u"kept");
     }
 }

@@ -68,7 +68,7 @@ bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separa
         if (static_cast<int64_t>(fields) >= model.colCount())
             model.resize(model.rowCount(), static_cast<int32_t>(fields + 1));
         storeRecord(model, source, static_cast<int32_t>(row), text);
-        if (step > 0 && row % step == 0) model.reportProgress(progress++);
+        if (step > 0 && row % step == 0) model.reportProgressStep(progress++);
     }
     model.reportProgress(100);
     return true;

@@ -104,7 +104,7 @@ bool writeDelimited(CDataCore& model, const std::u16string& path, char16_t separ
     const int32_t step = rows / 100;
     int64_t progress = 1;
     bool ok = writeRows(model, out, 1, rows, static_cast<char>(separator), [&](int32_t r) {
-        if (step != 0 && r % step == 0) model.reportProgress(progress++);
+        if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
     });
     ok = out.commit() && ok;
     model.reportProgress(100);
@@ -122,7 +122,7 @@ bool writePagedDelimited(CDataCore& model, const std::u16string& path, char16_t 
     }
     model.reportProgress(0);
     bool ok = copyBytes(large, out, headBytes, [&](int64_t copied) {
-        if (headBytes > 0) model.reportProgress(copied * 20 / headBytes);
+        if (headBytes > 0) model.reportProgressStep(copied * 20 / headBytes);
     });
     model.reportProgress(20);
 
@@ -130,13 +130,13 @@ bool writePagedDelimited(CDataCore& model, const std::u16string& path, char16_t 
     const int32_t step = rows / 60;
     int64_t progress = 21;
     ok = ok && writeRows(model, out, includeFirstRow ? 1 : 2, rows, static_cast<char>(separator), [&](int32_t r) {
-             if (step != 0 && r % step == 0) model.reportProgress(progress++);
+             if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
          });
 
     const int64_t size = platform::fileSize(large);
     const int64_t perStep = (size - tailOffset) / 20;
     ok = ok && platform::seekTo(large, tailOffset) && copyBytes(large, out, -1, [&](int64_t copied) {
-             if (perStep > 0) model.reportProgress(80 + copied / perStep);
+             if (perStep > 0) model.reportProgressStep(80 + copied / perStep);
          });
     std::fclose(large);  // the file must be closed before it can be replaced
     ok = ok && out.commit();
@@ -161,7 +161,7 @@ bool writeRowRange(CDataCore& model, const std::u16string& path, int32_t firstRo
     int64_t progress = progressFrom;
     ok = ok && writeRows(model, out, firstRow, endRow, sep, [&](int32_t r) {
              if (step != 0 && r % step == 0) {
-                 model.reportProgress(progress);
+                 model.reportProgressStep(progress);
                  progress += increment;
              }
          });

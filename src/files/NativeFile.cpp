@@ -47,7 +47,7 @@ bool write(CDataCore& model, const std::u16string& path) {
     int64_t progress = 10;
     for (int32_t r = 0; ok && r < rows; ++r) {
         ok = out.write(&model.cellAt(r, 0), rowBytes);
-        if (rowStep != 0 && r % rowStep == 0) model.reportProgress(progress++);
+        if (rowStep != 0 && r % rowStep == 0) model.reportProgressStep(progress++);
     }
 
     const size_t entryStep = model.texts().size() / 20;
@@ -56,7 +56,7 @@ bool write(CDataCore& model, const std::u16string& path) {
         if (!ok) return;
         uint64_t length = stored.size();
         ok = out.write(&key, 8) && out.write(&length, 8) && out.write(stored);
-        if (entryStep != 0 && written % entryStep == 0) model.reportProgress(progress++);
+        if (entryStep != 0 && written % entryStep == 0) model.reportProgressStep(progress++);
         ++written;
     });
     ok = out.commit() && ok;
@@ -111,7 +111,7 @@ bool NativeFileAccess::load(CDataCore& model, FILE* file, int64_t fileBytes) {
             ++run;
         if (std::fread(model.mDatas[r], 1, run * rowBytes, file) != run * rowBytes) return false;
         for (uint64_t i = r; i < r + run; ++i)
-            if (rowStep != 0 && static_cast<int64_t>(i) % rowStep == 0) model.reportProgress(progress++);
+            if (rowStep != 0 && static_cast<int64_t>(i) % rowStep == 0) model.reportProgressStep(progress++);
         r += run;
     }
 
@@ -134,7 +134,7 @@ bool NativeFileAccess::load(CDataCore& model, FILE* file, int64_t fileBytes) {
         sum += static_cast<int64_t>(length);
         if (bytesPerStep > 0 && sum / bytesPerStep > lastStep) {
             lastStep = sum / bytesPerStep;
-            model.reportProgress(progress + lastStep);
+            model.reportProgressStep(progress + lastStep);
         }
     }
     // The byte total follows the pool actually loaded (the same figure for any file we wrote).

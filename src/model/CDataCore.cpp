@@ -68,7 +68,7 @@ std::u16string CDataCore::textOf(TextKey key) const {
     std::string_view bytes = bytesOf(key);
     size_t units = bytes.size() / 2;
     std::u16string text(units, u'\0');
-    std::memcpy(text.data(), bytes.data(), units * 2);
+    if (units) std::memcpy(text.data(), bytes.data(), units * 2);
     size_t end = text.find(u'\0');
     if (end != std::u16string::npos) text.resize(end);
     return text;

@@ -104,6 +104,9 @@ public:
     void reportProgress(int64_t percent) {
         if (mProgress) mProgress(*this, percent);
     }
+    // A report from inside a long operation: never 100, which tells the listener the work is over
+    // (step counts derived from table sizes can run past it on small tables).
+    void reportProgressStep(int64_t percent) { reportProgress(percent < 99 ? percent : 99); }
 
 private:
     friend class NativeFileAccess;
