@@ -210,3 +210,35 @@ TEST_F(DelimitedReader, CountsAndProgress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DelimitedReader, RecordsAcrossInputBufferBoundaries) {
+    // More than one input buffer of records, plain ones mixed with quoted ones and CR LF line ends,
+    // so records straddle the buffer's end on every path through the reader.
+    std::string content;
+    int32_t rows = 0;
+    while (content.size() < RecordSource::kByteInputUnits + 300000) {
+        ++rows;
+        std::string r = std::to_string(rows);
+        if (rows % 7 == 0)
+            content += r + ",\"q," + r + "\",-" + r + ".5\r\n";
+        else
+            content += r + ",text" + r + "," + r + "." + std::to_string(rows % 10) + "\n";
+    }
+    CDataCore m;
+    ASSERT_TRUE(readDelimited(m, dir.write("big.csv", content), u','));
+    ASSERT_EQ(m.rowCount(), rows + 2);
+    ASSERT_EQ(m.colCount(), 4);
+    for (int32_t r = 1; r <= rows; ++r) {
+        ASSERT_EQ(m.getInteger(r, 1), r) << r;
+        if (r % 7 == 0) {
+            ASSERT_EQ(u8(m.getText(r, 2)), "q," + std::to_string(r)) << r;
+            ASSERT_EQ(m.getDouble(r, 3), -(r + 0.5)) << r;
+        } else {
+            ASSERT_EQ(u8(m.getText(r, 2)), "text" + std::to_string(r)) << r;
+        }
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "files/RecordSource.h"
 #include "model/CDataCore.h"
 #include "model/NumberText.h"
+#include "platform/Utf.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,16 +18,18 @@ void storeRecord(CDataCore& model, RecordSource& source, int32_t row, std::u16st
         const int32_t col = static_cast<int32_t>(i + 1);
         if (!source.isWide()) {
             std::string_view bytes = source.fieldBytes(i);
-            NumberClass kind = classifyNumber(bytes);
-            if (kind == NumberClass::Integer) {
-                model.setInteger(row, col, integerValue(bytes));
-                continue;
-            }
-            if (kind == NumberClass::Decimal) {
-                model.setNumber(row, col, decimalValue(bytes));
-                continue;
+            int64_t integer;
+            double real;
+            switch (parseNumber(bytes, integer, real)) {
+                case NumberClass::Integer: model.setInteger(row, col, integer); continue;
+                case NumberClass::Decimal: model.setNumber(row, col, real); continue;
+                case NumberClass::Text: break;
             }
             if (bytes.empty()) continue;  // rows start out as empty cells
+            if (isAscii(bytes)) {  // ASCII reads the same in UTF-8 and every ANSI code page
+                model.setAsciiText(row, col, bytes);
+                continue;
+            }
             source.fieldText(i, text);
             model.setText(row, col, text);
         } else {

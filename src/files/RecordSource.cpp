@@ -3,14 +3,35 @@
 #include "platform/Platform.h"
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr unsigned kQuote = 34, kLineFeed = 10, kCarriageReturn = 13;
 constexpr size_t kDetectBytes = 1024;
+// Byte classes of the fast path for plain records (no quotes, no carriage returns).
+constexpr unsigned char kSeparatorByte = 1, kLineFeedByte = 2, kComplicatedByte = 3;
 FILE* gTimingOutput = stdout;
+
+int64_t countLineFeeds(const char* bytes, size_t length) {
+    int64_t count = 0;
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (; i + 16 <= length; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        count += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed))));
+    }
+#endif
+    for (; i < length; ++i) count += bytes[i] == '\n';
+    return count;
+}
 
 int continuationBytes(unsigned lead) {
     if (lead <= 0xDF) return 1;
@@ -102,8 +123,17 @@ bool RecordSource::open(const std::u16string& path, char16_t separator, size_t r
     mFile = f;
     mKind = kind;
     mSeparator = separator;
+    setByteClasses();
     rewind();
     return true;
+}
+
+void RecordSource::setByteClasses() {
+    std::memset(mByteClass, 0, sizeof mByteClass);
+    if (mSeparator < 256) mByteClass[mSeparator] = kSeparatorByte;
+    mByteClass[kLineFeed] = kLineFeedByte;
+    mByteClass[kQuote] = kComplicatedByte;
+    mByteClass[kCarriageReturn] = kComplicatedByte;
 }
 
 void RecordSource::rewind() {
@@ -243,8 +273,9 @@ void RecordSource::readRecordLine() {
 
 template <class Unit>
 void RecordSource::splitRecord() {
-    mFields.clear();
+    mFieldCount = 0;
     mScratch.clear();
+    mRecordBase = mRecord;
     const Unit* raw = reinterpret_cast<const Unit*>(mRecord);
     const size_t n = mRecordLength;
     if (n == 0) return;
@@ -254,7 +285,7 @@ void RecordSource::splitRecord() {
     while (i < n) {
         Unit c = raw[i];
         if (c == sep) {
-            mFields.push_back({fieldStart, i - fieldStart, false});
+            addField(fieldStart, i - fieldStart, false);
             fieldStart = ++i;
             continue;
         }
@@ -278,7 +309,7 @@ void RecordSource::splitRecord() {
             ++k;
         }
         if (!doubled) {
-            mFields.push_back({open, k - open, false});
+            addField(open, k - open, false);
         } else {
             size_t start = mScratch.size() / sizeof(Unit);
             size_t length = 0;
@@ -287,21 +318,99 @@ void RecordSource::splitRecord() {
                 ++length;
                 if (raw[q] == kQuote) ++q;  // keep one of the pair
             }
-            mFields.push_back({start, length, true});
+            addField(start, length, true);
         }
         size_t m = k < n ? k + 1 : n;
         while (m < n && raw[m] != sep) ++m;
         if (m >= n) return;  // the record's last field was quoted: no field after it
         fieldStart = i = m + 1;
     }
-    mFields.push_back({fieldStart, n - fieldStart, false});
+    addField(fieldStart, n - fieldStart, false);
+}
+
+// The common case of an 8-bit record that lies whole in the input buffer and has neither quotes nor
+// carriage returns: its fields are the pieces between separators, read where they stand. This is
+// exactly what the general reader makes of such a record. False (nothing consumed) otherwise.
+bool RecordSource::readPlainRecordInPlace() {
+    if (mPos >= mFill) return false;
+    const unsigned char* start = reinterpret_cast<const unsigned char*>(mInput) + mPos;
+    const unsigned char* end = reinterpret_cast<const unsigned char*>(mInput) + mFill;
+    mFieldCount = 0;
+    size_t fieldStart = 0;
+    // Handles the byte at p; true when the record ended there (or turned out not to be plain).
+    auto special = [&](const unsigned char* p, bool& plain) {
+        switch (mByteClass[*p]) {
+            case 0: return false;
+            case kSeparatorByte:
+                addField(fieldStart, static_cast<size_t>(p - start) - fieldStart, false);
+                fieldStart = static_cast<size_t>(p - start) + 1;
+                return false;
+            case kLineFeedByte: {
+                const size_t length = static_cast<size_t>(p - start);
+                if (length != 0) addField(fieldStart, length - fieldStart, false);
+                mRecordBase = reinterpret_cast<const char*>(start);
+                mRecordLength = length;
+                mPos += length + 1;
+                return true;
+            }
+            default: plain = false; return true;
+        }
+    };
+    bool plain = true;
+    const unsigned char* p = start;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: a mask of the bytes that matter, then one visit per set bit.
+    const __m128i separator = _mm_set1_epi8(static_cast<char>(mSeparator < 256 ? mSeparator : 0));
+    const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
+    const __m128i quote = _mm_set1_epi8(kQuote);
+    const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
+    for (; p + 16 <= end; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, lineFeed)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, carriageReturn)));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        while (mask) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            mask &= mask - 1;
+            if (special(p + bit, plain)) {
+                if (!plain) mFieldCount = 0;
+                return plain;
+            }
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        if (special(p, plain)) {
+            if (!plain) mFieldCount = 0;
+            return plain;
+        }
+    }
+    mFieldCount = 0;
+    return false;
+}
+
+// Counting pass shortcut: when the rest of the buffer has no quotes and no carriage returns, every
+// line feed in it ends one record. Returns the records skipped (0 when the shortcut does not apply).
+int64_t RecordSource::skipPlainRecords() {
+    if (mUnitSize != 1 || mPos >= mFill) return 0;
+    const char* start = mInput + mPos;
+    const size_t length = mFill - mPos;
+    if (std::memchr(start, kQuote, length) || std::memchr(start, kCarriageReturn, length)) return 0;
+    const int64_t records = countLineFeeds(start, length);
+    if (records == 0) return 0;
+    size_t afterLast = length;
+    while (start[afterLast - 1] != '\n') --afterLast;
+    mPos += afterLast;
+    return records;
 }
 
 size_t RecordSource::nextRawRecord() {
+    mScratch.clear();
     if (!mFile) {
-        mFields.clear();
+        mFieldCount = 0;
         return 0;
     }
+    if (mUnitSize == 1 && readPlainRecordInPlace()) return mFieldCount;
     if (mUnitSize == 2) {
         readRecordLine<uint16_t, true>();
         splitRecord<uint16_t>();
@@ -309,18 +418,18 @@ size_t RecordSource::nextRawRecord() {
         readRecordLine<uint8_t, true>();
         splitRecord<uint8_t>();
     }
-    return mFields.size();
+    return mFieldCount;
 }
 
 std::string_view RecordSource::fieldBytes(size_t i) const {
     const Field& f = mFields[i];
-    const char* base = f.unescaped ? mScratch.data() : mRecord;
+    const char* base = f.unescaped ? mScratch.data() : mRecordBase;
     return {base + f.start, f.length};
 }
 
 std::u16string_view RecordSource::fieldUnits(size_t i) const {
     const Field& f = mFields[i];
-    const char* base = f.unescaped ? mScratch.data() : mRecord;
+    const char* base = f.unescaped ? mScratch.data() : mRecordBase;
     return {reinterpret_cast<const char16_t*>(base + f.start * 2), f.length};
 }
 
@@ -350,6 +459,10 @@ int64_t RecordSource::countRecords() {
     readOne();
     if (mRecordLength != 0 || !atEnd()) ++count;
     while (!atEnd()) {
+        if (int64_t skipped = skipPlainRecords()) {
+            count += skipped;
+            continue;
+        }
         readOne();
         ++count;
     }
@@ -367,6 +480,7 @@ void RecordSource::sniffSeparator(std::vector<std::u16string>& firstRecord) {
         if (firstRecord[0].find(candidate) == std::u16string::npos) continue;
         rewind();
         mSeparator = candidate;
+        setByteClasses();
         nextRecord(firstRecord);
         return;
     }

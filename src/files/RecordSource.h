@@ -50,7 +50,7 @@ public:
     void sniffSeparator(std::vector<std::u16string>& firstRecord);
 
     // Access to the fields of the last raw record.
-    size_t fieldCount() const { return mFields.size(); }
+    size_t fieldCount() const { return mFieldCount; }
     bool isWide() const { return mUnitSize == 2; }
     std::string_view fieldBytes(size_t i) const;        // 8-bit sources
     std::u16string_view fieldUnits(size_t i) const;     // 16-bit sources
@@ -79,6 +79,13 @@ private:
     template <class Unit>
     void storeRun(const Unit* run, size_t n);
     bool refill();
+    void addField(size_t start, size_t length, bool unescaped) {
+        if (mFieldCount == mFields.size()) mFields.resize(mFields.size() * 2 + 16);
+        mFields[mFieldCount++] = {start, length, unescaped};
+    }
+    bool readPlainRecordInPlace();
+    void setByteClasses();
+    int64_t skipPlainRecords();
 
     FILE* mFile = nullptr;
     std::optional<SourceEncoding> mKind;
@@ -97,6 +104,9 @@ private:
     size_t mRecordCapacity = 0;  // in units
     size_t mRecordLength = 0;    // in units
 
-    std::vector<Field> mFields;
+    std::vector<Field> mFields;   // the first mFieldCount are the current record's
+    size_t mFieldCount = 0;
+    const char* mRecordBase = nullptr;  // where the current record's raw text is: mRecord or mInput
+    unsigned char mByteClass[256] = {};  // for 8-bit sources: which bytes end or complicate a field
     std::string mScratch;  // unescaped quoted fields (raw bytes of either unit size)
 };

@@ -36,10 +36,8 @@ void CDataCore::setAttribute(int slot, int64_t value) {
 
 TextKey CDataCore::internText(TextKey firstKey, std::u16string_view text) {
     if (text.empty()) return 0;
-    std::string bytes(text.size() * 2 + 2, '\0');
-    std::memcpy(bytes.data(), text.data(), text.size() * 2);
     int64_t added;
-    TextKey key = mTexts.intern(firstKey, bytes.data(), bytes.size(), added);
+    TextKey key = mTexts.internUnits(firstKey, text.data(), text.size(), added);
     addTextBytes(added);
     return key;
 }
@@ -438,6 +436,20 @@ void CDataCore::setText(int32_t row, int32_t col, std::u16string_view text) {
     releaseCell(*cell);
     cell->kind = uint8_t(CellKind::Text);
     cell->setBits(text.empty() ? 0 : internText(firstKeyOf(text), text));
+}
+
+void CDataCore::setAsciiText(int32_t row, int32_t col, std::string_view ascii) {
+    CellRecord* cell = writableCell(row, col);
+    if (!cell) return;
+    releaseCell(*cell);
+    cell->kind = uint8_t(CellKind::Text);
+    TextKey key = 0;
+    if (!ascii.empty()) {
+        int64_t added;
+        key = mTexts.internAscii(asciiFirstKey(ascii.data(), ascii.size()), ascii.data(), ascii.size(), added);
+        addTextBytes(added);
+    }
+    cell->setBits(key);
 }
 
 void CDataCore::setNumber(int32_t row, int32_t col, double value) {

@@ -85,6 +85,8 @@ public:
 
     // ---- writes (coordinates outside the table are ignored)
     void setText(int32_t row, int32_t col, std::u16string_view text);
+    // setText for a text of ASCII characters given as bytes, without widening it first.
+    void setAsciiText(int32_t row, int32_t col, std::string_view ascii);
     void setNumber(int32_t row, int32_t col, double value);
     void setValueText(int32_t row, int32_t col, std::u16string_view text);
     void setValueText(int32_t row, int32_t col, const std::u16string* text);  // null: nothing happens

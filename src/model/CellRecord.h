@@ -49,6 +49,17 @@ inline uint64_t fnv1a(const void* data, size_t length, uint64_t hash = 0xcbf29ce
     return hash;
 }
 
+// The first key of an ASCII text given as bytes: the same as for its UTF-16 form, whose high bytes
+// are all zero.
+inline uint64_t asciiFirstKey(const char* ascii, size_t length) {
+    // A zero byte only multiplies by the prime, so each character's low and high byte fold into one
+    // multiplication by the prime squared.
+    constexpr uint64_t primeSquared = 0x100000001b3ull * 0x100000001b3ull;
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<uint8_t>(ascii[i])) * primeSquared;
+    return h * primeSquared;  // the two-byte terminator
+}
+
 // The first key of a UTF-16 text: the hash of its little-endian code units plus the two-byte terminator.
 inline uint64_t textFirstKey(const char16_t* text, size_t units) {
     uint64_t h = fnv1a(text, units * 2);

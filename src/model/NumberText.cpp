@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -36,6 +37,50 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 bool isSpace(char16_t c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
 }  // namespace
+
+NumberClass parseNumber(std::string_view text, int64_t& integer, double& real) {
+    const size_t n = text.size();
+    if (n == 0) return NumberClass::Text;
+    const char* s = text.data();
+    size_t i = 0;
+    bool negative = false;
+    if (s[0] == '0') {
+        if (n > 1 && s[1] != '.') return NumberClass::Text;
+    } else if (s[0] == '-') {
+        if (n == 1) return NumberClass::Text;
+        negative = true;
+        i = 1;
+    }
+    if (n - i >= 20) return NumberClass::Text;  // more than 19 accepted units
+    uint64_t mantissa = 0;
+    size_t dot = SIZE_MAX;
+    for (size_t k = i; k < n; ++k) {
+        char c = s[k];
+        if (c == '.') {
+            if (dot != SIZE_MAX) return NumberClass::Text;
+            dot = k;
+        } else if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');  // at most 19 digits: no overflow
+        } else {
+            return NumberClass::Text;
+        }
+    }
+    if (dot == SIZE_MAX) {
+        const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
+        if (mantissa > limit) mantissa = limit;  // saturate like the C library does
+        integer = negative ? static_cast<int64_t>(0 - mantissa) : static_cast<int64_t>(mantissa);
+        return NumberClass::Integer;
+    }
+    const size_t fraction = n - dot - 1;
+    if (mantissa < (uint64_t(1) << 53) && fraction <= 22) {
+        // Both operands are exact doubles, so the quotient rounds correctly.
+        double v = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+        real = (negative && n - i > 1) ? -v : v;  // "-." reads as 0, not -0
+        return NumberClass::Decimal;
+    }
+    real = decimalValue(text);
+    return NumberClass::Decimal;
+}
 
 NumberClass classifyNumber(std::u16string_view text) { return classify(text.data(), text.size()); }
 NumberClass classifyNumber(std::string_view text) { return classify(text.data(), text.size()); }

@@ -11,6 +11,9 @@ enum class NumberClass { Integer, Decimal, Text };
 NumberClass classifyNumber(std::u16string_view text);
 NumberClass classifyNumber(std::string_view text);  // the same rule over single-byte text
 
+// classifyNumber over single-byte text that also gives the value of a number in the same pass.
+NumberClass parseNumber(std::string_view text, int64_t& integer, double& real);
+
 // The value of a text that classifyNumber called Integer (saturating) or Decimal.
 int64_t integerValue(std::string_view digits);
 double decimalValue(std::string_view text);

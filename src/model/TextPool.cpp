@@ -85,27 +85,69 @@ TextPool::Slot* TextPool::freeSlotFor(TextKey key) {
     return &mSlots[i];
 }
 
-TextKey TextPool::intern(TextKey firstKey, const void* content, size_t length, int64_t& bytesAdded) {
+// Probes from firstKey for an entry whose content `equals` accepts, or the first free key, where a
+// new entry's content is written by `fill`.
+template <class Equals, class Fill>
+TextKey TextPool::internWith(TextKey firstKey, size_t contentLength, Equals equals, Fill fill, int64_t& bytesAdded) {
     bytesAdded = 0;
     for (TextKey key = firstKey;; ++key) {
         if (key == 0) continue;  // 0 means "no text" and is never an entry
         Slot* s = slotOf(key);
         if (!s) {
             Slot* slot = freeSlotFor(key);
-            uint8_t* blob = makeBlob(content, length, length + kCountBytes);
+            uint8_t* blob = makeBlob(nullptr, 0, contentLength + kCountBytes);
+            fill(blob + 8);
             writeCount(blob, 1);
             slot->key = key;
             slot->blob = blob;
             ++mCount;
-            bytesAdded = static_cast<int64_t>(length + kCountBytes + 8);
+            bytesAdded = static_cast<int64_t>(contentLength + kCountBytes + 8);
             return key;
         }
         std::string_view v = view(*s);
-        if (v.size() == length + kCountBytes && std::memcmp(v.data(), content, length) == 0) {
+        if (v.size() == contentLength + kCountBytes && equals(reinterpret_cast<const uint8_t*>(v.data()))) {
             writeCount(s->blob, countOf(v) + 1);
             return key;
         }
     }
+}
+
+TextKey TextPool::intern(TextKey firstKey, const void* content, size_t length, int64_t& bytesAdded) {
+    return internWith(
+        firstKey, length, [&](const uint8_t* stored) { return std::memcmp(stored, content, length) == 0; },
+        [&](uint8_t* dest) { std::memcpy(dest, content, length); }, bytesAdded);
+}
+
+TextKey TextPool::internUnits(TextKey firstKey, const char16_t* units, size_t count, int64_t& bytesAdded) {
+    const size_t bytes = count * 2;
+    return internWith(
+        firstKey, bytes + 2,
+        [&](const uint8_t* stored) {
+            return std::memcmp(stored, units, bytes) == 0 && stored[bytes] == 0 && stored[bytes + 1] == 0;
+        },
+        [&](uint8_t* dest) {
+            std::memcpy(dest, units, bytes);
+            dest[bytes] = dest[bytes + 1] = 0;
+        },
+        bytesAdded);
+}
+
+TextKey TextPool::internAscii(TextKey firstKey, const char* ascii, size_t count, int64_t& bytesAdded) {
+    return internWith(
+        firstKey, count * 2 + 2,
+        [&](const uint8_t* stored) {
+            for (size_t i = 0; i < count; ++i)
+                if (stored[2 * i] != static_cast<uint8_t>(ascii[i]) || stored[2 * i + 1] != 0) return false;
+            return stored[2 * count] == 0 && stored[2 * count + 1] == 0;
+        },
+        [&](uint8_t* dest) {
+            for (size_t i = 0; i < count; ++i) {
+                dest[2 * i] = static_cast<uint8_t>(ascii[i]);
+                dest[2 * i + 1] = 0;
+            }
+            dest[2 * count] = dest[2 * count + 1] = 0;
+        },
+        bytesAdded);
 }
 
 void TextPool::eraseSlot(Slot* slot) {

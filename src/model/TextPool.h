@@ -25,6 +25,10 @@ public:
     // Stores content under the first free key from firstKey upward, or adds a reference to an equal
     // entry on the way. Returns the key; bytesAdded is the (stored length + 8) of a new entry, else 0.
     TextKey intern(TextKey firstKey, const void* content, size_t length, int64_t& bytesAdded);
+    // The same for a UTF-16 text, whose stored content is its code units and a zero terminator.
+    TextKey internUnits(TextKey firstKey, const char16_t* units, size_t count, int64_t& bytesAdded);
+    // The same for a text of ASCII characters given as bytes (each widened to one code unit).
+    TextKey internAscii(TextKey firstKey, const char* ascii, size_t count, int64_t& bytesAdded);
 
     // Drops one reference; returns (stored length + 8) when the entry went away, else 0.
     int64_t release(TextKey key);
@@ -50,6 +54,8 @@ private:
         uint8_t* blob;  // 8-byte stored length, then the stored bytes
     };
 
+    template <class Equals, class Fill>
+    TextKey internWith(TextKey firstKey, size_t contentLength, Equals equals, Fill fill, int64_t& bytesAdded);
     static std::string_view view(const Slot& s);
     size_t home(TextKey key) const;
     Slot* slotOf(TextKey key) const;
