@@ -258,6 +258,27 @@ std::optional<double> plainRead(const fs::path& path) {
     return seconds;
 }
 
+// Reads the whole file into newly allocated memory of its size, as any loader must: the kernel then
+// has to fault in and zero every page, which a reused 4 MB block never pays. Loading a table can
+// not do better than this.
+std::optional<double> plainReadIntoNewMemory(const fs::path& path) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return std::nullopt;
+    const size_t size = static_cast<size_t>(fs::file_size(path));
+    auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<char, void (*)(void*)> memory(static_cast<char*>(std::malloc(size ? size : 1)), &std::free);
+    if (!memory) return std::nullopt;
+    size_t done = 0;
+    while (done < size) {
+        size_t got = std::fread(memory.get() + done, 1, std::min(kBlockBytes, size - done), file.get());
+        if (got == 0) break;
+        done += got;
+    }
+    double seconds = secondsSince(start);
+    gPlainReadSum = gPlainReadSum + static_cast<unsigned char>(memory.get()[size / 2]);
+    return seconds;
+}
+
 // The best of a few runs of a timed step; nothing when any run failed.
 std::optional<double> bestOf(int runs, const std::function<std::optional<double>()>& run) {
     std::optional<double> best;
@@ -568,6 +589,11 @@ bool benchmarkNative(Run& run, const fs::path& tvd, CDataCore& model) {
 
     run.add(compare("read .tvd: read / plain read", ours, plain,
                     [&] { return "read " + formatSeconds(*ours) + ", plain " + formatSeconds(*plain); }, "<= 2x",
+                    [](double r) { return atMost(r, 2.0); }));
+    std::optional<double> fresh = bestOf(kShortRepeats, [&] { return plainReadIntoNewMemory(tvd); });
+    if (fresh) std::printf("tvd: plain read into new memory %s\n", formatSeconds(*fresh).c_str());
+    run.add(compare("read .tvd: read / plain into new mem", ours, fresh,
+                    [&] { return "read " + formatSeconds(*ours) + ", plain " + formatSeconds(*fresh); }, "<= 2x",
                     [](double r) { return atMost(r, 2.0); }));
     return true;
 }
