@@ -1,11 +1,14 @@
 #include "TestFiles.h"
 #include "files/DelimitedReader.h"
 #include "files/DelimitedWriter.h"
+#include "files/NativeFile.h"
 #include "files/RecordSource.h"
 #include "model/CDataCore.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -68,8 +71,12 @@ TEST_F(DelimitedWriter, CsvToNativeAndBackGivesTheWritersBytes) {
     const std::string source = "h1,\"h,2\",h3\r\n1,2.50,\"say \"\"hi\"\"\"\n-0,007,\"multi\nline\"\n";
     CDataCore m;
     ASSERT_TRUE(readDelimited(m, dir.write("in.csv", source), u','));
+    const auto native = dir.file("mid.tvd");
+    ASSERT_TRUE(write(m, native));
+    CDataCore back;
+    ASSERT_TRUE(read(back, native));
     const auto out = dir.file("out.csv");
-    ASSERT_TRUE(writeDelimited(m, out, u','));
+    ASSERT_TRUE(writeDelimited(back, out, u','));
     EXPECT_EQ(TempDir::read(out), "h1,\"h,2\",h3\n1,2.5,say \"hi\"\n0,007,\"multi\nline\"\n,,\n");
 }
 
@@ -77,12 +84,22 @@ TEST_F(DelimitedWriter, FailedSaveKeepsThePreviousFile) {
     CDataCore m;
     m.resize(2, 2);
     m.setText(1, 1, u"new");
+    // The temporary file's place is taken by a folder: no writer can even start, and none may
+    // touch the file that is already there.
+    const std::vector<std::pair<const char*, std::function<bool(const std::u16string&)>>> writers = {
+        {"w.csv", [&](const std::u16string& p) { return writeDelimited(m, p, u','); }},
+        {"w.tvd", [&](const std::u16string& p) { return write(m, p); }},
+        {"w.txt", [&](const std::u16string& p) { return writeRowRange(m, p, 1, 2, 0, 100, u'\t', false); }},
+        {"w.dat", [&](const std::u16string& p) { return writePagedDelimited(m, p, u'\t', true, 0, 0); }},
+    };
+    for (const auto& [name, writer] : writers) {
+        const auto target = dir.write(name, "old content\n");
+        std::filesystem::create_directory(dir.path(std::string(name) + ".temp__"));
+        EXPECT_FALSE(writer(target)) << name;
+        EXPECT_EQ(TempDir::read(target), "old content\n") << name;
+        std::filesystem::remove(dir.path(std::string(name) + ".temp__"));
+    }
     const auto path = dir.write("keep.csv", "old content\n");
-    // The temporary file's place is taken by a folder: the write cannot even start.
-    std::filesystem::create_directory(dir.path("keep.csv.temp__"));
-    EXPECT_FALSE(writeDelimited(m, path, u','));
-    EXPECT_EQ(TempDir::read(path), "old content\n");
-    std::filesystem::remove(dir.path("keep.csv.temp__"));
     ASSERT_TRUE(writeDelimited(m, path, u','));
     EXPECT_EQ(TempDir::read(path), "new\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path("keep.csv.temp__")));
