@@ -55,18 +55,20 @@ void* RowHeap::allocRow(size_t bytes) {
     return std::calloc(1, bytes ? bytes : 1);
 }
 
+bool RowHeap::allocBlock(void** out, size_t count, size_t bytes) {
+    if (count < kBlockMinRows || bytes == 0 || !allocationAllowed()) return false;
+    // calloc of a large block is served by fresh zero pages, so zeroing costs nothing up front.
+    auto* mem = static_cast<char*>(std::calloc(count, bytes));
+    if (!mem) return false;
+    for (size_t i = 0; i < count; ++i) out[i] = mem + i * bytes;
+    auto it = std::upper_bound(mBlocks.begin(), mBlocks.end(), mem,
+                               [](const char* q, const Block& b) { return q < b.begin; });
+    mBlocks.insert(it, Block{mem, mem + count * bytes, count});
+    return true;
+}
+
 bool RowHeap::allocRows(void** out, size_t count, size_t bytes, size_t& failedAt) {
-    if (count >= kBlockMinRows && bytes > 0 && allocationAllowed()) {
-        // calloc of a large block is served by fresh zero pages, so zeroing costs nothing up front.
-        if (auto* mem = static_cast<char*>(std::calloc(count, bytes))) {
-            for (size_t i = 0; i < count; ++i) out[i] = mem + i * bytes;
-            Block block{mem, mem + count * bytes, count};
-            auto it = std::upper_bound(mBlocks.begin(), mBlocks.end(), mem,
-                                       [](const char* q, const Block& b) { return q < b.begin; });
-            mBlocks.insert(it, block);
-            return true;
-        }
-    }
+    if (allocBlock(out, count, bytes)) return true;
     // Small counts, or no single block to be had: one heap row at a time.
     for (size_t i = 0; i < count; ++i) {
         out[i] = allocRow(bytes);
@@ -98,18 +100,7 @@ bool RowHeap::resizeRows(void** rows, size_t count, size_t oldBytes, size_t newB
     if (count >= kBlockMinRows && newBytes > oldBytes) {
         // Growing every row: one new block and one copy per row beats a reallocation per row.
         std::vector<void*> fresh(count);
-        bool inBlock = false;
-        if (newBytes > 0 && allocationAllowed()) {
-            if (auto* mem = static_cast<char*>(std::calloc(count, newBytes))) {
-                for (size_t i = 0; i < count; ++i) fresh[i] = mem + i * newBytes;
-                Block block{mem, mem + count * newBytes, count};
-                auto it = std::upper_bound(mBlocks.begin(), mBlocks.end(), mem,
-                                           [](const char* q, const Block& b) { return q < b.begin; });
-                mBlocks.insert(it, block);
-                inBlock = true;
-            }
-        }
-        if (inBlock) {
+        if (allocBlock(fresh.data(), count, newBytes)) {
             for (size_t i = 0; i < count; ++i) {
                 std::memcpy(fresh[i], rows[i], oldBytes);
                 freeRow(rows[i]);

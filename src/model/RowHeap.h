@@ -46,6 +46,8 @@ private:
         char* end;
         size_t live;
     };
+    // `count` zeroed rows carved from one new block; false when too few rows or no memory.
+    bool allocBlock(void** out, size_t count, size_t bytes);
     Block* blockOf(const void* row);
     void dropFromBlock(Block* block);
 

@@ -32,13 +32,7 @@ std::u16string ansiToUtf16(std::string_view bytes) {
 }
 
 void appendUtf16AsAnsi(std::u16string_view text, std::string& out) {
-    bool ascii = true;
-    for (char16_t c : text)
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii) {
+    if (isAscii(text)) {
         out.append(text.begin(), text.end());
         return;
     }

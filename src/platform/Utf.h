@@ -14,3 +14,9 @@ inline bool isAscii(std::string_view bytes) {
         if (c >= 0x80) return false;
     return true;
 }
+
+inline bool isAscii(std::u16string_view text) {
+    for (char16_t c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
