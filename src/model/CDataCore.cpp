@@ -490,6 +490,11 @@ void CDataCore::setValueText(int32_t row, int32_t col, const std::u16string* tex
 }
 
 void CDataCore::setCellRecord(int32_t row, int32_t col, const CellRecord& record, const SavedTexts& savedTexts) {
+    auto it = savedTexts.find(record.key());
+    setCellRecord(row, col, record, it == savedTexts.end() ? std::string_view{} : std::string_view(it->second));
+}
+
+void CDataCore::setCellRecord(int32_t row, int32_t col, const CellRecord& record, std::string_view savedText) {
     CellRecord* cell = writableCell(row, col);
     if (!cell) return;
     const CellRecord saved = record;  // the caller's record may be this very cell
@@ -497,12 +502,10 @@ void CDataCore::setCellRecord(int32_t row, int32_t col, const CellRecord& record
     cell->kind = saved.kind;
     if (saved.flag != 0xFF) cell->flag = saved.flag;
     const bool textKind = saved.kind == uint8_t(CellKind::Text) || saved.kind >= 3;
-    if (textKind && saved.key() != 0) {
-        auto it = savedTexts.find(saved.key());
-        cell->setBits(it == savedTexts.end() ? 0 : internBytes(saved.key(), it->second));
-    } else {
+    if (textKind && saved.key() != 0)
+        cell->setBits(savedText.empty() ? 0 : internBytes(saved.key(), savedText));
+    else
         cell->setBits(saved.bits());
-    }
 }
 
 void CDataCore::setFlag(int32_t row, int32_t col, uint8_t flag) {

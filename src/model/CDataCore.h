@@ -92,6 +92,9 @@ public:
     void setValueText(int32_t row, int32_t col, const std::u16string* text);  // null: nothing happens
     void setInteger(int32_t row, int32_t col, int64_t value);
     void setCellRecord(int32_t row, int32_t col, const CellRecord& record, const SavedTexts& savedTexts);
+    // The same with the stored bytes of the record's own text given directly (empty when missing),
+    // for callers that keep their texts in another container. The bytes must not live in this pool.
+    void setCellRecord(int32_t row, int32_t col, const CellRecord& record, std::string_view savedText);
     // Writes a record whose text reference the caller already holds (used by loaders).
     void setFlag(int32_t row, int32_t col, uint8_t flag);
 

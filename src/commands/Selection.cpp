@@ -1,0 +1,19 @@
+#include "commands/Selection.h"
+
+#include "model/CDataCore.h"
+
+namespace {
+// first…last, or every data row (column) when first is 0.
+void resolveSpan(int32_t first, int32_t last, int32_t count, int32_t& from, int32_t& to) {
+    from = first == 0 ? 1 : first;
+    to = first == 0 ? count - 1 : last;
+}
+}  // namespace
+
+CellRange effectiveRange(const Selection& selection, const CDataCore& model) {
+    if (selection.firstRow < 0 || selection.firstCol < 0) return CellRange{1, 1, 1, 1};
+    CellRange range;
+    resolveSpan(selection.firstRow, selection.lastRow, model.rowCount(), range.firstRow, range.lastRow);
+    resolveSpan(selection.firstCol, selection.lastCol, model.colCount(), range.firstCol, range.lastCol);
+    return range;
+}
