@@ -9,7 +9,7 @@ TOOLCHAIN := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build build-linux build-win64 test test-linux test-win64 bench clean
+.PHONY: all deps configure build build-linux build-win64 test test-linux test-win64 bench run clean
 
 all: build
 
@@ -50,13 +50,21 @@ test: build
 	ctest --test-dir $(WIN64_DIR) --output-on-failure || status=1; \
 	exit $$status
 
-bench: build-linux
+bench: build
 	@set -e; found=0; \
 	for b in $(LINUX_DIR)/bin/bench_*; do \
 	  [ -x "$$b" ] || continue; found=1; \
 	  echo "== $$b"; "$$b"; \
 	done; \
+	for b in $(WIN64_DIR)/bin/bench_*.exe; do \
+	  [ -f "$$b" ] || continue; found=1; \
+	  echo "== $$b (under Wine)"; TABVANE_NEED_DISPLAY=1 scripts/wine-run "$$b"; \
+	done; \
 	[ $$found = 1 ] || echo "no benchmarks in bench/"
+
+# Starts Tabvane.exe under Wine on this display; without a display, saves build/screenshot.png.
+run: build-win64
+	@scripts/run-tabvane $(FILE)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,148 @@
+#include "app/Document.h"
+
+#include "commands/iComManag.h"
+#include "files/DelimitedWriter.h"
+#include "files/FileKind.h"
+#include "model/CDataCore.h"
+#include "view/GridLayout.h"
+
+#include <new>
+#include <string>
+
+namespace {
+constexpr std::u16string_view kCaption = u"Tabvane";
+constexpr std::u16string_view kOpenFailed = u"打开文件失败：";
+constexpr std::u16string_view kSaveFailed = u"保存文件失败：";
+
+std::u16string decimal(int64_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+}  // namespace
+
+std::u16string makeTitle(const std::u16string& path, const PagedOpenState& page, int32_t rowCount,
+                         std::u16string_view text) {
+    std::u16string title = path.empty() ? u"New" : path;
+    if (page.isOpen()) {
+        // The number of file lines actually shown.
+        int64_t count = page.pageSize;
+        if (page.pageSize >= rowCount) {
+            count = rowCount - 1;
+            if (page.keepHeader && page.startRow != 1) count -= 1;
+        }
+        title += u"[" + decimal(page.startRow) + u"/" + decimal(count) + u"]";
+    }
+    title += u" - Tabvane";
+    if (!text.empty()) title += u" ( " + std::u16string(text) + u" )";
+    return title;
+}
+
+std::u16string proposedSaveAsName(const std::u16string& path) {
+    if (path.empty()) return u"New.tvd";
+    // Only a dot in the file name starts an extension, not one in a folder's name.
+    const size_t nameStart = path.find_last_of(u"\\/");
+    const size_t dot = path.rfind(u'.');
+    if (dot == std::u16string::npos || (nameStart != std::u16string::npos && dot < nameStart)) return path;
+    return path.substr(0, dot);
+}
+
+Document::Document(CDataCore& model, iComManag& commands, GridLayout& view, Prompts& prompts,
+                   std::function<void(const std::u16string&)> postTitle, std::function<void()> invalidate)
+    : mModel(model), mCommands(commands), mView(view), mPrompts(&prompts), mPostTitle(std::move(postTitle)),
+      mInvalidate(std::move(invalidate)) {}
+
+void Document::resetPagedOpen() {
+    mPage = PagedOpenState{};
+}
+
+void Document::resetViewForNewDocument() {
+    mView.resetForNewDocument();
+    if (mInvalidate) mInvalidate();
+}
+
+void Document::newTable() {
+    mModel.clear();
+    mCommands.clearHistory();
+    mPath.clear();
+    mModel.resize(300, 26);
+    resetPagedOpen();
+    resetViewForNewDocument();
+    updateTitle();
+}
+
+void Document::openWithDialog() {
+    if (auto path = mPrompts->chooseFileToOpen()) openPath(*path);
+}
+
+bool Document::openPath(const std::u16string& path) {
+    resetPagedOpen();
+    bool opened = false;
+    try {
+        opened = openTableFile(mModel, path);
+    } catch (...) {
+        // Out of memory while loading: the store is left consistent, the user is told.
+        opened = false;
+    }
+    if (!opened) {
+        // A native file that failed part-way has already emptied the table; the history of the
+        // old table no longer fits it.
+        if (fileKind(path) == FileKindNative && mModel.rowCount() == 0) {
+            mCommands.clearHistory();
+            resetViewForNewDocument();
+        }
+        mPrompts->showMessage(std::u16string(kOpenFailed) + path, kCaption);
+        return false;
+    }
+    mPath = path;  // only a file that opened becomes the one a later save writes
+    mCommands.clearHistory();
+    resetViewForNewDocument();
+    updateTitle();
+    return true;
+}
+
+bool Document::writeTable(const std::u16string& path, bool allowPagedSave) {
+    const FileKind kind = fileKind(path);
+    try {
+        if ((kind == FileKindOther || kind == FileKindText || kind == FileKindCsv) && allowPagedSave && mPage.isOpen()) {
+            const bool includeFirstRow = !(mPage.keepHeader && mPage.startRow != 1);
+            return writePagedDelimited(mModel, path, separatorFor(kind), includeFirstRow, mPage.startOffset,
+                                       mPage.endOffset);
+        }
+        return saveTableFile(mModel, path);
+    } catch (...) {
+        return false;
+    }
+}
+
+int Document::finishSave(bool written, const std::u16string& path) {
+    updateTitle();
+    if (written) {
+        mCommands.markSaved();
+        return 1;
+    }
+    mPrompts->showMessage(std::u16string(kSaveFailed) + path, kCaption);
+    return 0;
+}
+
+int Document::save() {
+    if (mPath.empty()) {
+        auto chosen = mPrompts->chooseFileToSave(u"New.tvd");
+        if (!chosen) return 0;
+        mPath = *chosen;
+    }
+    return finishSave(writeTable(mPath, true), mPath);
+}
+
+int Document::saveAs() {
+    auto chosen = mPrompts->chooseFileToSave(proposedSaveAsName(mPath));
+    if (!chosen) return 0;
+    mPath = *chosen;
+    return saveToPath(mPath);
+}
+
+int Document::saveToPath(const std::u16string& path) { return finishSave(writeTable(path, false), path); }
+
+void Document::updateTitle(std::u16string_view text) {
+    mPendingTitle = makeTitle(mPath, mPage, mModel.rowCount(), text);
+    if (mPostTitle) mPostTitle(mPendingTitle);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The file commands: new, open, save and save as, the current path and the window title.
+#include "app/Prompts.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CDataCore;
+class GridLayout;
+class iComManag;
+
+// A page of a large delimited file, while one is open in place of the whole file.
+struct PagedOpenState {
+    std::u16string pagePath;  // empty: no page is open
+    bool keepHeader = true;
+    int64_t totalRows = 0;
+    int64_t startRow = 1;
+    int64_t pageSize = 500000;
+    int64_t startOffset = 0;
+    int64_t endOffset = 0;
+
+    bool isOpen() const { return !pagePath.empty(); }
+};
+
+// "<path or New>[<page>] - Tabvane", with the statistics text in brackets when there is one.
+std::u16string makeTitle(const std::u16string& path, const PagedOpenState& page, int32_t rowCount,
+                         std::u16string_view text);
+// The name the save-as dialog proposes: the path without its extension, or "New.tvd".
+std::u16string proposedSaveAsName(const std::u16string& path);
+
+class Document {
+public:
+    // postTitle hands the finished title to the window (posted, so it is set from the message loop);
+    // invalidate asks for a repaint of the grid.
+    Document(CDataCore& model, iComManag& commands, GridLayout& view, Prompts& prompts,
+             std::function<void(const std::u16string&)> postTitle, std::function<void()> invalidate);
+
+    void newTable();
+    void openWithDialog();
+    bool openPath(const std::u16string& path);
+    int save();
+    int saveAs();
+    int saveToPath(const std::u16string& path);
+    void updateTitle(std::u16string_view text = {});
+    void setPrompts(Prompts& prompts) { mPrompts = &prompts; }
+
+    const std::u16string& currentPath() const { return mPath; }
+    const std::u16string& pendingTitle() const { return mPendingTitle; }
+    PagedOpenState& pagedOpen() { return mPage; }
+
+private:
+    bool writeTable(const std::u16string& path, bool allowPagedSave);
+    int finishSave(bool written, const std::u16string& path);
+    void resetPagedOpen();
+    void resetViewForNewDocument();
+
+    CDataCore& mModel;
+    iComManag& mCommands;
+    GridLayout& mView;
+    Prompts* mPrompts;
+    std::function<void(const std::u16string&)> mPostTitle;
+    std::function<void()> mInvalidate;
+    std::u16string mPath;
+    std::u16string mPendingTitle;
+    PagedOpenState mPage;
+};

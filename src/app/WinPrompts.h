@@ -1,0 +1,17 @@
+#pragma once
+// The real message boxes and file dialogs, owned by the main window.
+#include "app/Prompts.h"
+
+#include <windows.h>
+
+class WinPrompts : public Prompts {
+public:
+    void setOwner(HWND owner) { mOwner = owner; }
+    void showMessage(std::u16string_view text, std::u16string_view caption) override;
+    Answer askYesNoCancel(std::u16string_view text, std::u16string_view caption) override;
+    std::optional<std::u16string> chooseFileToOpen() override;
+    std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName) override;
+
+private:
+    HWND mOwner = nullptr;
+};

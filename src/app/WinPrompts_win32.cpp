@@ -1,0 +1,69 @@
+#include "app/WinPrompts.h"
+
+#include <commdlg.h>
+
+#include <string>
+
+namespace {
+const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+// Filter strings are pairs of zero-terminated texts ending in an extra zero.
+std::u16string filterOf(std::initializer_list<const char16_t*> parts) {
+    std::u16string filter;
+    for (const char16_t* part : parts) {
+        filter += part;
+        filter.push_back(u'\0');
+    }
+    filter.push_back(u'\0');
+    return filter;
+}
+}  // namespace
+
+void WinPrompts::showMessage(std::u16string_view text, std::u16string_view caption) {
+    MessageBoxW(mOwner, wide(std::u16string(text)), wide(std::u16string(caption)), MB_OK);
+}
+
+Prompts::Answer WinPrompts::askYesNoCancel(std::u16string_view text, std::u16string_view caption) {
+    switch (MessageBoxW(mOwner, wide(std::u16string(text)), wide(std::u16string(caption)), MB_YESNOCANCEL)) {
+        case IDYES: return Answer::Yes;
+        case IDNO: return Answer::No;
+        default: return Answer::Cancel;
+    }
+}
+
+std::optional<std::u16string> WinPrompts::chooseFileToOpen() {
+    wchar_t path[MAX_PATH] = L"";
+    const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;.tvd;.xls;.xlsx)",
+                                            u"*.csv;*.txt;*.tvd;*.xls;*.xlsx;", u"所有文件", u"*.*"});
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = mOwner;
+    ofn.lpstrFilter = wide(filter);
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrTitle = L"请选择一个文件";
+    ofn.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+    return std::u16string(reinterpret_cast<const char16_t*>(path));
+}
+
+std::optional<std::u16string> WinPrompts::chooseFileToSave(std::u16string_view initialName) {
+    wchar_t path[MAX_PATH] = L"";
+    const std::u16string initial(initialName.substr(0, MAX_PATH - 1));
+    std::copy(initial.begin(), initial.end(), path);
+    const std::u16string filter = filterOf({u"tvd文件", u"*.tvd", u"csv文件", u"*.csv", u"txt文件", u"*.txt",
+                                            u"xls文件", u"*.xls", u"xlsx文件", u"*.xlsx"});
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = mOwner;
+    ofn.lpstrFilter = wide(filter);
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrTitle = L"保存到";
+    ofn.lpstrDefExt = L"tvd";
+    ofn.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameW(&ofn)) return std::nullopt;
+    return std::u16string(reinterpret_cast<const char16_t*>(path));
+}

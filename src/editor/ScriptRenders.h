@@ -1,0 +1,58 @@
+#pragma once
+// The syntax renderers of the three script languages, and the one to build for a language.
+#include "editor/ScriptLanguage.h"
+#include "editor/ScriptRender.h"
+
+#include <memory>
+#include <string_view>
+#include <unordered_set>
+
+// Expression language: cell names such as B12 (a number) and B12_ (a text) have colours of their own.
+class OrletExprtkRender : public OrletScriptRender {
+public:
+    using OrletScriptRender::OrletScriptRender;
+    void render(std::u16string_view text) override;
+
+protected:
+    std::u16string_view nameKey(const Token& name) override;
+};
+
+// C: keeps the names declared so far in this paint (functions, types, macros and enumeration
+// constants, variables) and colours later uses of them.
+class OrletCRender : public OrletScriptRender {
+public:
+    using NameSet = std::unordered_set<std::u16string_view>;
+
+    using OrletScriptRender::OrletScriptRender;
+    void render(std::u16string_view text) override;
+
+    const NameSet& functions() const { return mFunctions; }
+    const NameSet& types() const { return mTypes; }
+    const NameSet& macros() const { return mMacros; }
+    const NameSet& variables() const { return mVariables; }
+
+protected:
+    std::u16string_view nameKey(const Token& name) override;
+    void seeToken(const Token& token) override;
+
+private:
+    NameSet mFunctions;
+    NameSet mTypes;
+    NameSet mMacros;  // macros and enumeration constants
+    NameSet mVariables;
+    bool mInEnumBody = false;
+};
+
+// Python: the name after class is a type, the name after def a function.
+class OrletPyRender : public OrletScriptRender {
+public:
+    using OrletScriptRender::OrletScriptRender;
+    void render(std::u16string_view text) override;
+
+protected:
+    std::u16string_view nameKey(const Token& name) override;
+};
+
+std::unique_ptr<OrletScriptRender> makeScriptRender(ScriptLanguage language, TextMetrics& metrics,
+                                                    KeywordTable& keywords, const ScreenRect& rect, int scrollX,
+                                                    int scrollY);

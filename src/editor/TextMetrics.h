@@ -1,0 +1,19 @@
+#pragma once
+// How the syntax renderers measure text. The drawing canvas of each window implements this; the
+// renderers themselves never touch a device context.
+#include <string_view>
+
+class TextMetrics {
+public:
+    virtual ~TextMetrics() = default;
+
+    // Pixel width of one code unit in the current font. Only asked for units that are drawn: tabs,
+    // line feeds and carriage returns are handled by textWidth below.
+    virtual int charWidth(char16_t unit) = 0;
+    // Pixel height of one text line (the font height plus the gap between lines); always positive.
+    virtual int lineHeight() = 0;
+};
+
+// Width of a piece of one line as it is drawn: a tab is four spaces wide, line feed and carriage
+// return take no room.
+int textWidth(TextMetrics& metrics, std::u16string_view text);

@@ -1,0 +1,34 @@
+#pragma once
+// Answers the program's questions from a script and records what was asked.
+#include "app/Prompts.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+struct ScriptedPrompts : Prompts {
+    std::vector<std::u16string> messages;        // every message box text, in order
+    std::vector<std::u16string> proposedNames;   // what each save dialog proposed
+    std::deque<Answer> answers;                  // for askYesNoCancel; Cancel when the script runs out
+    std::deque<std::optional<std::u16string>> files;  // for the open and save dialogs; cancel when out
+
+    void showMessage(std::u16string_view text, std::u16string_view) override { messages.emplace_back(text); }
+    Answer askYesNoCancel(std::u16string_view text, std::u16string_view) override {
+        messages.emplace_back(text);
+        if (answers.empty()) return Answer::Cancel;
+        Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::optional<std::u16string> chooseFileToOpen() override { return nextFile(); }
+    std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName) override {
+        proposedNames.emplace_back(initialName);
+        return nextFile();
+    }
+    std::optional<std::u16string> nextFile() {
+        if (files.empty()) return std::nullopt;
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
+};

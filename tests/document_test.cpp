@@ -1,0 +1,157 @@
+#include "GridFakes.h"
+#include "ScriptedPrompts.h"
+#include "TestFiles.h"
+#include "app/Document.h"
+#include "commands/iComManag.h"
+#include "files/NativeFile.h"
+#include "files/RecordSource.h"
+#include "model/CDataCore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A command that writes one cell, enough to make the document modified.
+class SetCell : public iCommand {
+public:
+    SetCell(CDataCore& m, std::u16string text) : iCommand(CommandKind::Cell, m), mText(std::move(text)) {}
+    bool isEmpty() const override { return false; }
+    void execute() override {
+        mOld = model->getText(1, 1);
+        model->setText(1, 1, mText);
+    }
+    void undo() override { model->setText(1, 1, mOld); }
+
+private:
+    std::u16string mText, mOld;
+};
+
+struct App {
+    CDataCore model;
+    Selection selection;
+    GridSettings settings;
+    FixedWidthSurface surface;
+    RecordingScrollBars bars;
+    GridLayout view{model, selection, settings, surface, bars};
+    iComManag commands;
+    ScriptedPrompts prompts;
+    std::vector<std::u16string> titles;
+    int repaints = 0;
+    Document document{model, commands, view, prompts,
+                      [this](const std::u16string& t) { titles.push_back(t); }, [this] { ++repaints; }};
+    TempDir dir;
+
+    App() {
+        RecordSource::setTimingOutput(nullptr);
+        view.onSize({0, 0, 800, 600});
+    }
+    void edit(const char16_t* text) { commands.execute(std::make_unique<SetCell>(model, text)); }
+};
+
+TEST(Document, Titles) {
+    PagedOpenState none;
+    EXPECT_EQ(makeTitle(u"", none, 300, u""), u"New - Tabvane");
+    EXPECT_EQ(makeTitle(u"C:\\t.csv", none, 300, u"求和=3"), u"C:\\t.csv - Tabvane ( 求和=3 )");
+    PagedOpenState page;
+    page.pagePath = u"C:\\big.csv";
+    page.startRow = 1001;
+    page.pageSize = 500;
+    EXPECT_EQ(makeTitle(u"C:\\big.csv", page, 501, u""), u"C:\\big.csv[1001/500] - Tabvane");
+    // A last page shorter than the page size shows the lines actually there (less a kept header).
+    page.pageSize = 5000;
+    EXPECT_EQ(makeTitle(u"C:\\big.csv", page, 301, u""), u"C:\\big.csv[1001/299] - Tabvane");
+}
+
+TEST(Document, ProposedSaveAsNames) {
+    EXPECT_EQ(proposedSaveAsName(u""), u"New.tvd");
+    EXPECT_EQ(proposedSaveAsName(u"C:\\data\\t.csv"), u"C:\\data\\t");
+    EXPECT_EQ(proposedSaveAsName(u"C:\\data.v2\\t"), u"C:\\data.v2\\t");
+}
+
+TEST(Document, NewTable) {
+    App app;
+    app.model.resize(5, 5);
+    app.edit(u"x");
+    app.selection = {3, 3, 3, 3, 3, 3};
+    app.document.newTable();
+    EXPECT_EQ(app.model.rowCount(), 300);
+    EXPECT_EQ(app.model.colCount(), 26);
+    EXPECT_FALSE(app.commands.isModified());
+    EXPECT_EQ(app.selection, Selection{});
+    EXPECT_EQ(app.titles.back(), u"New - Tabvane");
+    EXPECT_GT(app.repaints, 0);
+}
+
+TEST(Document, OpenSuccessAndFailure) {
+    App app;
+    const auto csv = app.dir.write("a.csv", "x,y\n1,2\n");
+    ASSERT_TRUE(app.document.openPath(csv));
+    EXPECT_EQ(app.document.currentPath(), csv);
+    EXPECT_EQ(app.model.getInteger(2, 2), 2);
+    EXPECT_EQ(app.titles.back(), csv + u" - Tabvane");
+
+    app.edit(u"changed");
+    const auto missing = app.dir.file("missing.csv");
+    EXPECT_FALSE(app.document.openPath(missing));
+    EXPECT_EQ(app.prompts.messages.back(), u"打开文件失败：" + missing);
+    // The table, its history and the path that a later save writes all stay.
+    EXPECT_EQ(app.document.currentPath(), csv);
+    EXPECT_TRUE(app.commands.isModified());
+    EXPECT_EQ(app.model.getText(1, 1), u"changed");
+
+    // A damaged native file has emptied the table: the old history goes with it.
+    EXPECT_FALSE(app.document.openPath(app.dir.write("bad.tvd", "not a table")));
+    EXPECT_EQ(app.model.rowCount(), 0);
+    EXPECT_FALSE(app.commands.isModified());
+    EXPECT_TRUE(app.commands.undoStack().empty());
+
+    // The dialog: cancel does nothing, a choice opens.
+    app.document.openWithDialog();
+    app.prompts.files.push_back(csv);
+    app.document.openWithDialog();
+    EXPECT_EQ(app.model.rowCount(), 4);
+}
+
+TEST(Document, SaveUntitledAsksForANameAndMarksSaved) {
+    App app;
+    app.document.newTable();
+    app.edit(u"v");
+    EXPECT_EQ(app.document.save(), 0);  // cancelled
+    EXPECT_EQ(app.prompts.proposedNames.back(), u"New.tvd");
+    EXPECT_TRUE(app.commands.isModified());
+
+    const auto path = app.dir.file("t.tvd");
+    app.prompts.files.push_back(path);
+    EXPECT_EQ(app.document.save(), 1);
+    EXPECT_FALSE(app.commands.isModified());
+    EXPECT_EQ(app.document.currentPath(), path);
+    CDataCore back;
+    ASSERT_TRUE(read(back, path));
+    EXPECT_EQ(back.getText(1, 1), u"v");
+    // One more edit makes it modified again; saving again needs no dialog.
+    app.edit(u"w");
+    EXPECT_TRUE(app.commands.isModified());
+    EXPECT_EQ(app.document.save(), 1);
+    EXPECT_EQ(app.prompts.proposedNames.size(), 2u);
+}
+
+TEST(Document, SaveAsAndFailures) {
+    App app;
+    app.document.newTable();
+    const auto csv = app.dir.file("t.csv");
+    app.prompts.files.push_back(csv);
+    app.edit(u"a,b");
+    EXPECT_EQ(app.document.saveAs(), 1);
+    EXPECT_EQ(TempDir::read(csv).substr(0, 6), "\"a,b\",");
+    app.prompts.files.push_back(std::nullopt);
+    EXPECT_EQ(app.document.saveAs(), 0);
+    EXPECT_EQ(app.prompts.proposedNames.back(), app.dir.file("t"));
+
+    app.edit(u"z");
+    const auto unwritable = app.dir.file("no-such-folder/x.csv");
+    EXPECT_EQ(app.document.saveToPath(unwritable), 0);
+    EXPECT_EQ(app.prompts.messages.back(), u"保存文件失败：" + unwritable);
+    EXPECT_TRUE(app.commands.isModified());  // the close prompt will still ask
+}
+
+}  // namespace

@@ -1,0 +1,390 @@
+// The real main window under test: created in this process, driven with window messages, its back
+// buffer read pixel by pixel. Message boxes and file dialogs are answered by the test.
+#include "../ScriptedPrompts.h"
+#include "app/CGrid.h"
+#include "model/CDataCore.h"
+#include "resource.h"
+#include "view/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct GdiplusForTheTests {
+    GdiplusForTheTests() { Canvas::startGdiplus(); }
+} gGdiplus;
+
+void pumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// A main window with a client area of exactly 800 × 600 and a new 300 × 26 table.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        grid = std::make_unique<CGrid>();
+        grid->setPrompts(&prompts);
+        window = grid->createMainWindow(GetModuleHandleW(nullptr));
+        ASSERT_NE(window, nullptr);
+        RECT frame{0, 0, 800, 600};
+        AdjustWindowRectEx(&frame, GetWindowLongW(window, GWL_STYLE), TRUE, 0);
+        // The table always needs both scroll bars, which take their room from the client area.
+        frame.right += GetSystemMetrics(SM_CXVSCROLL);
+        frame.bottom += GetSystemMetrics(SM_CYHSCROLL);
+        SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER);
+        ShowWindow(window, SW_SHOWNORMAL);
+        pumpMessages();
+        RECT client{};
+        GetClientRect(window, &client);
+        width = client.right;
+        height = client.bottom;
+        command(IDM_FILE_NEW);
+        GetClientRect(window, &client);
+        width = client.right;
+        height = client.bottom;
+    }
+    void TearDown() override {
+        if (IsWindow(window)) DestroyWindow(window);
+        pumpMessages();
+        grid.reset();
+    }
+    void command(int id) {
+        SendMessageW(window, WM_COMMAND, id, 0);
+        pumpMessages();
+    }
+    // The colour of a back-buffer pixel after a full repaint.
+    COLORREF pixel(int x, int y) {
+        grid->paintBuffer();
+        return GetPixel(grid->view().canvas().dc(), x, y);
+    }
+    std::u16string title() {
+        pumpMessages();
+        wchar_t text[512] = L"";
+        GetWindowTextW(window, text, 512);
+        return reinterpret_cast<const char16_t*>(text);
+    }
+    GridView& view() { return grid->view(); }
+
+    ScriptedPrompts prompts;
+    std::unique_ptr<CGrid> grid;
+    HWND window = nullptr;
+    int width = 0, height = 0;
+};
+
+bool coloursClose(COLORREF a, COLORREF b, int tolerance = 3) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+::testing::AssertionResult colourNear(COLORREF actual, COLORREF expected, int tolerance = 3) {
+    if (coloursClose(actual, expected, tolerance)) return ::testing::AssertionSuccess();
+    char text[96];
+    std::snprintf(text, sizeof text, "pixel 0x%06lX, expected 0x%06lX", static_cast<unsigned long>(actual),
+                  static_cast<unsigned long>(expected));
+    return ::testing::AssertionFailure() << text;
+}
+
+TEST_F(MainWindow, NewTableLayoutAndTitle) {
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    EXPECT_EQ(grid->model().rowCount(), 300);
+    EXPECT_EQ(view().rowHeaderWidth(), 34);
+    EXPECT_EQ(title(), u"New - Tabvane");
+    SCROLLINFO v{sizeof v, SIF_ALL};
+    GetScrollInfo(window, SB_VERT, &v);
+    EXPECT_EQ(v.nMax, 150 + 299 * 18);
+    EXPECT_EQ(static_cast<int>(v.nPage), 600 - 20 + 1);
+    SendMessageW(window, WM_COMMAND, IDM_VIEW_ZOOM_IN, 0);
+    view().setZoom(2.0);
+    GetScrollInfo(window, SB_VERT, &v);
+    EXPECT_EQ(v.nMax, 2 * (150 + 299 * 18));
+    EXPECT_EQ(static_cast<int>(v.nPage), 600 - 40 + 1);
+    EXPECT_EQ(view().rowHeaderWidth(), 68);
+    using Cell = std::pair<int32_t, int32_t>;
+    EXPECT_EQ(view().cellAtPoint(69, 41, false), (Cell{1, 1}));
+    EXPECT_EQ(view().cellAtPoint(68 + 148 + 2, 40 + 36 + 2, false), (Cell{2, 2}));  // one content pixel past the edge
+}
+
+TEST_F(MainWindow, FreezeSplitsIntoPanes) {
+    grid->selection() = {5, 3, 5, 3, 5, 3};
+    command(IDM_VIEW_FREEZE);
+    const auto& panes = view().panes();
+    ASSERT_EQ(panes.size(), 4u);
+    EXPECT_EQ(view().frozenX(), 34 + 2 * 74);
+    EXPECT_EQ(view().frozenY(), 20 + 4 * 18);
+    EXPECT_EQ(panes[3].right, 800);
+    EXPECT_EQ(panes[3].bottom, 600);
+    // The freeze lines are grey across the whole window.
+    EXPECT_TRUE(colourNear(pixel(view().frozenX(), 300), 0x808080, 0));
+    EXPECT_TRUE(colourNear(pixel(500, view().frozenY()), 0x808080, 0));
+    command(IDM_VIEW_FREEZE);
+    EXPECT_TRUE(view().panes().empty());
+}
+
+TEST_F(MainWindow, HeaderGradientAndWholeColumnSelection) {
+    grid->selection() = {5, 5, 5, 5, 5, 5};
+    // Column A's letter cell: the normal gradient, light at the top, darker at the bottom.
+    const int ax = 34 + 10;
+    EXPECT_TRUE(colourNear(pixel(ax, 1), 0xFDFCF9, 6));
+    EXPECT_TRUE(colourNear(pixel(ax, 18), 0xEADDD5, 8));
+    // Column B as a whole column: its letter cell in the selected colour, every row number touched.
+    grid->selection() = {1, 2, 0, 2, 0, 2};
+    const int bx = 34 + 74 + 10;
+    EXPECT_TRUE(colourNear(pixel(bx, 10), 0xE4C19D, 2));
+    EXPECT_TRUE(colourNear(pixel(5, 20 + 18 * 3 + 9), 0x8DD5FF, 0));
+    // The tint covers the column from top to bottom; white cells become a grey-blue.
+    const COLORREF tinted = pixel(bx + 20, 500);
+    EXPECT_TRUE(colourNear(tinted, RGB(216, 220, 220), 4));
+    EXPECT_TRUE(colourNear(pixel(34 + 20, 500), 0xFFFFFF, 0));  // column A stays white
+}
+
+TEST_F(MainWindow, AlternateRowsAndTinyZoom) {
+    command(IDM_DATA_ALTERNATE_ROWS);
+    ASSERT_NE(grid->model().attribute(AttrAltRowColours), 0);
+    const int x = 34 + 74 * 3 + 30;
+    EXPECT_TRUE(colourNear(pixel(x, 20 + 18 + 9), 0xEFEFEF, 0));      // row 2
+    EXPECT_TRUE(colourNear(pixel(x, 20 + 2 * 18 + 9), 0xFFFFFF, 0));  // row 3
+    EXPECT_TRUE(grid->commands().isModified());
+    // Four zoom-out steps end just below 0.4: only headers are drawn, no cells, no grid lines.
+    for (int i = 0; i < 4; ++i) command(IDM_VIEW_ZOOM_OUT);
+    ASSERT_LT(view().zoom(), 0.4);
+    for (int y = 60; y < 300; y += 7) EXPECT_TRUE(colourNear(pixel(400, y), 0xFFFFFF, 0)) << y;
+}
+
+TEST_F(MainWindow, ClosePromptDecides) {
+    // Unmodified: closing asks nothing.
+    command(IDM_DATA_ALTERNATE_ROWS);
+    command(IDM_EDIT_UNDO);
+    EXPECT_FALSE(grid->commands().isModified());
+    // Modified: Cancel keeps the window; No closes it.
+    command(IDM_DATA_ALTERNATE_ROWS);
+    prompts.answers.push_back(Prompts::Answer::Cancel);
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(prompts.messages.back(), u"文件已经改变，是否要保存?");
+    prompts.answers.push_back(Prompts::Answer::No);
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(MainWindow, UnmodifiedCloseAsksNothing) {
+    const size_t asked = prompts.messages.size();
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(prompts.messages.size(), asked);
+}
+
+TEST_F(MainWindow, AltF4DoesNotClose) {
+    SendMessageW(window, WM_SYSKEYDOWN, VK_F4, 1 << 29);
+    pumpMessages();
+    EXPECT_TRUE(IsWindow(window));
+}
+
+TEST_F(MainWindow, MenuGreysWhatHasNoHandler) {
+    HMENU menu = GetMenu(window);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(GetMenuState(menu, IDM_DATA_SORT_ASCENDING, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(menu, IDM_FIND, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, IDM_FILE_SAVE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, IDM_VIEW_FREEZE, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(MainWindow, TitleFollowsTheFile) {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    std::u16string path = reinterpret_cast<const char16_t*>(folder);
+    path += u"tabvane-title-test.csv";
+    FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(path.c_str()), L"wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("a,b\n1,2\n", f);
+    std::fclose(f);
+    ASSERT_TRUE(grid->document().openPath(path));
+    EXPECT_EQ(title(), path + u" - Tabvane");
+    EXPECT_EQ(grid->model().getInteger(2, 2), 2);
+    DeleteFileW(reinterpret_cast<const wchar_t*>(path.c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the back buffer as a .bmp file into TABVANE_SCREENSHOT_DIR when that is set, so that a
+// person can look at what the grid draws in each state.
+void saveBackBuffer(CGrid& grid, const char* name) {
+    const char* folder = std::getenv("TABVANE_SCREENSHOT_DIR");
+    if (!folder) return;
+    grid.paintBuffer();
+    Canvas& canvas = grid.view().canvas();
+    const ScreenRect area = canvas.area();
+    const int w = area.right - area.left + 1, h = area.bottom - area.top + 1;
+    BITMAPINFOHEADER header{sizeof header, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    GetDIBits(canvas.dc(), canvas.bitmap(), 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // GDI leaves the alpha byte 0: opaque
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof header + pixels.size()), 0, 0,
+                          sizeof(BITMAPFILEHEADER) + sizeof header};
+    const std::string path = std::string(folder) + "/" + name + ".bmp";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(&file, sizeof file, 1, f);
+        std::fwrite(&header, sizeof header, 1, f);
+        std::fwrite(pixels.data(), 1, pixels.size(), f);
+        std::fclose(f);
+    }
+}
+
+// A small table with numbers, texts and one script cell of each language.
+void fillSample(CDataCore& m) {
+    const char16_t* names[] = {u"苹果", u"香蕉", u"橙子", u"葡萄", u"西瓜"};
+    m.setText(1, 1, u"名称");
+    m.setText(1, 2, u"数量");
+    m.setText(1, 3, u"单价");
+    for (int32_t r = 2; r <= 40; ++r) {
+        m.setText(r, 1, names[r % 5]);
+        m.setInteger(r, 2, r * 3 - 40);
+        m.setNumber(r, 3, r * 1.25);
+    }
+    SavedTexts saved;
+    auto script = [&](int32_t row, int32_t col, CellKind kind, const std::u16string& source) {
+        saved[firstKeyOf(source)] =
+            std::string(reinterpret_cast<const char*>(source.data()), source.size() * 2) + std::string(2, '\0');
+        CellRecord record;
+        record.kind = uint8_t(kind);
+        record.setBits(firstKeyOf(source));
+        m.setCellRecord(row, col, record, saved);
+    };
+    script(3, 5, CellKind::ExprtkScript, u"for (var i := 1; i < 5; i += 1) { B12 := sum(i); } # done");
+    script(4, 5, CellKind::CScript, u"int area(int w) { return w * 2; }");
+    script(5, 5, CellKind::PythonScript, u"def run(): return get(1, 1)");
+    m.setInteger(0, 5, 420);  // a wide column for the scripts
+}
+
+TEST_F(MainWindow, ScriptCellsAreDrawnInTheirSyntaxColours) {
+    fillSample(grid->model());
+    view().refreshLayout();
+    grid->paintBuffer();
+    HDC dc = view().canvas().dc();
+    // Column E starts after four columns of 74; row 3 after two rows of 18.
+    const int left = 34 + 4 * 74, top = 20 + 2 * 18;
+    bool blue = false, darkRed = false, green = false;
+    for (int y = top + 1; y < top + 18; ++y)
+        for (int x = left + 2; x < left + 420; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            blue |= coloursClose(c, RGB(0, 0, 255), 40);        // the keyword "for"
+            darkRed |= coloursClose(c, RGB(163, 21, 21), 40);   // the function "sum"
+            green |= coloursClose(c, RGB(0, 128, 0), 40);       // the comment
+        }
+    EXPECT_TRUE(blue);
+    EXPECT_TRUE(darkRed);
+    EXPECT_TRUE(green);
+}
+
+TEST_F(MainWindow, Screenshots) {
+    fillSample(grid->model());
+    view().refreshLayout();
+    saveBackBuffer(*grid, "plain");
+    grid->selection() = {6, 3, 6, 3, 6, 3};
+    command(IDM_VIEW_FREEZE);
+    view().scrollBy(200, 90);
+    saveBackBuffer(*grid, "frozen");
+    command(IDM_VIEW_FREEZE);
+    view().setZoom(1.6);
+    saveBackBuffer(*grid, "zoomed");
+    view().setZoom(1.0);
+    grid->selection() = {1, 2, 0, 2, 0, 2};
+    saveBackBuffer(*grid, "column-selected");
+    grid->selection() = {2, 2, 2, 2, 4, 3};
+    command(IDM_DATA_ALTERNATE_ROWS);
+    saveBackBuffer(*grid, "alternate-rows");
+    EXPECT_TRUE(IsWindow(window));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindow, NumbersAlignRightAndTextLeft) {
+    grid->model().setInteger(2, 1, -5);
+    grid->model().setText(3, 1, u"-5");
+    grid->paintBuffer();
+    HDC dc = view().canvas().dc();
+    auto inkSpan = [&](int rowTop) {
+        int first = -1, last = -1;
+        for (int x = 35; x < 34 + 74; ++x)
+            for (int y = rowTop + 2; y < rowTop + 17; ++y)
+                if (!coloursClose(GetPixel(dc, x, y), 0xFFFFFF, 40)) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return std::pair<int, int>{first, last};
+    };
+    const auto number = inkSpan(20 + 18);
+    const auto text = inkSpan(20 + 2 * 18);
+    EXPECT_GT(number.first, 34 + 40);  // flush right
+    EXPECT_LT(text.first, 34 + 10);    // flush left
+}
+
+TEST_F(MainWindow, FilterButtonsOnlyWhereFiltered) {
+    grid->model().filterState().columns[cellKey(1, 2)] = {};
+    const int x = 34 + 2 * 74 - 9, y = 20 + 18 - 9;  // the button sits in the cell's bottom-right corner
+    auto buttonDrawn = [&](int cx) {
+        for (int dx = -6; dx <= 6; ++dx)
+            if (!coloursClose(pixel(cx + dx, y), 0xFFFFFF, 10)) return true;
+        return false;
+    };
+    EXPECT_TRUE(buttonDrawn(x));
+    EXPECT_FALSE(buttonDrawn(x + 74));  // column C has no filter
+    GridSettings& settings = view().settings();
+    settings.mouseMode = 9;
+    settings.hitValue = 1;
+    settings.hitIndex = 2;
+    bool differs = false;
+    for (int dx = -7; dx <= 7 && !differs; ++dx)
+        for (int dy = -7; dy <= 7 && !differs; ++dy) {
+            settings.mouseMode = 0;
+            const COLORREF up = pixel(x + dx, y + dy);
+            settings.mouseMode = 9;
+            differs = pixel(x + dx, y + dy) != up;
+        }
+    EXPECT_TRUE(differs);  // the pressed button looks different
+}
+
+TEST_F(MainWindow, SelectAllTwiceAndExitWithoutPrompt) {
+    command(IDM_EDIT_SELECT_ALL);
+    EXPECT_EQ(grid->selection(), (Selection{0, 0, 0, 0, 0, 0}));
+    command(IDM_EDIT_SELECT_ALL);
+    EXPECT_EQ(grid->selection(), (Selection{0, 0, 0, 0, 0, 0}));
+    command(IDM_DATA_ALTERNATE_ROWS);
+    ASSERT_TRUE(grid->commands().isModified());
+    const size_t asked = prompts.messages.size();
+    command(IDM_EXIT);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(prompts.messages.size(), asked);
+}
+
+TEST_F(MainWindow, FileTypeIsRegisteredOnce) {
+    registerFileAssociation();
+    wchar_t value[64] = L"";
+    LONG size = sizeof value;
+    ASSERT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, L".tvd", value, &size), ERROR_SUCCESS);
+    EXPECT_STREQ(value, L"Tabvane.tvn.1.5");
+    wchar_t command[600] = L"";
+    size = sizeof command;
+    ASSERT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, L"Tabvane.tvn.1.5\\Shell\\Open\\Command", command, &size),
+              ERROR_SUCCESS);
+    EXPECT_NE(std::wstring(command).find(L"\"%1\""), std::wstring::npos);
+    // A second start finds the association in place and writes nothing: a changed description stays.
+    RegSetValueW(HKEY_CLASSES_ROOT, L"Tabvane.tvn.1.5", REG_SZ, L"changed", 7 * sizeof(wchar_t));
+    registerFileAssociation();
+    size = sizeof value;
+    RegQueryValueW(HKEY_CLASSES_ROOT, L"Tabvane.tvn.1.5", value, &size);
+    EXPECT_STREQ(value, L"changed");
+}
+
+}  // namespace
