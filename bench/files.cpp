@@ -9,6 +9,7 @@
 // Hidden mode, used by the benchmark on itself: `--measure-load FILE` opens FILE (a .tvd with the
 // native reader, anything else as CSV) in a fresh process and prints its memory high-water marks.
 
+#include "BenchRandom.h"
 #include "files/DelimitedReader.h"
 #include "files/NativeFile.h"
 #include "files/RecordSource.h"
@@ -99,22 +100,6 @@ void flushToDisk(const fs::path& path) {
 
 // ------------------------------------------------------------------------------------------------
 // Test data: a deterministic table of integers, decimals and repeating short words.
-
-// splitmix64: tiny, fast and the same everywhere, so the same row count always gives the same file.
-class Random {
-public:
-    explicit Random(uint64_t seed) : mState(seed) {}
-    uint64_t next() {
-        uint64_t z = (mState += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    uint64_t below(uint64_t bound) { return next() % bound; }
-
-private:
-    uint64_t mState;
-};
 
 // A few thousand made-up lowercase words, so that texts repeat as they do in real tables.
 std::vector<std::string> makeVocabulary(Random& random) {

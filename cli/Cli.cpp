@@ -1,6 +1,9 @@
 #include "Cli.h"
 
+#include "CliSupport.h"
 #include "Json.h"
+#include "Operations.h"
+#include "RunScripts.h"
 #include "files/FileKind.h"
 #include "files/RecordSource.h"
 #include "model/CDataCore.h"
@@ -13,21 +16,15 @@
 
 namespace {
 
-void printLine(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-}
-
-int fail(const std::u16string& path, const std::string& reason) {
-    std::string line = "tabvane-cli: " + utf16ToUtf8(path) + ": " + reason + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    return 1;
-}
-
 int usage() {
     std::fputs("usage: tabvane-cli info FILE\n"
                "       tabvane-cli dump FILE\n"
-               "       tabvane-cli convert IN OUT\n",
+               "       tabvane-cli convert IN OUT\n"
+               "       tabvane-cli sort IN OUT --column C [--descending]\n"
+               "       tabvane-cli dedupe IN OUT --columns C1,C2,... [--header] [--match-case]\n"
+               "       tabvane-cli replace IN OUT --find TEXT --replace TEXT [--mode normal|extended|regex]\n"
+               "                   [--whole-cell] [--match-case]\n"
+               "       tabvane-cli count IN --find TEXT [--mode normal|extended|regex] [--whole-cell] [--match-case]\n",
                stderr);
     return 1;
 }
@@ -46,27 +43,6 @@ void attachProgressBar(CDataCore& model) {
         if (percent == 100) std::fputc('\n', stderr);
         std::fflush(stderr);
     });
-}
-
-std::string openFailureReason(const std::u16string& path) {
-    if (!platform::fileExists(path)) return "no such file";
-    if (fileKind(path) == FileKindWorkbook) return "workbook files are not supported by this build";
-    if (fileKind(path) == FileKindNative) return "cannot read the file, or it is not a valid table file";
-    return "cannot read the file";
-}
-
-bool openInput(CDataCore& model, const std::u16string& path, std::string& reason) {
-    try {
-        if (openTableFile(model, path)) return true;
-        reason = openFailureReason(path);
-    } catch (const char* message) {
-        reason = message;
-    } catch (const std::string& message) {
-        reason = message;
-    } catch (const std::bad_alloc&) {
-        reason = "out of memory";
-    }
-    return false;
 }
 
 std::string summaryLine(const CDataCore& model) {
@@ -107,7 +83,6 @@ int convert(const std::u16string& in, const std::u16string& out) {
     attachProgressBar(model);
     std::string reason;
     if (!openInput(model, in, reason)) return fail(in, reason);
-    if (fileKind(out) == FileKindWorkbook) return fail(out, "workbook files are not supported by this build");
     if (!saveTableFile(model, out)) return fail(out, "cannot write the file");
     return 0;
 }
@@ -121,5 +96,7 @@ int runCli(const std::vector<std::u16string>& args) {
     if (verb == u"info" && args.size() == 2) return info(args[1]);
     if (verb == u"dump" && args.size() == 2) return dump(args[1]);
     if (verb == u"convert" && args.size() == 3) return convert(args[1], args[2]);
+    if (isOperationVerb(verb)) return runOperation(args);
+    if (verb == u"run-scripts") return runScripts(args);
     return usage();
 }

@@ -3,6 +3,7 @@
 #include "files/DelimitedReader.h"
 #include "files/DelimitedWriter.h"
 #include "files/NativeFile.h"
+#include "files/WorkbookAccess.h"
 
 namespace {
 bool endsWith(const std::u16string& path, std::u16string_view suffix) {
@@ -28,7 +29,10 @@ FileKind fileKind(const std::u16string& path) {
 bool openTableFile(CDataCore& model, const std::u16string& path) {
     switch (FileKind kind = fileKind(path)) {
         case FileKindNative: return read(model, path);
-        case FileKindWorkbook: return false;  // no workbook reader in this build yet
+        case FileKindWorkbook: {
+            WorkbookAccess access(model, path, true);
+            return importWorkbook(access);
+        }
         default: return readDelimited(model, path, separatorFor(kind));
     }
 }
@@ -36,7 +40,10 @@ bool openTableFile(CDataCore& model, const std::u16string& path) {
 bool saveTableFile(CDataCore& model, const std::u16string& path) {
     switch (FileKind kind = fileKind(path)) {
         case FileKindNative: return write(model, path);
-        case FileKindWorkbook: return false;  // no workbook writer in this build yet
+        case FileKindWorkbook: {
+            WorkbookAccess access(model, path, false);
+            return exportWorkbook(access);
+        }
         default: return writeDelimited(model, path, separatorFor(kind));
     }
 }

@@ -1,5 +1,6 @@
 #include "files/RecordSource.h"
 
+#include "files/WorkbookSource.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
 
@@ -90,6 +91,8 @@ std::optional<SourceEncoding> detectEncoding(const std::u16string& path) {
 
 void RecordSource::setTimingOutput(FILE* stream) { gTimingOutput = stream; }
 
+RecordSource::RecordSource() = default;
+
 RecordSource::~RecordSource() { close(); }
 
 void RecordSource::close() {
@@ -100,11 +103,21 @@ void RecordSource::close() {
     mInput = mRecord = nullptr;
     mRecordCapacity = mRecordLength = 0;
     mKind.reset();
+    mWorkbook.reset();
 }
 
 bool RecordSource::open(const std::u16string& path, char16_t separator, size_t recordUnits) {
     close();
-    if (separator == 0) return false;  // workbook sheets are read elsewhere
+    if (separator == 0) {
+        auto rows = std::make_unique<WorkbookRows>();
+        if (!rows->open(path)) return false;
+        mWorkbook = std::move(rows);
+        mKind = SourceEncoding::Workbook;
+        mUnitSize = 2;  // fields are handed out as UTF-16
+        mSeparator = separator;
+        rewind();
+        return true;
+    }
     FILE* f = platform::openFile(path, "rb");
     if (!f) return false;
     char head[kDetectBytes];
@@ -137,6 +150,12 @@ void RecordSource::setByteClasses() {
 }
 
 void RecordSource::rewind() {
+    if (mWorkbook) {
+        mWorkbook->rewind();
+        mFill = mWorkbook->atEnd() ? 0 : 1;
+        mFieldCount = 0;
+        return;
+    }
     if (!mFile) return;
     platform::seekTo(mFile, static_cast<int64_t>(mStartOffset));
     mPos = mFill = 1;  // not exhausted; the next unit refills the buffer
@@ -407,6 +426,7 @@ int64_t RecordSource::skipPlainRecords() {
 size_t RecordSource::nextRawRecord() {
     mScratch.clear();
     if (!mFile) {
+        if (mWorkbook) return nextSheetRecord();
         mFieldCount = 0;
         return 0;
     }
@@ -418,6 +438,18 @@ size_t RecordSource::nextRawRecord() {
         readRecordLine<uint8_t, true>();
         splitRecord<uint8_t>();
     }
+    return mFieldCount;
+}
+
+// A workbook row: its fields go to the scratch buffer as UTF-16 units, where fieldUnits finds them.
+size_t RecordSource::nextSheetRecord() {
+    mWorkbook->next(mSheetFields);
+    mFieldCount = 0;
+    for (const std::u16string& field : mSheetFields) {
+        addField(mScratch.size() / 2, field.size(), true);
+        mScratch.append(reinterpret_cast<const char*>(field.data()), field.size() * 2);
+    }
+    if (mWorkbook->atEnd()) mFill = 0;
     return mFieldCount;
 }
 
@@ -448,6 +480,7 @@ void RecordSource::nextRecord(std::vector<std::u16string>& fields) {
 }
 
 int64_t RecordSource::countRecords() {
+    if (mWorkbook) return mWorkbook->count();
     if (!mFile) return 0;
     rewind();
     const uint64_t started = platform::tickCount();

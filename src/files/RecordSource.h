@@ -3,12 +3,15 @@
 // that span lines and splits records into fields.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 enum class SourceEncoding { Utf8, Ansi, Utf16Le, Utf16Be, Workbook };
+
+class WorkbookRows;
 
 std::optional<SourceEncoding> detectEncoding(const std::u16string& path);
 // The encoding that the first bytes of a file show (the byte order mark, else UTF-8 validity of up
@@ -21,13 +24,14 @@ public:
     static constexpr size_t kWideInputUnits = 4194304;
     static constexpr size_t kRecordUnits = 8388608;
 
-    RecordSource() = default;
+    RecordSource();
     RecordSource(const RecordSource&) = delete;
     RecordSource& operator=(const RecordSource&) = delete;
     ~RecordSource();
 
-    // openSource: false when the file cannot be opened. A separator of 0 asks for a workbook
-    // sheet, which this reader does not serve (false).
+    // openSource: false when the file cannot be opened. A separator of 0 asks for the first sheet of
+    // a workbook (.xlsx by the path's last four characters, .xls otherwise): kind Workbook, one
+    // record per sheet row, one field per column of the sheet's used range.
     bool open(const std::u16string& path, char16_t separator, size_t recordUnits = kRecordUnits);
     void close();
     std::optional<SourceEncoding> kind() const { return mKind; }
@@ -35,6 +39,7 @@ public:
     size_t startOffset() const { return mStartOffset; }
 
     // Counts the records and leaves the source rewound; writes "Spend: <ms>" to the timing output.
+    // A workbook's count is its sheet's last row.
     int64_t countRecords();
     // Where the counting pass's timing line goes: standard output unless a tool whose standard
     // output is data moves it (null silences it).
@@ -84,6 +89,7 @@ private:
         mFields[mFieldCount++] = {start, length, unescaped};
     }
     bool readPlainRecordInPlace();
+    size_t nextSheetRecord();
     void setByteClasses();
     int64_t skipPlainRecords();
 
@@ -109,4 +115,6 @@ private:
     const char* mRecordBase = nullptr;  // where the current record's raw text is: mRecord or mInput
     unsigned char mByteClass[256] = {};  // for 8-bit sources: which bytes end or complicate a field
     std::string mScratch;  // unescaped quoted fields (raw bytes of either unit size)
+    std::unique_ptr<WorkbookRows> mWorkbook;  // the sheet of a Workbook source
+    std::vector<std::u16string> mSheetFields;
 };

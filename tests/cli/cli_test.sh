@@ -35,9 +35,125 @@ check "missing file exit" 1 "$(run info missing.csv >/dev/null 2>&1; echo $?)"
 check "missing file message" "tabvane-cli: missing.csv: no such file" "$err"
 printf 'garbage' > bad.tvd
 check "damaged native file" 1 "$(run info bad.tvd >/dev/null 2>&1; echo $?)"
-check "workbook output refused" 1 "$(run convert in.csv out.xlsx >/dev/null 2>&1; echo $?)"
+for book in out.xlsx out.xls; do
+  run convert in.csv "$book" 2>/dev/null; check "convert to $book" 0 $?
+  check "dump $book" '{"rows":4,"cols":4,"textBytes":152}
+[[0,"name"],[0,"qty"],[0,"price"]]
+[[0,"widget"],[2,"3"],[2,"2.5"]]
+[[0,"a,b"],[2,"-7"],[0,"x"]]' "$(run dump "$book" 2>/dev/null | tr -d '\r')"
+done
+printf 'garbage' > bad.xlsx
+check "damaged workbook" 1 "$(run info bad.xlsx >/dev/null 2>&1; echo $?)"
+# Table operations: each verb on every kind of file, the result read back with dump.
+printf 'name,qty\npear,3\napple,10\nPear,2\nfig,3\n' > ops.csv
+run convert ops.csv ops.tvd 2>/dev/null
+run convert ops.csv ops.xlsx 2>/dev/null
+run convert ops.csv ops.xls 2>/dev/null
+rows() { run dump "$1" 2>/dev/null | tr -d '\r' | tail -n +2 | tr -d '[]' | sed 's/,\?[0-9],"/ /g; s/"//g; s/^ //'; }
+for ext in csv tvd xlsx xls; do
+  check "sort $ext" '{"rowsSorted":4}' "$(run sort ops.$ext sorted.$ext --column 2 2>&1 | tr -d '\r')"
+  check "sorted $ext" "name qty
+Pear 2
+pear 3
+fig 3
+apple 10" "$(rows sorted.$ext | sed '/^ *$/d')"
+  check "sort descending $ext" '{"rowsSorted":4}' "$(run sort ops.$ext down.$ext --column A --descending 2>&1 | tr -d '\r')"
+  check "sorted descending $ext" "name qty
+pear 3
+fig 3
+apple 10
+Pear 2" "$(rows down.$ext | sed '/^ *$/d')"
+  # Delimited and native tables end in an empty row, which is a row of its own here.
+  case $ext in csv|tvd) kept=4 ;; *) kept=3 ;; esac
+  check "dedupe $ext" "{\"deleted\":1,\"kept\":$kept}" \
+    "$(run dedupe ops.$ext dedup.$ext --columns A --header 2>&1 | tr -d '\r')"
+  check "deduped $ext" "name qty
+pear 3
+apple 10
+fig 3" "$(rows dedup.$ext | sed '/^ *$/d')"
+  check "replace $ext" '{"replaced":3}' "$(run replace ops.$ext repl.$ext --find p --replace P 2>&1 | tr -d '\r')"
+  check "replaced $ext" "name qty
+Pear 3
+aPPle 10
+Pear 2
+fig 3" "$(rows repl.$ext | sed '/^ *$/d')"
+  check "count $ext" '{"matches":2}' "$(run count ops.$ext --find PEAR 2>&1 | tr -d '\r')"
+done
+check "dedupe match case" '{"deleted":0,"kept":6}' \
+  "$(run dedupe ops.csv d2.csv --columns 1 --match-case 2>&1 | tr -d '\r')"
+printf 'a,1\na,2\na,1\n' > two.csv
+check "dedupe two columns" '{"deleted":1,"kept":3}' \
+  "$(run dedupe two.csv d3.csv --columns A,B 2>&1 | tr -d '\r')"
+check "deduped two columns" "$(printf 'a,1\na,2\n,')" "$(tr -d '\r' < d3.csv)"
+check "count whole cell" '{"matches":1}' "$(run count ops.csv --find 10 --whole-cell 2>&1 | tr -d '\r')"
+check "count regex" '{"matches":1}' "$(run count ops.csv --find '^p' --mode regex --match-case 2>&1 | tr -d '\r')"
+check "count extended" '{"matches":0}' "$(run count ops.csv --find 'a\tb' --mode extended 2>&1 | tr -d '\r')"
+check "replace regex groups" '{"replaced":2}' \
+  "$(run replace ops.csv rg.csv --find '(p)(e)' --replace '$2$1' --mode regex 2>&1 | tr -d '\r')"
+check "replaced regex groups" "epar,3" "$(sed -n 2p rg.csv | tr -d '\r')"
+check "bad pattern" "tabvane-cli: --find: not a regular expression: missing ')'" \
+  "$(run count ops.csv --find 'a(' --mode regex 2>&1 >/dev/null | tr -d '\r')"
+check "bad pattern exit" 1 "$(run replace ops.csv x.csv --find 'a(' --replace b --mode regex >/dev/null 2>&1; echo $?)"
+check "bad pattern writes nothing" "no" "$([ -e x.csv ] && echo yes || echo no)"
+check "column beyond the table" "tabvane-cli: --column: column 7 is beyond the table's 2 columns" \
+  "$(run sort ops.csv x.csv --column 7 2>&1 >/dev/null | tr -d '\r')"
+check "not a column" "tabvane-cli: --columns: not a column: 2x" \
+  "$(run dedupe ops.csv x.csv --columns A,2x 2>&1 >/dev/null | tr -d '\r')"
+check "unknown option" "tabvane-cli: --fast: unknown option" \
+  "$(run count ops.csv --find a --fast 2>&1 >/dev/null | tr -d '\r')"
+check "missing option" "tabvane-cli: --replace: is required" \
+  "$(run replace ops.csv x.csv --find a 2>&1 >/dev/null | tr -d '\r')"
+check "bad mode" "tabvane-cli: --mode: must be normal, extended or regex" \
+  "$(run count ops.csv --find a --mode fuzzy 2>&1 >/dev/null | tr -d '\r')"
+check "missing output" "tabvane-cli: sort: needs two files: IN OUT" \
+  "$(run sort ops.csv --column 1 2>&1 >/dev/null | tr -d '\r')"
+check "missing input" "tabvane-cli: nothere.csv: no such file" \
+  "$(run count nothere.csv --find a 2>&1 >/dev/null | tr -d '\r')"
 check "unknown verb" 1 "$(run frobnicate >/dev/null 2>&1; echo $?)"
 check "stdout carries only data" 1 "$(run info in.csv 2>/dev/null | wc -l | tr -d ' ')"
+
+# run-scripts: the script cells run as F5 runs them (F8 over --selection), the output text goes to
+# standard error, and the exit code is 0 even when scripts fail. Debian's Python writes the .tvd
+# table with the script cells (kind 4: expression language).
+if [ -x /usr/bin/python3 ]; then
+  /usr/bin/python3 - scripts.tvd <<'PY'
+import struct, sys
+rows, cols = 4, 4
+cells = {(1, 1): (1, 6), (1, 2): (1, 7),
+         (2, 1): (4, "set(1, 3, get(1, 1) * get(1, 2))"),
+         (2, 2): (4, "1 +"),
+         (3, 1): (4, "C3 := 5; save_as('saved.csv')")}
+records, pool = bytearray(), []
+for r in range(rows):
+    for c in range(cols):
+        kind, value = cells.get((r, c), (0, None))
+        if value is None:
+            records += bytes(10)
+        elif kind == 1:
+            records += bytes([kind, 0]) + struct.pack('<q', value)
+        else:
+            pool.append(value.encode('utf-16-le') + b'\0\0' + struct.pack('<Q', 1))
+            records += bytes([kind, 0]) + struct.pack('<Q', len(pool))
+header = bytes(24) + struct.pack('<QQq', rows, cols, sum(len(v) + 8 for v in pool)) + bytes(16 + 36 * 12)
+texts = b''.join(struct.pack('<QQ', k + 1, len(v)) + v for k, v in enumerate(pool))
+open(sys.argv[1], 'wb').write(header + records + texts)
+PY
+  run run-scripts scripts.tvd --out scripts-out.csv 2>scripts-err.txt; code=$?
+  check "run-scripts exit with script errors" 0 "$code"
+  check "run-scripts error banner" "========================Run cell[2,2] Exprtk script error:========================" \
+    "$(sed -n 1p scripts-err.txt | tr -d '\r')"
+  check "run-scripts error line" "Error(" "$(sed -n 2p scripts-err.txt | cut -c1-6)"
+  check "run-scripts result" "6,7,42" "$(sed -n 1p scripts-out.csv | tr -d '\r')"
+  check "run-scripts save_as in a script" "6,7,42|,,5" "$(sed -n 1p saved.csv)|$(tail -n 1 saved.csv | sed 's/.*\(,,5\)$/\1/')"
+  run run-scripts scripts.tvd --selection 2,2,2,3 --out scripts-sel.csv 2>scripts-err.txt; code=$?
+  check "run-scripts selection exit" 0 "$code"
+  check "run-scripts selection runs only its block" "6,7,|1" \
+    "$(sed -n 1p scripts-sel.csv | tr -d '\r')|$(grep -c 'Run cell\[2,2\]' scripts-err.txt)"
+  check "run-scripts missing file" 1 "$(run run-scripts nothere.tvd >/dev/null 2>&1; echo $?)"
+  check "run-scripts unwritable output" 1 \
+    "$(run run-scripts scripts.tvd --out no-such-folder/out.csv >/dev/null 2>&1; echo $?)"
+  check "run-scripts bad selection" 1 "$(run run-scripts scripts.tvd --selection 1,2 >/dev/null 2>&1; echo $?)"
+fi
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

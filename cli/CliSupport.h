@@ -1,0 +1,13 @@
+#pragma once
+// What every verb of tabvane-cli shares: output lines, failure messages and opening the input.
+#include <string>
+
+class CDataCore;
+
+// One line on standard output.
+void printLine(const std::string& line);
+// "tabvane-cli: SUBJECT: REASON" on standard error; returns the exit code 1. The subject is the
+// file or the option at fault.
+int fail(const std::u16string& subject, const std::string& reason);
+// Opens a table file the way the program does; false with the reason when it cannot.
+bool openInput(CDataCore& model, const std::u16string& path, std::string& reason);

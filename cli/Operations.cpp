@@ -1,0 +1,234 @@
+#include "Operations.h"
+
+#include "CliSupport.h"
+#include "commands/iComManag.h"
+#include "files/FileKind.h"
+#include "files/RecordSource.h"
+#include "model/CDataCore.h"
+#include "operations/CDeleteDuplicate.h"
+#include "operations/CSortAction.h"
+#include "operations/FindReplace.h"
+#include "operations/Regex.h"
+#include "platform/Utf.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+// The arguments after the verb: the file names, then options with or without a value.
+struct Arguments {
+    std::vector<std::u16string> files;
+    std::map<std::u16string, std::u16string> values;
+    std::set<std::u16string> flags;
+};
+
+// Reads the arguments; names one at fault (and says why) when they do not fit the verb.
+bool parseArguments(const std::vector<std::u16string>& args, size_t fileCount,
+                    const std::set<std::u16string>& valueOptions, const std::set<std::u16string>& flagOptions,
+                    Arguments& out, std::u16string& subject, std::string& reason) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::u16string& arg = args[i];
+        if (arg.rfind(u"--", 0) != 0) {
+            out.files.push_back(arg);
+            continue;
+        }
+        subject = arg;
+        if (flagOptions.count(arg)) {
+            out.flags.insert(arg);
+        } else if (!valueOptions.count(arg)) {
+            reason = "unknown option";
+            return false;
+        } else if (i + 1 == args.size()) {
+            reason = "needs a value";
+            return false;
+        } else {
+            out.values[arg] = args[++i];
+        }
+    }
+    subject = args[0];
+    if (out.files.size() != fileCount) {
+        reason = fileCount == 1 ? "needs one file: IN" : "needs two files: IN OUT";
+        return false;
+    }
+    return true;
+}
+
+// A column as a number from 1 or as letters.
+std::optional<int32_t> parseColumn(const std::u16string& text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int64_t number = 0;
+    bool digits = true, letters = true;
+    for (char16_t c : text) {
+        digits &= c >= u'0' && c <= u'9';
+        letters &= (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    }
+    if (digits) {
+        for (char16_t c : text) number = number * 10 + (c - u'0');
+    } else if (letters && text.size() <= 6) {
+        for (char16_t c : text) number = number * 26 + ((c | 0x20) - u'a' + 1);
+    } else {
+        return std::nullopt;
+    }
+    if (number < 1 || number > INT32_MAX) return std::nullopt;
+    return int32_t(number);
+}
+
+// A column that must lie inside the table.
+bool tableColumn(const CDataCore& model, const std::u16string& option, const std::u16string& text, int32_t& column) {
+    const std::optional<int32_t> parsed = parseColumn(text);
+    if (!parsed) {
+        fail(option, "not a column: " + utf16ToUtf8(text));
+        return false;
+    }
+    if (*parsed >= model.colCount()) {
+        fail(option, "column " + std::to_string(*parsed) + " is beyond the table's " +
+                         std::to_string(std::max(model.colCount() - 1, 0)) + " columns");
+        return false;
+    }
+    column = *parsed;
+    return true;
+}
+
+bool openTable(CDataCore& model, const std::u16string& path) {
+    std::string reason;
+    if (openInput(model, path, reason)) return true;
+    fail(path, reason);
+    return false;
+}
+
+int saveAndReport(CDataCore& model, const std::u16string& path, const std::string& line) {
+    if (!saveTableFile(model, path)) return fail(path, "cannot write the file");
+    printLine(line);
+    return 0;
+}
+
+int lockedTable(const std::u16string& path) { return fail(path, "the table is locked against editing"); }
+
+int sortVerb(const Arguments& a) {
+    if (!a.values.count(u"--column")) return fail(u"--column", "is required");
+    CDataCore model;
+    if (!openTable(model, a.files[0])) return 1;
+    int32_t column;
+    if (!tableColumn(model, u"--column", a.values.at(u"--column"), column)) return 1;
+    // The column's data cells, expanded to whole rows: the table is sorted by that column, and a
+    // header row is recognised over every column.
+    const int32_t lastRow = std::max(model.rowCount() - 1, 1);
+    const Selection selection{1, column, 1, column, lastRow, column};
+    auto command = sortSelection(model, selection, !a.flags.count(u"--descending"), true);
+    if (!command) return lockedTable(a.files[0]);
+    const size_t sorted = command->order().size();
+    iComManag manager;
+    manager.execute(std::move(command));
+    return saveAndReport(model, a.files[1], "{\"rowsSorted\":" + std::to_string(sorted) + "}");
+}
+
+int dedupeVerb(const Arguments& a) {
+    if (!a.values.count(u"--columns")) return fail(u"--columns", "is required");
+    CDataCore model;
+    if (!openTable(model, a.files[0])) return 1;
+    DuplicateChoice choice;
+    choice.expand = true;
+    choice.header = a.flags.count(u"--header") != 0;
+    choice.matchCase = a.flags.count(u"--match-case") != 0;
+    const std::u16string& list = a.values.at(u"--columns");
+    for (size_t start = 0; start <= list.size();) {
+        const size_t comma = std::min(list.find(u',', start), list.size());
+        int32_t column;
+        if (!tableColumn(model, u"--columns", list.substr(start, comma - start), column)) return 1;
+        choice.keyColumns.push_back(column);
+        start = comma + 1;
+    }
+    auto command = deleteDuplicates(model, Selection{0, 0, 0, 0, 0, 0}, choice);
+    if (!command) return lockedTable(a.files[0]);
+    const std::string line =
+        "{\"deleted\":" + std::to_string(command->deleted()) + ",\"kept\":" + std::to_string(command->kept()) + "}";
+    iComManag manager;
+    manager.execute(std::move(command));
+    return saveAndReport(model, a.files[1], line);
+}
+
+bool findOptions(const Arguments& a, FindOptions& options) {
+    if (!a.values.count(u"--find") || a.values.at(u"--find").empty()) {
+        fail(u"--find", "needs a text to look for");
+        return false;
+    }
+    options.findText = a.values.at(u"--find");
+    if (a.values.count(u"--replace")) options.replaceText = a.values.at(u"--replace");
+    options.wholeCell = a.flags.count(u"--whole-cell") != 0;
+    options.matchCase = a.flags.count(u"--match-case") != 0;
+    const auto mode = a.values.find(u"--mode");
+    if (mode == a.values.end() || mode->second == u"normal") options.mode = FindMode::Normal;
+    else if (mode->second == u"extended") options.mode = FindMode::Extended;
+    else if (mode->second == u"regex") options.mode = FindMode::Regex;
+    else {
+        fail(u"--mode", "must be normal, extended or regex");
+        return false;
+    }
+    return true;
+}
+
+// The find failed on its regular expression: one that does not compile, or one that gave up.
+int patternFailure(const FindOptions& options) {
+    std::string reason;
+    if (!Regex::compile(options.findText, false, &reason)) return fail(u"--find", "not a regular expression: " + reason);
+    return fail(u"--find", "the regular expression backtracks too much to finish");
+}
+
+int replaceVerb(const Arguments& a) {
+    if (!a.values.count(u"--replace")) return fail(u"--replace", "is required");
+    FindOptions options;
+    if (!findOptions(a, options)) return 1;
+    CDataCore model;
+    if (!openTable(model, a.files[0])) return 1;
+    if (isEditLocked(model)) return lockedTable(a.files[0]);
+    iComManag manager;
+    const FindOutcome outcome = replaceAll(model, manager, Selection{}, options);
+    if (outcome.failed) return patternFailure(options);
+    return saveAndReport(model, a.files[1], "{\"replaced\":" + std::to_string(outcome.count) + "}");
+}
+
+int countVerb(const Arguments& a) {
+    FindOptions options;
+    if (!findOptions(a, options)) return 1;
+    CDataCore model;
+    if (!openTable(model, a.files[0])) return 1;
+    const FindOutcome outcome = countMatches(model, options);
+    if (outcome.failed) return patternFailure(options);
+    printLine("{\"matches\":" + std::to_string(outcome.count) + "}");
+    return 0;
+}
+
+const std::set<std::u16string> kFindValues = {u"--find", u"--mode"};
+const std::set<std::u16string> kFindFlags = {u"--whole-cell", u"--match-case"};
+
+}  // namespace
+
+bool isOperationVerb(const std::u16string& verb) {
+    return verb == u"sort" || verb == u"dedupe" || verb == u"replace" || verb == u"count";
+}
+
+int runOperation(const std::vector<std::u16string>& args) {
+    RecordSource::setTimingOutput(nullptr);  // standard error carries only a failure
+    const std::u16string& verb = args[0];
+    Arguments a;
+    std::u16string subject;
+    std::string reason;
+    bool parsed = false;
+    if (verb == u"sort")
+        parsed = parseArguments(args, 2, {u"--column"}, {u"--descending"}, a, subject, reason);
+    else if (verb == u"dedupe")
+        parsed = parseArguments(args, 2, {u"--columns"}, {u"--header", u"--match-case"}, a, subject, reason);
+    else if (verb == u"replace")
+        parsed = parseArguments(args, 2, {u"--find", u"--replace", u"--mode"}, kFindFlags, a, subject, reason);
+    else
+        parsed = parseArguments(args, 1, kFindValues, kFindFlags, a, subject, reason);
+    if (!parsed) return fail(subject, reason);
+    if (verb == u"sort") return sortVerb(a);
+    if (verb == u"dedupe") return dedupeVerb(a);
+    if (verb == u"replace") return replaceVerb(a);
+    return countVerb(a);
+}

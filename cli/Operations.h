@@ -1,0 +1,17 @@
+#pragma once
+// The table operations of tabvane-cli: sort, dedupe, replace and count on a file.
+//
+//   sort IN OUT --column C [--descending]                       → {"rowsSorted":N}
+//   dedupe IN OUT --columns C1,C2,… [--header] [--match-case]   → {"deleted":D,"kept":K}
+//   replace IN OUT --find TEXT --replace TEXT [--mode normal|extended|regex] [--whole-cell] [--match-case]
+//                                                               → {"replaced":N}
+//   count IN --find TEXT [--mode …] [--whole-cell] [--match-case] → {"matches":N}
+//
+// Columns are numbers from 1 or letters (A, B, …, AA, …). Each verb runs the operation over the
+// whole table as the program's command does and writes OUT by its extension.
+#include <string>
+#include <vector>
+
+bool isOperationVerb(const std::u16string& verb);
+// `args` start with the verb; returns the exit code.
+int runOperation(const std::vector<std::u16string>& args);

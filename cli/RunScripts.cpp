@@ -1,0 +1,115 @@
+#include "RunScripts.h"
+
+#include "CliSupport.h"
+#include "commands/Selection.h"
+#include "commands/iComManag.h"
+#include "files/FileKind.h"
+#include "model/CDataCore.h"
+#include "platform/Utf.h"
+#include "scripts/ScriptRunner.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+void printError(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+int usage() {
+    printError("usage: tabvane-cli run-scripts FILE [--out OUT] [--selection R1,C1,R2,C2]\n");
+    return 1;
+}
+
+// "R1,C1,R2,C2": the first row and column and the last row and column of the block.
+std::optional<Selection> parseSelection(const std::u16string& text) {
+    std::string ascii = utf16ToUtf8(text);
+    int32_t values[4];
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t end = i < 3 ? ascii.find(',', start) : ascii.size();
+        if (end == std::string::npos || end == start) return std::nullopt;
+        try {
+            size_t used = 0;
+            long long value = std::stoll(ascii.substr(start, end - start), &used);
+            if (used != end - start || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+            values[i] = static_cast<int32_t>(value);
+        } catch (...) {
+            return std::nullopt;
+        }
+        start = end + 1;
+    }
+    return Selection{values[0], values[1], values[0], values[1], values[2], values[3]};
+}
+
+// Writes the table by the path's file type; a failure a writer throws is a failed write too.
+bool writeTable(CDataCore& model, const std::u16string& path) {
+    try {
+        return !path.empty() && saveTableFile(model, path);
+    } catch (...) {
+        return false;
+    }
+}
+
+// What the scripts' save and save_as do here: what the program's file commands do (save writes the
+// file the table came from), with the failure message on standard error.
+class CliShell : public ScriptShell {
+public:
+    CliShell(CDataCore& model, iComManag& commands, std::u16string path)
+        : mModel(model), mCommands(commands), mPath(std::move(path)) {}
+
+    int saveTable() override { return write(mPath); }
+    int saveTableAs(const std::u16string& path) override { return write(path); }
+    void showProgress(int) override {}
+
+private:
+    int write(const std::u16string& path) {
+        if (writeTable(mModel, path)) {
+            mCommands.markSaved();
+            return 1;
+        }
+        printError("保存文件失败：" + utf16ToUtf8(path) + "\n");
+        return 0;
+    }
+
+    CDataCore& mModel;
+    iComManag& mCommands;
+    std::u16string mPath;
+};
+
+}  // namespace
+
+int runScripts(const std::vector<std::u16string>& args) {
+    if (args.size() < 2) return usage();
+    const std::u16string& in = args[1];
+    std::optional<std::u16string> out;
+    std::optional<Selection> selection;
+    for (size_t i = 2; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) return usage();
+        if (args[i] == u"--out" && !out) {
+            out = args[i + 1];
+        } else if (args[i] == u"--selection" && !selection) {
+            selection = parseSelection(args[i + 1]);
+            if (!selection) return usage();
+        } else {
+            return usage();
+        }
+    }
+
+    CDataCore model;
+    std::string reason;
+    if (!openInput(model, in, reason)) return fail(in, reason);
+
+    iComManag commands;
+    Selection current = selection.value_or(Selection{});
+    CliShell shell(model, commands, in);
+    CollectedOutput output;
+    ScriptRunner runner(model, commands, current, shell, output);
+    if (selection)
+        runner.RunSelectedScripts();
+    else
+        runner.RunAllScripts();
+    printError(utf16ToUtf8(output.text()));
+
+    if (out && !writeTable(model, *out)) return fail(*out, "cannot write the file");
+    return 0;
+}

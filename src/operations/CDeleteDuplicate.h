@@ -1,0 +1,51 @@
+#pragma once
+// Delete duplicates: removes the rows whose key repeats an earlier row's, keeping the first of each
+// key. Whole rows go (undo puts them back at their places, heights and hidden flags included), or
+// only the block's columns close up.
+#include "commands/CellChange.h"
+#include "commands/iCommand.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the delete-duplicates dialog collects.
+struct DuplicateChoice {
+    bool expand = true;      // delete whole rows; otherwise only the selected columns close up
+    bool header = false;     // the selection's first row is a header and stays
+    bool matchCase = false;
+    std::vector<int32_t> keyColumns;  // the ticked columns, ascending
+};
+
+class CDeleteDuplicate : public iCommand {
+public:
+    CDeleteDuplicate(CDataCore& model, const Selection& selection);
+
+    void build(const DuplicateChoice& choice);
+
+    bool isEmpty() const override { return mRows.empty() && mOld.empty(); }
+    void execute() override;
+    void undo() override;
+
+    int64_t deleted() const { return mDeleted; }
+    int64_t kept() const { return mKept; }
+    const std::vector<int32_t>& deletedRows() const { return mRows; }
+
+private:
+    void saveWholeRows(const std::vector<int32_t>& rows);
+    void closeUpColumns(const CellRange& block, int32_t firstRow, int32_t lastRow, const std::vector<int32_t>& duplicates);
+
+    std::vector<int32_t> mRows;  // whole-row mode: the rows to delete
+    SavedCells mNew;             // column mode: written by execute
+    SavedCells mOld;             // written by undo
+    int64_t mDeleted = 0;
+    int64_t mKept = 0;
+};
+
+// Null while the table is locked; an empty command when there are no duplicates.
+std::unique_ptr<CDeleteDuplicate> deleteDuplicates(CDataCore& model, const Selection& selection,
+                                                   const DuplicateChoice& choice);
+
+// The message after the command: "已删除：D个重复项，保留：K个唯一值。"
+std::u16string duplicateResultText(int64_t deleted, int64_t kept);

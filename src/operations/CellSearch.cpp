@@ -1,0 +1,36 @@
+#include "operations/CellSearch.h"
+
+#include "model/CDataCore.h"
+#include "operations/AsciiCase.h"
+#include "operations/ExtendedEscapes.h"
+
+CellSearch::CellSearch(const FindOptions& options) : mOptions(options) {
+    if (options.findText.empty()) {
+        mState = State::NothingToFind;
+        return;
+    }
+    mNeedle = options.matchCase ? options.findText : asciiLowerText(options.findText);
+    if (options.mode == FindMode::Extended) mNeedle = unescapeExtended(mNeedle);
+    mClass = classifyNumber(mNeedle);
+    if (options.mode == FindMode::Regex) {
+        // Case is handled by lower-casing the pattern along with the text.
+        mRegex = Regex::compile(mNeedle, false);
+        if (!mRegex) mState = State::BadPattern;
+    }
+}
+
+RegexResult CellSearch::cellMatches(const CDataCore& model, int32_t row, int32_t col) const {
+    if (mState != State::Ready) return RegexResult::NotFound;
+    const CellRecord& record = model.cellAt(row, col);
+    if (record.isAllZero()) return RegexResult::NotFound;
+    const bool isNumber = record.kind == uint8_t(CellKind::Integer) || record.kind == uint8_t(CellKind::Real);
+    // An integer find text is looked for in every cell; a decimal one not in integers; a text
+    // never in numbers.
+    if (mClass == NumberClass::Text && isNumber) return RegexResult::NotFound;
+    if (mClass == NumberClass::Decimal && record.kind == uint8_t(CellKind::Integer)) return RegexResult::NotFound;
+    std::u16string text = model.getText(row, col);
+    if (!mOptions.matchCase) text = asciiLowerText(text);
+    if (mRegex) return mOptions.wholeCell ? mRegex->matchWhole(text) : mRegex->search(text);
+    const bool found = mOptions.wholeCell ? text == mNeedle : text.find(mNeedle) != std::u16string::npos;
+    return found ? RegexResult::Found : RegexResult::NotFound;
+}

@@ -1,0 +1,41 @@
+#include "operations/ChoiceLists.h"
+
+#include "model/CDataCore.h"
+#include "view/GridPaintRules.h"
+
+#include <algorithm>
+
+std::u16string selectAllText() { return u"全选"; }
+
+std::u16string valueItemText(const CDataCore& model, int32_t column, const ValueItem& item) {
+    return item.row == 0 ? selectAllText() : model.getText(item.row, column);
+}
+
+std::vector<ValueItem> keyColumnItems(const CDataCore& model, const Selection& s) {
+    int32_t used = 0;  // the last column holding a record that is not all-zero
+    for (int32_t r = 1; r < model.rowCount(); ++r)
+        for (int32_t c = model.colCount() - 1; c > used; --c)
+            if (!model.cellAt(r, c).isAllZero()) {
+                used = c;
+                break;
+            }
+    std::vector<ValueItem> items;
+    items.push_back(ValueItem{false, 0, 0, 0});
+    for (int32_t c = 1; c <= used; ++c) {
+        const bool ticked = s.isWholeTable() || (!s.isWholeRows() && c >= s.firstCol && c <= s.lastCol);
+        items.push_back(ValueItem{ticked, c, 0, 0});
+    }
+    return items;
+}
+
+std::u16string keyColumnText(const ValueItem& item) {
+    return item.row == 0 ? selectAllText() : columnLetters(item.row);
+}
+
+std::vector<int32_t> tickedColumns(const std::vector<ValueItem>& items) {
+    std::vector<int32_t> columns;
+    for (const ValueItem& item : items)
+        if (item.row != 0 && item.checked) columns.push_back(item.row);
+    std::sort(columns.begin(), columns.end());
+    return columns;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Which rows of a block repeat the key of an earlier row: the rows delete duplicates removes.
+#include "model/CellRange.h"
+
+#include <cstdint>
+#include <vector>
+
+class CDataCore;
+
+struct DuplicateRows {
+    int32_t firstRow = 1;  // the first row compared (below the header row when there is one)
+    int32_t lastRow = 0;
+    std::vector<int32_t> rows;  // the duplicates, ascending
+    int64_t kept = 0;           // rows compared that stay
+};
+
+// A row's key is the text of each key column in turn, each followed by a comma, in lower case
+// (ASCII letters) unless case matters; the first row of each key stays. Without key columns every
+// key is empty, so every row after the first is a duplicate.
+DuplicateRows findDuplicateRows(const CDataCore& model, const CellRange& range, bool header, bool matchCase,
+                                const std::vector<int32_t>& keyColumns);

@@ -1,0 +1,39 @@
+#pragma once
+// Find, count, replace and replace all over the cells of the table.
+//
+// The dialogs only keep the FindOptions and show the status texts these operations return. A find
+// moves the selection to the matching cell; a replace runs as one undoable cell edit through the
+// command manager. A regular expression that does not compile (or gives up on a cell) ends the
+// operation at once: the table and the selection stay as they were and the status says why.
+#include "commands/Selection.h"
+#include "operations/FindOptions.h"
+
+#include <cstdint>
+#include <string>
+
+class CDataCore;
+class iComManag;
+
+struct FindOutcome {
+    bool ran = false;     // false when the find text is empty: nothing was done, nothing to show
+    bool found = false;   // a match was found (find) or the start cell matched (replace)
+    bool failed = false;  // the pattern did not compile or gave up: nothing was changed
+    int64_t count = 0;    // matches counted, or cells replaced
+    std::u16string status;
+};
+
+struct ReplaceOutcome {
+    FindOutcome find;      // the find that follows the replacement (its status is the find dialog's)
+    FindOutcome replace;   // the replacement itself (its status is the replace dialog's)
+};
+
+// From the top left cell of the selection's block to the next (previous) matching cell, wrapping
+// around when the options say so. A found cell becomes the selection, as a single cell.
+FindOutcome findNext(const CDataCore& model, Selection& selection, const FindOptions& options);
+FindOutcome findPrevious(const CDataCore& model, Selection& selection, const FindOptions& options);
+// The number of matching cells in the whole table.
+FindOutcome countMatches(const CDataCore& model, const FindOptions& options);
+// Replaces in the start cell when it matches (unless the table is locked), then finds the next match.
+ReplaceOutcome replaceNext(CDataCore& model, iComManag& manager, Selection& selection, const FindOptions& options);
+// Replaces in every cell of the table whose text matches, as one command.
+FindOutcome replaceAll(CDataCore& model, iComManag& manager, const Selection& selection, const FindOptions& options);

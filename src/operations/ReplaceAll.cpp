@@ -1,0 +1,155 @@
+// Replace all: one cell edit over every cell of the table whose text matches.
+#include "commands/CCellAction.h"
+#include "commands/iComManag.h"
+#include "model/CDataCore.h"
+#include "operations/ExtendedEscapes.h"
+#include "operations/FindReplace.h"
+#include "operations/FindStatus.h"
+#include "operations/FlatIndex.h"
+#include "operations/TextReplace.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// A needle holding anything but digits, '.' and '-' can never occur in the text of a number.
+bool mayOccurInNumbers(const FindOptions& options, std::u16string_view needle) {
+    if (options.mode == FindMode::Regex) return true;
+    for (char16_t c : needle)
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-')) return false;
+    return true;
+}
+
+// The new texts of the cells, decided once for every distinct text: cells that share a text share
+// its key, so a table of millions of cells holding a few thousand texts is quick to go through.
+class ReplaceAllRun {
+public:
+    ReplaceAllRun(const CDataCore& model, const TextReplace& replace, const FindOptions& options,
+                  std::u16string_view needle)
+        : mModel(model), mReplace(replace), mWholeCell(options.wholeCell),
+          mNumbersMayMatch(mayOccurInNumbers(options, needle)) {
+        // Without a regular expression no text can make the replacement give up, so every text of
+        // the pool is looked at once, in the pool's own order.
+        if (options.mode != FindMode::Regex) {
+            mPoolScanned = true;
+            std::u16string text;
+            std::optional<std::u16string> out;
+            mModel.texts().forEach([&](TextKey key, std::string_view stored) {
+                text.clear();
+                appendStored(stored, text);
+                if (replaceText(text, out) && out) mByKey.findOrAdd(key, addReplacement(std::move(*out)), mAdded);
+            });
+        }
+    }
+
+    // The new text of a cell, or nothing when it does not match; false when the pattern gave up.
+    bool cell(int32_t row, int32_t col, std::optional<std::u16string_view>& out) {
+        const CellRecord& record = mModel.cellAt(row, col);
+        out.reset();
+        if (record.holdsText()) {
+            if (record.kind == uint8_t(CellKind::External)) return true;  // reads as empty text
+            if (mPoolScanned) {
+                // Only the matching texts are in the index.
+                if (const uint32_t* index = mByKey.find(record.key())) out = mReplacements[*index];
+                return true;
+            }
+            bool added;
+            uint32_t& index = mByKey.findOrAdd(record.key(), kNoMatch, added);
+            if (added) {
+                std::u16string text = mModel.getText(row, col);
+                std::optional<std::u16string> replaced;
+                if (!replaceText(text, replaced)) return false;
+                if (replaced) index = addReplacement(std::move(*replaced));
+            }
+            if (index != kNoMatch) out = mReplacements[index];
+            return true;
+        }
+        const bool isNumber = record.kind == uint8_t(CellKind::Integer) || record.kind == uint8_t(CellKind::Real);
+        if (!isNumber || !mNumbersMayMatch) return true;
+        std::optional<std::u16string> replaced;
+        if (!replaceText(mModel.getText(row, col), replaced)) return false;
+        if (replaced) {
+            mNumberText = std::move(*replaced);
+            out = mNumberText;
+        }
+        return true;
+    }
+
+private:
+    static constexpr uint32_t kNoMatch = UINT32_MAX;
+
+    // The stored bytes of a text (code units, terminator, count) as the model reads them.
+    static void appendStored(std::string_view stored, std::u16string& out) {
+        const size_t units = stored.size() >= 10 ? (stored.size() - 10) / 2 : 0;
+        for (size_t i = 0; i < units; ++i) {
+            const char16_t unit = char16_t(uint8_t(stored[2 * i]) | uint8_t(stored[2 * i + 1]) << 8);
+            if (unit == 0) break;
+            out.push_back(unit);
+        }
+    }
+
+    uint32_t addReplacement(std::u16string text) {
+        mReplacements.push_back(std::move(text));
+        return uint32_t(mReplacements.size() - 1);
+    }
+
+    // out gets the new text when the text matches; false when the pattern gave up.
+    bool replaceText(const std::u16string& text, std::optional<std::u16string>& out) {
+        out.reset();
+        if (text.empty()) return true;
+        std::u16string replaced;
+        RegexResult result = RegexResult::Found;
+        if (mWholeCell) result = mReplace.matches(text);
+        if (result == RegexResult::Found) result = mReplace.replace(text, replaced);
+        if (result == RegexResult::TooComplex) return false;
+        if (result == RegexResult::Found) out = std::move(replaced);
+        return true;
+    }
+
+    const CDataCore& mModel;
+    const TextReplace& mReplace;
+    bool mWholeCell;
+    bool mNumbersMayMatch;
+    bool mPoolScanned = false;
+    bool mAdded = false;
+    FlatIndex mByKey;  // text key → index of its new text, or kNoMatch
+    std::vector<std::u16string> mReplacements;
+    std::u16string mNumberText;
+};
+
+}  // namespace
+
+FindOutcome replaceAll(CDataCore& model, iComManag& manager, const Selection& selection, const FindOptions& options) {
+    FindOutcome outcome;
+    if (options.findText.empty()) return outcome;
+    const bool extended = options.mode == FindMode::Extended;
+    std::u16string needle = extended ? unescapeExtended(options.findText) : options.findText;
+    const TextReplace replace(needle, extended ? unescapeExtended(options.replaceText) : options.replaceText, options);
+    outcome.ran = true;
+    if (!replace.patternCompiles()) {
+        outcome.failed = true;
+        outcome.status = badPatternStatus(options.findText);
+        return outcome;
+    }
+    if (!isEditLocked(model)) {
+        auto command = std::make_unique<CCellAction>(model, selection);
+        ReplaceAllRun run(model, replace, options, needle);
+        std::optional<std::u16string_view> replacement;
+        for (int32_t r = 1; r < model.rowCount(); ++r)
+            for (int32_t c = 1; c < model.colCount(); ++c) {
+                if (!run.cell(r, c, replacement)) {
+                    outcome.failed = true;
+                    outcome.status = tooComplexStatus(options.findText);
+                    return outcome;
+                }
+                if (!replacement) continue;
+                ++outcome.count;
+                recordReplacement(*command, model, r, c, *replacement);
+            }
+        manager.execute(std::move(command));
+    }
+    outcome.found = outcome.count > 0;
+    outcome.status = replaceAllStatus(outcome.count);
+    return outcome;
+}

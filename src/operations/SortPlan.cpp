@@ -1,0 +1,135 @@
+#include "operations/SortPlan.h"
+
+#include "model/CDataCore.h"
+#include "operations/FlatIndex.h"
+#include "operations/RadixSort.h"
+#include "operations/TextRanks.h"
+
+#include <algorithm>
+
+namespace {
+
+struct Block {
+    int32_t firstRow = 1, lastRow = 0;
+    int32_t firstCheck = 1, lastCheck = 0;  // the columns that decide whether a row is empty
+    int32_t keyCol = 1;
+    bool wholeRows = true;
+};
+
+Block blockOf(const CDataCore& model, const Selection& s, bool expand) {
+    const int32_t lastRow = model.rowCount() - 1, lastCol = model.colCount() - 1;
+    Block block;
+    if (s.isWholeTable() || s.isWholeRows()) {
+        block.firstRow = s.isWholeTable() ? 1 : s.firstRow;
+        block.lastRow = s.isWholeTable() ? lastRow : s.lastRow;
+        block.lastCheck = lastCol;
+    } else {
+        block.firstRow = s.isWholeColumns() ? 1 : s.firstRow;
+        block.lastRow = s.isWholeColumns() ? lastRow : s.lastRow;
+        const bool allColumns = expand && s.isBlock();
+        block.firstCheck = allColumns ? 1 : s.firstCol;
+        block.lastCheck = allColumns ? lastCol : s.lastCol;
+        block.keyCol = s.firstCol;
+        block.wholeRows = expand;
+    }
+    // Cells beyond the table are empty; the block stays inside it.
+    block.lastRow = std::min(block.lastRow, lastRow);
+    block.lastCheck = std::min(block.lastCheck, lastCol);
+    return block;
+}
+
+bool rowIsEmpty(const CDataCore& model, const Block& block, int32_t row) {
+    for (int32_t c = block.firstCheck; c <= block.lastCheck; ++c)
+        if (!model.cellAt(row, c).isAllZero()) return false;
+    return true;
+}
+
+bool rowHasNumber(const CDataCore& model, const Block& block, int32_t row) {
+    for (int32_t c = block.firstCheck; c <= block.lastCheck; ++c) {
+        const uint8_t kind = model.cellAt(row, c).kind;
+        if (kind == uint8_t(CellKind::Integer) || kind == uint8_t(CellKind::Real)) return true;
+    }
+    return false;
+}
+
+bool rowIsAllText(const CDataCore& model, const Block& block, int32_t row) {
+    for (int32_t c = block.firstCheck; c <= block.lastCheck; ++c) {
+        const CellRecord& cell = model.cellAt(row, c);
+        if (cell.kind != uint8_t(CellKind::Text) || cell.key() == 0) return false;
+    }
+    return true;
+}
+
+void appendRows(std::vector<int32_t>& order, const std::vector<KeyedRow>& rows) {
+    for (const KeyedRow& item : rows) order.push_back(item.row);
+}
+
+}  // namespace
+
+std::vector<int32_t> sortedRows(const CDataCore& model, int32_t keyCol, int32_t firstRow, int32_t lastRow,
+                                bool ascending) {
+    std::vector<KeyedRow> numbers, texts;
+    std::vector<int32_t> empty;
+    std::vector<TextKey> distinct;
+    FlatIndex indexOf;  // text key → its index in distinct
+    for (int32_t r = firstRow; r <= lastRow; ++r) {
+        const CellRecord& cell = model.cellAt(r, keyCol);
+        switch (CellKind(cell.kind)) {
+            case CellKind::Integer: numbers.push_back({numberOrderKey(double(cell.integer())), r}); break;
+            case CellKind::Real: numbers.push_back({numberOrderKey(cell.real()), r}); break;
+            case CellKind::Text:
+            case CellKind::ExprtkScript:
+            case CellKind::CScript:
+            case CellKind::PythonScript:
+                if (cell.key() != 0) {
+                    // For now the key holds the text's index among the distinct keys.
+                    bool added;
+                    const uint32_t index = indexOf.findOrAdd(cell.key(), uint32_t(distinct.size()), added);
+                    if (added) distinct.push_back(cell.key());
+                    texts.push_back({index, r});
+                    break;
+                }
+                [[fallthrough]];
+            default: empty.push_back(r); break;  // External and unknown kinds read as empty text
+        }
+    }
+    const std::vector<uint32_t> ranks = rankTexts(model, distinct);
+    std::vector<KeyedRow> nonEmptyTexts;
+    nonEmptyTexts.reserve(texts.size());
+    for (KeyedRow item : texts) {
+        const uint32_t rank = ranks[item.key];
+        if (rank == 0) {
+            empty.push_back(item.row);
+            continue;
+        }
+        item.key = ascending ? rank : UINT32_MAX - rank;
+        nonEmptyTexts.push_back(item);
+    }
+    if (!ascending)
+        for (KeyedRow& item : numbers) item.key = ~item.key;
+    stableSortByKey(numbers);
+    stableSortByKey(nonEmptyTexts);
+    std::sort(empty.begin(), empty.end());  // rows of empty texts were set apart after the others
+
+    std::vector<int32_t> order;
+    order.reserve(size_t(lastRow - firstRow + 1));
+    appendRows(order, ascending ? numbers : nonEmptyTexts);
+    appendRows(order, ascending ? nonEmptyTexts : numbers);
+    order.insert(order.end(), empty.begin(), empty.end());
+    return order;
+}
+
+SortPlan planSort(const CDataCore& model, const Selection& selection, bool ascending, bool expand) {
+    SortPlan plan;
+    if (selection.firstRow < 0 || selection.firstCol < 0) return plan;
+    const Block block = blockOf(model, selection, expand);
+    int32_t first = block.firstRow, last = block.lastRow;
+    if (first < 1 || block.firstCheck < 1 || block.keyCol > block.lastCheck) return plan;
+    while (first < last && rowIsEmpty(model, block, first)) ++first;
+    while (last > first && rowIsEmpty(model, block, last)) --last;
+    if (first < last && rowHasNumber(model, block, first + 1) && rowIsAllText(model, block, first)) ++first;
+    if (first >= last || model.isColumnBlank(block.keyCol, first, last)) return plan;
+    plan.range = CellRange{first, block.wholeRows ? 0 : block.firstCheck, last, block.wholeRows ? 0 : block.lastCheck};
+    plan.order = sortedRows(model, block.keyCol, first, last, ascending);
+    return plan;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Which rows a sort moves and where: the block, its key column, leading and trailing empty rows, a
+// header row, and the order of the rows grouped by the key cell's value.
+#include "commands/Selection.h"
+#include "model/CellRange.h"
+
+#include <cstdint>
+#include <vector>
+
+class CDataCore;
+
+struct SortPlan {
+    // The rows to permute; firstCol = lastCol = 0 when whole rows move.
+    CellRange range;
+    // Entry i names the row that goes to position range.firstRow + i; empty: nothing to sort.
+    std::vector<int32_t> order;
+};
+
+// expand: the user chose to sort whole rows although only one column (or block) was selected.
+SortPlan planSort(const CDataCore& model, const Selection& selection, bool ascending, bool expand);
+
+// The order of rows first…last by the key column: ascending, numbers from the smallest, then texts,
+// then empty cells; descending, texts from the largest, then numbers from the largest, then empty
+// cells. Rows with equal keys keep their order in both directions.
+std::vector<int32_t> sortedRows(const CDataCore& model, int32_t keyCol, int32_t firstRow, int32_t lastRow,
+                                bool ascending);

@@ -1,0 +1,52 @@
+#include "operations/TextReplace.h"
+
+#include "commands/CCellAction.h"
+#include "model/CDataCore.h"
+#include "operations/AsciiCase.h"
+
+TextReplace::TextReplace(std::u16string needle, std::u16string replacement, const FindOptions& options)
+    : mNeedle(std::move(needle)), mReplacement(std::move(replacement)), mOptions(options) {
+    if (options.mode == FindMode::Regex) mRegex = Regex::compile(mNeedle, !options.matchCase);
+}
+
+RegexResult TextReplace::matches(std::u16string_view text) const {
+    if (mOptions.mode == FindMode::Regex) {
+        if (!mRegex) return RegexResult::NotFound;
+        return mOptions.wholeCell ? mRegex->matchWhole(text) : mRegex->search(text);
+    }
+    const bool found = mOptions.wholeCell ? textsEqual(text, mNeedle, mOptions.matchCase)
+                                          : findText(text, mNeedle, mOptions.matchCase) != std::u16string_view::npos;
+    return found ? RegexResult::Found : RegexResult::NotFound;
+}
+
+RegexResult TextReplace::replace(std::u16string_view text, std::u16string& out) const {
+    if (mOptions.mode == FindMode::Regex) {
+        if (!mRegex) return RegexResult::NotFound;
+        return replaceAllMatches(*mRegex, text, mReplacement, out);
+    }
+    if (mOptions.wholeCell) {
+        if (!textsEqual(text, mNeedle, mOptions.matchCase)) return RegexResult::NotFound;
+        out = mReplacement;
+        return RegexResult::Found;
+    }
+    size_t at = findText(text, mNeedle, mOptions.matchCase);
+    if (mNeedle.empty() || at == std::u16string_view::npos) return RegexResult::NotFound;
+    // Left to right, occurrences do not overlap.
+    out.assign(text.substr(0, at));
+    while (at != std::u16string_view::npos) {
+        out.append(mReplacement);
+        const size_t next = at + mNeedle.size();
+        at = findText(text, mNeedle, mOptions.matchCase, next);
+        out.append(text.substr(next, (at == std::u16string_view::npos ? text.size() : at) - next));
+    }
+    return RegexResult::Found;
+}
+
+void recordReplacement(CCellAction& command, const CDataCore& model, int32_t row, int32_t col,
+                       std::u16string_view text) {
+    const uint8_t kind = model.cellAt(row, col).kind;
+    if (kind >= uint8_t(CellKind::ExprtkScript) && kind <= uint8_t(CellKind::PythonScript))
+        command.addTextChange(row, col, firstKeyOf(text), text, CellKind(kind));
+    else
+        command.addParsedChange(row, col, text);
+}

@@ -1,0 +1,51 @@
+// Run-time libraries and the program's own location on Windows.
+#include "platform/SharedLibrary.h"
+#include "platform/Utf.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace platform {
+
+void* loadLibrary(const std::u16string& nameOrPath, std::string* reason) {
+    const auto* name = reinterpret_cast<const wchar_t*>(nameOrPath.c_str());
+    // A library named by its path finds the libraries it needs in its own folder first.
+    const bool isPath = nameOrPath.find_first_of(u"\\/") != std::u16string::npos;
+    HMODULE library = LoadLibraryExW(name, nullptr, isPath ? LOAD_WITH_ALTERED_SEARCH_PATH : 0);
+    if (!library && reason) *reason = "error " + std::to_string(GetLastError());
+    return reinterpret_cast<void*>(library);
+}
+
+void* librarySymbol(void* library, const char* name) {
+    if (!library) return nullptr;
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+std::u16string programFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return u".";
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return u".";
+    path.resize(slash);
+    return std::u16string(path.begin(), path.end());
+}
+
+std::vector<std::u16string> commandLineArguments() {
+    std::vector<std::u16string> args;
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!argv) return args;
+    for (int i = 0; i < count; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+    LocalFree(argv);
+    return args;
+}
+
+}  // namespace platform

@@ -1,0 +1,212 @@
+#include "scripts/ExprtkBinding.h"
+
+#include "model/CDataCore.h"
+#include "platform/Platform.h"
+#include "scripts/ExprtkEngine.h"
+#include "scripts/ScriptValues.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The digits as atoi reads them, a value beyond the int range reading as the largest int.
+int32_t readRow(std::string_view digits) {
+    int64_t value = 0;
+    for (char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX) return INT_MAX;
+    }
+    return static_cast<int32_t>(value);
+}
+
+// The letters as a base-26 column number. A long run of letters stays at a value beyond every kept
+// column instead of wrapping around into a real one.
+int32_t readColumn(std::string_view letters) {
+    int64_t value = 0;
+    for (char c : letters) {
+        value = value * 26 + (upper(c) - 'A' + 1);
+        if (value >= kMaxReferenceColumn) return kMaxReferenceColumn;
+    }
+    return static_cast<int32_t>(value);
+}
+
+size_t endOfLine(std::string_view script, size_t from) {
+    size_t end = script.find('\n', from);
+    return end == std::string_view::npos ? script.size() : end;
+}
+
+// Where a string literal that opens at `quote` ends: after the next single quote that no backslash
+// escapes, or at the end of the text.
+size_t endOfStringLiteral(std::string_view script, size_t quote) {
+    size_t i = quote + 1;
+    while (i < script.size()) {
+        if (script[i] == '\\') {
+            i += 2;
+        } else if (script[i] == '\'') {
+            return i + 1;
+        } else {
+            ++i;
+        }
+    }
+    return script.size();
+}
+
+// The script's functions as the engine calls them, carried out through the context's host table.
+class HostFunctions : public ExprtkFunctions {
+public:
+    explicit HostFunctions(ExprtkContext& context) : mContext(context), mHost(context.host) {}
+
+    double get(double row, double col) override { return mHost.GetCellNumber(truncateToInt(row), truncateToInt(col)); }
+    double set(double row, double col, double value) override {
+        mHost.SetCellNumber(truncateToInt(row), truncateToInt(col), value);
+        return 0;
+    }
+    void getText(double row, double col, std::string& result) override {
+        result = mHost.GetCellText(truncateToInt(row), truncateToInt(col));
+    }
+    double setText(double row, double col, const std::string& text) override {
+        mHost.SetCellText(truncateToInt(row), truncateToInt(col), text);
+        return 0;
+    }
+    double save() override {
+        mContext.WriteBack();
+        return mHost.SaveTable();
+    }
+    double saveAs(const std::string& path) override {
+        mContext.WriteBack();
+        return mHost.SaveTableAs(path);
+    }
+    double setProgress(double percent) override {
+        mHost.ShowProgress(truncateToInt(percent));
+        return 1;
+    }
+    double getRowCount() override { return mHost.GetRowCount(); }
+    double getColCount() override { return mHost.GetColCount(); }
+    double resize(double rows, double cols) override {
+        mHost.ResizeTable(truncateToInt(rows), truncateToInt(cols));
+        return 0;
+    }
+    double tickCount() override { return scriptTickCount(); }
+    double sleep(double milliseconds) override {
+        const int32_t ms = truncateToInt(milliseconds);
+        if (ms > 0) platform::sleepMs(static_cast<uint32_t>(ms));
+        return 0;
+    }
+    void toString(double value, std::string& result) override {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.18G", value);
+        result = buffer;
+    }
+    double toNumber(const std::string& text) override { return std::strtod(text.c_str(), nullptr); }
+    void toUpper(const std::string& text, std::string& result) override {
+        result = text;
+        for (char& c : result) c = upper(c);
+    }
+    void toLower(const std::string& text, std::string& result) override {
+        result = text;
+        for (char& c : result)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+
+private:
+    ExprtkContext& mContext;
+    ScriptHost& mHost;
+};
+
+// A bound reference: the cell and the map entry that holds its variable.
+struct BoundCell {
+    int32_t row;
+    int32_t col;
+    double* number;     // null for a text variable
+    std::string* text;  // null for a number variable
+};
+
+}  // namespace
+
+std::vector<CellReference> scanCellReferences(std::string_view script) {
+    std::vector<CellReference> references;
+    size_t i = 0;
+    const size_t n = script.size();
+    while (i < n) {
+        const char c = script[i];
+        if (c == '#') {
+            i = endOfLine(script, i);
+        } else if (c == '\'') {
+            i = endOfStringLiteral(script, i);
+        } else if (c == '/' && i + 1 < n && script[i + 1] == '*') {
+            size_t close = script.find("*/", i + 2);
+            i = close == std::string_view::npos ? n : close + 2;
+        } else if (c == '/' && i + 1 < n && script[i + 1] == '/') {
+            i = endOfLine(script, i);
+        } else if (isLetter(c)) {
+            const size_t nameStart = i;
+            while (i < n && isLetter(script[i])) ++i;
+            const size_t lettersEnd = i;
+            if (i >= n || !isDigit(script[i])) continue;
+            while (i < n && isDigit(script[i])) ++i;
+            const size_t digitsEnd = i;
+            CellReference reference;
+            if (i < n && script[i] == '_') {
+                reference.text = true;
+                ++i;
+            }
+            reference.name = std::string(script.substr(nameStart, i - nameStart));
+            reference.row = readRow(script.substr(lettersEnd, digitsEnd - lettersEnd));
+            reference.column = readColumn(script.substr(nameStart, lettersEnd - nameStart));
+            if (reference.row < kMaxReferenceRow && reference.column < kMaxReferenceColumn)
+                references.push_back(std::move(reference));
+        } else {
+            ++i;
+        }
+    }
+    return references;
+}
+
+void runExprtkScript(ExprtkContext& context, const std::string& script) {
+    // Bind: each named cell's value goes into the variable of its name.
+    std::vector<BoundCell> cells;
+    for (const CellReference& reference : scanCellReferences(script)) {
+        if (reference.row <= 0 || reference.column <= 0) continue;
+        BoundCell cell{reference.row, reference.column, nullptr, nullptr};
+        if (reference.text) {
+            cell.text = &context.textVariables[reference.name];
+            *cell.text = context.host.GetCellText(reference.row, reference.column);
+        } else {
+            cell.number = &context.numberVariables[reference.name];
+            *cell.number = context.cells ? context.cells->getDouble(reference.row, reference.column) : 0.0;
+        }
+        cells.push_back(cell);
+    }
+
+    // Every reference is written back, changed or not, in script order; the map entries never go away.
+    ScriptHost& host = context.host;
+    context.WriteBack = [&host, cells] {
+        for (const BoundCell& cell : cells) {
+            if (cell.text)
+                host.SetCellText(cell.row, cell.col, *cell.text);
+            else
+                host.SetCellNumber(cell.row, cell.col, *cell.number);
+        }
+    };
+
+    HostFunctions functions(context);
+    try {
+        for (const ExprtkError& error :
+             compileAndEvaluate(script, context.numberVariables, context.textVariables, functions)) {
+            char buffer[1024];
+            std::snprintf(buffer, sizeof buffer, "Error(%d): %s\n", static_cast<int>(error.position),
+                          error.diagnostic.c_str());
+            context.errorText += buffer;
+        }
+    } catch (...) {
+        // The table could not follow the script (it could not grow, say): the script ends here.
+        context.errorText += describeCurrentException() + "\n";
+    }
+    context.WriteBack();
+}

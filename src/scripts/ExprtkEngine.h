@@ -1,0 +1,49 @@
+#pragma once
+// The expression-language engine: the only part of the program that compiles the ExprTk library
+// (exprtk/ExprtkEngine.cpp takes minutes to build, so it holds nothing but the glue to the library). What
+// the script's functions do lives behind ExprtkFunctions, outside that file.
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The sixteen functions an expression script can call. Arguments arrive as the script's numbers;
+// string results are written into `result`.
+class ExprtkFunctions {
+public:
+    virtual double get(double row, double col) = 0;
+    virtual double set(double row, double col, double value) = 0;
+    virtual void getText(double row, double col, std::string& result) = 0;             // get_
+    virtual double setText(double row, double col, const std::string& text) = 0;       // set_
+    virtual double save() = 0;
+    virtual double saveAs(const std::string& path) = 0;                                // save_as
+    virtual double setProgress(double percent) = 0;                                    // set_progress
+    virtual double getRowCount() = 0;
+    virtual double getColCount() = 0;
+    virtual double resize(double rows, double cols) = 0;
+    virtual double tickCount() = 0;                                                    // get_tick_count
+    virtual double sleep(double milliseconds) = 0;
+    virtual void toString(double value, std::string& result) = 0;                      // to_string
+    virtual double toNumber(const std::string& text) = 0;                              // to_number
+    virtual void toUpper(const std::string& text, std::string& result) = 0;            // to_upper
+    virtual void toLower(const std::string& text, std::string& result) = 0;            // to_lower
+
+protected:
+    ~ExprtkFunctions() = default;
+};
+
+using ExprtkNumberVariables = std::unordered_map<std::string, double>;
+using ExprtkTextVariables = std::unordered_map<std::string, std::string>;
+
+// One error of the library's parser: the offset of its token in the script and the diagnostic.
+struct ExprtkError {
+    std::size_t position = 0;
+    std::string diagnostic;
+};
+
+// Builds a fresh symbol table over every entry of the two maps (the script's assignments land in the
+// entries), the functions and the standard constants, and compiles the script with the library's
+// default settings. A script that compiles is evaluated once; otherwise nothing runs and the
+// parser's errors are returned in its order.
+std::vector<ExprtkError> compileAndEvaluate(const std::string& script, ExprtkNumberVariables& numbers,
+                                            ExprtkTextVariables& texts, ExprtkFunctions& functions);

@@ -1,0 +1,61 @@
+#include "scripts/ScriptHost.h"
+
+#include "commands/CResizeAction.h"
+#include "commands/iComManag.h"
+#include "model/CDataCore.h"
+#include "platform/Platform.h"
+#include "platform/Utf.h"
+
+#include <exception>
+#include <new>
+
+std::string toScriptText(std::u16string_view text, ScriptEncoding encoding) {
+    return encoding == ScriptEncoding::Utf8 ? utf16ToUtf8(text) : platform::utf16ToAnsi(text);
+}
+
+std::u16string fromScriptText(std::string_view text, ScriptEncoding encoding) {
+    return encoding == ScriptEncoding::Utf8 ? utf8ToUtf16(text) : platform::ansiToUtf16(text);
+}
+
+ScriptHost makeScriptHost(CDataCore& model, iComManag& commands, const Selection& selection, ScriptShell& shell,
+                          ScriptEncoding encoding) {
+    ScriptHost host;
+    host.GetCellNumber = [&model](int32_t row, int32_t col) {
+        return model.contains(row, col) ? model.getNumber(row, col) : 0.0;
+    };
+    host.SetCellNumber = [&model](int32_t row, int32_t col, double value) { model.setNumber(row, col, value); };
+    host.GetCellText = [&model, encoding](int32_t row, int32_t col) {
+        return toScriptText(model.getText(row, col), encoding);
+    };
+    host.SetCellText = [&model, encoding](int32_t row, int32_t col, std::string_view text) {
+        model.setText(row, col, fromScriptText(text, encoding));
+    };
+    host.SaveTable = [&shell] { return shell.saveTable(); };
+    host.ShowProgress = [&shell](int percent) { shell.showProgress(percent); };
+    // The path comes in the context's own encoding, so that a Python script can name any file.
+    host.SaveTableAs = [&shell, encoding](std::string_view path) {
+        return shell.saveTableAs(fromScriptText(path, encoding));
+    };
+    host.GetRowCount = [&model] { return model.rowCount(); };
+    host.GetColCount = [&model] { return model.colCount(); };
+    host.ResizeTable = [&model, &commands, &selection](int32_t rows, int32_t cols) {
+        if (auto command = setTableSize(model, selection, rows, cols)) commands.execute(std::move(command));
+    };
+    return host;
+}
+
+std::string describeCurrentException() {
+    try {
+        throw;
+    } catch (const char* message) {
+        return message;
+    } catch (const std::string& message) {
+        return message;
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown failure";
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Runs the script cells of the table (F5) or of the selection (F8) one after the other, hands each
+// cell's program text to the binding of its language and reports every error in the output.
+#include "scripts/ScriptContexts.h"
+#include "scripts/ScriptHost.h"
+#include "scripts/ScriptOutput.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CDataCore;
+class iComManag;
+struct Selection;
+
+class ScriptRunner {
+public:
+    // The selection is read when a run over it starts and is the snapshot of the table-size command.
+    ScriptRunner(CDataCore& model, iComManag& commands, const Selection& selection, ScriptShell& shell,
+                 ScriptOutput& output);
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // Every script cell from (1, 1) on, row by row; the counts are read again at every step, so a
+    // script that resizes the table changes how far the run goes.
+    void RunAllScripts();
+    // The script cells of the selection's effective block, taken once when the run starts.
+    void RunSelectedScripts();
+
+    void RunExprtkCell(int32_t row, int32_t col);
+    void RunTccCell(int32_t row, int32_t col);
+    void RunPythonCell(int32_t row, int32_t col);
+
+    ExprtkContext& exprtkContext() { return mExprtk; }
+    TccContext& tccContext() { return mTcc; }
+    PythonContext& pythonContext() { return mPython; }
+
+private:
+    void runCell(int32_t row, int32_t col);
+    void runScriptCell(int32_t row, int32_t col, ScriptEncoding encoding, std::string& errorText,
+                       const char* language, const std::function<void(const std::string&)>& binding);
+
+    CDataCore& mModel;
+    const Selection& mSelection;
+    ScriptOutput& mOutput;
+    ExprtkContext mExprtk;
+    TccContext mTcc;
+    PythonContext mPython;
+};

@@ -1,0 +1,152 @@
+#include "scripts/TccBinding.h"
+
+#include "scripts/ScriptValues.h"
+#include "scripts/TccApi.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+namespace {
+
+// The context of the C cell that runs: the host functions receive no context of their own.
+TccContext* gContext = nullptr;
+
+// Runs one host operation for the script. A failure must not unwind through the compiled script,
+// which has no unwinding information: it is reported in the cell's output and the script goes on.
+template <class Operation>
+auto guarded(Operation operation) {
+    using Result = decltype(operation());
+    try {
+        return operation();
+    } catch (...) {
+        gContext->errorText += describeCurrentException() + "\n";
+        if constexpr (!std::is_void_v<Result>) return Result{};
+    }
+}
+
+// A copy the script receives from get_, allocated with the C run-time's malloc like strdup does.
+char* copyText(const std::string& text) {
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (!copy) throw std::bad_alloc();
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+void hostGet(int row, int col, double* out) {
+    if (!out) return;
+    *out = guarded([&] { return gContext->host.GetCellNumber(row, col); });
+}
+
+void hostSet(int row, int col, double value) {
+    guarded([&] { gContext->host.SetCellNumber(row, col, value); });
+}
+
+void hostGetText(int row, int col, char** text) {
+    if (!text || !*text) return;
+    guarded([&] {
+        char* copy = copyText(gContext->host.GetCellText(row, col));
+        *text = copy;
+        std::free(gContext->lastText);
+        gContext->lastText = copy;
+    });
+}
+
+void hostSetText(int row, int col, const char* text) {
+    if (!text) return;  // nothing to store
+    guarded([&] { gContext->host.SetCellText(row, col, text); });
+}
+
+int hostSave() {
+    return guarded([] { return gContext->host.SaveTable(); });
+}
+
+void hostSetProgress(int percent) {
+    guarded([&] { gContext->host.ShowProgress(percent); });
+}
+
+int hostSaveAs(const char* path) {
+    if (!path) return 0;
+    return guarded([&] { return gContext->host.SaveTableAs(path); });
+}
+
+int hostGetRowCount() {
+    return guarded([] { return static_cast<int>(gContext->host.GetRowCount()); });
+}
+
+int hostGetColCount() {
+    return guarded([] { return static_cast<int>(gContext->host.GetColCount()); });
+}
+
+void hostResize(int rows, int cols) {
+    guarded([&] { gContext->host.ResizeTable(rows, cols); });
+}
+
+unsigned long hostGetTickCount() { return scriptTickCount(); }
+
+void collectMessage(void* opaque, const char* message) {
+    auto* context = static_cast<TccContext*>(opaque);
+    context->errorText += message;
+    context->errorText += '\n';
+}
+
+struct HostFunction {
+    const char* name;
+    const void* address;
+};
+
+const HostFunction kHostFunctions[] = {
+    {"get", reinterpret_cast<const void*>(&hostGet)},
+    {"set", reinterpret_cast<const void*>(&hostSet)},
+    {"get_", reinterpret_cast<const void*>(&hostGetText)},
+    {"set_", reinterpret_cast<const void*>(&hostSetText)},
+    {"save", reinterpret_cast<const void*>(&hostSave)},
+    {"set_progress", reinterpret_cast<const void*>(&hostSetProgress)},
+    {"save_as", reinterpret_cast<const void*>(&hostSaveAs)},
+    {"get_row_count", reinterpret_cast<const void*>(&hostGetRowCount)},
+    {"get_col_count", reinterpret_cast<const void*>(&hostGetColCount)},
+    {"resize", reinterpret_cast<const void*>(&hostResize)},
+    {"get_tick_count", reinterpret_cast<const void*>(&hostGetTickCount)},
+};
+
+using WinMainEntry = int (*)(void* instance, void* previous, char* commandLine, int show);
+using MainEntry = int (*)(int argc, char** argv);
+
+}  // namespace
+
+void runTccScript(TccContext& context, const std::string& script) {
+    gContext = &context;
+    std::string reason;
+    const TccApi* tcc = loadTccApi(reason);
+    if (!tcc) {
+        context.errorText += reason;
+        return;
+    }
+
+    TccState* state = tcc->tcc_new();
+    if (!state) {
+        context.errorText += "tcc_new error.\n";
+        return;
+    }
+    tcc->tcc_add_include_path(state, tccIncludeFolder().c_str());
+    tcc->tcc_add_library_path(state, tccLibraryFolder().c_str());
+    tcc->tcc_set_output_type(state, kTccOutputMemory);
+    tcc->tcc_set_error_func(state, &context, &collectMessage);
+
+    if (tcc->tcc_compile_string(state, script.c_str()) != -1) {
+        for (const HostFunction& function : kHostFunctions) tcc->tcc_add_symbol(state, function.name, function.address);
+        if (tcc->tcc_relocate(state, kTccRelocateAuto) < 0) {
+            context.errorText += "tcc_relocate error.\n";
+        } else if (void* winMain = tcc->tcc_get_symbol(state, "WinMain")) {
+            reinterpret_cast<WinMainEntry>(winMain)(nullptr, nullptr, nullptr, 1);
+        } else if (void* main = tcc->tcc_get_symbol(state, "main")) {
+            // No arguments to speak of; a main that declares argc and argv still finds them valid.
+            char* noArguments[] = {nullptr};
+            reinterpret_cast<MainEntry>(main)(0, noArguments);
+        } else {
+            context.errorText += "tcc can not find 'main' or 'WinMain' function.\n";
+        }
+    }
+    tcc->tcc_delete(state);
+}

@@ -1,0 +1,177 @@
+#include "CommandFixtures.h"
+#include "ModelSnapshot.h"
+#include "commands/iComManag.h"
+#include "operations/CDeleteDuplicate.h"
+#include "operations/ChoiceLists.h"
+#include "operations/DuplicateRows.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DedupeTest : ::testing::Test {
+    CDataCore model;
+    iComManag manager;
+    std::u16string message;
+
+    // As the dialog's OK does: build, hand to the manager, keep the message.
+    void dedupe(const Selection& selection, const DuplicateChoice& choice) {
+        auto command = deleteDuplicates(model, selection, choice);
+        ASSERT_NE(command, nullptr);
+        message = duplicateResultText(command->deleted(), command->kept());
+        manager.execute(std::move(command));
+    }
+
+    std::vector<std::string> column(int32_t col) {
+        std::vector<std::string> texts;
+        for (int32_t r = 1; r < model.rowCount(); ++r) texts.push_back(textAt(model, r, col));
+        return texts;
+    }
+};
+
+TEST_F(DedupeTest, KeepsTheFirstRowOfEachKeyAndReportsTheCounts) {
+    model.resize(6, 3);
+    fillCells(model, {{"a", "1"}, {"b", "2"}, {"a", "3"}, {"c", "4"}, {"b", "5"}});
+    const ModelSnapshot before(model);
+    dedupe(wholeColumns(1, 1), DuplicateChoice{true, false, false, {1}});
+    EXPECT_EQ(column(1), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(column(2), (std::vector<std::string>{"1", "2", "4"}));
+    EXPECT_EQ(u8(message), "已删除：2个重复项，保留：3个唯一值。");
+    manager.undo();
+    EXPECT_EQ(ModelSnapshot(model), before);
+    manager.redo();
+    EXPECT_EQ(model.rowCount(), 4);
+}
+
+struct KeyCase {
+    std::string name;
+    TextGrid rows;
+    bool header, matchCase;
+    std::vector<int32_t> keyColumns;
+    std::vector<int32_t> duplicates;
+    int64_t kept;
+};
+
+TEST_F(DedupeTest, KeysFollowTheColumnsHeaderAndCaseOptions) {
+    const std::vector<KeyCase> cases = {
+        {"header row is neither compared nor deleted", {{"a"}, {"a"}, {"b"}, {"a"}}, true, false, {1}, {4}, 2},
+        {"case ignored", {{"Apple"}, {"apple"}, {"APPLE"}}, false, false, {1}, {2, 3}, 1},
+        {"case matters", {{"Apple"}, {"apple"}, {"Apple"}}, false, true, {1}, {3}, 2},
+        {"keys join with commas", {{"a,b", "c"}, {"a", "b,c"}}, false, false, {1, 2}, {2}, 1},
+        {"two columns", {{"a", "1"}, {"a", "2"}, {"a", "1"}}, false, false, {1, 2}, {3}, 2},
+        {"no key column", {{"a"}, {"b"}, {"c"}}, false, false, {}, {2, 3}, 1},
+        {"numbers by their text", {{"5"}, {"5.0"}, {"7"}}, false, false, {1}, {2}, 2},
+        {"empty keys repeat too", {{""}, {"a"}, {""}}, false, false, {1}, {3}, 2},
+        {"no duplicates", {{"a"}, {"b"}}, false, false, {1}, {}, 2},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDataCore fresh;
+        fresh.resize(int32_t(c.rows.size()) + 1, 3);
+        fillCells(fresh, c.rows);
+        const DuplicateRows found =
+            findDuplicateRows(fresh, effectiveRange(wholeTable(), fresh), c.header, c.matchCase, c.keyColumns);
+        EXPECT_EQ(found.rows, c.duplicates);
+        EXPECT_EQ(found.kept, c.kept);
+    }
+}
+
+TEST_F(DedupeTest, ANumberAndATextThatReadTheSameAreDuplicates) {
+    model.resize(4, 2);
+    model.setInteger(1, 1, 5);
+    model.setText(2, 1, u"5");
+    model.setNumber(3, 1, 5.0);
+    EXPECT_EQ(findDuplicateRows(model, CellRange{1, 1, 3, 1}, false, true, {1}).rows, (std::vector<int32_t>{2, 3}));
+}
+
+TEST_F(DedupeTest, ColumnModeClosesUpOnlyTheSelectedColumns) {
+    model.resize(8, 5);
+    fillCells(model, {{"A1", "x", "1", "D1"},
+                      {"A2", "y", "2", "D2"},
+                      {"A3", "x", "1", "D3"},
+                      {"A4", "y", "2", "D4"},
+                      {"A5", "z", "3", "D5"},
+                      {"A6", "w", "4", "D6"}});
+    const ModelSnapshot before(model);
+    dedupe(cellBlock(1, 2, 6, 3), DuplicateChoice{false, false, false, {2, 3}});
+    EXPECT_EQ(u8(message), "已删除：2个重复项，保留：4个唯一值。");
+    EXPECT_EQ(textsOf(model, 1, 1, 7, 4), (TextGrid{{"A1", "x", "1", "D1"},
+                                                    {"A2", "y", "2", "D2"},
+                                                    {"A3", "z", "3", "D3"},
+                                                    {"A4", "w", "4", "D4"},
+                                                    {"A5", "", "", "D5"},
+                                                    {"A6", "", "", "D6"},
+                                                    {"", "", "", ""}}));
+    EXPECT_EQ(model.rowCount(), 8);
+    manager.undo();
+    EXPECT_EQ(ModelSnapshot(model), before);
+}
+
+TEST_F(DedupeTest, UndoBringsDeletedRowsBackWithHeightAndHiddenState) {
+    model.resize(7, 3);
+    fillCells(model, {{"k", "1"}, {"a", "2"}, {"k", "3"}, {"a", "4"}, {"b", "5"}});
+    model.setInteger(3, 0, 44);  // height of a row that goes
+    model.setFlag(4, 0, 1);      // and a hidden one
+    model.setText(3, 2, u"only here");
+    const ModelSnapshot before(model);
+    dedupe(wholeTable(), DuplicateChoice{false, false, false, {1}});
+    EXPECT_EQ(column(1), (std::vector<std::string>{"k", "a", "b", ""}));
+    EXPECT_EQ(u8(message), "已删除：2个重复项，保留：4个唯一值。");
+    manager.undo();
+    EXPECT_EQ(ModelSnapshot(model), before);
+}
+
+TEST_F(DedupeTest, NoDuplicatesChangesNothing) {
+    model.resize(4, 2);
+    fillCells(model, {{"a"}, {"b"}, {"c"}});
+    dedupe(wholeColumns(1, 1), DuplicateChoice{true, false, false, {1}});
+    EXPECT_EQ(u8(message), "已删除：0个重复项，保留：3个唯一值。");
+    EXPECT_FALSE(manager.isModified());
+}
+
+TEST_F(DedupeTest, UntickingEveryColumnDeletesEveryRowButTheFirst) {
+    model.resize(5, 2);
+    fillCells(model, {{"a"}, {"b"}, {"c"}, {"d"}});
+    dedupe(wholeColumns(1, 1), DuplicateChoice{true, false, false, {}});
+    EXPECT_EQ(column(1), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(u8(message), "已删除：3个重复项，保留：1个唯一值。");
+}
+
+TEST_F(DedupeTest, EmptyTablesAndLocksAreSafe) {
+    auto command = deleteDuplicates(model, wholeTable(), DuplicateChoice{true, true, false, {1}});
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->isEmpty());
+    EXPECT_EQ(command->kept(), 0);
+    model.resize(3, 2);
+    model.setAttribute(AttrLocked, 1);
+    EXPECT_EQ(deleteDuplicates(model, wholeTable(), DuplicateChoice{}), nullptr);
+}
+
+TEST_F(DedupeTest, TheKeyColumnListFollowsTheSelection) {
+    model.resize(5, 30);
+    fillCells(model, {{"a"}});
+    model.setText(3, 28, u"far");  // column AB
+    struct ListCase {
+        Selection selection;
+        std::vector<int32_t> ticked;
+    };
+    const std::vector<ListCase> cases = {
+        {wholeTable(), [] { std::vector<int32_t> all; for (int32_t c = 1; c <= 28; ++c) all.push_back(c); return all; }()},
+        {wholeColumns(2, 3), {2, 3}},
+        {cellBlock(1, 27, 2, 29), {27, 28}},
+        {wholeRows(1, 2), {}},
+    };
+    for (const ListCase& c : cases) {
+        const std::vector<ValueItem> items = keyColumnItems(model, c.selection);
+        ASSERT_EQ(items.size(), 29u);
+        EXPECT_FALSE(items[0].checked);
+        EXPECT_EQ(tickedColumns(items), c.ticked);
+    }
+    const std::vector<ValueItem> items = keyColumnItems(model, wholeTable());
+    EXPECT_EQ(u8(keyColumnText(items[0])), "全选");
+    EXPECT_EQ(u8(keyColumnText(items[1])), "A");
+    EXPECT_EQ(u8(keyColumnText(items[26])), "Z");
+    EXPECT_EQ(u8(keyColumnText(items[28])), "AB");
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+#include "CommandFixtures.h"
+#include "ModelSnapshot.h"
+#include "commands/iComManag.h"
+#include "operations/CSortAction.h"
+#include "operations/SortPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+struct SortTest : ::testing::Test {
+    CDataCore model;
+    iComManag manager;
+
+    // Sorts and hands the command to the manager; false when no command was made or it was empty.
+    bool sort(const Selection& selection, bool ascending, bool expand = false) {
+        auto command = sortSelection(model, selection, ascending, expand);
+        if (!command || command->isEmpty()) return false;
+        manager.execute(std::move(command));
+        return true;
+    }
+
+    std::vector<std::string> column(int32_t col, int32_t first, int32_t last) {
+        std::vector<std::string> texts;
+        for (int32_t r = first; r <= last; ++r) texts.push_back(textAt(model, r, col));
+        return texts;
+    }
+};
+
+TEST_F(SortTest, GroupsNumbersThenTextsThenEmptyCellsBothWays) {
+    model.resize(10, 3);
+    fillCells(model, {{"10"}, {"b"}, {""}, {"2"}, {"A"}, {"2.5"}});
+    const ModelSnapshot before(model);
+    ASSERT_TRUE(sort(wholeColumns(1, 1), true));
+    EXPECT_EQ(column(1, 1, 6), (std::vector<std::string>{"2", "2.5", "10", "A", "b", ""}));
+    manager.undo();
+    EXPECT_EQ(ModelSnapshot(model), before);
+    ASSERT_TRUE(sort(wholeColumns(1, 1), false));
+    EXPECT_EQ(column(1, 1, 6), (std::vector<std::string>{"b", "A", "10", "2.5", "2", ""}));
+}
+
+TEST_F(SortTest, EqualKeysKeepTheirOrderInBothDirections) {
+    model.resize(8, 3);
+    fillCells(model, {{"x", "1"}, {"5", "2"}, {"x", "3"}, {"5", "4"}, {"y", "5"}, {"5", "6"}});
+    ASSERT_TRUE(sort(wholeRows(1, 6), true));
+    EXPECT_EQ(column(2, 1, 6), (std::vector<std::string>{"2", "4", "6", "1", "3", "5"}));
+    manager.undo();
+    ASSERT_TRUE(sort(wholeRows(1, 6), false));
+    EXPECT_EQ(column(2, 1, 6), (std::vector<std::string>{"5", "1", "3", "2", "4", "6"}));
+}
+
+struct HeaderCase {
+    std::string name;
+    TextGrid rows;
+    std::vector<std::string> sortedKeys;  // column 1 after an ascending sort of whole rows 1…n
+};
+
+TEST_F(SortTest, AFirstRowOfTextsAboveNumbersIsAHeader) {
+    const std::vector<HeaderCase> cases = {
+        {"header", {{"name", "qty"}, {"c", "3"}, {"a", "1"}, {"b", "2"}}, {"name", "a", "b", "c"}},
+        {"header row with an empty cell", {{"name", ""}, {"c", "3"}, {"a", "1"}}, {"a", "c", "name"}},
+        {"no number below", {{"name", "qty"}, {"c", "x"}, {"a", "y"}}, {"a", "c", "name"}},
+        {"first row holds a number", {{"9", "qty"}, {"c", "3"}, {"a", "1"}}, {"9", "a", "c"}},
+    };
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDataCore fresh;
+        fresh.resize(int32_t(c.rows.size()) + 1, 3);
+        fillCells(fresh, c.rows);
+        auto command = sortSelection(fresh, wholeRows(1, int32_t(c.rows.size())), true, false);
+        ASSERT_TRUE(command && !command->isEmpty());
+        command->execute();
+        std::vector<std::string> keys;
+        for (int32_t r = 1; r <= int32_t(c.rows.size()); ++r) keys.push_back(textAt(fresh, r, 1));
+        EXPECT_EQ(keys, c.sortedKeys);
+    }
+}
+
+TEST_F(SortTest, EmptyRowsAtBothEndsStayWhereTheyAre) {
+    model.resize(9, 2);
+    fillCells(model, {{""}, {""}, {"c"}, {"a"}, {""}, {"b"}, {""}, {""}});
+    ASSERT_TRUE(sort(wholeColumns(1, 1), true));
+    EXPECT_EQ(column(1, 1, 8), (std::vector<std::string>{"", "", "a", "b", "c", "", "", ""}));
+    auto* command = static_cast<CSortAction*>(manager.undoStack().back());
+    EXPECT_EQ(command->range(), (CellRange{3, 1, 6, 1}));
+}
+
+TEST_F(SortTest, ABlockWithoutExpandMovesOnlyItsColumns) {
+    model.resize(5, 6);
+    fillCells(model, {{"a1", "3", "x3", "y3", "e1"}, {"a2", "1", "x1", "y1", "e2"}, {"a3", "2", "x2", "y2", "e3"}});
+    const ModelSnapshot before(model);
+    ASSERT_TRUE(sort(cellBlock(1, 2, 3, 4), true));
+    EXPECT_EQ(textsOf(model, 1, 1, 3, 5), (TextGrid{{"a1", "1", "x1", "y1", "e1"},
+                                                    {"a2", "2", "x2", "y2", "e2"},
+                                                    {"a3", "3", "x3", "y3", "e3"}}));
+    manager.undo();
+    EXPECT_EQ(ModelSnapshot(model), before);
+
+    // One column with expand: whole rows move.
+    ASSERT_TRUE(sort(cellBlock(1, 2, 3, 2), true, true));
+    EXPECT_EQ(column(1, 1, 3), (std::vector<std::string>{"a2", "a3", "a1"}));
+    EXPECT_EQ(column(5, 1, 3), (std::vector<std::string>{"e2", "e3", "e1"}));
+}
+
+TEST_F(SortTest, WholeRowsTakeTheirHeightsAndHiddenFlagsAlongAndUndoRestoresEverything) {
+    model.resize(5, 3);
+    fillCells(model, {{"c", "3"}, {"a", "1"}, {"b", "2"}});
+    model.setInteger(1, 0, 40);  // row heights in the system column
+    model.setFlag(2, 0, 1);      // row 2 hidden
+    const ModelSnapshot before(model);
+    ASSERT_TRUE(sort(wholeTable(), true));
+    EXPECT_EQ(column(1, 1, 3), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(model.cellAt(1, 0).flag, 1);  // "a" was the hidden row
+    EXPECT_EQ(model.getInteger(3, 0), 40);  // "c" had the height
+    manager.undo();
+    EXPECT_EQ(ModelSnapshot(model), before);
+    manager.redo();
+    EXPECT_EQ(column(1, 1, 3), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(SortTest, NothingToSortMakesNoCommand) {
+    model.resize(6, 3);
+    fillCells(model, {{"", "x"}, {"", "y"}});
+    EXPECT_FALSE(sort(wholeColumns(1, 1), true));   // the key column is empty
+    EXPECT_FALSE(sort(cellBlock(1, 1, 5, 2), true));  // its key column too
+    fillCells(model, {{"z"}}, 4, 1);
+    EXPECT_FALSE(sort(wholeColumns(1, 1), true));   // one non-empty row only
+    EXPECT_EQ(sortSelection(model, singleCell(1, 1), true, true), nullptr);
+    EXPECT_FALSE(manager.isModified());
+}
+
+TEST_F(SortTest, AnAlreadySortedColumnStillMakesACommand) {
+    model.resize(4, 2);
+    fillCells(model, {{"1"}, {"2"}, {"3"}});
+    ASSERT_TRUE(sort(wholeColumns(1, 1), true));
+    EXPECT_TRUE(manager.isModified());
+    EXPECT_EQ(static_cast<CSortAction*>(manager.undoStack().back())->order(), (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST_F(SortTest, LockedTableIsNotSorted) {
+    model.resize(4, 2);
+    fillCells(model, {{"2"}, {"1"}});
+    model.setAttribute(AttrLocked, 1);
+    EXPECT_EQ(sortSelection(model, wholeColumns(1, 1), true, false), nullptr);
+}
+
+TEST_F(SortTest, KeysThatConvertToTheSameDoubleFormOneGroup) {
+    model.resize(5, 3);
+    model.setInteger(1, 1, (int64_t(1) << 53) + 1);
+    model.setInteger(2, 1, int64_t(1) << 53);
+    model.setInteger(3, 1, 5);
+    for (int32_t r = 1; r <= 3; ++r) model.setInteger(r, 2, r);
+    ASSERT_TRUE(sort(wholeRows(1, 3), false));
+    EXPECT_EQ(column(2, 1, 3), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(SortTest, NotANumberKeysFormOneGroupAboveTheOtherNumbers) {
+    model.resize(6, 3);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {nan, 3, -std::numeric_limits<double>::infinity(), nan, -0.0};
+    for (int32_t r = 1; r <= 5; ++r) {
+        model.setNumber(r, 1, values[r - 1]);
+        model.setInteger(r, 2, r);
+    }
+    model.setNumber(5, 1, -0.0);
+    ASSERT_TRUE(sort(wholeRows(1, 5), true));
+    EXPECT_EQ(column(2, 1, 5), (std::vector<std::string>{"3", "5", "2", "1", "4"}));
+}
+
+TEST_F(SortTest, ScriptCellsSortByTheirSource) {
+    model.resize(4, 2);
+    model.setText(1, 1, u"z");
+    model.setText(2, 1, u"b");
+    model.setText(3, 1, u"m");
+    CellRecord script = model.cellAt(2, 1);
+    script.kind = uint8_t(CellKind::PythonScript);
+    SavedTexts texts{{script.key(), std::string("b\0\0", 4)}};
+    model.setCellRecord(2, 1, script, texts);
+    ASSERT_TRUE(sort(wholeColumns(1, 1), true));
+    EXPECT_EQ(column(1, 1, 3), (std::vector<std::string>{"b", "m", "z"}));
+    EXPECT_EQ(kindAt(model, 1, 1), CellKind::PythonScript);
+}
+
+// Many rows of mixed kinds against a plain stable sort by the same rule.
+TEST_F(SortTest, LargeColumnsMatchAStableSortByTheSameRule) {
+    const int32_t rows = 5000;
+    model.resize(rows + 1, 3);
+    std::mt19937 random(7);
+    const char* const words[] = {"pear", "Apple", "apple", "fig", "kiwi", "a", ""};
+    for (int32_t r = 1; r <= rows; ++r) {
+        switch (random() % 4) {
+            case 0: model.setInteger(r, 1, int64_t(random() % 50) - 25); break;
+            case 1: model.setNumber(r, 1, double(random() % 100) / 4 - 10); break;
+            default: model.setText(r, 1, u16(words[random() % 7])); break;
+        }
+        model.setInteger(r, 2, r);
+    }
+    // 0 numbers, 1 texts, 2 empty; then the value.
+    auto group = [&](int32_t r) {
+        const CellRecord& cell = model.cellAt(r, 1);
+        if (cell.kind == uint8_t(CellKind::Integer) || cell.kind == uint8_t(CellKind::Real)) return 0;
+        return model.getText(r, 1).empty() ? 2 : 1;
+    };
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        std::vector<int32_t> expected(rows);
+        for (int32_t i = 0; i < rows; ++i) expected[i] = i + 1;
+        std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+            const int ga = group(a), gb = group(b);
+            const int ra = ascending ? ga : (ga == 2 ? 2 : 1 - ga), rb = ascending ? gb : (gb == 2 ? 2 : 1 - gb);
+            if (ra != rb) return ra < rb;
+            if (ga == 2) return false;
+            if (ga == 0) return ascending ? model.getDouble(a, 1) < model.getDouble(b, 1)
+                                          : model.getDouble(a, 1) > model.getDouble(b, 1);
+            return ascending ? model.getText(a, 1) < model.getText(b, 1) : model.getText(a, 1) > model.getText(b, 1);
+        });
+        EXPECT_EQ(sortedRows(model, 1, 1, rows, ascending), expected);
+    }
+}
+
+TEST(SortSelection, OnlyASingleColumnAsksWhetherToExpand) {
+    EXPECT_TRUE(sortAsksExpand(cellBlock(2, 3, 9, 3)));
+    EXPECT_TRUE(sortAsksExpand(wholeColumns(4, 4)));
+    EXPECT_FALSE(sortAsksExpand(cellBlock(2, 3, 9, 4)));
+    EXPECT_FALSE(sortAsksExpand(wholeRows(2, 5)));
+    EXPECT_FALSE(sortAsksExpand(wholeTable()));
+    EXPECT_TRUE(isSingleCell(singleCell(3, 3)));
+    EXPECT_FALSE(isSingleCell(wholeColumns(3, 3)));
+}
+
+}  // namespace

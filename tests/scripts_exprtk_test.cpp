@@ -1,0 +1,334 @@
+// The expression-language binding: cell names in scripts, binding and writing back, the functions
+// and the library's compile-time evaluation.
+#include "ScriptFixtures.h"
+#include "scripts/ExprtkBinding.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+// ---------------------------------------------------------------- scanning
+
+std::string describe(const std::vector<CellReference>& references) {
+    std::string out;
+    for (const CellReference& r : references) {
+        if (!out.empty()) out += ' ';
+        out += r.name + "=" + std::to_string(r.row) + "," + std::to_string(r.column) + (r.text ? "T" : "N");
+    }
+    return out;
+}
+
+TEST(ExprtkScan, FindsCellNamesOutsideCommentsAndStrings) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"A1", "A1=1,1N"},
+        {"b7 + AA10_", "b7=7,2N AA10_=10,27T"},
+        {"Z3 := AB12", "Z3=3,26N AB12=12,28N"},
+        {"max1_value", "max1_=1,8838T"},
+        {"var x := 1e5", "e5=5,5N"},
+        {"x1y2", "x1=1,24N y2=2,25N"},
+        {"A01", "A01=1,1N"},
+        {"abc + def", ""},
+        {"# A1 comment\nB2", "B2=2,2N"},
+        {"// A1\nB2", "B2=2,2N"},
+        {"/* A1\n C3 */ B2", "B2=2,2N"},
+        {"/*/ A1 */ B2", "B2=2,2N"},
+        {"/* A1", ""},
+        {"C4 / D5", "C4=4,3N D5=5,4N"},
+        {"'A1' + B2", "B2=2,2N"},
+        {"'it\\'s A1' + C3", "C3=3,3N"},
+        {"'A1", ""},
+        {"A0 + B0_", "A0=0,1N B0_=0,2T"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(describe(scanCellReferences(c.script)), c.expected) << c.script;
+}
+
+TEST(ExprtkScan, KeepsOnlyRowsAndColumnsBelowTheLimits) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"A29999999", "A29999999=29999999,1N"},
+        {"A30000000", ""},
+        {"A99999999999999999999", ""},  // beyond the int range
+        {"EQXB1", "EQXB1=1,99998N"},
+        {"EQXC1 EQXD1", "EQXC1=1,99999N"},  // EQXD is column 100000
+        {"abcdefghijklmnopqrstuvwxyz1", ""},  // a long run of letters stays beyond every column
+    };
+    for (const Case& c : cases) EXPECT_EQ(describe(scanCellReferences(c.script)), c.expected) << c.script;
+}
+
+// ---------------------------------------------------------------- binding and writing back
+
+struct ExprtkTest : ScriptTest {
+    // Runs a script placed in (9, 5), away from the cells the tests use.
+    std::string run(const std::string& script) {
+        putScript(model, 9, 5, CellKind::ExprtkScript, script);
+        runner.RunExprtkCell(9, 5);
+        return outputText();
+    }
+    ExprtkContext& context() { return runner.exprtkContext(); }
+};
+
+TEST_F(ExprtkTest, NumberVariableDoublesItsCell) {
+    model.setNumber(2, 2, 3.5);
+    EXPECT_EQ(run("B2 := B2 * 2"), "");
+    EXPECT_EQ(text(2, 2), "7");
+}
+
+TEST_F(ExprtkTest, TextHoldingANumberBindsAsThatNumberAndComesBackAsANumber) {
+    model.setText(2, 2, u"7");
+    run("B2 := B2 * 2");
+    EXPECT_EQ(kind(2, 2), CellKind::Real);
+    EXPECT_EQ(text(2, 2), "14");
+}
+
+TEST_F(ExprtkTest, TextVariablePrefixesItsCell) {
+    model.setText(1, 3, u"abc");
+    model.setNumber(2, 3, 5);
+    EXPECT_EQ(run("C1_ := 'x' + C1_; C2_ := 'x' + C2_"), "");
+    EXPECT_EQ(text(1, 3), "xabc");
+    EXPECT_EQ(text(2, 3), "x5");
+    EXPECT_EQ(kind(2, 3), CellKind::Text);
+}
+
+TEST_F(ExprtkTest, ReadingACellRewritesIt) {
+    model.setText(1, 1, u"abc");
+    putScript(model, 2, 1, CellKind::PythonScript, "print(1)");
+    run("var y := A1 + A2");
+    EXPECT_EQ(kind(1, 1), CellKind::Real);
+    EXPECT_EQ(text(1, 1), "0");
+    EXPECT_EQ(kind(2, 1), CellKind::Real);  // a script read as a number becomes the number 0
+    EXPECT_EQ(text(2, 1), "0");
+}
+
+TEST_F(ExprtkTest, EmptyTextVariableEmptiesItsCell) {
+    model.setText(1, 1, u"abc");
+    run("A1_ := ''");
+    EXPECT_TRUE(model.cellAt(1, 1).isAllZero());
+}
+
+TEST_F(ExprtkTest, SyntaxErrorReportsTheLibrarysErrorsAndStillWritesBack) {
+    model.setText(2, 2, u"7");
+    const std::string out = run("B2 := B2 * ");
+    EXPECT_THAT(out, StartsWith(errorBanner(9, 5, "Exprtk") + "Error("));
+    // Every line "Error(<offset>): ERR<number> - <diagnostic>".
+    const std::string error = context().errorText;
+    ASSERT_FALSE(error.empty());
+    EXPECT_EQ(error.back(), '\n');
+    size_t start = 0;
+    while (start < error.size()) {
+        const size_t end = error.find('\n', start);
+        const std::string line = error.substr(start, end - start);
+        const size_t close = line.find("): ERR");
+        EXPECT_EQ(line.rfind("Error(", 0), 0u) << line;
+        ASSERT_NE(close, std::string::npos) << line;
+        EXPECT_EQ(line.substr(6, close - 6).find_first_not_of("0123456789"), std::string::npos) << line;
+        start = end + 1;
+    }
+    EXPECT_EQ(kind(2, 2), CellKind::Real);  // written back with the value read
+    EXPECT_EQ(text(2, 2), "7");
+}
+
+TEST_F(ExprtkTest, ErrorPositionIsTheOffsetOfTheToken) {
+    run("var a := 1;\nzz + 1");
+    EXPECT_THAT(context().errorText, StartsWith("Error(12): "));
+    EXPECT_THAT(context().errorText, HasSubstr("zz"));
+}
+
+TEST_F(ExprtkTest, NumberWithAnExponentRewritesTheCellItSeems) {
+    model.setText(5, 5, u"4");
+    model.setText(5, 4, u"abc");
+    run("var x := 1e5; var y := 2d5");
+    EXPECT_EQ(kind(5, 5), CellKind::Real);
+    EXPECT_EQ(text(5, 5), "4");
+    EXPECT_EQ(text(5, 4), "0");
+}
+
+TEST_F(ExprtkTest, LocalDeclarationClashesWithTheCellVariableOfItsName) {
+    const std::string out = run("var t1 := 0; t1 + 1");
+    EXPECT_THAT(out, StartsWith(errorBanner(9, 5, "Exprtk") + "Error("));
+}
+
+TEST_F(ExprtkTest, ReferenceInRowZeroIsNotBound) {
+    model.setInteger(0, 1, 80);
+    run("A0 := 1");
+    EXPECT_THAT(context().errorText, StartsWith("Error(0): "));
+    EXPECT_THAT(context().errorText, HasSubstr("A0"));
+    EXPECT_EQ(text(0, 1), "80");
+}
+
+TEST_F(ExprtkTest, CellNamedTwiceIsWrittenByItsLastReference) {
+    model.setNumber(1, 1, 1);
+    run("A1 := 5; A1_ := 'text'");
+    EXPECT_EQ(text(1, 1), "text");
+    run("A1_ := 'text'; A1 := 5");
+    EXPECT_EQ(text(1, 1), "5");
+}
+
+TEST_F(ExprtkTest, VariableMapsKeepEveryNameForLaterCells) {
+    run("B2 := 1");
+    run("C3_ := 'x'");
+    EXPECT_EQ(context().numberVariables.count("B2"), 1u);
+    EXPECT_EQ(context().textVariables.count("C3_"), 1u);
+    EXPECT_EQ(context().numberVariables.size(), 1u);
+}
+
+TEST_F(ExprtkTest, ReferencesOutsideTheTableBindZeroAndWriteNothing) {
+    EXPECT_EQ(run("Z99 := Z99 + 5"), "");
+    EXPECT_EQ(model.rowCount(), 10);
+    EXPECT_EQ(context().numberVariables.at("Z99"), 5);
+}
+
+TEST_F(ExprtkTest, DivisionByZeroAndGetOutsideTheTableAreOrdinaryValues) {
+    EXPECT_EQ(run("A1 := 1 / 0; A2 := get(100, 100) + get(-1, 1)"), "");
+    EXPECT_TRUE(std::isinf(model.getNumber(1, 1)));
+    EXPECT_EQ(text(2, 1), "0");
+}
+
+// ---------------------------------------------------------------- functions
+
+TEST_F(ExprtkTest, ConstantCallWithoutSideEffectsRunsOnceWhileCompiling) {
+    int writes = 0;
+    ScriptHost& host = context().host;
+    host.SetCellNumber = [&writes, set = host.SetCellNumber](int32_t row, int32_t col, double value) {
+        if (row == 1 && col == 1) ++writes;
+        set(row, col, value);
+    };
+    run("for (var i := 0; i < 10; i += 1) { set(1, 1, 5) }");
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(text(1, 1), "5");
+
+    // Carried out while compiling: a script that then fails to compile has still set the cell.
+    model.setNumber(1, 1, 0);
+    writes = 0;
+    run("set(1, 1, 6); 1 +");
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(text(1, 1), "6");
+    EXPECT_THAT(context().errorText, StartsWith("Error("));
+}
+
+TEST_F(ExprtkTest, ConstantGetInALoopIsReadOnce) {
+    run("for (var i := 0; i < 3; i += 1) { set(1, 1, get(1, 1) + 1) }");
+    EXPECT_EQ(text(1, 1), "1");
+}
+
+TEST_F(ExprtkTest, CallsWithVariableArgumentsRunEveryTime) {
+    run("for (var i := 1; i <= 3; i += 1) { set(i, 1, get(i, 2) + i * 10) }");
+    EXPECT_EQ(text(1, 1), "10");
+    EXPECT_EQ(text(2, 1), "20");
+    EXPECT_EQ(text(3, 1), "30");
+}
+
+TEST_F(ExprtkTest, ArgumentsAreTruncatedTowardZero) {
+    model.setNumber(2, 3, 8);
+    run("set(1.9, 1.2, get(2.7, 3.99)); var r := -0.5; set(r + 3.5, 2, 1)");
+    EXPECT_EQ(text(1, 1), "8");
+    EXPECT_EQ(text(3, 2), "1");
+}
+
+TEST_F(ExprtkTest, TextFunctionsReadAndWriteCellTexts) {
+    model.setText(1, 1, u"abc");
+    model.setNumber(1, 2, 2.5);
+    EXPECT_EQ(run("set_(2, 1, get_(1, 1) + '!'); set_(2, 2, get_(1, 2)); set_(2, 3, '12')"), "");
+    EXPECT_EQ(text(2, 1), "abc!");
+    EXPECT_EQ(text(2, 2), "2.5");
+    EXPECT_EQ(kind(2, 3), CellKind::Text);
+}
+
+TEST_F(ExprtkTest, StringFunctionsGiveTheDocumentedTexts) {
+    struct Case {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"to_string(0.1)", "0.100000000000000006"},
+        {"to_string(2)", "2"},
+        {"to_string(1e20)", "1E+20"},
+        {"to_string(-1.5)", "-1.5"},
+        {"to_upper('abc')", "ABC"},
+        {"to_upper('a1-b_z')", "A1-B_Z"},
+        {"to_lower('AbC')", "abc"},
+    };
+    for (const Case& c : cases) {
+        run(std::string("A1_ := ") + c.expression);
+        EXPECT_EQ(text(1, 1), c.expected) << c.expression;
+    }
+}
+
+TEST_F(ExprtkTest, ToNumberReadsTheLeadingNumber) {
+    struct Case {
+        const char* expression;
+        double expected;
+    } cases[] = {
+        {"to_number('  3.5kg')", 3.5}, {"to_number('12abc')", 12}, {"to_number('abc')", 0},
+        {"to_number('')", 0},          {"to_number('-2e3')", -2000},
+    };
+    for (const Case& c : cases) {
+        run(std::string("A1 := ") + c.expression);
+        EXPECT_EQ(model.getNumber(1, 1), c.expected) << c.expression;
+    }
+}
+
+TEST_F(ExprtkTest, SaveWritesTheVariablesBackFirst) {
+    std::string atSave;
+    shell.onSave = [&] {
+        atSave = text(1, 1);
+        return 1;
+    };
+    run("A1 := 5; A2 := save()");
+    EXPECT_EQ(atSave, "5");
+    EXPECT_EQ(shell.saves, 1);
+    EXPECT_EQ(text(2, 1), "1");
+}
+
+TEST_F(ExprtkTest, SaveAsWritesTheVariablesBackAndPassesThePath) {
+    std::string atSave;
+    shell.onSaveAs = [&](const std::u16string&) {
+        atSave = text(1, 1);
+        return 0;
+    };
+    run("A1 := 5; A2 := save_as('out.csv')");
+    EXPECT_EQ(atSave, "5");
+    EXPECT_EQ(shell.savedAs, (std::vector<std::u16string>{u"out.csv"}));
+    EXPECT_EQ(text(2, 1), "0");
+}
+
+TEST_F(ExprtkTest, ProgressCountsAndResizeReachTheHost) {
+    EXPECT_EQ(run("var p := 30; A1 := set_progress(p); set_progress(100); A2 := get_row_count() * 100 + get_col_count()"),
+              "");
+    EXPECT_EQ(shell.progress, (std::vector<int>{100, 30}));  // the constant call ran while compiling
+    EXPECT_EQ(text(1, 1), "1");
+    EXPECT_EQ(text(2, 1), "1006");
+    run("var n := get_row_count(); resize(n + 5, 8)");
+    EXPECT_EQ(model.rowCount(), 15);
+    EXPECT_EQ(model.colCount(), 8);
+    EXPECT_EQ(commands.undoStack().size(), 1u);
+}
+
+TEST_F(ExprtkTest, SleepAndTickCount) {
+    EXPECT_EQ(run("A1 := sleep(20); A2 := sleep(-5); var t := get_tick_count(); A3 := t >= 0"), "");
+    EXPECT_EQ(text(1, 1), "0");
+    EXPECT_EQ(text(2, 1), "0");
+    EXPECT_EQ(text(3, 1), "1");
+}
+
+TEST_F(ExprtkTest, StandardConstantsAreDefined) {
+    run("A1 := pi; A2 := epsilon * 1e10; A3 := inf > 1e308");
+    EXPECT_DOUBLE_EQ(model.getNumber(1, 1), 3.141592653589793);
+    EXPECT_DOUBLE_EQ(model.getNumber(2, 1), 1.0);
+    EXPECT_EQ(text(3, 1), "1");
+}
+
+TEST_F(ExprtkTest, NamesAreCaseInsensitiveAsTheLibrarysSymbols) {
+    EXPECT_EQ(run("A1 := GET(2, 2) + Get_Row_Count()"), "");
+    EXPECT_EQ(text(1, 1), "10");
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// The Python script binding with the real CPython 3 library, loaded at run time. Where no Python
+// library can be loaded (the Windows build under Wine) every Python cell must report that instead.
+#include "ScriptFixtures.h"
+#include "files/FileKind.h"
+#include "scripts/PythonApi.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+bool pythonPresent() {
+    std::string reason;
+    return loadPythonApi(reason) != nullptr;
+}
+
+struct PythonTest : ScriptTest {
+    // Runs a Python script placed in (9, 5); false when no Python library can be loaded, after
+    // checking that the cell reported exactly that.
+    bool run(const std::string& script) {
+        putScript(model, 9, 5, CellKind::PythonScript, script);
+        runner.RunPythonCell(9, 5);
+        if (pythonPresent()) return true;
+        EXPECT_EQ(outputText().rfind(errorBanner(9, 5, "Python") + "cannot load Python 3.8 or later (tried ", 0), 0u)
+            << outputText();
+        return false;
+    }
+    std::string errorLine() { return runner.pythonContext().errorText; }
+};
+
+#ifndef _WIN32
+TEST(PythonLibrary, LoadsOnLinux) {
+    std::string reason;
+    EXPECT_NE(loadPythonApi(reason), nullptr) << reason;
+}
+#endif
+
+TEST(PythonLibrary, NamesNewestReleaseFirstDownTo38) {
+    const std::vector<std::u16string> names = pythonLibraryNames();
+    ASSERT_GE(names.size(), 2u);
+#ifdef _WIN32
+    EXPECT_EQ(names.back(), u"python38.dll");
+#else
+    EXPECT_EQ(names.back(), u"libpython3.8.so.1.0");
+#endif
+}
+
+TEST_F(PythonTest, MissingLibraryIsReportedInTheCell) {
+    setPythonLibraryNames({u"no-such-python.dll"});
+    putScript(model, 2, 3, CellKind::PythonScript, "Tabvane.set(1, 1, 5)");
+    runner.RunAllScripts();
+    setPythonLibraryNames({});
+    EXPECT_EQ(outputText(), errorBanner(2, 3, "Python") + "cannot load Python 3.8 or later (tried no-such-python.dll)\n\n");
+    EXPECT_EQ(output.timesShown(), 1);
+    EXPECT_EQ(text(1, 1), "");
+}
+
+TEST_F(PythonTest, IncrementsACellWithoutImportingTheModule) {
+    model.setInteger(1, 1, 41);
+    if (!run("Tabvane.set(1, 1, Tabvane.get(1, 1) + 1)")) return;
+    EXPECT_EQ(outputText(), "");
+    EXPECT_EQ(text(1, 1), "42");
+    EXPECT_EQ(kind(1, 1), CellKind::Real);
+}
+
+TEST_F(PythonTest, ChineseTextTravelsIntactBothWays) {
+    model.setText(2, 2, u"中文表格");
+    if (!run("t = Tabvane.get_(2, 2)\nTabvane.set_(2, 3, t + '!')\nTabvane.set_(2, 2, t)\nTabvane.set(3, 3, len(t))")) return;
+    EXPECT_EQ(outputText(), "");
+    EXPECT_EQ(text(2, 2), "中文表格");
+    EXPECT_EQ(text(2, 3), "中文表格!");
+    EXPECT_EQ(text(3, 3), "4");
+}
+
+TEST_F(PythonTest, UndefinedNameReportsItsLine) {
+    if (!run("x = 1\ny = 2\nundefined_name()")) return;
+    EXPECT_EQ(errorLine(), "Line 3:NameError(\"name 'undefined_name' is not defined\")");
+    EXPECT_EQ(outputText(), errorBanner(9, 5, "Python") + errorLine() + "\n");
+}
+
+TEST_F(PythonTest, ErrorInsideAFunctionReportsTheTopLevelLine) {
+    if (!run("def f():\n    return 1 / 0\n\nf()")) return;
+    EXPECT_EQ(errorLine(), "Line 4:ZeroDivisionError('division by zero')");
+}
+
+TEST_F(PythonTest, WrongArgumentsRaiseTypeError) {
+    if (!run("Tabvane.set(1, 1)")) return;
+    EXPECT_THAT(errorLine(), StartsWith("Line 1:TypeError("));
+    EXPECT_EQ(text(1, 1), "");
+}
+
+TEST_F(PythonTest, SyntaxErrorHasNoLinePrefix) {
+    if (!run("x = (1,\n")) return;
+    EXPECT_THAT(errorLine(), StartsWith("SyntaxError("));
+}
+
+TEST_F(PythonTest, WritesBeforeTheExceptionStay) {
+    if (!run("Tabvane.set(1, 1, 5)\nraise ValueError('错误')")) return;
+    EXPECT_EQ(text(1, 1), "5");
+    EXPECT_EQ(errorLine(), "Line 2:ValueError('错误')");
+    EXPECT_THAT(outputText(), HasSubstr("ValueError('错误')"));
+}
+
+TEST_F(PythonTest, SysExitIsReportedAndEndsNothingElse) {
+    if (!run("import sys\nsys.exit(3)")) return;
+    EXPECT_EQ(errorLine(), "Line 2:SystemExit(3)");
+    EXPECT_TRUE(run("Tabvane.set(1, 1, 1)"));
+    EXPECT_EQ(text(1, 1), "1");
+}
+
+TEST_F(PythonTest, NothingSurvivesFromOneCellToTheNext) {
+    putScript(model, 1, 1, CellKind::PythonScript, "shared = 5\nimport json");
+    putScript(model, 1, 2, CellKind::PythonScript, "Tabvane.set(3, 3, shared)");
+    runner.RunAllScripts();
+    if (!pythonPresent()) return;
+    EXPECT_EQ(outputText(), errorBanner(1, 2, "Python") + "Line 1:NameError(\"name 'shared' is not defined\")\n");
+    EXPECT_EQ(text(3, 3), "");
+}
+
+TEST_F(PythonTest, ManyCellsEachStartAFreshInterpreter) {
+    for (int32_t r = 1; r <= 8; ++r)
+        putScript(model, r, 1, CellKind::PythonScript,
+                  "import math\ncount = globals().get('count', 0) + 1\nTabvane.set(" + std::to_string(r) +
+                      ", 2, count + math.floor(0.5))");
+    runner.RunAllScripts();
+    if (!pythonPresent()) return;
+    EXPECT_EQ(outputText(), "");
+    for (int32_t r = 1; r <= 8; ++r) EXPECT_EQ(text(r, 2), "1") << r;
+}
+
+TEST_F(PythonTest, ModuleFunctionsReachTheHost) {
+    shell.onSave = [] { return 4; };
+    if (!run("T = Tabvane\n"
+             "T.set(1, 1, T.get_row_count() * 100 + T.get_col_count())\n"
+             "T.set(1, 2, T.set_progress(55) + T.save())\n"
+             "T.set(1, 3, T.get_tick_count() != 0)\n"
+             "T.set_(1, 4, T.get.__doc__ + ' ' + T.__doc__)\n"
+             "T.set(1, 5, T.resize(12, 7))\n"))
+        return;
+    EXPECT_EQ(outputText(), "");
+    EXPECT_EQ(text(1, 1), "1006");
+    EXPECT_EQ(text(1, 2), "5");
+    EXPECT_EQ(text(1, 3), "1");
+    EXPECT_EQ(text(1, 4), "Tabvane command:get. Tabvane module doc string");
+    EXPECT_EQ(text(1, 5), "1");
+    EXPECT_EQ(shell.progress, (std::vector<int>{55}));
+    EXPECT_EQ(model.rowCount(), 12);
+    EXPECT_EQ(model.colCount(), 7);
+}
+
+TEST_F(PythonTest, ScriptSeesTheProcessArguments) {
+    if (!run("import sys\nTabvane.set(1, 1, len(sys.argv) >= 1)\nTabvane.set_(1, 2, type(sys.argv[0]).__name__)")) return;
+    EXPECT_EQ(outputText(), "");
+    EXPECT_EQ(text(1, 1), "1");
+    EXPECT_EQ(text(1, 2), "str");
+}
+
+TEST_F(PythonTest, SaveAsWithAChinesePathSavesUnderThatPath) {
+    TempDir dir;
+    const std::u16string path = dir.file("表格.csv");
+    shell.onSaveAs = [this](const std::u16string& target) { return saveTableFile(model, target) ? 1 : 0; };
+    model.setText(1, 1, u"中文");
+    std::string literal;  // the path as a Python string literal
+    for (char c : u8(path)) {
+        if (c == '\\' || c == '\'') literal += '\\';
+        literal += c;
+    }
+    if (!run("Tabvane.set(2, 1, Tabvane.save_as('" + literal + "'))"))
+        return;
+    EXPECT_EQ(outputText(), "");
+    ASSERT_EQ(shell.savedAs.size(), 1u);
+    EXPECT_EQ(shell.savedAs[0], path);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(path)));
+    EXPECT_EQ(text(2, 1), "1");
+}
+
+TEST_F(PythonTest, HostFailureBecomesARuntimeError) {
+    runner.pythonContext().host.ResizeTable = [](int32_t, int32_t) -> void { throw "no memory for rows"; };
+    if (!run("try:\n    Tabvane.resize(1000, 5)\nexcept RuntimeError as e:\n    Tabvane.set_(1, 1, str(e))\n")) return;
+    EXPECT_EQ(outputText(), "");
+    EXPECT_EQ(text(1, 1), "no memory for rows");
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The interpreter keeps memory across its start and finalisation by design, and libtcc a little of
+// its own: leaks whose allocation happened inside those libraries are theirs, not ours. Every other
+// leak in the test program is still reported.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3\nleak:libtcc\n"; }
+#endif
