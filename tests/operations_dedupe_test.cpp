@@ -84,6 +84,35 @@ TEST_F(DedupeTest, ANumberAndATextThatReadTheSameAreDuplicates) {
     EXPECT_EQ(findDuplicateRows(model, CellRange{1, 1, 3, 1}, false, true, {1}).rows, (std::vector<int32_t>{2, 3}));
 }
 
+// A text can sit in the pool under a key other than its first one (a file from elsewhere, or a
+// key freed in front of it); it is still the same text, whichever cell is met first.
+TEST_F(DedupeTest, TheSameTextUnderAnotherKeyIsADuplicate) {
+    auto stored = [](std::u16string_view text) {
+        std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+        return bytes + std::string(2, '\0');
+    };
+    auto textUnderKey = [&](int32_t row, TextKey key, std::u16string_view text) {
+        CellRecord record{};
+        record.kind = uint8_t(CellKind::Text);
+        record.setBits(key);
+        model.setCellRecord(row, 1, record, stored(text));
+        ASSERT_EQ(model.cellAt(row, 1).key(), key);
+    };
+    const TextKey elsewhere = firstKeyOf(u"12") + 1000;
+    model.resize(7, 2);
+    textUnderKey(1, elsewhere, u"12");
+    model.setInteger(2, 1, 12);
+    model.setText(3, 1, u"12");
+    textUnderKey(4, elsewhere + 1, u"Ab");
+    model.setText(5, 1, u"ab");
+    model.setText(6, 1, u"AB");
+    EXPECT_EQ(findDuplicateRows(model, CellRange{1, 1, 6, 1}, false, true, {1}).rows, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(findDuplicateRows(model, CellRange{1, 1, 6, 1}, false, false, {1}).rows,
+              (std::vector<int32_t>{2, 3, 5, 6}));
+    EXPECT_EQ(findDuplicateRows(model, CellRange{2, 1, 6, 1}, false, true, {1}).rows, (std::vector<int32_t>{3}));
+    EXPECT_EQ(findDuplicateRows(model, CellRange{3, 1, 6, 1}, false, false, {1}).rows, (std::vector<int32_t>{5, 6}));
+}
+
 TEST_F(DedupeTest, ColumnModeClosesUpOnlyTheSelectedColumns) {
     model.resize(8, 5);
     fillCells(model, {{"A1", "x", "1", "D1"},

@@ -29,6 +29,14 @@ TextRef TextTable::entryOf(TextKey key) const {
     }
 }
 
+void TextTable::prefetch(TextKey key) const {
+#if defined(__GNUC__)
+    if (key != 0 && !mSlots.empty()) __builtin_prefetch(&mSlots[home(key)]);
+#else
+    (void)key;
+#endif
+}
+
 TextKey TextTable::keyAt(TextRef entry) const {
     if (entry == 0) return 0;
     TextKey key;

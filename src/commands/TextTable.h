@@ -33,6 +33,8 @@ public:
 
     bool contains(TextKey key) const { return entryOf(key) != 0; }
     TextRef entryOf(TextKey key) const;  // 0 when the key is not here
+    // Asks for the slot a look-up of key starts at, ahead of the look-up itself.
+    void prefetch(TextKey key) const;
     // The stored bytes under key, or an empty view.
     std::string_view bytesOf(TextKey key) const { return bytesAt(entryOf(key)); }
     TextKey keyAt(TextRef entry) const;

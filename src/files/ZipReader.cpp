@@ -1,6 +1,7 @@
 #include "files/ZipReader.h"
 
 #include "files/WorkbookBytes.h"
+#include "files/ZipFormat.h"
 
 #include <zlib.h>
 
@@ -11,16 +12,14 @@ namespace workbook {
 
 namespace {
 
-constexpr uint32_t kEndSignature = 0x06054b50;
+using namespace zip;
+
 constexpr uint32_t kZip64EndSignature = 0x06064b50;
 constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr uint32_t kLocalSignature = 0x04034b50;
 constexpr size_t kEndBytes = 22;
 constexpr size_t kCentralBytes = 46;
 constexpr size_t kLocalBytes = 30;
 constexpr size_t kMaxComment = 0xFFFF;
-constexpr uint16_t kStored = 0, kDeflated = 8;
 constexpr uint16_t kEncryptedFlag = 1;
 // Deflate cannot expand its input by more than about 1032 times; an entry that claims more is
 // damaged or hostile.

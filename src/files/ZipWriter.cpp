@@ -1,6 +1,7 @@
 #include "files/ZipWriter.h"
 
 #include "files/WorkbookBytes.h"
+#include "files/ZipFormat.h"
 
 #include <zlib.h>
 
@@ -10,13 +11,11 @@
 namespace workbook {
 
 namespace {
-constexpr uint32_t kLocalSignature = 0x04034b50;
+
+using namespace zip;
 constexpr uint32_t kDescriptorSignature = 0x08074b50;
-constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr uint32_t kEndSignature = 0x06054b50;
 constexpr uint16_t kVersion = 20;
 constexpr uint16_t kDescriptorFlag = 0x0008;
-constexpr uint16_t kDeflated = 8;
 constexpr uint16_t kDosTime = 0;         // 00:00:00
 constexpr uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;  // 1 January 1980
 constexpr size_t kOutChunk = 1 << 18;

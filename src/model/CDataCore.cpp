@@ -78,6 +78,11 @@ void CDataCore::releaseCell(CellRecord& cell) {
     if (cell.holdsText()) releaseText(cell.key());
 }
 
+void CDataCore::prefetchTexts(const CellRecord* row) const {
+    for (int32_t c = 0, n = colCount(); c < n; ++c)
+        if (row[c].holdsText()) mTexts.prefetchSlot(row[c].key());
+}
+
 void CDataCore::releaseRow(CellRecord* r) {
     for (int32_t c = 0, n = colCount(); c < n; ++c) releaseCell(r[c]);
 }
@@ -274,7 +279,9 @@ void CDataCore::deleteRowSet(const std::vector<int32_t>& indices) {
     }
     if (count == 0) return;
     int32_t to = 1;
+    constexpr int32_t kAhead = 8;  // rows whose texts are asked for before they are released
     for (int32_t r = 1; r < rows; ++r) {
+        if (r + kAhead < rows && doomed[r + kAhead]) prefetchTexts(mDatas[r + kAhead]);
         if (doomed[r]) {
             releaseRow(mDatas[r]);
             mRowHeap.freeRow(mDatas[r]);

@@ -59,6 +59,9 @@ public:
     std::string_view bytesOf(TextKey key) const;  // the stored bytes without the count
     std::optional<std::string_view> findText(TextKey key) const;  // the stored bytes with the count
     const TextPool& texts() const { return mTexts; }
+    // Ask for pool entries ahead of reading them (hints: nothing changes).
+    void prefetchText(TextKey key) const { mTexts.prefetchSlot(key); }
+    void prefetchRowTexts(int32_t row) const { prefetchTexts(mDatas[row]); }
 
     // ---- structure
     void resize(int32_t rows, int32_t cols);
@@ -120,6 +123,7 @@ private:
     CellRecord* writableCell(int32_t row, int32_t col);
     void releaseCell(CellRecord& cell);
     void releaseRow(CellRecord* row);
+    void prefetchTexts(const CellRecord* row) const;
     void createData(int32_t rows, int32_t cols);
     void freeEverything();
     void addTextBytes(int64_t delta) { mHeader.mTextBytes += delta; }

@@ -21,6 +21,10 @@ public:
     // The stored value (content and count) of an entry, or an empty view when the key is not present.
     std::string_view stored(TextKey key) const;
     bool contains(TextKey key) const { return slotOf(key) != nullptr; }
+    // Asks for the slot a look-up of key starts at, ahead of the look-up itself.
+    void prefetchSlot(TextKey key) const {
+        if (mCapacity != 0) prefetch(&mSlots[home(key)]);
+    }
 
     // Stores content under the first free key from firstKey upward, or adds a reference to an equal
     // entry on the way. Returns the key; bytesAdded is the (stored length + 8) of a new entry, else 0.
@@ -42,8 +46,13 @@ public:
 
     template <class Visit>
     void forEach(Visit visit) const {
-        for (size_t i = 0; i < mCapacity; ++i)
+        // Entries lie scattered over the heap: ask for the ones a few slots ahead early, so that
+        // walking millions of them waits on memory for several at once rather than one by one.
+        constexpr size_t kAhead = 16;
+        for (size_t i = 0; i < mCapacity; ++i) {
+            if (i + kAhead < mCapacity && mSlots[i + kAhead].key != 0) prefetch(mSlots[i + kAhead].blob);
             if (mSlots[i].key != 0) visit(mSlots[i].key, view(mSlots[i]));
+        }
     }
 
     static uint64_t countOf(std::string_view stored);
@@ -57,6 +66,13 @@ private:
     template <class Equals, class Fill>
     TextKey internWith(TextKey firstKey, size_t contentLength, Equals equals, Fill fill, int64_t& bytesAdded);
     static std::string_view view(const Slot& s);
+    static void prefetch(const void* address) {
+#if defined(__GNUC__)
+        __builtin_prefetch(address);
+#else
+        (void)address;
+#endif
+    }
     size_t home(TextKey key) const;
     Slot* slotOf(TextKey key) const;
     Slot* freeSlotFor(TextKey key);

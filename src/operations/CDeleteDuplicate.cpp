@@ -25,16 +25,37 @@ void CDeleteDuplicate::build(const DuplicateChoice& choice) {
 
 // The deleted rows come back empty on undo; their records that are not all-zero are kept, from the
 // system column on.
+void CDeleteDuplicate::prefetchRow(int32_t row) const {
+#if defined(__GNUC__)
+    const CellRecord* first = &model->cellAt(row, 0);
+    const size_t bytes = sizeof(CellRecord) * size_t(model->colCount());
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(reinterpret_cast<const char*>(first) + offset);
+#else
+    (void)row;
+#endif
+}
+
 void CDeleteDuplicate::saveWholeRows(const std::vector<int32_t>& rows) {
     mRows = rows;
     const int32_t cols = model->colCount();
+    // The rows lie scattered: each is asked for a few rows ahead of reading it.
+    constexpr size_t kAhead = 8;
     size_t records = 0;
-    for (int32_t r : rows)
-        for (int32_t c = 0; c < cols; ++c) records += !model->cellAt(r, c).isAllZero();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i + kAhead < rows.size()) prefetchRow(rows[i + kAhead]);
+        for (int32_t c = 0; c < cols; ++c) records += !model->cellAt(rows[i], c).isAllZero();
+    }
     mOld.changes.reserve(records);
-    for (int32_t r : rows)
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i + kAhead < rows.size()) {
+            const int32_t ahead = rows[i + kAhead];
+            model->prefetchRowTexts(ahead);
+            for (int32_t c = 0; c < cols; ++c)
+                if (model->cellAt(ahead, c).holdsText()) mOld.texts.prefetch(model->cellAt(ahead, c).key());
+        }
         for (int32_t c = 0; c < cols; ++c)
-            if (!model->cellAt(r, c).isAllZero()) mOld.save(*model, r, c, false);
+            if (!model->cellAt(rows[i], c).isAllZero()) mOld.save(*model, rows[i], c, false);
+    }
     mOld.compact();
 }
 

@@ -34,6 +34,7 @@ public:
 
 private:
     void saveWholeRows(const std::vector<int32_t>& rows);
+    void prefetchRow(int32_t row) const;
     void closeUpColumns(const CellRange& block, int32_t firstRow, int32_t lastRow, const std::vector<int32_t>& duplicates);
 
     std::vector<int32_t> mRows;  // whole-row mode: the rows to delete

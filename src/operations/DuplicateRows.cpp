@@ -37,8 +37,16 @@ public:
             mBuffer += mModel.getText(row, col);
         if (!mMatchCase)
             for (size_t i = begin; i < mBuffer.size(); ++i) mBuffer[i] = asciiLower(mBuffer[i]);
-        id = idOfText(begin, mBuffer.size() - begin);
+        id = idOfText(begin, mBuffer.size() - begin, readsAsText ? cell.key() : 0);
         return id;
+    }
+
+    // Asks early for the index and pool slots that idOf(row, col) will read.
+    void prefetch(int32_t row, int32_t col) const {
+        const CellRecord& cell = mModel.cellAt(row, col);
+        if (!cell.holdsText()) return;
+        mByKey.prefetch(cell.bits());
+        mModel.prefetchText(cell.key());
     }
 
     std::u16string_view text(uint32_t id) const {
@@ -48,34 +56,56 @@ public:
 
 private:
     // The id of the text just added to the buffer: an earlier equal text's (the copy is dropped), or
-    // the new id.
-    uint32_t idOfText(size_t begin, size_t length) {
-        const uint32_t newId = uint32_t(mSpans.size());
+    // a new id. cellKey is the pool key the text came from (0 for a number's text).
+    //
+    // Nearly every text of the pool is stored under its own first key, and no other text can sit
+    // there: such a text needs no look-up by content, unless some text reached this class in
+    // another way (a number's text, a text stored under a later key, a text folded to lower case).
+    // Those are indexed by content hash in mOthers.
+    uint32_t idOfText(size_t begin, size_t length, TextKey cellKey) {
         const std::u16string_view added = std::u16string_view(mBuffer).substr(begin, length);
-        if (added.empty()) {
-            mBuffer.resize(begin);
-            return 0;
+        if (added.empty()) return dropAdded(begin, 0);
+        const uint64_t firstKey = textFirstKey(added.data(), added.size());
+        if (cellKey != 0 && cellKey == firstKey) {
+            if (!mOthers.empty())
+                if (const uint32_t id = otherIdOf(firstKey, added)) return dropAdded(begin, id);
+            return newId(begin, length);
         }
+        // The text cell stored under this text's first key holds either this text or another one.
+        if (const uint32_t* id = mByKey.find(firstKey); id && *id != 0 && text(*id) == added)
+            return dropAdded(begin, *id);
         // Equal texts share a hash; probe past the rare different texts with the same one.
-        for (uint64_t hash = textFirstKey(added.data(), added.size());; ++hash) {
+        for (uint64_t hash = firstKey;; ++hash) {
             bool isNew;
-            const uint32_t id = mByHash.findOrAdd(hash, newId, isNew);
-            if (isNew) {
-                mSpans.push_back({begin, length});
-                return id;
-            }
-            if (text(id) == added) {
-                mBuffer.resize(begin);
-                return id;
-            }
+            const uint32_t id = mOthers.findOrAdd(hash, uint32_t(mSpans.size()), isNew);
+            if (isNew) return newId(begin, length);
+            if (text(id) == added) return dropAdded(begin, id);
         }
+    }
+
+    uint32_t otherIdOf(uint64_t firstKey, std::u16string_view added) const {
+        for (uint64_t hash = firstKey;; ++hash) {
+            const uint32_t* id = mOthers.find(hash);
+            if (!id) return 0;
+            if (text(*id) == added) return *id;
+        }
+    }
+
+    uint32_t newId(size_t begin, size_t length) {
+        mSpans.push_back({begin, length});
+        return uint32_t(mSpans.size() - 1);
+    }
+
+    uint32_t dropAdded(size_t begin, uint32_t id) {
+        mBuffer.resize(begin);
+        return id;
     }
 
     const CDataCore& mModel;
     bool mMatchCase;
     std::u16string mBuffer;
     std::vector<std::pair<size_t, size_t>> mSpans;
-    FlatIndex mByHash, mByKey, mByInteger, mByReal;
+    FlatIndex mOthers, mByKey, mByInteger, mByReal;
 };
 
 }  // namespace
@@ -90,7 +120,9 @@ DuplicateRows findDuplicateRows(const CDataCore& model, const CellRange& range, 
     if (keyColumns.size() == 1) {
         // One column: the key is that text and a comma, so equal texts make equal keys.
         std::vector<char> seen;
+        constexpr int32_t kAhead = 32;  // rows whose look-up is asked for early
         for (int32_t r = first; r <= last; ++r) {
+            if (r + kAhead <= last) ids.prefetch(r + kAhead, keyColumns[0]);
             const uint32_t id = ids.idOf(r, keyColumns[0]);
             if (id >= seen.size()) seen.resize(std::max<size_t>(ids.size(), 2 * seen.size()), 0);
             if (seen[id]) result.rows.push_back(r);
