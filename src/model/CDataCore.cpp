@@ -268,7 +268,7 @@ void CDataCore::deleteRows(int32_t first, int32_t last) {
         mDatas = static_cast<CellRecord**>(smaller);
 }
 
-void CDataCore::deleteRowSet(const std::vector<int32_t>& indices) {
+void CDataCore::deleteRowSet(const std::vector<int32_t>& indices, RowTextSink* sink) {
     const int32_t rows = rowCount();
     std::vector<char> doomed(rows, 0);
     int32_t count = 0;
@@ -279,10 +279,25 @@ void CDataCore::deleteRowSet(const std::vector<int32_t>& indices) {
     }
     if (count == 0) return;
     int32_t to = 1;
-    constexpr int32_t kAhead = 8;  // rows whose texts are asked for before they are released
+    // Rows whose texts are asked for before they are released: first the pool's slots, then (once
+    // those are near) the entries themselves.
+    constexpr int32_t kAhead = 16, kEntriesAhead = 8;
     for (int32_t r = 1; r < rows; ++r) {
-        if (r + kAhead < rows && doomed[r + kAhead]) prefetchTexts(mDatas[r + kAhead]);
+        if (r + kEntriesAhead < rows && doomed[r + kEntriesAhead]) {
+            const CellRecord* row = mDatas[r + kEntriesAhead];
+            for (int32_t c = 0, n = colCount(); c < n; ++c)
+                if (row[c].holdsText()) mTexts.prefetchEntry(row[c].key());
+        }
+        if (r + kAhead < rows && doomed[r + kAhead]) {
+            prefetchTexts(mDatas[r + kAhead]);
+            if (sink)
+                for (int32_t c = 0, n = colCount(); c < n; ++c)
+                    if (mDatas[r + kAhead][c].holdsText()) sink->comingUp(mDatas[r + kAhead][c].key());
+        }
         if (doomed[r]) {
+            if (sink)
+                for (int32_t c = 0, n = colCount(); c < n; ++c)
+                    if (mDatas[r][c].holdsText()) sink->keep(mDatas[r][c].key(), bytesOf(mDatas[r][c].key()));
             releaseRow(mDatas[r]);
             mRowHeap.freeRow(mDatas[r]);
         } else {

@@ -36,6 +36,16 @@ protected:
     ~LinkIntf() = default;
 };
 
+// What deleteRowSet shows of the texts of the rows it removes.
+class RowTextSink {
+public:
+    virtual ~RowTextSink() = default;
+    // A text of a row a little ahead: a hint to ask for the memory that keep() will read.
+    virtual void comingUp(TextKey) {}
+    // A text (its stored bytes without the count) that a deleted row is about to let go of.
+    virtual void keep(TextKey key, std::string_view bytes) = 0;
+};
+
 class CDataCore : public LinkIntf {
 public:
     CDataCore() = default;
@@ -69,7 +79,9 @@ public:
     void insertRow1(const std::vector<int32_t>& positions);
     int32_t insertCol(int32_t at, int32_t n);
     void deleteRows(int32_t first, int32_t last);
-    void deleteRowSet(const std::vector<int32_t>& indices);
+    // A sink, when given, sees every text of the deleted rows just before the row lets go of it:
+    // the place to keep what undo needs.
+    void deleteRowSet(const std::vector<int32_t>& indices, RowTextSink* sink = nullptr);
     void deleteCols(int32_t first, int32_t last);
     void clear();
     bool reorderRows(const CellRange& range, const std::vector<int32_t>& order, bool forward);

@@ -25,6 +25,10 @@ public:
     void prefetchSlot(TextKey key) const {
         if (mCapacity != 0) prefetch(&mSlots[home(key)]);
     }
+    // The same for the entry's stored bytes; finds the slot, so best asked for a little later.
+    void prefetchEntry(TextKey key) const {
+        if (const Slot* s = slotOf(key)) prefetch(s->blob);
+    }
 
     // Stores content under the first free key from firstKey upward, or adds a reference to an equal
     // entry on the way. Returns the key; bytesAdded is the (stored length + 8) of a new entry, else 0.

@@ -23,40 +23,41 @@ void CDeleteDuplicate::build(const DuplicateChoice& choice) {
         closeUpColumns(range, found.firstRow, found.lastRow, found.rows);
 }
 
-// The deleted rows come back empty on undo; their records that are not all-zero are kept, from the
-// system column on.
 void CDeleteDuplicate::prefetchRow(int32_t row) const {
 #if defined(__GNUC__)
-    const CellRecord* first = &model->cellAt(row, 0);
+    const char* first = reinterpret_cast<const char*>(&model->cellAt(row, 0));
     const size_t bytes = sizeof(CellRecord) * size_t(model->colCount());
-    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(reinterpret_cast<const char*>(first) + offset);
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
 #else
     (void)row;
 #endif
 }
 
+// The records of the deleted rows are copied as they stand; their texts are kept by execute.
 void CDeleteDuplicate::saveWholeRows(const std::vector<int32_t>& rows) {
     mRows = rows;
-    const int32_t cols = model->colCount();
-    // The rows lie scattered: each is asked for a few rows ahead of reading it.
+    mRowCols = model->colCount();
+    mRowRecords.resize(rows.size() * size_t(mRowCols));
+    // The rows lie scattered: each is asked for a few rows ahead of copying it.
     constexpr size_t kAhead = 8;
-    size_t records = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
+    CellRecord* out = mRowRecords.data();
+    for (size_t i = 0; i < rows.size(); ++i, out += mRowCols) {
         if (i + kAhead < rows.size()) prefetchRow(rows[i + kAhead]);
-        for (int32_t c = 0; c < cols; ++c) records += !model->cellAt(rows[i], c).isAllZero();
+        std::memcpy(static_cast<void*>(out), &model->cellAt(rows[i], 0), sizeof(CellRecord) * size_t(mRowCols));
     }
-    mOld.changes.reserve(records);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i + kAhead < rows.size()) {
-            const int32_t ahead = rows[i + kAhead];
-            model->prefetchRowTexts(ahead);
-            for (int32_t c = 0; c < cols; ++c)
-                if (model->cellAt(ahead, c).holdsText()) mOld.texts.prefetch(model->cellAt(ahead, c).key());
+}
+
+void CDeleteDuplicate::restoreWholeRows() {
+    model->insertRow1(mRows);
+    const int32_t cols = std::min(mRowCols, model->colCount());
+    const CellRecord* records = mRowRecords.data();
+    for (size_t i = 0; i < mRows.size(); ++i, records += mRowCols)
+        for (int32_t c = 0; c < cols; ++c) {
+            const CellRecord& record = records[c];
+            if (record.isAllZero()) continue;
+            model->setCellRecord(mRows[i], c, record,
+                                 record.holdsText() ? mRowTexts.bytesOf(record.key()) : std::string_view{});
         }
-        for (int32_t c = 0; c < cols; ++c)
-            if (!model->cellAt(rows[i], c).isAllZero()) mOld.save(*model, rows[i], c, false);
-    }
-    mOld.compact();
 }
 
 void CDeleteDuplicate::closeUpColumns(const CellRange& block, int32_t firstRow, int32_t lastRow,
@@ -93,7 +94,19 @@ void CDeleteDuplicate::execute() {
         mNew.restore(*model);
         return;
     }
-    model->deleteRowSet(mRows);
+    if (mRowTextsKept) {
+        model->deleteRowSet(mRows);
+    } else {
+        struct Keeper : RowTextSink {
+            TextTable& texts;
+            explicit Keeper(TextTable& table) : texts(table) {}
+            void comingUp(TextKey key) override { texts.prefetch(key); }
+            void keep(TextKey key, std::string_view bytes) override { texts.keep(key, bytes); }
+        } keeper(mRowTexts);
+        model->deleteRowSet(mRows, &keeper);
+        mRowTexts.compact();
+        mRowTextsKept = true;
+    }
     notifyLayoutChanged();
 }
 
@@ -102,8 +115,7 @@ void CDeleteDuplicate::undo() {
         mOld.restore(*model);
         return;
     }
-    model->insertRow1(mRows);
-    mOld.restore(*model);
+    restoreWholeRows();
     notifyLayoutChanged();
 }
 

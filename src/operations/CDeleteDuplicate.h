@@ -35,9 +35,17 @@ public:
 private:
     void saveWholeRows(const std::vector<int32_t>& rows);
     void prefetchRow(int32_t row) const;
+    void restoreWholeRows();
     void closeUpColumns(const CellRange& block, int32_t firstRow, int32_t lastRow, const std::vector<int32_t>& duplicates);
 
-    std::vector<int32_t> mRows;  // whole-row mode: the rows to delete
+    // Whole-row mode: the rows to delete and their records, one row after another (system column
+    // included). Their texts are kept as the first execute lets go of them; texts a record names
+    // are looked up there, so the table may change in between without losing one.
+    std::vector<int32_t> mRows;
+    std::vector<CellRecord> mRowRecords;
+    int32_t mRowCols = 0;
+    TextTable mRowTexts;
+    bool mRowTextsKept = false;
     SavedCells mNew;             // column mode: written by execute
     SavedCells mOld;             // written by undo
     int64_t mDeleted = 0;
