@@ -5,9 +5,11 @@
 #include "files/FileKind.h"
 #include "files/RecordSource.h"
 #include "model/CDataCore.h"
+#include "operations/AsciiCase.h"
 #include "operations/CDeleteDuplicate.h"
 #include "operations/CSortAction.h"
 #include "operations/FindReplace.h"
+#include "operations/FindStatus.h"
 #include "operations/Regex.h"
 #include "platform/Utf.h"
 
@@ -118,11 +120,12 @@ int sortVerb(const Arguments& a) {
     // header row is recognised over every column.
     const int32_t lastRow = std::max(model.rowCount() - 1, 1);
     const Selection selection{1, column, 1, column, lastRow, column};
+    if (isEditLocked(model)) return lockedTable(a.files[0]);
+    // A table with a single data row gives a single-cell selection, which has nothing to sort.
     auto command = sortSelection(model, selection, !a.flags.count(u"--descending"), true);
-    if (!command) return lockedTable(a.files[0]);
-    const size_t sorted = command->order().size();
+    const size_t sorted = command ? command->order().size() : 0;
     iComManag manager;
-    manager.execute(std::move(command));
+    if (command) manager.execute(std::move(command));
     return saveAndReport(model, a.files[1], "{\"rowsSorted\":" + std::to_string(sorted) + "}");
 }
 
@@ -172,10 +175,15 @@ bool findOptions(const Arguments& a, FindOptions& options) {
 }
 
 // The find failed on its regular expression: one that does not compile, or one that gave up.
-int patternFailure(const FindOptions& options) {
+int patternFailure(const FindOutcome& outcome, const FindOptions& options) {
+    if (outcome.status != badPatternStatus(options.findText))
+        return fail(u"--find", "the regular expression backtracks too much to finish");
+    // Compiled again for the reason, both ways the searches compile it: ignoring case folds the
+    // pattern, which can spoil a range such as [Z-a].
     std::string reason;
-    if (!Regex::compile(options.findText, false, &reason)) return fail(u"--find", "not a regular expression: " + reason);
-    return fail(u"--find", "the regular expression backtracks too much to finish");
+    if (Regex::compile(options.findText, !options.matchCase, &reason) && !options.matchCase)
+        Regex::compile(asciiLowerText(options.findText), false, &reason);
+    return fail(u"--find", "not a regular expression: " + reason);
 }
 
 int replaceVerb(const Arguments& a) {
@@ -187,7 +195,7 @@ int replaceVerb(const Arguments& a) {
     if (isEditLocked(model)) return lockedTable(a.files[0]);
     iComManag manager;
     const FindOutcome outcome = replaceAll(model, manager, Selection{}, options);
-    if (outcome.failed) return patternFailure(options);
+    if (outcome.failed) return patternFailure(outcome, options);
     return saveAndReport(model, a.files[1], "{\"replaced\":" + std::to_string(outcome.count) + "}");
 }
 
@@ -197,7 +205,7 @@ int countVerb(const Arguments& a) {
     CDataCore model;
     if (!openTable(model, a.files[0])) return 1;
     const FindOutcome outcome = countMatches(model, options);
-    if (outcome.failed) return patternFailure(options);
+    if (outcome.failed) return patternFailure(outcome, options);
     printLine("{\"matches\":" + std::to_string(outcome.count) + "}");
     return 0;
 }

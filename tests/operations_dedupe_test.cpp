@@ -166,6 +166,13 @@ TEST_F(DedupeTest, UntickingEveryColumnDeletesEveryRowButTheFirst) {
     EXPECT_EQ(u8(message), "已删除：3个重复项，保留：1个唯一值。");
 }
 
+TEST_F(DedupeTest, ASingleCellSelectionDoesNothing) {
+    model.resize(4, 2);
+    fillCells(model, {{"a"}, {"a"}, {"a"}});
+    EXPECT_EQ(deleteDuplicates(model, Selection{2, 1, 2, 1, 2, 1}, DuplicateChoice{true, false, false, {1}}), nullptr);
+    EXPECT_EQ(model.rowCount(), 4);
+}
+
 TEST_F(DedupeTest, EmptyTablesAndLocksAreSafe) {
     auto command = deleteDuplicates(model, wholeTable(), DuplicateChoice{true, true, false, {1}});
     ASSERT_NE(command, nullptr);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 FindOptions replacing(const std::string& find, const std::string& replace, FindMode mode = FindMode::Normal,
@@ -43,6 +45,23 @@ TEST_F(ReplaceTest, ReplaceAllChangesNumbersAndTextsAsOneCommand) {
     EXPECT_EQ(kindAt(model, 2, 2), CellKind::Real);
     EXPECT_EQ(textAt(model, 2, 2), "3.2");
     EXPECT_EQ(manager.undoStack().size(), 1u);
+    manager.undo();
+    EXPECT_EQ(ModelSnapshot(model), before);
+}
+
+TEST_F(ReplaceTest, NumbersThatAreNotFiniteReadAsNanAndInf) {
+    model.setNumber(1, 1, std::numeric_limits<double>::quiet_NaN());
+    model.setNumber(1, 2, std::numeric_limits<double>::infinity());
+    model.setNumber(1, 3, -std::numeric_limits<double>::infinity());
+    model.setInteger(2, 1, 10);
+    const ModelSnapshot before(model);
+    EXPECT_EQ(all(replacing("INF", "x")).count, 2);
+    EXPECT_EQ(textAt(model, 1, 2), "x");
+    EXPECT_EQ(textAt(model, 1, 3), "-x");
+    EXPECT_EQ(all(replacing("nan", "y", FindMode::Normal, true, true)).count, 1);
+    EXPECT_EQ(textAt(model, 1, 1), "y");
+    EXPECT_EQ(textAt(model, 2, 1), "10");
+    manager.undo();
     manager.undo();
     EXPECT_EQ(ModelSnapshot(model), before);
 }

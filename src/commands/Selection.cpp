@@ -17,3 +17,7 @@ CellRange effectiveRange(const Selection& selection, const CDataCore& model) {
     resolveSpan(selection.firstCol, selection.lastCol, model.colCount(), range.firstCol, range.lastCol);
     return range;
 }
+
+bool isSingleCell(const Selection& s) {
+    return s.firstRow == s.lastRow && s.firstRow != 0 && s.firstCol == s.lastCol && s.firstCol != 0;
+}

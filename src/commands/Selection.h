@@ -29,3 +29,6 @@ struct Selection {
 // or column, a negative first row or column falls back to the cell (1, 1). Never includes the
 // system row or column; empty (first > last) when the table has no data rows or columns.
 CellRange effectiveRange(const Selection& selection, const CDataCore& model);
+
+// One cell inside the table (not a whole row or column): sort and delete duplicates leave it alone.
+bool isSingleCell(const Selection& selection);

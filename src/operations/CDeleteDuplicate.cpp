@@ -121,7 +121,7 @@ void CDeleteDuplicate::undo() {
 
 std::unique_ptr<CDeleteDuplicate> deleteDuplicates(CDataCore& model, const Selection& selection,
                                                    const DuplicateChoice& choice) {
-    if (isEditLocked(model)) return nullptr;
+    if (isSingleCell(selection) || isEditLocked(model)) return nullptr;
     auto command = std::make_unique<CDeleteDuplicate>(model, selection);
     command->build(choice);
     return command;

@@ -52,7 +52,8 @@ private:
     int64_t mKept = 0;
 };
 
-// Null while the table is locked; an empty command when there are no duplicates.
+// Null for a single-cell selection or while the table is locked; an empty command when there are
+// no duplicates.
 std::unique_ptr<CDeleteDuplicate> deleteDuplicates(CDataCore& model, const Selection& selection,
                                                    const DuplicateChoice& choice);
 

@@ -16,10 +16,6 @@ void CSortAction::execute() { model->reorderRows(mRange, mOrder, true); }
 
 void CSortAction::undo() { model->reorderRows(mRange, mOrder, false); }
 
-bool isSingleCell(const Selection& s) {
-    return s.firstRow == s.lastRow && s.firstRow != 0 && s.firstCol == s.lastCol && s.firstCol != 0;
-}
-
 bool sortAsksExpand(const Selection& s) { return s.firstCol == s.lastCol && s.firstCol != 0; }
 
 std::unique_ptr<CSortAction> sortSelection(CDataCore& model, const Selection& selection, bool ascending, bool expand) {

@@ -27,8 +27,6 @@ private:
     std::vector<int32_t> mOrder;
 };
 
-// A single selected cell sorts nothing.
-bool isSingleCell(const Selection& selection);
 // Whether the user is asked to expand the sort to whole rows: the selection lies in one column.
 bool sortAsksExpand(const Selection& selection);
 // The command for the menu's sort: nothing (null) for a single cell or while the table is locked.

@@ -8,16 +8,20 @@
 #include "operations/FlatIndex.h"
 #include "operations/TextReplace.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
 namespace {
 
-// A needle holding anything but digits, '.' and '-' can never occur in the text of a number.
-bool mayOccurInNumbers(const FindOptions& options, std::u16string_view needle) {
+// Whether a needle can occur in the text of a number: finite numbers read as digits, '.' and '-',
+// the others as "nan", "inf" or "-inf".
+bool mayOccurIn(const FindOptions& options, std::u16string_view needle, std::u16string_view alphabet) {
     if (options.mode == FindMode::Regex) return true;
-    for (char16_t c : needle)
-        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-')) return false;
+    for (char16_t c : needle) {
+        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
+        if (alphabet.find(lower) == std::u16string_view::npos) return false;
+    }
     return true;
 }
 
@@ -28,7 +32,8 @@ public:
     ReplaceAllRun(const CDataCore& model, const TextReplace& replace, const FindOptions& options,
                   std::u16string_view needle)
         : mModel(model), mReplace(replace), mWholeCell(options.wholeCell),
-          mNumbersMayMatch(mayOccurInNumbers(options, needle)) {
+          mFiniteMayMatch(mayOccurIn(options, needle, u"0123456789.-")),
+          mNonFiniteMayMatch(mayOccurIn(options, needle, u"nafi-")) {
         // Without a regular expression no text can make the replacement give up, so every text of
         // the pool is looked at once, in the pool's own order.
         if (options.mode != FindMode::Regex) {
@@ -65,8 +70,9 @@ public:
             if (index != kNoMatch) out = mReplacements[index];
             return true;
         }
-        const bool isNumber = record.kind == uint8_t(CellKind::Integer) || record.kind == uint8_t(CellKind::Real);
-        if (!isNumber || !mNumbersMayMatch) return true;
+        const bool isInteger = record.kind == uint8_t(CellKind::Integer);
+        if (!isInteger && record.kind != uint8_t(CellKind::Real)) return true;
+        if (!(isInteger || std::isfinite(record.real()) ? mFiniteMayMatch : mNonFiniteMayMatch)) return true;
         std::optional<std::u16string> replaced;
         if (!replaceText(mModel.getText(row, col), replaced)) return false;
         if (replaced) {
@@ -110,7 +116,8 @@ private:
     const CDataCore& mModel;
     const TextReplace& mReplace;
     bool mWholeCell;
-    bool mNumbersMayMatch;
+    bool mFiniteMayMatch;
+    bool mNonFiniteMayMatch;
     bool mPoolScanned = false;
     bool mAdded = false;
     FlatIndex mByKey;  // text key → index of its new text, or kNoMatch

@@ -95,6 +95,11 @@ check "bad pattern" "tabvane-cli: --find: not a regular expression: missing ')'"
   "$(run count ops.csv --find 'a(' --mode regex 2>&1 >/dev/null | tr -d '\r')"
 check "bad pattern exit" 1 "$(run replace ops.csv x.csv --find 'a(' --replace b --mode regex >/dev/null 2>&1; echo $?)"
 check "bad pattern writes nothing" "no" "$([ -e x.csv ] && echo yes || echo no)"
+check "bad pattern once case is folded" "tabvane-cli: --find: not a regular expression:" \
+  "$(run count ops.csv --find '[Z-a]' --mode regex 2>&1 >/dev/null | tr -d '\r' | cut -d' ' -f1-6)"
+printf 'x' > one.csv
+check "sort a single data row" '{"rowsSorted":0}' "$(run sort one.csv one-sorted.csv --column 1 2>&1 | tr -d '\r')"
+check "single data row written" "x" "$(tr -d '\r' < one-sorted.csv)"
 check "column beyond the table" "tabvane-cli: --column: column 7 is beyond the table's 2 columns" \
   "$(run sort ops.csv x.csv --column 7 2>&1 >/dev/null | tr -d '\r')"
 check "not a column" "tabvane-cli: --columns: not a column: 2x" \
