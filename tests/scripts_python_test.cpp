@@ -8,6 +8,11 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -25,7 +30,7 @@ struct PythonTest : ScriptTest {
         putScript(model, 9, 5, CellKind::PythonScript, script);
         runner.RunPythonCell(9, 5);
         if (pythonPresent()) return true;
-        EXPECT_EQ(outputText().rfind(errorBanner(9, 5, "Python") + "cannot load Python 3.8 or later (tried ", 0), 0u)
+        EXPECT_EQ(outputText().rfind(errorBanner(9, 5, "Python") + "cannot load Python 3.7 or later (tried ", 0), 0u)
             << outputText();
         return false;
     }
@@ -39,14 +44,19 @@ TEST(PythonLibrary, LoadsOnLinux) {
 }
 #endif
 
-TEST(PythonLibrary, NamesNewestReleaseFirstDownTo38) {
+TEST(PythonLibrary, NamesEveryReleaseNewestFirstDownTo37) {
     const std::vector<std::u16string> names = pythonLibraryNames();
-    ASSERT_GE(names.size(), 2u);
 #ifdef _WIN32
-    EXPECT_EQ(names.back(), u"python38.dll");
+    const std::vector<std::u16string> expected = {u"python314.dll", u"python313.dll", u"python312.dll",
+                                                  u"python311.dll", u"python310.dll", u"python39.dll",
+                                                  u"python38.dll",  u"python37.dll"};
 #else
-    EXPECT_EQ(names.back(), u"libpython3.8.so.1.0");
+    // 3.7's library still carries the release build's ABI flag in its name.
+    const std::vector<std::u16string> expected = {
+        u"libpython3.14.so.1.0", u"libpython3.13.so.1.0", u"libpython3.12.so.1.0", u"libpython3.11.so.1.0",
+        u"libpython3.10.so.1.0", u"libpython3.9.so.1.0",  u"libpython3.8.so.1.0",  u"libpython3.7m.so.1.0"};
 #endif
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(PythonTest, MissingLibraryIsReportedInTheCell) {
@@ -54,10 +64,80 @@ TEST_F(PythonTest, MissingLibraryIsReportedInTheCell) {
     putScript(model, 2, 3, CellKind::PythonScript, "Tabvane.set(1, 1, 5)");
     runner.RunAllScripts();
     setPythonLibraryNames({});
-    EXPECT_EQ(outputText(), errorBanner(2, 3, "Python") + "cannot load Python 3.8 or later (tried no-such-python.dll)\n\n");
+    EXPECT_EQ(outputText(), errorBanner(2, 3, "Python") + "cannot load Python 3.7 or later (tried no-such-python.dll)\n\n");
     EXPECT_EQ(output.timesShown(), 1);
     EXPECT_EQ(text(1, 1), "");
 }
+
+TEST_F(PythonTest, EveryCellReportsTheSameLineWhenNoNameLoads) {
+    setPythonLibraryNames({u"no-such-python-a.dll", u"no-such-python-b.dll"});
+    putScript(model, 2, 3, CellKind::PythonScript, "Tabvane.set(1, 1, 5)");
+    putScript(model, 4, 2, CellKind::PythonScript, "Tabvane.set(1, 2, 6)");
+    runner.RunAllScripts();
+    setPythonLibraryNames({});
+    const std::string line = "cannot load Python 3.7 or later (tried no-such-python-a.dll to no-such-python-b.dll)\n";
+    EXPECT_EQ(outputText(), errorBanner(2, 3, "Python") + line + "\n" + errorBanner(4, 2, "Python") + line + "\n");
+    EXPECT_EQ(text(1, 1), "");
+    EXPECT_EQ(text(1, 2), "");
+}
+
+#ifndef _WIN32
+// A small system library that has nothing of Python: it loads, but cannot serve as the interpreter.
+constexpr char kNotPython[] = "libanl.so.1";
+
+bool isLoaded(const std::string& nameOrPath) {
+    void* library = dlopen(nameOrPath.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (library) dlclose(library);
+    return library != nullptr;
+}
+
+// Where the system finds a library, or empty.
+std::string systemPathOf(const char* name) {
+    void* library = dlopen(name, RTLD_NOW);
+    if (!library) return {};
+    link_map* map = nullptr;
+    std::string path;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && map) path = map->l_name;
+    dlclose(library);
+    return path;
+}
+
+struct PythonLibraryNamesSet : ::testing::Test {
+    ~PythonLibraryNamesSet() override { setPythonLibraryNames({}); }
+};
+
+TEST_F(PythonLibraryNamesSet, LibraryWithoutTheEntryPointsIsReportedAndLetGo) {
+    if (isLoaded(kNotPython)) GTEST_SKIP() << kNotPython << " is in use by the test program itself";
+    setPythonLibraryNames({u16(kNotPython)});
+    std::string reason;
+    EXPECT_EQ(loadPythonApi(reason), nullptr);
+    EXPECT_EQ(reason, std::string("cannot load Python from ") + kNotPython + ": it has no PyImport_AppendInittab\n");
+    EXPECT_FALSE(isLoaded(kNotPython));
+}
+
+TEST_F(PythonLibraryNamesSet, FailureIsRememberedUntilTheNamesAreSetAgain) {
+    const std::string target = systemPathOf(kNotPython);
+    if (target.empty()) GTEST_SKIP() << kNotPython << " is not installed";
+    TempDir dir;
+    const std::u16string standIn = dir.file("libpython-stand-in.so");
+    const std::vector<std::u16string> names = {standIn};
+    setPythonLibraryNames(names);
+    std::string absent;
+    EXPECT_EQ(loadPythonApi(absent), nullptr);
+    EXPECT_EQ(absent, "cannot load Python 3.7 or later (tried " + u8(standIn) + ")\n");
+
+    // A library appearing under the name later is not looked for: the first answer stands.
+    std::filesystem::create_symlink(target, std::filesystem::path(standIn));
+    std::string again;
+    EXPECT_EQ(loadPythonApi(again), nullptr);
+    EXPECT_EQ(again, absent);
+
+    setPythonLibraryNames(names);
+    std::string searched;
+    EXPECT_EQ(loadPythonApi(searched), nullptr);
+    EXPECT_EQ(searched, "cannot load Python from " + u8(standIn) + ": it has no PyImport_AppendInittab\n");
+}
+#endif
 
 TEST_F(PythonTest, IncrementsACellWithoutImportingTheModule) {
     model.setInteger(1, 1, 41);

@@ -46,6 +46,20 @@ TEST(TccLibrary, IsLinkedIntoTheProgram) {
 }
 #endif
 
+// Loaded or not, the library's state holds for the whole run: a failure gives every later C cell the
+// same line.
+TEST(TccLibrary, EveryLoadGivesTheSameAnswer) {
+    std::string first;
+    std::string second;
+    const TccApi* once = loadTccApi(first);
+    const TccApi* again = loadTccApi(second);
+    EXPECT_EQ(once, again);
+    EXPECT_EQ(first, second);
+    if (!once) {
+        EXPECT_THAT(first, StartsWith("cannot load the C compiler library "));
+    }
+}
+
 TEST_F(TccTest, MainSettingACellReportsNothing) {
     if (!run(kPrototypes + "int main() { set(1, 1, 42); return 0; }")) return;
     EXPECT_EQ(outputText(), "");

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
+#include <string>
 
 using namespace workbook;
 using namespace wbtest;
@@ -39,6 +42,24 @@ std::string sampleFile(BookKind kind) {
     sheet.setRow(3, 20);
     sheet.setCol(1, 1, 30);
     return saved(book);
+}
+
+// How often a piece of text occurs in another.
+size_t occurrences(std::string_view text, std::string_view piece) {
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + piece.size())) ++count;
+    return count;
+}
+
+// How many records of a type the workbook stream of an .xls file holds.
+size_t recordCount(std::string_view file, uint16_t type) {
+    std::string stream;
+    EXPECT_TRUE(readCompoundStream(file, u"Workbook", stream));
+    BiffReader reader(stream, 0);
+    BiffRecord record;
+    size_t count = 0;
+    while (reader.next(record)) count += record.type == type;
+    return count;
 }
 
 // Everything a reader produced, as text, so that two loads can be compared.
@@ -191,6 +212,129 @@ TEST(WorkbookDamagedXlsx, PartsThatInflateIntoFarMoreThanTheyHoldFail) {
     EXPECT_TRUE(loaded(BookKind::Xlsx, real.build()));
 }
 
+TEST(WorkbookDamagedXlsx, CellFormatsNamingOneLongCodeShareIt) {
+    // Thousands of cell formats naming one long number format: one copy of its code, classed once,
+    // and written once when the book is saved.
+    const std::string code = "yyyy-mm-dd" + std::string(64 * 1024, '0');
+    XlsxParts parts;
+    parts.styles = "<numFmts><numFmt numFmtId=\"164\" formatCode=\"" + code + "\"/></numFmts><cellXfs>";
+    for (int i = 0; i < 2000; ++i) parts.styles += "<xf numFmtId=\"164\"/>";
+    parts.styles += "</cellXfs>";
+    parts.sheetData = "<row r=\"1\"><c r=\"A1\" s=\"1999\"><v>45352</v></c></row>";
+    const auto started = std::chrono::steady_clock::now();
+    auto book = loaded(BookKind::Xlsx, parts.build());
+    ASSERT_TRUE(book);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    ASSERT_EQ(book->formatCount(), 2000u);
+    EXPECT_EQ(book->format(0)->code().data(), book->format(1999)->code().data());
+    EXPECT_EQ(book->numberFormatBytes(), code.size() * sizeof(char16_t));
+    EXPECT_EQ(book->getSheet(0)->cellFormat(0, 0)->numFormat(), kCustomDateFormat);
+
+    ZipReader zip;
+    const std::string file = saved(*book);
+    ASSERT_TRUE(zip.open(file));
+    std::string styles;
+    ASSERT_TRUE(zip.find("xl/styles.xml") && readZipEntry(zip, *zip.find("xl/styles.xml"), styles, 16u << 20));
+    EXPECT_EQ(occurrences(styles, "<numFmt "), 1u);
+}
+
+TEST(WorkbookDamagedXlsx, NumberFormatCodesThatInflateFarPastTheirPartFail) {
+    // Many different ids, each with a long code that compresses to almost nothing.
+    XlsxParts parts;
+    parts.styles = "<numFmts>";
+    for (int id = 164; id < 188; ++id)
+        parts.styles += "<numFmt numFmtId=\"" + std::to_string(id) + "\" formatCode=\"" + std::string(512 * 1024, 'y') + "\"/>";
+    parts.styles += "</numFmts><cellXfs><xf numFmtId=\"164\"/></cellXfs>";
+    parts.sheetData = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    EXPECT_FALSE(loaded(BookKind::Xlsx, parts.build()));
+    // The same codes stored as they are take no more than the file holds: they load.
+    parts.zipLevel = 0;
+    EXPECT_TRUE(loaded(BookKind::Xlsx, parts.build()));
+}
+
+TEST(WorkbookDamagedXlsx, ATextInPiecesIsHeldToTheLimitOfOneText) {
+    // Comments and CDATA sections cut one text into pieces that the parser takes one at a time;
+    // the pieces together are held to the limit of a single text. The parts are stored
+    // uncompressed, so that only that limit (and not the growth budget) stands in the way.
+    const std::string piece(1u << 20, 'a');
+    auto pieces = [&](int count, std::string_view between) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += (i > 0 ? std::string(between) : std::string()) + piece;
+        return text;
+    };
+    struct Case {
+        const char* where;
+        std::string sharedStrings;
+        std::string cell;  // content of <c r="A1" …>
+    };
+    for (int count : {3, 17}) {
+        const Case cases[] = {
+            {"shared string", "<si><t>" + pieces(count, "<!-- -->") + "</t></si>", "<c r=\"A1\" t=\"s\"><v>0</v></c>"},
+            {"value", "", "<c r=\"A1\" t=\"str\"><v><![CDATA[" + pieces(count, "]]><![CDATA[") + "]]></v></c>"},
+            {"inline text", "", "<c r=\"A1\" t=\"inlineStr\"><is><t>" + pieces(count, "<!---->") + "</t></is></c>"},
+        };
+        for (const Case& c : cases) {
+            XlsxParts parts;
+            parts.zipLevel = 0;
+            parts.sharedStrings = c.sharedStrings;
+            parts.sheetData = "<row r=\"1\">" + c.cell + "</row>";
+            auto book = loaded(BookKind::Xlsx, parts.build());
+            if (count * piece.size() <= (16u << 20)) {
+                ASSERT_TRUE(book) << c.where;
+                const auto text = book->getSheet(0)->readStr(0, 0);
+                ASSERT_TRUE(text) << c.where;
+                EXPECT_EQ(text->size(), count * piece.size()) << c.where;
+            } else {
+                EXPECT_FALSE(book) << c.where;
+            }
+        }
+    }
+}
+
+TEST(WorkbookDamagedXlsx, SizesThatAreNoSizesAreIgnored) {
+    struct Case {
+        const char* size;
+        bool isSize;
+    };
+    const Case cases[] = {
+        {"12.5", true}, {"0", true},     {"-1", false},  {"-0.5", false}, {"inf", false},
+        {"-inf", false}, {"INF", false}, {"nan", false}, {"NaN", false},  {"1e400", false},
+    };
+    for (const Case& c : cases) {
+        const std::string size = c.size;
+        XlsxParts parts;
+        parts.sheetBefore = "<sheetFormatPr defaultRowHeight=\"" + size + "\" defaultColWidth=\"" + size +
+                            "\"/><cols><col min=\"1\" max=\"2\" width=\"" + size + "\"/></cols>";
+        parts.sheetData = "<row r=\"1\" ht=\"" + size + "\"><c r=\"A1\"><v>1</v></c></row>";
+        auto book = loaded(BookKind::Xlsx, parts.build());
+        ASSERT_TRUE(book) << size;
+        const Sheet& s = *book->getSheet(0);
+        const double expected = c.isSize ? std::stod(size) : -1;
+        EXPECT_EQ(s.defaultRowHeight(), c.isSize ? expected : 15) << size;
+        EXPECT_EQ(s.defaultColWidth(), c.isSize ? expected : 8) << size;
+        EXPECT_EQ(s.rowHeight(0), c.isSize ? expected : 15) << size;
+        EXPECT_EQ(s.colWidth(1), c.isSize ? expected : 8) << size;
+        EXPECT_EQ(s.rowHeights().size(), c.isSize ? 1u : 0u) << size;
+    }
+
+    // A default width that is no size leaves the base width to stand in.
+    XlsxParts base;
+    base.sheetBefore = "<sheetFormatPr defaultColWidth=\"nan\" baseColWidth=\"10\"/>";
+    base.sheetData = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    auto book = loaded(BookKind::Xlsx, base.build());
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->getSheet(0)->defaultColWidth(), 10);
+
+    // The sheet itself refuses them too.
+    Sheet& sheet = *book->getSheet(0);
+    for (double bad : {-1.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(sheet.setRow(2, bad)) << bad;
+        EXPECT_FALSE(sheet.setCol(2, 3, bad)) << bad;
+    }
+    EXPECT_EQ(sheet.rowHeight(2), 15);
+    EXPECT_EQ(sheet.colWidth(2), 10);
+}
+
 TEST(WorkbookDamagedXlsx, AUsedRangeOutOfProportionToItsCellsIsRefused) {
     // Two cells at the far corners would make a table of 17 billion positions.
     TempDir dir;
@@ -237,6 +381,44 @@ TEST(WorkbookDamagedXls, CountsThatTheFileCannotHoldAreNotTrusted) {
     EXPECT_EQ(s.readStr(0, 0), std::u16string_view(u"b"));
     EXPECT_EQ(s.lastCol(), 256);
     EXPECT_EQ(s.cells().size(), 1u + 6u);  // columns 250–255 of the MULRK, none of the MULBLANK
+}
+
+TEST(WorkbookDamagedXls, CellFormatsNamingOneLongCodeShareIt) {
+    // Thousands of XF records naming one long number format: one copy of its code, classed once,
+    // and one FORMAT record for it when the book is saved.
+    const std::u16string code = u"yyyy-mm-dd" + std::u16string(8000, u'0');
+    std::string globals = record(biff::kFormat, le16({164}) + xlString(code));
+    for (int i = 0; i < 3000; ++i) globals += record(biff::kXf, le16({0, 164}) + std::string(16, '\0'));
+    const std::string sheet = record(biff::kNumber, cellPlace(0, 0, 2999) + leDouble(45352));
+    const auto started = std::chrono::steady_clock::now();
+    auto book = loaded(BookKind::Xls, xlsFile(globals, sheet));
+    ASSERT_TRUE(book);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    ASSERT_EQ(book->formatCount(), 3000u);
+    EXPECT_EQ(book->format(0)->code().data(), book->format(2999)->code().data());
+    EXPECT_EQ(book->numberFormatBytes(), code.size() * sizeof(char16_t));
+    EXPECT_EQ(book->getSheet(0)->cellFormat(0, 0)->numFormat(), kCustomDateFormat);
+    EXPECT_EQ(recordCount(saved(*book), biff::kFormat), 1u);
+}
+
+TEST(WorkbookDamagedXls, SizesStayFiniteAndNotBelowZero) {
+    // Heights and widths are unsigned counts of twips and character fractions: whatever the bits,
+    // the sizes they give are finite and not below zero.
+    for (unsigned bits : {0x0000u, 0x7FFFu, 0x8000u, 0xFFFFu}) {
+        std::string sheet;
+        sheet += record(biff::kDefColWidth, le16({bits}));
+        sheet += record(biff::kDefaultRowHeight, le16({0, bits}));
+        sheet += record(biff::kColInfo, le16({0, 1, bits, 15, 0, 0}));
+        sheet += record(biff::kRow, le16({0, 0, 3, bits, 0, 0}) + le32(0x100 | 0x40));
+        sheet += record(biff::kNumber, cellPlace(0, 0) + leDouble(1));
+        auto book = loaded(BookKind::Xls, xlsFile("", sheet));
+        ASSERT_TRUE(book) << bits;
+        const Sheet& s = *book->getSheet(0);
+        for (double size : {s.defaultRowHeight(), s.defaultColWidth(), s.rowHeight(0), s.colWidth(0)}) {
+            EXPECT_TRUE(std::isfinite(size)) << bits;
+            EXPECT_GE(size, 0) << bits;
+        }
+    }
 }
 
 TEST(WorkbookDamagedXls, RecordsRunningPastTheirDataFail) {

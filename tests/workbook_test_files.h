@@ -38,9 +38,10 @@ inline std::unique_ptr<Book> roundTrip(const Book& book) { return loaded(book.ki
 
 using Parts = std::vector<std::pair<std::string, std::string>>;
 
-inline std::string zipOf(const Parts& parts) {
+// level: zlib's compression level; 0 stores the parts as they are.
+inline std::string zipOf(const Parts& parts, int level = 6) {
     workbook::StringSink sink;
-    workbook::ZipWriter zip(sink);
+    workbook::ZipWriter zip(sink, level);
     for (const auto& [name, text] : parts) EXPECT_TRUE(zip.addEntry(name, text));
     EXPECT_TRUE(zip.finish());
     return std::move(sink.bytes());
@@ -56,6 +57,7 @@ struct XlsxParts {
     std::string sharedStrings;  // the <si> items, or empty for no shared-strings part
     std::string styles;         // the whole <styleSheet> content, or empty
     std::string workbookPr;     // e.g. <workbookPr date1904="1"/>
+    int zipLevel = 6;           // 0 stores the parts uncompressed, so that they inflate to no more than they hold
 
     std::string build() const {
         Parts parts;
@@ -81,7 +83,7 @@ struct XlsxParts {
         if (!styles.empty()) parts.emplace_back("xl/styles.xml", std::string("<styleSheet xmlns=\"") + kMain + "\">" + styles + "</styleSheet>");
         if (!sharedStrings.empty())
             parts.emplace_back("xl/sharedStrings.xml", std::string("<sst xmlns=\"") + kMain + "\">" + sharedStrings + "</sst>");
-        return zipOf(parts);
+        return zipOf(parts, zipLevel);
     }
 };
 

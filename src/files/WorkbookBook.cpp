@@ -67,6 +67,9 @@ private:
     SafeFileWriter& mOut;
 };
 
+// A height or width that a table can take: finite and not below zero.
+bool isSize(double value) { return std::isfinite(value) && value >= 0; }
+
 bool cellBefore(const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; }
 bool samePlace(const Cell& a, const Cell& b) { return a.row == b.row && a.col == b.col; }
 
@@ -301,7 +304,7 @@ void Sheet::clear(int32_t rowFirst, int32_t rowLast, int32_t colFirst, int32_t c
 }
 
 bool Sheet::setRow(int32_t row, double height) {
-    if (!inLimits(row, 0) || !(height >= 0)) return false;
+    if (!inLimits(row, 0) || !isSize(height)) return false;
     if (!mRowHeights.empty() && mRowHeights.back().first == static_cast<uint32_t>(row)) {
         mRowHeights.back().second = height;  // set again: the new height wins
         return true;
@@ -312,7 +315,7 @@ bool Sheet::setRow(int32_t row, double height) {
 }
 
 bool Sheet::setCol(int32_t colFirst, int32_t colLast, double width) {
-    if (!inLimits(0, colFirst) || !inLimits(0, colLast) || colFirst > colLast || !(width >= 0)) return false;
+    if (!inLimits(0, colFirst) || !inLimits(0, colLast) || colFirst > colLast || !isSize(width)) return false;
     if (mColWidths.size() <= static_cast<size_t>(colLast)) mColWidths.resize(colLast + 1, std::nan(""));
     std::fill(mColWidths.begin() + colFirst, mColWidths.begin() + colLast + 1, width);
     return true;
@@ -389,6 +392,8 @@ Book::~Book() = default;
 void Book::reset() {
     mSheets.clear();
     mFormats.clear();
+    mNumberFormats.clear();
+    mNumberFormatBytes = 0;
     mNextCustomId = kFirstCustomFormat;
     mStrings = StringTable();
     mDate1904 = false;
@@ -399,20 +404,39 @@ Sheet* Book::addSheet(std::u16string_view name) {
     return mSheets.back().get();
 }
 
-const Format* Book::addFileFormat(uint16_t fileId, std::u16string_view code) {
+NumberFormat& Book::numberFormat(uint16_t fileId) {
+    auto [it, added] = mNumberFormats.try_emplace(fileId, NumberFormat{fileId, {}, 0});
+    if (added) it->second.reported = reportedNumFormat(fileId, {});
+    return it->second;
+}
+
+void Book::setFileNumberFormat(uint16_t fileId, std::u16string_view code) {
+    NumberFormat& number = numberFormat(fileId);
+    mNumberFormatBytes -= number.code.size() * sizeof(char16_t);
+    number.code.assign(code);
+    number.code.shrink_to_fit();  // a long code given before a short one leaves no room behind
+    number.reported = reportedNumFormat(fileId, number.code);
+    mNumberFormatBytes += number.code.size() * sizeof(char16_t);
+}
+
+const Format* Book::addFileFormat(uint16_t fileId) {
     if (mFormats.size() >= kNoFormat) return nullptr;
     const auto index = static_cast<uint16_t>(mFormats.size());
-    mFormats.push_back(std::make_unique<Format>(index, fileId, std::u16string(code)));
+    mFormats.push_back(std::make_unique<Format>(index, numberFormat(fileId)));
     return mFormats.back().get();
 }
 
 const Format* Book::addFormat(uint16_t numFormatId) {
-    return addFileFormat(numFormatId < kFirstCustomFormat ? numFormatId : 0, {});
+    return addFileFormat(numFormatId < kFirstCustomFormat ? numFormatId : 0);
 }
 
 const Format* Book::addCustomFormat(std::u16string_view code) {
-    if (mNextCustomId == kNoFormat) return nullptr;
-    return addFileFormat(mNextCustomId++, code);
+    // A loaded book may already use ids from the first custom one on: each id keeps its own code.
+    while (mNextCustomId != kNoFormat && mNumberFormats.contains(mNextCustomId)) ++mNextCustomId;
+    if (mNextCustomId == kNoFormat || mFormats.size() >= kNoFormat) return nullptr;
+    const uint16_t fileId = mNextCustomId++;
+    setFileNumberFormat(fileId, code);
+    return addFileFormat(fileId);
 }
 
 bool Book::loadBytes(std::string_view bytes) {

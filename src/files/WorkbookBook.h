@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,23 +72,29 @@ private:
     size_t mInterned = 0;
 };
 
+// A number format as the file names it: its id and, for a custom one, its code. It is kept once
+// however many cell formats use it, and its code is classed once, so that a file with thousands of
+// cell formats naming one long code costs one copy of that code.
+struct NumberFormat {
+    uint16_t fileId;
+    std::u16string code;  // custom code, empty for built-in ids
+    uint16_t reported;    // what the cell formats using it report, see Format::numFormat
+};
+
 // A cell format. Only its number format matters here.
 class Format {
 public:
-    Format(uint16_t index, uint16_t fileId, std::u16string code)
-        : mIndex(index), mFileId(fileId), mCode(std::move(code)), mNumFormat(reportedNumFormat(fileId, mCode)) {}
+    Format(uint16_t index, const NumberFormat& number) : mIndex(index), mNumber(&number) {}
     // The number format: a built-in id, or for a custom code 176 (date), 177 (time), 22 (date and
     // time) or 164 (anything else).
-    uint16_t numFormat() const { return mNumFormat; }
-    uint16_t fileId() const { return mFileId; }       // the number-format id in the file
-    const std::u16string& code() const { return mCode; }  // custom code, empty for built-in ids
-    uint16_t index() const { return mIndex; }           // place in the book's list
+    uint16_t numFormat() const { return mNumber->reported; }
+    uint16_t fileId() const { return mNumber->fileId; }           // the number-format id in the file
+    const std::u16string& code() const { return mNumber->code; }  // custom code, empty for built-in ids
+    uint16_t index() const { return mIndex; }                     // place in the book's list
 
 private:
     uint16_t mIndex;
-    uint16_t mFileId;
-    std::u16string mCode;
-    uint16_t mNumFormat;
+    const NumberFormat* mNumber;  // owned by the book
 };
 
 constexpr uint16_t kNoFormat = 0xFFFF;
@@ -227,10 +234,17 @@ public:
     // Cell formats: a built-in number format id, or a custom format code.
     const Format* addFormat(uint16_t numFormatId);
     const Format* addCustomFormat(std::u16string_view code);
-    // For the readers: the formats in the file's order (an id below 164 is built in).
-    const Format* addFileFormat(uint16_t fileId, std::u16string_view code);
+    // For the readers: the code of a number format id (the last one given for an id counts), and
+    // the cell formats in the file's order, each naming a number format by id (an id below 164 is
+    // built in; a custom id without a code has an empty one).
+    void setFileNumberFormat(uint16_t fileId, std::u16string_view code);
+    const Format* addFileFormat(uint16_t fileId);
     const Format* format(uint16_t index) const { return index < mFormats.size() ? mFormats[index].get() : nullptr; }
     size_t formatCount() const { return mFormats.size(); }
+    // Every number format of the book, each once, by id; for the writers.
+    const std::map<uint16_t, NumberFormat>& numberFormats() const { return mNumberFormats; }
+    // The memory the number-format codes take, roughly.
+    size_t numberFormatBytes() const { return mNumberFormatBytes; }
 
     bool date1904() const { return mDate1904; }
     void setDate1904(bool on) { mDate1904 = on; }
@@ -241,9 +255,12 @@ public:
 
 private:
     void reset();
+    NumberFormat& numberFormat(uint16_t fileId);
 
     BookKind mKind;
     std::vector<std::unique_ptr<Sheet>> mSheets;
+    std::map<uint16_t, NumberFormat> mNumberFormats;  // by id; the formats point into it
+    size_t mNumberFormatBytes = 0;
     std::vector<std::unique_ptr<Format>> mFormats;
     uint16_t mNextCustomId = kFirstCustomFormat;
     StringTable mStrings;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -38,8 +37,6 @@ uint64_t numberBits(double value) {
 }
 
 struct Globals {
-    std::map<uint16_t, std::u16string> formatCodes;
-    std::vector<uint16_t> xfFormats;  // the number format id of every XF, in order
     uint32_t sharedStrings = 0;
     std::optional<uint32_t> firstSheetOffset;
     std::u16string firstSheetName = u"sheet1";
@@ -82,11 +79,12 @@ bool readGlobals(BiffReader& reader, Book& book, Globals& globals) {
             case biff::kFormat: {
                 BiffCursor cursor(record);
                 uint16_t id;
-                if (cursor.u16(id) && cursor.string(text)) globals.formatCodes[id] = text;
+                if (cursor.u16(id) && cursor.string(text)) book.setFileNumberFormat(id, text);
                 break;
             }
             case biff::kXf:
-                if (d.size() >= 4) globals.xfFormats.push_back(get16(d.data() + 2));
+                // The XF names its number format by id; the code is kept once in the book.
+                if (d.size() >= 4) book.addFileFormat(get16(d.data() + 2));
                 break;
             case biff::kSst:
                 if (globals.sharedStrings == 0 && book.strings().size() == 0) {
@@ -241,10 +239,6 @@ bool readXls(Book& book, std::string_view bytes) {
     BiffReader reader(stream, 0);
     Globals globals;
     if (!readGlobals(reader, book, globals)) return false;
-    for (uint16_t id : globals.xfFormats) {
-        auto code = globals.formatCodes.find(id);
-        book.addFileFormat(id, code == globals.formatCodes.end() ? std::u16string() : code->second);
-    }
     if (!globals.firstSheetOffset) return true;  // a book without sheets
     if (*globals.firstSheetOffset >= stream.size()) return false;
     BiffReader sheetReader(stream, *globals.firstSheetOffset);

@@ -146,12 +146,12 @@ std::string globals(const Book& book, std::vector<size_t>& sheetOffsetFields) {
     putRecord(out, kBookBool, data16({0}));
     for (int i = 0; i < 5; ++i) putFont(out);  // font 4 does not exist: five records are fonts 0–3 and 5
 
-    for (size_t i = 0; i < book.formatCount(); ++i) {
-        const Format* f = book.format(static_cast<uint16_t>(i));
-        if (f->fileId() < kFirstCustomFormat) continue;
+    // Each custom code once, however many cell formats share it.
+    const auto& numberFormats = book.numberFormats();
+    for (auto it = numberFormats.lower_bound(kFirstCustomFormat); it != numberFormats.end(); ++it) {
         std::string d;
-        put16(d, f->fileId());
-        putString(d, std::u16string_view(f->code()).substr(0, 255));
+        put16(d, it->first);
+        putString(d, std::u16string_view(it->second.code).substr(0, 255));
         putRecord(out, biff::kFormat, d);
     }
     for (int i = 0; i < 15; ++i) putXf(out, 0, true, i == 0 ? 0x00 : 0xF4);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -26,6 +27,14 @@ const char* const kOfficeDocumentType = "/officeDocument";
 // a part built to inflate into millions of cells from a few bytes does not.
 constexpr uint64_t kGrowthFloor = 16u << 20;
 constexpr uint64_t kGrowthPerCompressedByte = 64;
+
+// The longest text one shared string or cell may gather, in UTF-8 bytes: as long as the longest
+// single run of text the XML reader takes, so that a text cut into pieces by comments or CDATA
+// sections gets no further than one in a piece.
+constexpr size_t kMaxText = 16u << 20;
+
+// Number-format ids above this one do not fit the book's 16-bit ids.
+constexpr uint32_t kHighestFormatId = 0xFFFE;
 
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -49,6 +58,14 @@ std::optional<Number> parseNumber(std::string_view text) {
 std::optional<double> parseDouble(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     return parseNumber<double>(text);
+}
+
+// A row height, column width or default size: a finite number not below zero, or none. Anything
+// else is no size at all and must not reach the table.
+std::optional<double> parseSize(std::string_view text) {
+    const std::optional<double> value = parseDouble(text);
+    if (!value || !std::isfinite(*value) || *value < 0) return std::nullopt;
+    return value;
 }
 
 bool isTrue(std::string_view text) { return text == "1" || text == "true"; }
@@ -154,6 +171,12 @@ private:
 
     // False once the book has grown by more than the part being read may make it grow.
     bool withinBudget(size_t bytesNow) const { return bytesNow - mGrowthStart <= mGrowthLimit; }
+    // Checked as a text gathers, piece by piece: false once it is longer than any one text may be,
+    // or once the book would outgrow its budget by taking it (as UTF-16, at most two bytes for
+    // each byte of UTF-8).
+    bool textFits(size_t textBytes, size_t bookBytesNow) const {
+        return textBytes <= kMaxText && withinBudget(bookBytesNow + textBytes * sizeof(char16_t));
+    }
 
     Book& mBook;
     std::string_view mBytes;
@@ -211,8 +234,8 @@ bool XlsxLoader::readWorkbook(const std::string& part, std::string& firstSheetId
 }
 
 bool XlsxLoader::readStyles(const std::string& part) {
-    std::map<uint32_t, std::u16string> codes;
     bool inCellXfs = false;
+    mGrowthStart = mBook.numberFormatBytes();
     return parsePart(part, [&](XmlReader& xml, Event event) {
         if (event == Event::EndElement && xml.name() == "cellXfs") inCellXfs = false;
         if (event != Event::StartElement) return true;
@@ -221,15 +244,17 @@ bool XlsxLoader::readStyles(const std::string& part) {
             auto id = xml.attribute("numFmtId");
             auto code = xml.attribute("formatCode");
             auto value = id ? parseNumber<uint32_t>(*id) : std::nullopt;
-            if (value && code) codes[*value] = utf8ToUtf16(*code);
+            if (value && code && *value <= kHighestFormatId) {
+                mBook.setFileNumberFormat(static_cast<uint16_t>(*value), utf8ToUtf16(*code));
+                if (!withinBudget(mBook.numberFormatBytes())) return false;
+            }
         } else if (name == "cellXfs") {
             inCellXfs = !xml.isEmptyElement();
         } else if (name == "xf" && inCellXfs) {
             auto id = xml.attribute("numFmtId");
             uint32_t value = id ? parseNumber<uint32_t>(*id).value_or(0) : 0;
-            if (value > 0xFFFE) value = 0xFFFE;
-            auto code = codes.find(value);
-            mBook.addFileFormat(static_cast<uint16_t>(value), code == codes.end() ? std::u16string() : code->second);
+            // The cell format names its number format by id; the code is kept once in the book.
+            mBook.addFileFormat(static_cast<uint16_t>(std::min(value, kHighestFormatId)));
         }
         return true;
     });
@@ -255,7 +280,9 @@ bool XlsxLoader::readSharedStrings(const std::string& part) {
                 }
                 break;
             case Event::Text:
-                if (inText) text.append(xml.text());
+                if (!inText) break;
+                text.append(xml.text());
+                if (!textFits(text.size(), mBook.strings().bytes())) return false;
                 break;
             case Event::EndElement:
                 if (name == "t") {
@@ -365,7 +392,7 @@ bool XlsxLoader::readSheet(const std::string& part, Sheet& sheet) {
                     row = number && *number >= 1 && *number <= limits.rows ? static_cast<int32_t>(*number - 1) : row + 1;
                     col = -1;
                     if (auto height = xml.attribute("ht")) {
-                        if (auto points = parseDouble(*height)) sheet.setRow(row, *points);
+                        if (auto points = parseSize(*height)) sheet.setRow(row, *points);
                     }
                 } else if (name == "sheetData") {
                     inSheetData = true;
@@ -373,16 +400,16 @@ bool XlsxLoader::readSheet(const std::string& part, Sheet& sheet) {
                     auto rowHeight = xml.attribute("defaultRowHeight");
                     auto colWidth = xml.attribute("defaultColWidth");
                     auto baseWidth = xml.attribute("baseColWidth");
-                    if (auto points = rowHeight ? parseDouble(*rowHeight) : std::nullopt) sheet.setDefaultRowHeight(*points);
-                    if (auto chars = colWidth ? parseDouble(*colWidth) : std::nullopt) sheet.setDefaultColWidth(*chars);
-                    else if (auto base = baseWidth ? parseDouble(*baseWidth) : std::nullopt) sheet.setDefaultColWidth(*base);
+                    if (auto points = rowHeight ? parseSize(*rowHeight) : std::nullopt) sheet.setDefaultRowHeight(*points);
+                    if (auto chars = colWidth ? parseSize(*colWidth) : std::nullopt) sheet.setDefaultColWidth(*chars);
+                    else if (auto base = baseWidth ? parseSize(*baseWidth) : std::nullopt) sheet.setDefaultColWidth(*base);
                 } else if (name == "col") {
                     auto first = xml.attribute("min");
                     auto last = xml.attribute("max");
                     auto width = xml.attribute("width");
                     auto from = first ? parseNumber<int64_t>(*first) : std::nullopt;
                     auto to = last ? parseNumber<int64_t>(*last) : std::nullopt;
-                    auto chars = width ? parseDouble(*width) : std::nullopt;
+                    auto chars = width ? parseSize(*width) : std::nullopt;
                     if (from && to && chars && *from >= 1 && *from <= limits.cols) {
                         const int64_t end = std::min<int64_t>(*to, limits.cols);
                         if (end >= *from) sheet.setCol(static_cast<int32_t>(*from - 1), static_cast<int32_t>(end - 1), *chars);
@@ -392,6 +419,9 @@ bool XlsxLoader::readSheet(const std::string& part, Sheet& sheet) {
             case Event::Text:
                 if (inValue) cell.value.append(xml.text());
                 else if (inInlineText) cell.inlineText.append(xml.text());
+                else break;
+                if (!textFits(cell.value.size() + cell.inlineText.size(), sheet.storedBytes() + mBook.strings().bytes()))
+                    return false;
                 break;
             case Event::EndElement:
                 if (name == "c") {

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace workbook {
@@ -141,16 +142,15 @@ bool writeStyles(ZipWriter& zip, const Book& book) {
     PartWriter part(zip, "xl/styles.xml");
     std::string& x = part.text();
     x += std::string("<styleSheet xmlns=\"") + kMainNamespace + "\">";
-    size_t custom = 0;
-    for (size_t i = 0; i < book.formatCount(); ++i)
-        if (book.format(static_cast<uint16_t>(i))->fileId() >= kFirstCustomFormat) ++custom;
+    // Each custom code once, however many cell formats share it.
+    const auto& numberFormats = book.numberFormats();
+    const auto firstCustom = numberFormats.lower_bound(kFirstCustomFormat);
+    const auto custom = std::distance(firstCustom, numberFormats.end());
     if (custom > 0) {
         x += "<numFmts count=\"" + std::to_string(custom) + "\">";
-        for (size_t i = 0; i < book.formatCount(); ++i) {
-            const Format* f = book.format(static_cast<uint16_t>(i));
-            if (f->fileId() < kFirstCustomFormat) continue;
-            x += "<numFmt numFmtId=\"" + std::to_string(f->fileId()) + "\" formatCode=\"";
-            appendXmlAttribute(f->code(), x);
+        for (auto it = firstCustom; it != numberFormats.end(); ++it) {
+            x += "<numFmt numFmtId=\"" + std::to_string(it->first) + "\" formatCode=\"";
+            appendXmlAttribute(it->second.code, x);
             x += "\"/>";
         }
         x += "</numFmts>";

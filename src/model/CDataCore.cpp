@@ -83,6 +83,16 @@ void CDataCore::prefetchTexts(const CellRecord* row) const {
         if (row[c].holdsText()) mTexts.prefetchSlot(row[c].key());
 }
 
+void CDataCore::releaseRowShowing(CellRecord* row, RowTextSink& sink) {
+    for (int32_t c = 0, n = colCount(); c < n; ++c) {
+        if (!row[c].holdsText()) continue;
+        const TextKey key = row[c].key();
+        addTextBytes(-mTexts.releaseSeen(key, [&](std::string_view stored) {
+            sink.keep(key, stored.size() < 8 ? std::string_view{} : stored.substr(0, stored.size() - 8));
+        }));
+    }
+}
+
 void CDataCore::releaseRow(CellRecord* r) {
     for (int32_t c = 0, n = colCount(); c < n; ++c) releaseCell(r[c]);
 }
@@ -296,9 +306,9 @@ void CDataCore::deleteRowSet(const std::vector<int32_t>& indices, RowTextSink* s
         }
         if (doomed[r]) {
             if (sink)
-                for (int32_t c = 0, n = colCount(); c < n; ++c)
-                    if (mDatas[r][c].holdsText()) sink->keep(mDatas[r][c].key(), bytesOf(mDatas[r][c].key()));
-            releaseRow(mDatas[r]);
+                releaseRowShowing(mDatas[r], *sink);
+            else
+                releaseRow(mDatas[r]);
             mRowHeap.freeRow(mDatas[r]);
         } else {
             mDatas[to++] = mDatas[r];

@@ -135,6 +135,7 @@ private:
     CellRecord* writableCell(int32_t row, int32_t col);
     void releaseCell(CellRecord& cell);
     void releaseRow(CellRecord* row);
+    void releaseRowShowing(CellRecord* row, RowTextSink& sink);
     void prefetchTexts(const CellRecord* row) const;
     void createData(int32_t rows, int32_t cols);
     void freeEverything();

@@ -170,8 +170,7 @@ void TextPool::eraseSlot(Slot* slot) {
     mSlots[hole].blob = nullptr;
 }
 
-int64_t TextPool::release(TextKey key) {
-    Slot* s = slotOf(key);
+int64_t TextPool::releaseSlot(Slot* s) {
     if (!s) return 0;
     std::string_view v = view(*s);
     if (v.size() < kCountBytes) {  // a damaged entry without a count: it cannot hold a reference

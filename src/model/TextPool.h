@@ -21,6 +21,13 @@ public:
     // The stored value (content and count) of an entry, or an empty view when the key is not present.
     std::string_view stored(TextKey key) const;
     bool contains(TextKey key) const { return slotOf(key) != nullptr; }
+    // Where an entry stands in the table, from 0 to slotCount() - 1, or slotCount() when the key is
+    // not present. Stable until the pool next changes: callers can keep dense arrays by it.
+    size_t slotIndexOf(TextKey key) const {
+        const Slot* s = slotOf(key);
+        return s ? size_t(s - mSlots) : mCapacity;
+    }
+    size_t slotCount() const { return mCapacity; }
     // Asks for the slot a look-up of key starts at, ahead of the look-up itself.
     void prefetchSlot(TextKey key) const {
         if (mCapacity != 0) prefetch(&mSlots[home(key)]);
@@ -39,7 +46,14 @@ public:
     TextKey internAscii(TextKey firstKey, const char* ascii, size_t count, int64_t& bytesAdded);
 
     // Drops one reference; returns (stored length + 8) when the entry went away, else 0.
-    int64_t release(TextKey key);
+    int64_t release(TextKey key) { return releaseSlot(slotOf(key)); }
+    // The same, first showing the entry's stored value (content and count) to `see`.
+    template <class See>
+    int64_t releaseSeen(TextKey key, See see) {
+        Slot* s = slotOf(key);
+        if (s) see(view(*s));
+        return releaseSlot(s);
+    }
 
     // Stores a value exactly as given (content and count), replacing an entry with the same key.
     // Used when a native file's pool is loaded. Key 0 is ignored.
@@ -80,6 +94,7 @@ private:
     size_t home(TextKey key) const;
     Slot* slotOf(TextKey key) const;
     Slot* freeSlotFor(TextKey key);
+    int64_t releaseSlot(Slot* s);
     void grow();
     void eraseSlot(Slot* slot);
 

@@ -25,28 +25,27 @@ public:
         const bool readsAsText = kind == uint8_t(CellKind::Text) || (kind >= 4 && kind <= 6);
         const bool isNumber = kind == uint8_t(CellKind::Integer) || kind == uint8_t(CellKind::Real);
         if (!(readsAsText || isNumber) || (readsAsText && cell.key() == 0)) return 0;
-        // Text cells by their key, numbers by their kind and value.
-        FlatIndex& byPayload = readsAsText ? mByKey : (kind == uint8_t(CellKind::Integer) ? mByInteger : mByReal);
+        if (readsAsText) {
+            // Text cells by where their key stands in the pool: a dense array, no index to grow.
+            const size_t slot = mModel.texts().slotIndexOf(cell.key());
+            if (slot == mModel.texts().slotCount()) return 0;  // a key without a text reads as empty
+            if (mIdBySlot.empty()) mIdBySlot.assign(mModel.texts().slotCount(), kUnseen);
+            uint32_t& id = mIdBySlot[slot];
+            if (id == kUnseen) id = idOfNewText(row, col, cell.key());
+            return id;
+        }
+        // Numbers by their kind and value.
+        FlatIndex& byPayload = kind == uint8_t(CellKind::Integer) ? mByInteger : mByReal;
         bool added;
         uint32_t& id = byPayload.findOrAdd(cell.bits(), 0, added);
-        if (!added) return id;
-        const size_t begin = mBuffer.size();
-        if (readsAsText)
-            appendPoolText(mModel, cell.key(), mBuffer);
-        else
-            mBuffer += mModel.getText(row, col);
-        if (!mMatchCase)
-            for (size_t i = begin; i < mBuffer.size(); ++i) mBuffer[i] = asciiLower(mBuffer[i]);
-        id = idOfText(begin, mBuffer.size() - begin, readsAsText ? cell.key() : 0);
+        if (added) id = idOfNewText(row, col, 0);
         return id;
     }
 
-    // Asks early for the index and pool slots that idOf(row, col) will read.
+    // Asks early for the pool slot that idOf(row, col) will read.
     void prefetch(int32_t row, int32_t col) const {
         const CellRecord& cell = mModel.cellAt(row, col);
-        if (!cell.holdsText()) return;
-        mByKey.prefetch(cell.bits());
-        mModel.prefetchText(cell.key());
+        if (cell.holdsText()) mModel.prefetchText(cell.key());
     }
 
     std::u16string_view text(uint32_t id) const {
@@ -55,6 +54,20 @@ public:
     size_t size() const { return mSpans.size(); }
 
 private:
+    static constexpr uint32_t kUnseen = UINT32_MAX;
+
+    // The id of a cell's text met for the first time (by its key, or a number by its value).
+    uint32_t idOfNewText(int32_t row, int32_t col, TextKey key) {
+        const size_t begin = mBuffer.size();
+        if (key != 0)
+            appendPoolText(mModel, key, mBuffer);
+        else
+            mBuffer += mModel.getText(row, col);
+        if (!mMatchCase)
+            for (size_t i = begin; i < mBuffer.size(); ++i) mBuffer[i] = asciiLower(mBuffer[i]);
+        return idOfText(begin, mBuffer.size() - begin, key);
+    }
+
     // The id of the text just added to the buffer: an earlier equal text's (the copy is dropped), or
     // a new id. cellKey is the pool key the text came from (0 for a number's text).
     //
@@ -72,8 +85,8 @@ private:
             return newId(begin, length);
         }
         // The text cell stored under this text's first key holds either this text or another one.
-        if (const uint32_t* id = mByKey.find(firstKey); id && *id != 0 && text(*id) == added)
-            return dropAdded(begin, *id);
+        if (const uint32_t id = seenIdOfKey(firstKey); id != kUnseen && id != 0 && text(id) == added)
+            return dropAdded(begin, id);
         // Equal texts share a hash; probe past the rare different texts with the same one.
         for (uint64_t hash = firstKey;; ++hash) {
             bool isNew;
@@ -91,6 +104,13 @@ private:
         }
     }
 
+    // The id given to the pool text under key, or kUnseen when no cell with it has come up yet.
+    uint32_t seenIdOfKey(TextKey key) const {
+        if (mIdBySlot.empty()) return kUnseen;
+        const size_t slot = mModel.texts().slotIndexOf(key);
+        return slot == mModel.texts().slotCount() ? kUnseen : mIdBySlot[slot];
+    }
+
     uint32_t newId(size_t begin, size_t length) {
         mSpans.push_back({begin, length});
         return uint32_t(mSpans.size() - 1);
@@ -105,7 +125,8 @@ private:
     bool mMatchCase;
     std::u16string mBuffer;
     std::vector<std::pair<size_t, size_t>> mSpans;
-    FlatIndex mOthers, mByKey, mByInteger, mByReal;
+    std::vector<uint32_t> mIdBySlot;  // pool slot → id of its text, or kUnseen
+    FlatIndex mOthers, mByInteger, mByReal;
 };
 
 }  // namespace

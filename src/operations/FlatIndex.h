@@ -27,15 +27,6 @@ public:
 
     bool empty() const { return mCount == 0; }
 
-    // Asks for the memory that a look-up of key will read, ahead of the look-up itself.
-    void prefetch(uint64_t key) const {
-#if defined(__GNUC__)
-        if (!mSlots.empty()) __builtin_prefetch(&mSlots[slotOf(key)]);
-#else
-        (void)key;
-#endif
-    }
-
     // The number under key, or null.
     const uint32_t* find(uint64_t key) const {
         if (mSlots.empty()) return nullptr;

@@ -6,10 +6,13 @@
 
 namespace platform {
 
-// Loads a shared library by path, or by plain file name through the system's usual search. A library
-// stays loaded until the process ends (an embedded interpreter cannot be unloaded safely). Null on
-// failure; `reason` then receives the system's explanation when it is given.
+// Loads a shared library by path, or by plain file name through the system's usual search; on Windows
+// that search leaves out the current directory, so that a library planted beside a document is never
+// picked up. A library in use stays loaded until the process ends (an embedded interpreter cannot be
+// unloaded safely). Null on failure; `reason` then receives the system's explanation when it is given.
 void* loadLibrary(const std::u16string& nameOrPath, std::string* reason = nullptr);
+// Lets go of a library that loaded but turned out unusable, before anything of it was used.
+void freeLibrary(void* library);
 // The address of a function or variable the library exports, or null.
 void* librarySymbol(void* library, const char* name);
 

@@ -21,6 +21,10 @@ void* loadLibrary(const std::u16string& nameOrPath, std::string* reason) {
 
 void* librarySymbol(void* library, const char* name) { return library ? dlsym(library, name) : nullptr; }
 
+void freeLibrary(void* library) {
+    if (library) dlclose(library);
+}
+
 std::u16string programFolder() {
     std::string path(4096, '\0');
     ssize_t n = readlink("/proc/self/exe", path.data(), path.size());

@@ -7,10 +7,30 @@
 
 namespace platform {
 
+namespace {
+
+// The usual search looks in the current directory, which is wherever the user opened a table from:
+// a python3X.dll or a library it needs, left in a downloaded folder, would run as part of the
+// program. An empty DLL directory takes the current directory out of the search, for plain names
+// and for the libraries a library loaded by path needs, and keeps the program's folder, the system
+// folders and PATH (where a Python installation puts its DLL). The LOAD_LIBRARY_SEARCH_* flags would
+// leave out PATH as well. Done once, for the whole process, before its first load.
+bool currentDirectoryLeftOut() {
+    static const bool leftOut = SetDllDirectoryW(L"") != 0;
+    return leftOut;
+}
+
+}  // namespace
+
 void* loadLibrary(const std::u16string& nameOrPath, std::string* reason) {
     const auto* name = reinterpret_cast<const wchar_t*>(nameOrPath.c_str());
     // A library named by its path finds the libraries it needs in its own folder first.
     const bool isPath = nameOrPath.find_first_of(u"\\/") != std::u16string::npos;
+    if (!currentDirectoryLeftOut() && !isPath) {
+        // Searching for a plain name anyway would reopen the hole.
+        if (reason) *reason = "the current directory cannot be left out of the library search";
+        return nullptr;
+    }
     HMODULE library = LoadLibraryExW(name, nullptr, isPath ? LOAD_WITH_ALTERED_SEARCH_PATH : 0);
     if (!library && reason) *reason = "error " + std::to_string(GetLastError());
     return reinterpret_cast<void*>(library);
@@ -19,6 +39,10 @@ void* loadLibrary(const std::u16string& nameOrPath, std::string* reason) {
 void* librarySymbol(void* library, const char* name) {
     if (!library) return nullptr;
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void freeLibrary(void* library) {
+    if (library) FreeLibrary(static_cast<HMODULE>(library));
 }
 
 std::u16string programFolder() {

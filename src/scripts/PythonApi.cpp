@@ -4,14 +4,35 @@
 #include "platform/Utf.h"
 #include "scripts/EntryPoints.h"
 
+#include <optional>
+
 namespace {
 
+// 3.7 is the oldest release whose library has everything the binding uses, with the same
+// declarations and structure layouts.
 constexpr int kNewestMinor = 14;
-constexpr int kOldestMinor = 8;
+constexpr int kOldestMinor = 7;
 
 std::vector<std::u16string>& namesOverride() {
     static std::vector<std::u16string> names;
     return names;
+}
+
+// The line given when the names last failed to load: every Python cell of a table would otherwise
+// search for each name twice again, only to fail the same way. Forgotten when the names change.
+std::optional<std::string>& rememberedFailure() {
+    static std::optional<std::string> failure;
+    return failure;
+}
+
+std::u16string libraryName(int minor) {
+    const std::u16string number = utf8ToUtf16(std::to_string(minor));
+#ifdef _WIN32
+    return u"python3" + number + u".dll";
+#else
+    // Up to 3.7 the file name carries the build's ABI flags, "m" for a release build.
+    return u"libpython3." + number + (minor < 8 ? u"m" : u"") + u".so.1.0";
+#endif
 }
 
 bool fill(PythonApi& api, const SymbolLookup& lookup, std::string& missing) {
@@ -47,22 +68,23 @@ bool fill(PythonApi& api, const SymbolLookup& lookup, std::string& missing) {
 std::vector<std::u16string> pythonLibraryNames() {
     if (!namesOverride().empty()) return namesOverride();
     std::vector<std::u16string> names;
-    for (int minor = kNewestMinor; minor >= kOldestMinor; --minor) {
-#ifdef _WIN32
-        names.push_back(u"python3" + utf8ToUtf16(std::to_string(minor)) + u".dll");
-#else
-        names.push_back(u"libpython3." + utf8ToUtf16(std::to_string(minor)) + u".so.1.0");
-#endif
-    }
+    for (int minor = kNewestMinor; minor >= kOldestMinor; --minor) names.push_back(libraryName(minor));
     return names;
 }
 
-void setPythonLibraryNames(std::vector<std::u16string> names) { namesOverride() = std::move(names); }
+void setPythonLibraryNames(std::vector<std::u16string> names) {
+    namesOverride() = std::move(names);
+    rememberedFailure().reset();
+}
 
 const PythonApi* loadPythonApi(std::string& reason) {
     static PythonApi api;
     static bool loaded = false;
     if (loaded && namesOverride().empty()) return &api;
+    if (rememberedFailure()) {
+        reason = *rememberedFailure();
+        return nullptr;
+    }
 
     const std::vector<std::u16string> names = pythonLibraryNames();
     const std::u16string folder = platform::programFolder() + platform::kPathSeparator;
@@ -82,13 +104,17 @@ const PythonApi* loadPythonApi(std::string& reason) {
         std::string tried = names.empty() ? std::string() : utf16ToUtf8(names.front());
         if (names.size() > 1) tried += " to " + utf16ToUtf8(names.back());
         reason = "cannot load Python 3." + std::to_string(kOldestMinor) + " or later (tried " + tried + ")\n";
+        rememberedFailure() = reason;
         return nullptr;
     }
 
     std::string missing;
     PythonApi filled;
     if (!fill(filled, [handle](const char* name) { return platform::librarySymbol(handle, name); }, missing)) {
+        // Nothing of it is in use, so it can go rather than stay mapped for the rest of the run.
+        platform::freeLibrary(handle);
         reason = "cannot load Python from " + utf16ToUtf8(found) + ": it has no " + missing + "\n";
+        rememberedFailure() = reason;
         return nullptr;
     }
     api = filled;

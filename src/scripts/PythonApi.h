@@ -1,7 +1,7 @@
 #pragma once
 // The entry points of the Python 3 library that the Python binding uses, declared here rather than
 // taken from the interpreter's headers: the library is loaded at run time (python3X.dll on Windows,
-// 3.8 or later; libpython3.X.so elsewhere) and the table is filled by name on every system.
+// 3.7 or later; libpython3.X.so elsewhere) and the table is filled by name on every system.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,12 +73,14 @@ struct PythonApi {
 };
 
 // The table, loaded on first use and kept for the life of the process. Null when no Python library
-// can be loaded; `reason` then holds the line that says so (UTF-8).
+// can be loaded; `reason` then holds the line that says so (UTF-8). A failure is remembered: later
+// calls give the same line without searching again.
 const PythonApi* loadPythonApi(std::string& reason);
 
 // The library file names tried, newest release first, each in the program's folder and then through
-// the system's search.
+// the system's search (which leaves out the current directory).
 std::vector<std::u16string> pythonLibraryNames();
-// Replaces the names tried, which are then searched at every load (tests use it to make loading
-// fail); an empty list restores the default.
+// Replaces the names tried, which are then searched at every load until one fails (tests use it to
+// make loading fail); an empty list restores the default. Either way a remembered failure is
+// forgotten.
 void setPythonLibraryNames(std::vector<std::u16string> names);

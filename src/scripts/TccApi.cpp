@@ -6,6 +6,7 @@
 #include "scripts/EntryPoints.h"
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #if TABVANE_LINKED_LIBTCC
@@ -63,7 +64,13 @@ std::string tccLibraryFolder() { return platform::utf16ToAnsi(pluginFolder(u"lib
 const TccApi* loadTccApi(std::string& reason) {
     static TccApi api;
     static bool loaded = false;
+    // The line of a failed load, given again to every later C cell rather than trying the library again.
+    static std::optional<std::string> failure;
     if (loaded) return &api;
+    if (failure) {
+        reason = *failure;
+        return nullptr;
+    }
 
 #if TABVANE_LINKED_LIBTCC
     const SymbolLookup lookup = linkedSymbol;
@@ -79,6 +86,7 @@ const TccApi* loadTccApi(std::string& reason) {
     void* handle = platform::loadLibrary(path, &why);
     if (!handle) {
         reason = "cannot load the C compiler library " + library + " (" + why + ")\n";
+        failure = reason;
         return nullptr;
     }
     const SymbolLookup lookup = [handle](const char* name) { return platform::librarySymbol(handle, name); };
@@ -87,7 +95,12 @@ const TccApi* loadTccApi(std::string& reason) {
     std::string missing;
     TccApi filled;
     if (!fill(filled, lookup, missing)) {
+#if !TABVANE_LINKED_LIBTCC
+        // Nothing of it is in use, so it can go rather than stay mapped for the rest of the run.
+        platform::freeLibrary(handle);
+#endif
         reason = "cannot load the C compiler library " + library + ": it has no " + missing + "\n";
+        failure = reason;
         return nullptr;
     }
     api = filled;
