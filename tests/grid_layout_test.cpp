@@ -44,6 +44,18 @@ TEST(GridLayout, SizesAndRowHeaderWidth) {
     EXPECT_EQ(g.surface.fontHeight, 24);
 }
 
+TEST(GridLayout, ScreenSpansSkipHiddenLinesAndRoundFromTheRunningSum) {
+    Grid g;
+    g.model.setFlag(0, 2, 1);  // column 2 hidden
+    const Pane& pane = g.layout.mainPane();
+    EXPECT_EQ(g.layout.columnSpans(pane, 1, 3, 100),
+              (std::vector<ScreenSpan>{{1, 101, 174}, {3, 175, 248}}));
+    EXPECT_EQ(g.layout.rowSpans(pane, 1, 2, 10), (std::vector<ScreenSpan>{{1, 11, 28}, {2, 29, 46}}));
+    g.layout.setZoom(1.5);  // 18 × 1.5 = 27 per row
+    EXPECT_EQ(g.layout.rowSpans(g.layout.mainPane(), 1, 2, 0),
+              (std::vector<ScreenSpan>{{1, 1, 27}, {2, 28, 54}}));
+}
+
 TEST(GridLayout, RowHeaderWidensWithMoreDigits) {
     Grid g(200000, 3);
     EXPECT_EQ(g.layout.rowHeaderWidth(), 34);

@@ -31,19 +31,29 @@ Prompts::Answer WinPrompts::askYesNoCancel(std::u16string_view text, std::u16str
     }
 }
 
-std::optional<std::u16string> WinPrompts::chooseFileToOpen() {
-    wchar_t path[MAX_PATH] = L"";
-    const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;.tvd;.xls;.xlsx)",
-                                            u"*.csv;*.txt;*.tvd;*.xls;*.xlsx;", u"所有文件", u"*.*"});
+namespace {
+
+// What the open and the save dialog share: owner, filter list, path buffer (MAX_PATH) and title.
+OPENFILENAMEW fileDialog(HWND owner, const std::u16string& filter, wchar_t* path, const wchar_t* title, DWORD flags) {
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = mOwner;
+    ofn.hwndOwner = owner;
     ofn.lpstrFilter = wide(filter);
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = path;
     ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrTitle = L"请选择一个文件";
-    ofn.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    ofn.lpstrTitle = title;
+    ofn.Flags = flags | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    return ofn;
+}
+
+}  // namespace
+
+std::optional<std::u16string> WinPrompts::chooseFileToOpen() {
+    wchar_t path[MAX_PATH] = L"";
+    const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;.tvd;.xls;.xlsx)",
+                                            u"*.csv;*.txt;*.tvd;*.xls;*.xlsx;", u"所有文件", u"*.*"});
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"请选择一个文件", OFN_FILEMUSTEXIST);
     if (!GetOpenFileNameW(&ofn)) return std::nullopt;
     return std::u16string(reinterpret_cast<const char16_t*>(path));
 }
@@ -54,16 +64,8 @@ std::optional<std::u16string> WinPrompts::chooseFileToSave(std::u16string_view i
     std::copy(initial.begin(), initial.end(), path);
     const std::u16string filter = filterOf({u"tvd文件", u"*.tvd", u"csv文件", u"*.csv", u"txt文件", u"*.txt",
                                             u"xls文件", u"*.xls", u"xlsx文件", u"*.xlsx"});
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = mOwner;
-    ofn.lpstrFilter = wide(filter);
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrTitle = L"保存到";
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"保存到", OFN_OVERWRITEPROMPT);
     ofn.lpstrDefExt = L"tvd";
-    ofn.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
     if (!GetSaveFileNameW(&ofn)) return std::nullopt;
     return std::u16string(reinterpret_cast<const char16_t*>(path));
 }

@@ -248,51 +248,82 @@ std::pair<int32_t, int32_t> GridLayout::cellAtPoint(int32_t x, int32_t y, bool f
     return {std::min(row, std::max(rowCount() - 1, 0)), std::min(col, std::max(colCount() - 1, 0))};
 }
 
+namespace {
+
+// Lines first..last of one axis from a screen position; each line's edges are rounded from the
+// running sum of sizes, so rounding never adds up along the axis.
+template <class SizeOf>
+std::vector<ScreenSpan> lineSpans(int32_t first, int32_t last, int32_t base, double zoom, SizeOf sizeOf) {
+    std::vector<ScreenSpan> spans;
+    int64_t sum = 0;
+    for (int32_t line = first; line <= last; ++line) {
+        const int32_t size = sizeOf(line);
+        if (size <= 0) continue;
+        const int32_t from = base + rnd(static_cast<double>(sum) * zoom) + 1;
+        sum += size;
+        spans.push_back({line, from, base + rnd(static_cast<double>(sum) * zoom)});
+    }
+    return spans;
+}
+
+}  // namespace
+
+std::vector<ScreenSpan> GridLayout::rowSpans(const Pane& pane, int32_t first, int32_t last, int32_t top) const {
+    return lineSpans(first, last, top - rnd((pane.scrollY - pane.topRowY) * mZoom), mZoom,
+                     [this](int32_t row) { return rowHeight(row); });
+}
+
+std::vector<ScreenSpan> GridLayout::columnSpans(const Pane& pane, int32_t first, int32_t last, int32_t left) const {
+    return lineSpans(first, last, left - rnd((pane.scrollX - pane.leftColX) * mZoom), mZoom,
+                     [this](int32_t col) { return columnWidth(col); });
+}
+
 // ---------------------------------------------------------------- scrolling
 
+namespace {
+
+// One axis of a pane: the scroll position, how far back it may go, and the first line shown with
+// the position of its leading edge.
+struct ScrollAxis {
+    int32_t& scroll;
+    int32_t minScroll;
+    int32_t& first;
+    int32_t& firstPos;
+};
+
+// Moves the axis by delta, within the content and the margin after it, and keeps the first shown
+// line in step. sizeOf gives a line's size; count is the number of lines.
+template <class SizeOf>
+void scrollAxis(ScrollAxis axis, int32_t delta, int32_t viewSize, int32_t limit, int32_t count, SizeOf sizeOf) {
+    if (delta > 0) {
+        if (axis.scroll + viewSize + delta > limit) delta = limit - axis.scroll - viewSize;
+        if (delta <= 0) return;
+        axis.scroll += delta;
+        while (axis.firstPos + sizeOf(axis.first) < axis.scroll && axis.first < count) {
+            axis.firstPos += sizeOf(axis.first);
+            axis.first += 1;
+        }
+    } else if (axis.scroll > axis.minScroll) {
+        if (axis.scroll + delta < axis.minScroll) delta = axis.minScroll - axis.scroll;
+        axis.scroll += delta;
+        while (axis.firstPos > axis.scroll && axis.first > 0) {
+            axis.first -= 1;
+            axis.firstPos -= sizeOf(axis.first);
+        }
+    }
+}
+
+}  // namespace
+
 void GridLayout::scrollPane(Pane& pane, int32_t dx, int32_t dy) {
-    if (dx != 0 && (pane.scrollFlags & 1)) {
-        const int32_t viewWidth = static_cast<int32_t>((pane.right - pane.left + 1) / mZoom);
-        if (dx > 0) {
-            const int32_t limit = mSettings.scrollMargin + pane.contentWidth;
-            if (pane.scrollX + viewWidth + dx > limit) dx = limit - pane.scrollX - viewWidth;
-            if (dx > 0) {
-                pane.scrollX += dx;
-                while (pane.leftColX + columnWidth(pane.leftCol) < pane.scrollX && pane.leftCol < colCount()) {
-                    pane.leftColX += columnWidth(pane.leftCol);
-                    pane.leftCol += 1;
-                }
-            }
-        } else if (pane.scrollX > pane.minScrollX) {
-            if (pane.scrollX + dx < pane.minScrollX) dx = pane.minScrollX - pane.scrollX;
-            pane.scrollX += dx;
-            while (pane.leftColX > pane.scrollX && pane.leftCol > 0) {
-                pane.leftCol -= 1;
-                pane.leftColX -= columnWidth(pane.leftCol);
-            }
-        }
-    }
-    if (dy != 0 && (pane.scrollFlags & 2)) {
-        const int32_t viewHeight = static_cast<int32_t>((pane.bottom - pane.top + 1) / mZoom);
-        if (dy > 0) {
-            const int32_t limit = mSettings.scrollMargin + pane.contentHeight;
-            if (pane.scrollY + viewHeight + dy > limit) dy = limit - pane.scrollY - viewHeight;
-            if (dy > 0) {
-                pane.scrollY += dy;
-                while (pane.topRowY + rowHeight(pane.topRow) < pane.scrollY && pane.topRow < rowCount()) {
-                    pane.topRowY += rowHeight(pane.topRow);
-                    pane.topRow += 1;
-                }
-            }
-        } else if (pane.scrollY > pane.minScrollY) {
-            if (pane.scrollY + dy < pane.minScrollY) dy = pane.minScrollY - pane.scrollY;
-            pane.scrollY += dy;
-            while (pane.topRowY > pane.scrollY && pane.topRow > 0) {
-                pane.topRow -= 1;
-                pane.topRowY -= rowHeight(pane.topRow);
-            }
-        }
-    }
+    if (dx != 0 && (pane.scrollFlags & 1))
+        scrollAxis({pane.scrollX, pane.minScrollX, pane.leftCol, pane.leftColX}, dx,
+                   static_cast<int32_t>((pane.right - pane.left + 1) / mZoom), mSettings.scrollMargin + pane.contentWidth,
+                   colCount(), [this](int32_t col) { return columnWidth(col); });
+    if (dy != 0 && (pane.scrollFlags & 2))
+        scrollAxis({pane.scrollY, pane.minScrollY, pane.topRow, pane.topRowY}, dy,
+                   static_cast<int32_t>((pane.bottom - pane.top + 1) / mZoom), mSettings.scrollMargin + pane.contentHeight,
+                   rowCount(), [this](int32_t row) { return rowHeight(row); });
 }
 
 void GridLayout::scrollBy(int32_t dx, int32_t dy) {

@@ -54,6 +54,13 @@ struct ContentRect {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
+// A shown row or column on screen: its index, the first pixel after the grid line before it, and
+// the grid line after it.
+struct ScreenSpan {
+    int32_t index, from, to;
+    bool operator==(const ScreenSpan&) const = default;
+};
+
 class GridLayout {
 public:
     GridLayout(CDataCore& model, Selection& selection, GridSettings& settings, GridSurface& surface,
@@ -73,6 +80,10 @@ public:
     ContentRect blockRect(const Selection& selection) const;
     ScreenRect toScreen(const Pane& pane, const ContentRect& rect) const;
     ScreenRect blockScreenRect(const Selection& selection) const;
+    // Rows first..last (columns) of a pane at the current zoom, laid out from the screen edge where
+    // the pane's cells begin; hidden ones are left out.
+    std::vector<ScreenSpan> rowSpans(const Pane& pane, int32_t first, int32_t last, int32_t top) const;
+    std::vector<ScreenSpan> columnSpans(const Pane& pane, int32_t first, int32_t last, int32_t left) const;
     VisibleRange visibleRange(const Pane& pane) const;
     const Pane& paneAtPoint(int32_t x, int32_t y) const;
     const Pane& paneOfCell(int32_t row, int32_t col) const;

@@ -113,34 +113,22 @@ void GridView::paintColumnHeader(const Pane& pane, const VisibleRange& v) {
     mCanvas.setPen(colour(1), 1);
     mCanvas.line(R.left, R.bottom, R.right, R.bottom);
 
-    const double z = zoom();
-    const int32_t xBase = R.left - rnd((pane.scrollX - pane.leftColX) * z);
-    struct Span {
-        int32_t col, x1, x2;
-    };
-    std::vector<Span> spans;
-    int64_t s = 0;
-    for (int32_t c = v.leftCol; c <= v.rightCol; ++c) {
-        const int32_t w = columnWidth(c);
-        if (w <= 0) continue;
-        const int32_t x1 = xBase + rnd(static_cast<double>(s) * z) + 1;
-        s += w;
-        const int32_t x2 = xBase + rnd(static_cast<double>(s) * z);
-        spans.push_back({c, x1, x2});
-        const int k = columnHeaderState(mSelection, c);
+    const std::vector<ScreenSpan> spans = columnSpans(pane, v.leftCol, v.rightCol, R.left);
+    for (const ScreenSpan& span : spans) {
+        const int k = columnHeaderState(mSelection, span.index);
         if (k != 0) {
-            mCanvas.fillGradient({x1, R.top, x2, R.bottom - 1}, colour(12 + 2 * k), colour(13 + 2 * k));
+            mCanvas.fillGradient({span.from, R.top, span.to, R.bottom - 1}, colour(12 + 2 * k), colour(13 + 2 * k));
             mCanvas.setPen(colour(1 + k), 1);
-            mCanvas.line(x1, R.bottom, x2, R.bottom);
+            mCanvas.line(span.from, R.bottom, span.to, R.bottom);
         } else {
             mCanvas.setPen(colour(1), 1);
         }
-        mCanvas.line(x2, R.top, x2, R.bottom);
+        mCanvas.line(span.to, R.top, span.to, R.bottom);
     }
     mCanvas.popClip();
     mCanvas.pushClip(clip);
-    for (const Span& span : spans)
-        mCanvas.drawText({span.x1, R.top, span.x2, R.bottom}, columnLetters(span.col), CanvasCentre | CanvasMiddle);
+    for (const ScreenSpan& span : spans)
+        mCanvas.drawText({span.from, R.top, span.to, R.bottom}, columnLetters(span.index), CanvasCentre | CanvasMiddle);
     mCanvas.popClip();
 }
 
@@ -154,15 +142,8 @@ void GridView::paintRowHeader(const Pane& pane, const VisibleRange& v) {
     mCanvas.fillRect(R.left, R.top + 1, R.right + 1, R.bottom + 1);
     mCanvas.setPen(colour(1), 1);
     mCanvas.line(R.right, R.top, R.right, R.bottom);
-    const double z = zoom();
-    const int32_t yBase = R.top - rnd((pane.scrollY - pane.topRowY) * z);
-    int64_t s = 0;
-    for (int32_t r = v.topRow; r <= v.bottomRow; ++r) {
-        const int32_t h = rowHeight(r);
-        if (h <= 0) continue;
-        const int32_t y1 = yBase + rnd(static_cast<double>(s) * z) + 1;
-        s += h;
-        const int32_t y2 = yBase + rnd(static_cast<double>(s) * z);
+    for (const ScreenSpan& row : rowSpans(pane, v.topRow, v.bottomRow, R.top)) {
+        const int32_t r = row.index, y1 = row.from, y2 = row.to;
         const int k = rowHeaderState(mSelection, r);
         if (k != 0) {
             mCanvas.setSolidBrush(colour(18 + k));
@@ -188,29 +169,20 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v) {
     mCanvas.setFont(rnd(mSettings.cellFontHeight * z), mSettings.headerFontFace);
     mCanvas.setPen(colour(21), 1);
     mCanvas.pushClip({C.left + 1, C.top + 1, C.right, C.bottom});
-    const int32_t yBase = C.top - rnd((pane.scrollY - pane.topRowY) * z);
     const int32_t xBase = C.left - rnd((pane.scrollX - pane.leftColX) * z);
     const int32_t pad = rnd(2 * z);
     const bool alternate = mModel.attribute(AttrAltRowColours) != 0;
     const FilterState& filters = mModel.filterState();
-    int64_t s = 0;
-    for (int32_t r = v.topRow; r <= v.bottomRow; ++r) {
-        const int32_t h = rowHeight(r);
-        if (h <= 0) continue;
-        const int32_t rowTop = yBase + rnd(static_cast<double>(s) * z) + 1;
-        s += h;
-        const int32_t rowBottom = yBase + rnd(static_cast<double>(s) * z);
+    const std::vector<ScreenSpan> columns = columnSpans(pane, v.leftCol, v.rightCol, C.left);
+    for (const ScreenSpan& row : rowSpans(pane, v.topRow, v.bottomRow, C.top)) {
+        const int32_t r = row.index, rowTop = row.from, rowBottom = row.to;
         if (alternate) {
             mCanvas.setSolidBrush(colour(r % 2 ? 24 : 23));
             mCanvas.fillRect(xBase, rowTop, C.right + 1, rowBottom + 1);
         }
-        int64_t t = 0;
-        for (int32_t c = v.leftCol; c <= v.rightCol; ++c) {
-            const int32_t w = columnWidth(c);
-            if (w <= 0) continue;
-            const ScreenRect T{xBase + rnd(static_cast<double>(t) * z) + pad + 1, rowTop + 1,
-                               xBase + rnd(static_cast<double>(t + w) * z), rowBottom};
-            t += w;
+        for (const ScreenSpan& column : columns) {
+            const int32_t c = column.index;
+            const ScreenRect T{column.from + pad, rowTop + 1, column.to, rowBottom};
             mCanvas.pushClip(T);
             const uint8_t kind = mModel.cellAt(r, c).kind;
             if (kind >= 4 && kind <= 6) {
@@ -242,24 +214,9 @@ void GridView::paintGridLines(const Pane& p, const VisibleRange& v) {
     const ScreenRect C = v.cellsRect;
     mCanvas.setPen(colour(21), 1);
     mCanvas.pushClip({C.left + 1, C.top + 1, C.right, C.bottom});
-    const int32_t yBase = C.top - rnd((p.scrollY - p.topRowY) * z);
-    const int32_t xBase = C.left - rnd((p.scrollX - p.leftColX) * z);
-    int64_t s = 0;
-    for (int32_t r = v.topRow; r <= v.bottomRow; ++r) {
-        const int32_t h = rowHeight(r);
-        if (h <= 0) continue;
-        s += h;
-        const int32_t y = yBase + rnd(static_cast<double>(s) * z);
-        mCanvas.line(C.left, y, C.right, y);
-    }
-    s = 0;
-    for (int32_t c = v.leftCol; c <= v.rightCol; ++c) {
-        const int32_t w = columnWidth(c);
-        if (w <= 0) continue;
-        s += w;
-        const int32_t x = xBase + rnd(static_cast<double>(s) * z);
-        mCanvas.line(x, C.top, x, C.bottom + 1);
-    }
+    for (const ScreenSpan& row : rowSpans(p, v.topRow, v.bottomRow, C.top)) mCanvas.line(C.left, row.to, C.right, row.to);
+    for (const ScreenSpan& column : columnSpans(p, v.leftCol, v.rightCol, C.left))
+        mCanvas.line(column.to, C.top, column.to, C.bottom + 1);
     mCanvas.popClip();
 }
 

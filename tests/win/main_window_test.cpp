@@ -96,7 +96,9 @@ TEST_F(MainWindow, NewTableLayoutAndTitle) {
     EXPECT_EQ(grid->model().rowCount(), 300);
     EXPECT_EQ(view().rowHeaderWidth(), 34);
     EXPECT_EQ(title(), u"New - Tabvane");
-    SCROLLINFO v{sizeof v, SIF_ALL};
+    SCROLLINFO v{};
+    v.cbSize = sizeof v;
+    v.fMask = SIF_ALL;
     GetScrollInfo(window, SB_VERT, &v);
     EXPECT_EQ(v.nMax, 150 + 299 * 18);
     EXPECT_EQ(static_cast<int>(v.nPage), 600 - 20 + 1);

@@ -489,42 +489,27 @@ void expectControl(const Dialog& dlg, const Control& c) {
     HWND w = dlg.item(c.id);
     ASSERT_NE(w, nullptr) << "control missing";
     LONG style = GetWindowLongW(w, GWL_STYLE);
-    std::wstring cls = className(w);
-    switch (c.kind) {
-        case Kind::Edit:
-            EXPECT_EQ(cls, L"edit");
-            break;
-        case Kind::Static:
-            EXPECT_EQ(cls, L"static");
-            break;
-        case Kind::Icon:
-            EXPECT_EQ(cls, L"static");
-            EXPECT_EQ(style & SS_TYPEMASK, SS_ICON);
-            break;
-        case Kind::Combo:
-            EXPECT_EQ(cls, L"combobox");
-            EXPECT_EQ(style & 3, CBS_DROPDOWNLIST);
-            break;
-        case Kind::Group:
-            EXPECT_EQ(cls, L"button");
-            EXPECT_EQ(style & BS_TYPEMASK, BS_GROUPBOX);
-            break;
-        case Kind::Push:
-            EXPECT_EQ(cls, L"button");
-            EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON);
-            break;
-        case Kind::DefPush:
-            EXPECT_EQ(cls, L"button");
-            EXPECT_EQ(style & BS_TYPEMASK, BS_DEFPUSHBUTTON);
-            break;
-        case Kind::Check:
-            EXPECT_EQ(cls, L"button");
-            EXPECT_EQ(style & BS_TYPEMASK, BS_AUTOCHECKBOX);
-            break;
-        case Kind::Radio:
-            EXPECT_EQ(cls, L"button");
-            EXPECT_EQ(style & BS_TYPEMASK, BS_AUTORADIOBUTTON);
-            break;
+    // The window class each kind of control has, and the style bits (under a mask) that make it so.
+    struct Shape {
+        Kind kind;
+        const wchar_t* windowClass;
+        LONG mask, bits;
+    };
+    static const Shape kShapes[] = {
+        {Kind::Edit, L"edit", 0, 0},
+        {Kind::Static, L"static", 0, 0},
+        {Kind::Icon, L"static", SS_TYPEMASK, SS_ICON},
+        {Kind::Combo, L"combobox", 3, CBS_DROPDOWNLIST},
+        {Kind::Group, L"button", BS_TYPEMASK, BS_GROUPBOX},
+        {Kind::Push, L"button", BS_TYPEMASK, BS_PUSHBUTTON},
+        {Kind::DefPush, L"button", BS_TYPEMASK, BS_DEFPUSHBUTTON},
+        {Kind::Check, L"button", BS_TYPEMASK, BS_AUTOCHECKBOX},
+        {Kind::Radio, L"button", BS_TYPEMASK, BS_AUTORADIOBUTTON},
+    };
+    for (const Shape& shape : kShapes) {
+        if (shape.kind != c.kind) continue;
+        EXPECT_EQ(className(w), shape.windowClass);
+        EXPECT_EQ(style & shape.mask, shape.bits);
     }
     if (c.text) {
         EXPECT_EQ(windowText(w), c.text);
