@@ -6,6 +6,7 @@
 #include "operations/FindReplace.h"
 #include "operations/FindStatus.h"
 #include "operations/FlatIndex.h"
+#include "operations/PoolText.h"
 #include "operations/TextReplace.h"
 
 #include <cmath>
@@ -42,7 +43,8 @@ public:
             std::optional<std::u16string> out;
             mModel.texts().forEach([&](TextKey key, std::string_view stored) {
                 text.clear();
-                appendStored(stored, text);
+                // The pool's entries end in an 8-byte reference count.
+                appendStoredText(stored.substr(0, stored.size() >= 8 ? stored.size() - 8 : 0), text);
                 if (replaceText(text, out) && out) mByKey.findOrAdd(key, addReplacement(std::move(*out)), mAdded);
             });
         }
@@ -84,16 +86,6 @@ public:
 
 private:
     static constexpr uint32_t kNoMatch = UINT32_MAX;
-
-    // The stored bytes of a text (code units, terminator, count) as the model reads them.
-    static void appendStored(std::string_view stored, std::u16string& out) {
-        const size_t units = stored.size() >= 10 ? (stored.size() - 10) / 2 : 0;
-        for (size_t i = 0; i < units; ++i) {
-            const char16_t unit = char16_t(uint8_t(stored[2 * i]) | uint8_t(stored[2 * i + 1]) << 8);
-            if (unit == 0) break;
-            out.push_back(unit);
-        }
-    }
 
     uint32_t addReplacement(std::u16string text) {
         mReplacements.push_back(std::move(text));
