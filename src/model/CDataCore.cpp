@@ -347,6 +347,7 @@ void CDataCore::clear() {
     mHeader = TableHeader{};
     mTexts.clear();
     mFilter.columns.clear();
+    mTextFormat = TextFileFormat{};
 }
 
 bool CDataCore::reorderRows(const CellRange& range, const std::vector<int32_t>& order, bool forward) {

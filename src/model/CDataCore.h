@@ -6,6 +6,7 @@
 #include "model/FilterState.h"
 #include "model/RowHeap.h"
 #include "model/TableHeader.h"
+#include "model/TextFileFormat.h"
 #include "model/TextPool.h"
 
 #include <cstdint>
@@ -119,6 +120,10 @@ public:
     void restoreFilterState();
     void storeFilterState();
 
+    // ---- the encoding of the delimited file the table was read from (reset by clear)
+    const TextFileFormat& textFormat() const { return mTextFormat; }
+    void setTextFormat(const TextFileFormat& format) { mTextFormat = format; }
+
     // ---- progress
     void setProgressCallback(ProgressCallback callback) { mProgress = std::move(callback); }
     void reportProgress(int64_t percent) {
@@ -148,6 +153,7 @@ private:
     CellRecord mEmptyCell{};
     FilterState mFilter;
     ProgressCallback mProgress;
+    TextFileFormat mTextFormat;
 };
 
 // The first key of a text as the model interns it.

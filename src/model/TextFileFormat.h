@@ -1,0 +1,20 @@
+#pragma once
+// How the delimited text file a table was read from was encoded, so that saving writes it back the
+// same way. A table that did not come from a delimited file (new, .tvd, workbook) has the default.
+#include <cstdint>
+
+enum class TextFileEncoding : uint8_t {
+    Ansi,     // the ANSI code page; also every table not read from text. Written in the ANSI code
+              // page only when every character survives it, otherwise as UTF-8 with a byte order mark
+    Utf8,     // UTF-8 without a byte order mark
+    Utf8Bom,  // UTF-8 with a byte order mark
+    Utf16Le,  // UTF-16 little-endian, with its byte order mark
+    Utf16Be,  // UTF-16 big-endian, with its byte order mark
+};
+
+struct TextFileFormat {
+    TextFileEncoding encoding = TextFileEncoding::Ansi;
+    bool crlfLineEnds = false;  // records ended by CR LF (judged by the first record's line end)
+
+    bool operator==(const TextFileFormat&) const = default;
+};
