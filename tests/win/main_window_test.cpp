@@ -170,6 +170,11 @@ TEST_F(MainWindow, ClosePromptDecides) {
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(window));
     EXPECT_EQ(prompts.messages.back(), u"文件已经改变，是否要保存?");
+    // Yes, but the save dialog is cancelled: the edits exist nowhere else, so the window stays.
+    prompts.answers.push_back(Prompts::Answer::Yes);
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(prompts.proposedNames.back(), u"New.tvd");
     prompts.answers.push_back(Prompts::Answer::No);
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(window));
@@ -218,10 +223,12 @@ public:
 MSG keyDown(HWND window, WORD key, bool ctrl, bool alt) {
     const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
     const LPARAM lParam = 1 | (static_cast<LPARAM>(scan) << 16) | (alt ? (1 << 29) : 0);
-    return MSG{window, alt && !ctrl ? WM_SYSKEYDOWN : WM_KEYDOWN, key, lParam, 0, {0, 0}};
+    const UINT message = alt && !ctrl ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    return MSG{window, message, key, lParam, 0, {0, 0}};
 }
 
 // The command that the program's accelerator table makes of a key, or 0; the window only records it.
+// The menu is taken away meanwhile: a greyed item (a command not built yet) swallows its key unseen.
 int acceleratorCommand(HWND window, WORD key, bool ctrl, bool alt) {
     static int received;
     received = 0;
@@ -230,6 +237,8 @@ int acceleratorCommand(HWND window, WORD key, bool ctrl, bool alt) {
         return 0;
     };
     const auto original = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recorder));
+    HMENU menu = GetMenu(window);
+    SetMenu(window, nullptr);
     HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINACCEL));
     {
         HeldKeys held(ctrl, alt);
@@ -237,6 +246,7 @@ int acceleratorCommand(HWND window, WORD key, bool ctrl, bool alt) {
         TranslateAcceleratorW(window, table, &msg);
     }
     DestroyAcceleratorTable(table);
+    SetMenu(window, menu);
     SetWindowLongPtrW(window, GWLP_WNDPROC, original);
     return received;
 }
