@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 // A command that writes one cell, enough to make the document modified.
@@ -73,6 +75,7 @@ TEST(Document, NewTable) {
     app.model.resize(5, 5);
     app.edit(u"x");
     app.selection = {3, 3, 3, 3, 3, 3};
+    app.prompts.answers.push_back(Prompts::Answer::No);
     app.document.newTable();
     EXPECT_EQ(app.model.rowCount(), 300);
     EXPECT_EQ(app.model.colCount(), 26);
@@ -92,6 +95,7 @@ TEST(Document, OpenSuccessAndFailure) {
 
     app.edit(u"changed");
     const auto missing = app.dir.file("missing.csv");
+    app.prompts.answers = {Prompts::Answer::No, Prompts::Answer::No};
     EXPECT_FALSE(app.document.openPath(missing));
     EXPECT_EQ(app.prompts.messages.back(), u"打开文件失败：" + missing);
     // The table, its history and the path that a later save writes all stay.
@@ -110,6 +114,75 @@ TEST(Document, OpenSuccessAndFailure) {
     app.prompts.files.push_back(csv);
     app.document.openWithDialog();
     EXPECT_EQ(app.model.rowCount(), 4);
+}
+
+// New and open ask to save a modified table first; only what the answer allows goes.
+TEST(Document, ReplacingAModifiedTableAsksToSaveFirst) {
+    enum class Save { NotAsked, Succeeds, Fails, DialogCancelled };
+    struct Case {
+        const char* name;
+        bool modified;
+        Prompts::Answer answer;
+        Save save;
+        bool replaced;  // the new or opened table took the old one's place
+    };
+    using A = Prompts::Answer;
+    const Case cases[] = {
+        {"unmodified", false, A::Cancel, Save::NotAsked, true},
+        {"yes, saved", true, A::Yes, Save::Succeeds, true},
+        {"yes, save fails", true, A::Yes, Save::Fails, false},
+        {"yes, save dialog cancelled", true, A::Yes, Save::DialogCancelled, false},
+        {"no", true, A::No, Save::NotAsked, true},
+        {"cancel", true, A::Cancel, Save::NotAsked, false},
+    };
+    enum class Action { New, OpenWithDialog, OpenPath };
+    for (const Action action : {Action::New, Action::OpenWithDialog, Action::OpenPath}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", action " + std::to_string(static_cast<int>(action)));
+            App app;
+            const auto other = app.dir.write("other.csv", "x,y\n1,2\n");
+            const auto savedTo = app.dir.file("saved.tvd");
+            app.document.newTable();  // untitled: saving asks for a name
+            if (c.modified) app.edit(u"kept");
+            app.prompts.answers.push_back(c.answer);
+            if (c.save == Save::Succeeds) app.prompts.files.push_back(savedTo);
+            if (c.save == Save::Fails) app.prompts.files.push_back(app.dir.file("no-such-folder/x.tvd"));
+            if (c.save == Save::DialogCancelled) app.prompts.files.push_back(std::nullopt);
+            if (action == Action::OpenWithDialog) app.prompts.files.push_back(other);
+
+            switch (action) {
+                case Action::New: app.document.newTable(); break;
+                case Action::OpenWithDialog: app.document.openWithDialog(); break;
+                case Action::OpenPath: EXPECT_EQ(app.document.openPath(other), c.replaced); break;
+            }
+
+            const bool asked = !app.prompts.messages.empty();
+            EXPECT_EQ(asked, c.modified);
+            if (asked) {
+                EXPECT_EQ(app.prompts.messages.front(), u"文件已经改变，是否要保存?");
+            }
+            EXPECT_EQ(app.prompts.messages.size(), size_t(asked) + (c.save == Save::Fails ? 1 : 0));
+            if (c.save == Save::Succeeds) {
+                CDataCore back;
+                ASSERT_TRUE(read(back, savedTo));
+                EXPECT_EQ(back.getText(1, 1), u"kept");
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(app.dir.path("saved.tvd")));
+            }
+            if (c.replaced) {
+                EXPECT_FALSE(app.commands.isModified());
+                EXPECT_EQ(app.model.getText(1, 1), action == Action::New ? u"" : u"x");
+            } else {
+                // Nothing was discarded: the edit and its history stay, and a later save does not
+                // write them over the other file.
+                EXPECT_TRUE(app.commands.isModified());
+                EXPECT_EQ(app.model.getText(1, 1), u"kept");
+                EXPECT_NE(app.document.currentPath(), other);
+            }
+            // A table that stays never gets as far as the open dialog.
+            EXPECT_EQ(app.prompts.files.size(), !c.replaced && action == Action::OpenWithDialog ? 1u : 0u);
+        }
+    }
 }
 
 TEST(Document, SaveUntitledAsksForANameAndMarksSaved) {

@@ -226,14 +226,8 @@ bool CGrid::onCommand(int id) {
 // ---------------------------------------------------------------- the window
 
 void CGrid::onClose() {
-    if (mCommands.isModified()) {
-        switch (mPrompts->askYesNoCancel(u"文件已经改变，是否要保存?", u"文件保存")) {
-            case Prompts::Answer::Cancel: return;
-            case Prompts::Answer::Yes: mDocument.save(); break;
-            case Prompts::Answer::No: break;
-        }
-    }
-    DestroyWindow(mWindow);
+    // A save that fails or is cancelled keeps the window open: the edits exist nowhere else.
+    if (mDocument.confirmDiscard()) DestroyWindow(mWindow);
 }
 
 void CGrid::onContextMenu(HWND window, LPARAM lParam) {

@@ -13,6 +13,8 @@ namespace {
 constexpr std::u16string_view kCaption = u"Tabvane";
 constexpr std::u16string_view kOpenFailed = u"打开文件失败：";
 constexpr std::u16string_view kSaveFailed = u"保存文件失败：";
+constexpr std::u16string_view kSaveChangesQuestion = u"文件已经改变，是否要保存?";
+constexpr std::u16string_view kSaveChangesCaption = u"文件保存";
 
 std::u16string decimal(int64_t value) {
     const std::string digits = std::to_string(value);
@@ -60,7 +62,18 @@ void Document::resetViewForNewDocument() {
     if (mInvalidate) mInvalidate();
 }
 
+bool Document::confirmDiscard() {
+    if (!mCommands.isModified()) return true;
+    switch (mPrompts->askYesNoCancel(kSaveChangesQuestion, kSaveChangesCaption)) {
+        case Prompts::Answer::Yes: return save() != 0;  // a failed save has said why; the table stays
+        case Prompts::Answer::No: return true;
+        case Prompts::Answer::Cancel: break;
+    }
+    return false;
+}
+
 void Document::newTable() {
+    if (!confirmDiscard()) return;
     mModel.clear();
     mCommands.clearHistory();
     mPath.clear();
@@ -71,10 +84,16 @@ void Document::newTable() {
 }
 
 void Document::openWithDialog() {
-    if (auto path = mPrompts->chooseFileToOpen()) openPath(*path);
+    if (!confirmDiscard()) return;
+    if (auto path = mPrompts->chooseFileToOpen()) load(*path);
 }
 
 bool Document::openPath(const std::u16string& path) {
+    if (!confirmDiscard()) return false;
+    return load(path);
+}
+
+bool Document::load(const std::u16string& path) {
     resetPagedOpen();
     bool opened = false;
     try {

@@ -36,9 +36,15 @@ public:
     Document(CDataCore& model, iComManag& commands, GridLayout& view, Prompts& prompts,
              std::function<void(const std::u16string&)> postTitle, std::function<void()> invalidate);
 
+    // New and open first ask to save a modified table (confirmDiscard); a table the user keeps is left
+    // as it is.
     void newTable();
     void openWithDialog();
     bool openPath(const std::u16string& path);
+    // Before the table is replaced or closed (new, open, the paged open, the close box): a modified
+    // table asks whether to save it. True when its edits may go: nothing was changed, the save
+    // succeeded, or the user chose No. Cancel, a cancelled save dialog or a failed save give false.
+    bool confirmDiscard();
     int save();
     int saveAs();
     int saveToPath(const std::u16string& path);
@@ -50,6 +56,7 @@ public:
     PagedOpenState& pagedOpen() { return mPage; }
 
 private:
+    bool load(const std::u16string& path);
     bool writeTable(const std::u16string& path, bool allowPagedSave);
     int finishSave(bool written, const std::u16string& path);
     void resetPagedOpen();

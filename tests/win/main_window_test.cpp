@@ -170,6 +170,11 @@ TEST_F(MainWindow, ClosePromptDecides) {
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(window));
     EXPECT_EQ(prompts.messages.back(), u"文件已经改变，是否要保存?");
+    // Yes, but the save dialog is cancelled: the edits exist nowhere else, so the window stays.
+    prompts.answers.push_back(Prompts::Answer::Yes);
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(prompts.proposedNames.back(), u"New.tvd");
     prompts.answers.push_back(Prompts::Answer::No);
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(window));
@@ -195,6 +200,134 @@ TEST_F(MainWindow, MenuGreysWhatHasNoHandler) {
     EXPECT_TRUE(GetMenuState(menu, IDM_FIND, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_FILE_SAVE, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_VIEW_FREEZE, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+// Keys pressed with the modifiers held: the thread's key state says which are down, and the message
+// is the one the system sends (Alt without Ctrl gives WM_SYSKEYDOWN; Alt sets the context bit).
+class HeldKeys {
+public:
+    HeldKeys(bool ctrl, bool alt) {
+        BYTE state[256] = {};
+        if (ctrl) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+        if (alt) state[VK_MENU] = state[VK_LMENU] = 0x80;
+        SetKeyboardState(state);
+    }
+    ~HeldKeys() {
+        BYTE state[256] = {};
+        SetKeyboardState(state);
+    }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+};
+
+MSG keyDown(HWND window, WORD key, bool ctrl, bool alt) {
+    const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+    const LPARAM lParam = 1 | (static_cast<LPARAM>(scan) << 16) | (alt ? (1 << 29) : 0);
+    const UINT message = alt && !ctrl ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    return MSG{window, message, key, lParam, 0, {0, 0}};
+}
+
+// The command that the program's accelerator table makes of a key, or 0; the window only records it.
+// The menu is taken away meanwhile: a greyed item (a command not built yet) swallows its key unseen.
+int acceleratorCommand(HWND window, WORD key, bool ctrl, bool alt) {
+    static int received;
+    received = 0;
+    const WNDPROC recorder = [](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+        if (message == WM_COMMAND) received = LOWORD(wParam);
+        return 0;
+    };
+    const auto original = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recorder));
+    HMENU menu = GetMenu(window);
+    SetMenu(window, nullptr);
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINACCEL));
+    {
+        HeldKeys held(ctrl, alt);
+        MSG msg = keyDown(window, key, ctrl, alt);
+        TranslateAcceleratorW(window, table, &msg);
+    }
+    DestroyAcceleratorTable(table);
+    SetMenu(window, menu);
+    SetWindowLongPtrW(window, GWLP_WNDPROC, original);
+    return received;
+}
+
+TEST_F(MainWindow, AcceleratorsMatchTheirExactModifiers) {
+    struct Case {
+        WORD key;
+        bool ctrl, alt;
+        int command;
+    };
+    // Ctrl+Alt+R is also Alt with the letter R held: the row and column count must win.
+    const Case cases[] = {
+        {'R', true, true, IDM_DATA_SET_SIZE}, {'R', false, true, IDM_REPLACE_NEXT},
+        {'S', true, true, IDM_FILE_SAVE_AS},  {'P', true, true, IDM_VIEW_FREEZE},
+        {'O', false, true, IDM_FILE_PAGED_OPEN}, {'D', false, true, IDM_DATA_SORT_DESCENDING},
+        {'R', true, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(acceleratorCommand(window, c.key, c.ctrl, c.alt), c.command)
+            << char(c.key) << " ctrl " << c.ctrl << " alt " << c.alt;
+}
+
+// Answers every dialog as soon as it has been set up: records its caption and cancels it.
+class DialogCanceller {
+public:
+    DialogCanceller() { mHook = SetWindowsHookExW(WH_CALLWNDPROCRET, onMessage, nullptr, GetCurrentThreadId()); }
+    ~DialogCanceller() { UnhookWindowsHookEx(mHook); }
+    DialogCanceller(const DialogCanceller&) = delete;
+    DialogCanceller& operator=(const DialogCanceller&) = delete;
+    static inline std::vector<std::wstring> captions;
+
+private:
+    static LRESULT CALLBACK onMessage(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent->message == WM_INITDIALOG) {
+            wchar_t caption[128] = L"";
+            GetWindowTextW(sent->hwnd, caption, 128);
+            captions.emplace_back(caption);
+            PostMessageW(sent->hwnd, WM_COMMAND, IDCANCEL, 0);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK mHook;
+};
+
+TEST_F(MainWindow, CtrlAltROpensTheRowAndColumnCountDialog) {
+    DialogCanceller::captions.clear();
+    DialogCanceller canceller;
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINACCEL));
+    {
+        HeldKeys held(true, true);
+        MSG msg = keyDown(window, 'R', true, true);
+        EXPECT_TRUE(TranslateAcceleratorW(window, table, &msg));
+    }
+    DestroyAcceleratorTable(table);
+    ASSERT_EQ(DialogCanceller::captions.size(), 1u);
+    EXPECT_EQ(DialogCanceller::captions[0], L"设置表格行列数");
+    EXPECT_EQ(grid->model().rowCount(), 300);  // cancelled: the table keeps its size
+}
+
+TEST_F(MainWindow, NewAndOpenAskToSaveAModifiedTable) {
+    command(IDM_DATA_ALTERNATE_ROWS);
+    prompts.answers.push_back(Prompts::Answer::Cancel);
+    SendMessageW(window, WM_KEYDOWN, 'N', 0);  // without Ctrl: nothing
+    {
+        HeldKeys held(true, false);
+        SendMessageW(window, WM_KEYDOWN, 'N', 0);
+    }
+    pumpMessages();
+    EXPECT_EQ(prompts.messages.back(), u"文件已经改变，是否要保存?");
+    EXPECT_TRUE(grid->commands().isModified());  // Cancel kept the table
+    EXPECT_NE(grid->model().attribute(AttrAltRowColours), 0);
+    const size_t asked = prompts.messages.size();
+    prompts.answers.push_back(Prompts::Answer::No);
+    command(IDM_FILE_OPEN);  // No, then the open dialog is cancelled: the table stays as it was
+    EXPECT_EQ(prompts.messages.size(), asked + 1);
+    EXPECT_NE(grid->model().attribute(AttrAltRowColours), 0);
+    prompts.answers.push_back(Prompts::Answer::No);
+    command(IDM_FILE_NEW);
+    EXPECT_FALSE(grid->commands().isModified());
+    EXPECT_EQ(grid->model().attribute(AttrAltRowColours), 0);
 }
 
 TEST_F(MainWindow, TitleFollowsTheFile) {
