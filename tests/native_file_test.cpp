@@ -1,45 +1,23 @@
 #include "ModelSnapshot.h"
+#include "NativeTableSample.h"
 #include "TestFiles.h"
 #include "files/NativeFile.h"
 #include "model/CDataCore.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class NativeFile : public ::testing::Test {
 protected:
-    // A table with every kind of content the file keeps.
-    static void fill(CDataCore& m) {
-        m.resize(5, 4);
-        m.setText(1, 1, u"shared");
-        m.setText(2, 2, u"shared");
-        m.setText(1, 2, u"汉字");
-        m.setInteger(1, 3, -42);
-        m.setNumber(2, 1, 3.25);
-        m.setInteger(0, 2, 120);  // column width
-        m.setFlag(0, 3, 1);       // hidden column
-        m.setFlag(4, 0, 1);       // hidden row
-        SavedTexts saved;
-        const std::u16string source = u"print(1)";
-        saved[firstKeyOf(source)] =
-            std::string(reinterpret_cast<const char*>(source.data()), source.size() * 2) + std::string(2, '\0');
-        CellRecord script;
-        script.kind = uint8_t(CellKind::PythonScript);
-        script.setBits(firstKeyOf(source));
-        m.setCellRecord(3, 1, script, saved);
-        m.setAttribute(AttrAltRowColours, 1);
-        m.setAttribute(AttrLocked, 1);
-        m.setAttribute(20, 0x1234);  // slots without meaning are kept too
-        m.filterState() = FilterState{1, 1, 4, 3, {}};
-        m.filterState().columns[cellKey(1, 2)] = {2, 3};
-    }
     TempDir dir;
 };
 
 TEST_F(NativeFile, RoundTripKeepsEverything) {
     CDataCore m;
-    fill(m);
+    fillEveryKindOfContent(m);
     const auto path = dir.file("t.tvd");
     ASSERT_TRUE(write(m, path));
     const ModelSnapshot written(m);  // after write: the filter blob is in the pool
@@ -77,7 +55,7 @@ TEST_F(NativeFile, EmptyTableIsJustTheHeader) {
 
 TEST_F(NativeFile, DamagedFilesFailCleanly) {
     CDataCore m;
-    fill(m);
+    fillEveryKindOfContent(m);
     const auto good = dir.file("good.tvd");
     ASSERT_TRUE(write(m, good));
     const std::string bytes = TempDir::read(good);
@@ -116,7 +94,6 @@ TEST_F(NativeFile, DamagedFilesFailCleanly) {
             EXPECT_EQ(back.texts().size(), 0u);
         }
     }
-    // A damaged filter blob keeps what fits and reads nothing beyond it.
     CDataCore back;
     EXPECT_FALSE(read(back, dir.file("missing.tvd")));
 }
@@ -134,22 +111,112 @@ TEST_F(NativeFile, FileEndingExactlyAfterAnEntryOpens) {
 }
 
 TEST_F(NativeFile, ProgressRunsFromZeroToHundred) {
+    struct Case {
+        const char* name;
+        std::function<void(CDataCore&)> fill;
+    };
+    const std::vector<Case> cases = {
+        {"texts", [](CDataCore& m) {
+             m.resize(500, 3);
+             for (int32_t r = 1; r < 500; ++r)
+                 m.setText(r, 1, u"row " + std::u16string(1, char16_t(u'a' + r % 26)) + u16(std::to_string(r)));
+         }},
+        // Saved twice, so that not even a filter blob is left: the file has no pool at all.
+        {"numbers without a pool", [](CDataCore& m) {
+             m.resize(500, 3);
+             for (int32_t r = 1; r < 500; ++r) m.setInteger(r, 1, r);
+             m.storeFilterState();
+         }},
+        {"empty table without a pool", [](CDataCore& m) { m.storeFilterState(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDataCore m;
+        c.fill(m);
+        std::vector<int64_t> seen;
+        m.setProgressCallback([&](CDataCore&, int64_t p) { seen.push_back(p); });
+        const auto path = dir.file("p.tvd");
+        ASSERT_TRUE(write(m, path));
+        EXPECT_EQ(seen.front(), 0);
+        EXPECT_EQ(seen.back(), 100);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        seen.clear();
+        ASSERT_TRUE(read(m, path));
+        EXPECT_EQ(seen.front(), 0);
+        EXPECT_EQ(seen.back(), 100);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        for (int64_t p : seen) EXPECT_LE(p, 100);
+    }
+}
+
+// A filter slot that names anything but a filter blob of its own is no filter state: the entry
+// stays as it is and saving never releases it.
+TEST_F(NativeFile, AFilterSlotThatNamesNoFilterBlobIsIgnored) {
     CDataCore m;
-    m.resize(500, 3);
-    for (int32_t r = 1; r < 500; ++r) m.setText(r, 1, u"row " + std::u16string(1, char16_t(u'a' + r % 26)) + u16(std::to_string(r)));
-    std::vector<int64_t> seen;
-    m.setProgressCallback([&](CDataCore&, int64_t p) { seen.push_back(p); });
-    const auto path = dir.file("p.tvd");
+    m.resize(3, 3);
+    m.setText(1, 1, u"keep me");
+    // Stored exactly like a blob with no column entries: a range of 16 bytes, then a zero count.
+    const std::u16string blobShaped = std::u16string(u"abcdefgh") + std::u16string(3, u'\0');
+    m.setText(2, 2, blobShaped);
+    m.filterState().columns[cellKey(1, 1)] = {2};
+    const auto good = dir.file("good.tvd");
+    ASSERT_TRUE(write(m, good));
+    const std::string bytes = TempDir::read(good);
+    constexpr size_t kFilterSlot = 64 + 12 * AttrFilterBlob;  // 36 slots of 12 bytes after 64 bytes
+
+    struct Case {
+        const char* name;
+        uint64_t slot;
+    };
+    const std::vector<Case> cases = {
+        {"a text of a cell", m.cellAt(1, 1).key()},
+        {"a cell text that reads as a blob", m.cellAt(2, 2).key()},
+        {"no entry at all", 12345},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string crafted = bytes;
+        std::memcpy(crafted.data() + kFilterSlot, &c.slot, 8);
+        const auto path = dir.write("crafted.tvd", crafted);
+        CDataCore back;
+        ASSERT_TRUE(read(back, path));
+        EXPECT_TRUE(back.filterState().columns.empty());
+        EXPECT_EQ(back.attribute(AttrFilterBlob), 0);
+        EXPECT_EQ(back.texts().size(), m.texts().size());  // the real blob is left alone too
+        // Saved and opened again, twice: the texts and their counts are all there.
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(write(back, path));
+            ASSERT_TRUE(read(back, path));
+            EXPECT_EQ(back.getText(1, 1), u"keep me");
+            EXPECT_EQ(back.textOf(back.cellAt(2, 2).key()), u"abcdefgh");
+            EXPECT_EQ(refCount(back, back.cellAt(1, 1).key()), 1u);
+            EXPECT_EQ(refCount(back, back.cellAt(2, 2).key()), 1u);
+        }
+    }
+}
+
+TEST_F(NativeFile, ADamagedFilterBlobIsIgnored) {
+    CDataCore m;
+    m.resize(4, 3);
+    m.setText(1, 1, u"a");
+    m.filterState().columns[cellKey(1, 1)] = {2, 3};
+    const auto path = dir.file("f.tvd");
     ASSERT_TRUE(write(m, path));
-    EXPECT_EQ(seen.front(), 0);
-    EXPECT_EQ(seen.back(), 100);
-    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    seen.clear();
-    ASSERT_TRUE(read(m, path));
-    EXPECT_EQ(seen.front(), 0);
-    EXPECT_EQ(seen.back(), 100);
-    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    for (int64_t p : seen) EXPECT_LE(p, 100);
+    const auto blobKey = static_cast<TextKey>(m.attribute(AttrFilterBlob));
+    const std::string blob(m.bytesOf(blobKey));
+    std::string bytes = TempDir::read(path);
+    const size_t at = bytes.find(blob);
+    ASSERT_NE(at, std::string::npos);
+    for (uint64_t rows : {uint64_t(3), uint64_t(1)}) {  // more rows than the blob holds, or fewer
+        SCOPED_TRACE(rows);
+        std::string damaged = bytes;
+        std::memcpy(damaged.data() + at + 24 + 8, &rows, 8);
+        CDataCore back;
+        ASSERT_TRUE(read(back, dir.write("damaged.tvd", damaged)));
+        EXPECT_TRUE(back.filterState().columns.empty());
+        EXPECT_EQ(back.attribute(AttrFilterBlob), 0);
+        EXPECT_EQ(back.getText(1, 1), u"a");
+    }
 }
 
 }  // namespace

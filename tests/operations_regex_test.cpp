@@ -154,7 +154,8 @@ TEST(Regex, ReplaceAllFollowsTheEcmaScriptReplacementFormat) {
     for (const ReplaceCase& c : cases) {
         SCOPED_TRACE(c.pattern + " in " + c.text + " by " + c.replacement);
         std::u16string out;
-        replaceAllMatches(compiled(c.pattern), u16(c.text), u16(c.replacement), out);
+        RegexBudget budget;
+        replaceAllMatches(compiled(c.pattern), u16(c.text), u16(c.replacement), out, budget);
         EXPECT_EQ(u8(out), c.expected);
     }
 }

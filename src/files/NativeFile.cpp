@@ -4,6 +4,7 @@
 #include "model/CDataCore.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -96,9 +97,16 @@ bool NativeFileAccess::load(CDataCore& model, FILE* file, int64_t fileBytes) {
         model.mHeader.mColCount = cols;
     }
 
-    const double totalRowBytes = static_cast<double>(rowBytes) * static_cast<double>(rows);
-    const double share = totalRowBytes * 90 / (totalRowBytes + static_cast<double>(header.mTextBytes > 0 ? header.mTextBytes : 0));
-    const int64_t rowStep = share > 0 ? static_cast<int64_t>(static_cast<double>(rows) / share) : 0;
+    // Progress runs from 10 to 100, shared between the rows and the pool by their sizes: with
+    // share = 90 * rows' bytes / all bytes, a step is rows / share rows, or the pool's bytes /
+    // (90 - share) bytes, which come to the integers below. The pool's size in the header is only a
+    // hint, kept to what the rest of the file can hold; an empty table or pool has no steps.
+    const uint64_t tableBytes = rowBytes * rows;
+    const uint64_t poolBytes = std::min(static_cast<uint64_t>(std::max<int64_t>(header.mTextBytes, 0)),
+                                        available - tableBytes);
+    const uint64_t allBytes = tableBytes + poolBytes;
+    const uint64_t rowStep = rowBytes != 0 ? allBytes / (90 * rowBytes) : 0;  // rows per step
+    const uint64_t bytesPerStep = poolBytes != 0 ? allBytes / 90 : 0;          // pool bytes per step
     int64_t progress = 10;
     // Rows that lie side by side in memory are read together: a file loads with few large reads.
     uint64_t r = 0;
@@ -111,12 +119,11 @@ bool NativeFileAccess::load(CDataCore& model, FILE* file, int64_t fileBytes) {
             ++run;
         if (std::fread(model.mDatas[r], 1, run * rowBytes, file) != run * rowBytes) return false;
         for (uint64_t i = r; i < r + run; ++i)
-            if (rowStep != 0 && static_cast<int64_t>(i) % rowStep == 0) model.reportProgressStep(progress++);
+            if (rowStep != 0 && i % rowStep == 0) model.reportProgressStep(progress++);
         r += run;
     }
 
-    const int64_t bytesPerStep = static_cast<int64_t>(static_cast<double>(header.mTextBytes) / (90 - share));
-    int64_t lastStep = 0, sum = 0;
+    uint64_t lastStep = 0, sum = 0;
     int64_t position = kHeaderBytes + static_cast<int64_t>(rowBytes * rows);
     std::vector<char> stored;
     for (;;) {
@@ -126,15 +133,16 @@ bool NativeFileAccess::load(CDataCore& model, FILE* file, int64_t fileBytes) {
         if (got != 8 || std::fread(&entry[1], 1, 8, file) != 8) return false;
         position += 16;
         const uint64_t length = entry[1];
-        if (length > static_cast<uint64_t>(fileBytes - position)) return false;  // longer than what is left
+        const uint64_t left = position < fileBytes ? static_cast<uint64_t>(fileBytes - position) : 0;
+        if (length > left) return false;
         stored.resize(length);
         if (length && std::fread(stored.data(), 1, length, file) != length) return false;
         position += static_cast<int64_t>(length);
         model.mTexts.put(entry[0], stored.data(), length);
-        sum += static_cast<int64_t>(length);
-        if (bytesPerStep > 0 && sum / bytesPerStep > lastStep) {
+        sum += length;
+        if (bytesPerStep != 0 && sum / bytesPerStep > lastStep) {
             lastStep = sum / bytesPerStep;
-            model.reportProgressStep(progress + lastStep);
+            model.reportProgressStep(progress + static_cast<int64_t>(std::min<uint64_t>(lastStep, 100)));
         }
     }
     // The byte total follows the pool actually loaded (the same figure for any file we wrote).
@@ -145,14 +153,17 @@ bool NativeFileAccess::load(CDataCore& model, FILE* file, int64_t fileBytes) {
     return true;
 }
 
-bool read(CDataCore& model, const std::u16string& path) {
-    std::unique_ptr<FILE, FileCloser> file(platform::openFile(path, "rb"));
-    if (!file) return false;
+bool readStream(CDataCore& model, FILE* file, int64_t fileBytes) {
     model.reportProgress(0);
     model.clear();
-    const int64_t fileBytes = platform::fileSize(file.get());
-    bool ok = fileBytes >= kHeaderBytes && NativeFileAccess::load(model, file.get(), fileBytes);
+    bool ok = fileBytes >= kHeaderBytes && NativeFileAccess::load(model, file, fileBytes);
     if (!ok) model.clear();  // a damaged file leaves an empty, consistent table
     model.reportProgress(100);
     return ok;
+}
+
+bool read(CDataCore& model, const std::u16string& path) {
+    std::unique_ptr<FILE, FileCloser> file(platform::openFile(path, "rb"));
+    if (!file) return false;
+    return readStream(model, file.get(), platform::fileSize(file.get()));
 }

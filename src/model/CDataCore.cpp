@@ -547,10 +547,32 @@ void CDataCore::setFlag(int32_t row, int32_t col, uint8_t flag) {
 
 // ---------------------------------------------------------------- filter state
 
+namespace {
+// Whether any cell holds the text under key (scripts included).
+bool anyCellHolds(const CDataCore& model, TextKey key) {
+    const int32_t cols = model.colCount();
+    for (int32_t r = 0; r < model.rowCount(); ++r) {
+        const CellRecord* row = &model.cellAt(r, 0);
+        for (int32_t c = 0; c < cols; ++c)
+            if (row[c].key() == key && row[c].holdsText()) return true;
+    }
+    return false;
+}
+}  // namespace
+
 void CDataCore::restoreFilterState() {
     mFilter.columns.clear();
-    if (TextKey key = static_cast<TextKey>(attribute(AttrFilterBlob)))
-        parseFilterState(bytesOf(key), mFilter);
+    const auto key = static_cast<TextKey>(attribute(AttrFilterBlob));
+    if (key == 0) return;
+    // The slot comes from a file and may name anything. It is the filter state only when it names
+    // a well-formed blob that no cell holds as its text; otherwise the entry is left alone and the
+    // slot cleared, so that the next save, which lets go of the old blob, never releases a text.
+    FilterState restored;
+    if (!parseFilterState(bytesOf(key), restored) || anyCellHolds(*this, key)) {
+        setAttribute(AttrFilterBlob, 0);
+        return;
+    }
+    mFilter = std::move(restored);
 }
 
 void CDataCore::storeFilterState() {

@@ -52,5 +52,5 @@ bool parseFilterState(std::string_view blob, FilterState& state) {
         auto& rows = state.columns[key];
         for (uint64_t i = 0; i < count; ++i, pos += 4) rows.insert(get<int32_t>(p + pos));
     }
-    return true;
+    return pos == blob.size();
 }

@@ -29,6 +29,6 @@ struct FilterState {
 // count M (8), 16 reserved bytes and M row indices of 4 bytes; all little-endian.
 std::string serializeFilterState(const FilterState& state);
 // Reads a blob into state (range copied, rows added to their column sets). Never reads past the
-// blob: an entry that does not fit is dropped with everything after it. Returns false when the
-// blob was cut short.
+// blob: an entry that does not fit is dropped with everything after it. Returns true only for a
+// well-formed blob: every entry fits and nothing follows the last one.
 bool parseFilterState(std::string_view blob, FilterState& state);

@@ -19,7 +19,7 @@ CellSearch::CellSearch(const FindOptions& options) : mOptions(options) {
     }
 }
 
-RegexResult CellSearch::cellMatches(const CDataCore& model, int32_t row, int32_t col) const {
+RegexResult CellSearch::cellMatches(const CDataCore& model, int32_t row, int32_t col) {
     if (mState != State::Ready) return RegexResult::NotFound;
     const CellRecord& record = model.cellAt(row, col);
     if (record.isAllZero()) return RegexResult::NotFound;
@@ -30,7 +30,7 @@ RegexResult CellSearch::cellMatches(const CDataCore& model, int32_t row, int32_t
     if (mClass == NumberClass::Decimal && record.kind == uint8_t(CellKind::Integer)) return RegexResult::NotFound;
     std::u16string text = model.getText(row, col);
     if (!mOptions.matchCase) text = asciiLowerText(text);
-    if (mRegex) return mOptions.wholeCell ? mRegex->matchWhole(text) : mRegex->search(text);
+    if (mRegex) return mOptions.wholeCell ? mRegex->matchWhole(text, mBudget) : mRegex->search(text, mBudget);
     const bool found = mOptions.wholeCell ? text == mNeedle : text.find(mNeedle) != std::u16string::npos;
     return found ? RegexResult::Found : RegexResult::NotFound;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Whether a cell holds what find looks for: the find text prepared once (lower case when case does
-// not matter, escapes resolved, the pattern compiled) and tested cell by cell.
+// not matter, escapes resolved, the pattern compiled) and tested cell by cell. One search serves one
+// operation: its regular expression's step budget covers every cell the operation looks at.
 #include "model/NumberText.h"
 #include "operations/FindOptions.h"
 #include "operations/Regex.h"
@@ -21,8 +22,11 @@ public:
     // The find text after lower-casing and escapes: what the cells are compared with.
     const std::u16string& needle() const { return mNeedle; }
 
-    // Found, NotFound, or TooComplex when the pattern gave up on this cell.
-    RegexResult cellMatches(const CDataCore& model, int32_t row, int32_t col) const;
+    // Found, NotFound, or TooComplex when the pattern has spent the operation's budget (from then
+    // on every cell gives TooComplex).
+    RegexResult cellMatches(const CDataCore& model, int32_t row, int32_t col);
+    // The budget, for the replacements that the same operation makes with a regular expression.
+    RegexBudget& budget() { return mBudget; }
 
 private:
     FindOptions mOptions;
@@ -30,4 +34,5 @@ private:
     std::u16string mNeedle;
     NumberClass mClass = NumberClass::Text;
     std::optional<Regex> mRegex;
+    RegexBudget mBudget;
 };

@@ -18,7 +18,7 @@ enum class ScanEnd { Found, NotFound, TooComplex };
 // Visits cells in order until one matches; row and col then name it.
 class CellScan {
 public:
-    CellScan(const CDataCore& model, const CellSearch& search) : mModel(model), mSearch(search) {}
+    CellScan(const CDataCore& model, CellSearch& search) : mModel(model), mSearch(search) {}
 
     // Columns from..to of one row, left to right (step 1) or right to left (step -1); false stops
     // the scan.
@@ -40,7 +40,7 @@ public:
 
 private:
     const CDataCore& mModel;
-    const CellSearch& mSearch;
+    CellSearch& mSearch;
     ScanEnd mEnd = ScanEnd::NotFound;
     int32_t mRow = 0, mCol = 0;
 };
@@ -87,10 +87,9 @@ FindOutcome patternFailure(std::u16string status) {
     return outcome;
 }
 
-FindOutcome find(const CDataCore& model, Selection& selection, const FindOptions& options, bool forward) {
-    const CellSearch search(options);
-    if (search.state() == CellSearch::State::NothingToFind) return {};
-    if (search.state() == CellSearch::State::BadPattern) return patternFailure(badPatternStatus(options.findText));
+// A find with a search that is ready (it may have looked at cells already in the same operation).
+FindOutcome findWith(const CDataCore& model, Selection& selection, CellSearch& search, const FindOptions& options,
+                     bool forward) {
     int32_t startRow, startCol;
     startCell(model, selection, startRow, startCol);
     CellScan scan(model, search);
@@ -114,6 +113,13 @@ FindOutcome find(const CDataCore& model, Selection& selection, const FindOptions
     return outcome;
 }
 
+FindOutcome find(const CDataCore& model, Selection& selection, const FindOptions& options, bool forward) {
+    CellSearch search(options);
+    if (search.state() == CellSearch::State::NothingToFind) return {};
+    if (search.state() == CellSearch::State::BadPattern) return patternFailure(badPatternStatus(options.findText));
+    return findWith(model, selection, search, options, forward);
+}
+
 }  // namespace
 
 FindOutcome findNext(const CDataCore& model, Selection& selection, const FindOptions& options) {
@@ -125,7 +131,7 @@ FindOutcome findPrevious(const CDataCore& model, Selection& selection, const Fin
 }
 
 FindOutcome countMatches(const CDataCore& model, const FindOptions& options) {
-    const CellSearch search(options);
+    CellSearch search(options);
     if (search.state() == CellSearch::State::NothingToFind) return {};
     if (search.state() == CellSearch::State::BadPattern) return patternFailure(badPatternStatus(options.findText));
     int64_t matches = 0;
@@ -144,7 +150,7 @@ FindOutcome countMatches(const CDataCore& model, const FindOptions& options) {
 
 ReplaceOutcome replaceNext(CDataCore& model, iComManag& manager, Selection& selection, const FindOptions& options) {
     ReplaceOutcome outcome;
-    const CellSearch search(options);
+    CellSearch search(options);
     if (search.state() == CellSearch::State::NothingToFind) return outcome;
     const std::u16string replacement =
         options.mode == FindMode::Extended ? unescapeExtended(options.replaceText) : options.replaceText;
@@ -158,7 +164,8 @@ ReplaceOutcome replaceNext(CDataCore& model, iComManag& manager, Selection& sele
     const RegexResult startMatches = search.cellMatches(model, row, col);
     std::u16string newText;
     const RegexResult replaced =
-        startMatches == RegexResult::Found ? replace.replace(model.getText(row, col), newText) : startMatches;
+        startMatches == RegexResult::Found ? replace.replace(model.getText(row, col), newText, search.budget())
+                                           : startMatches;
     if (startMatches == RegexResult::TooComplex || replaced == RegexResult::TooComplex) {
         outcome.replace = outcome.find = patternFailure(tooComplexStatus(options.findText));
         return outcome;
@@ -171,7 +178,7 @@ ReplaceOutcome replaceNext(CDataCore& model, iComManag& manager, Selection& sele
         manager.execute(std::move(command));
         outcome.replace.count = 1;
     }
-    outcome.find = findNext(model, selection, options);
+    outcome.find = findWith(model, selection, search, options, true);
     outcome.replace.status = outcome.replace.found ? replacedStatus(outcome.replace.count)
                                                    : replaceNotFoundStatus(options.findText);
     return outcome;

@@ -3,8 +3,9 @@
 //
 // The dialogs only keep the FindOptions and show the status texts these operations return. A find
 // moves the selection to the matching cell; a replace runs as one undoable cell edit through the
-// command manager. A regular expression that does not compile (or gives up on a cell) ends the
-// operation at once: the table and the selection stay as they were and the status says why.
+// command manager. A regular expression that does not compile, or that spends the step budget of
+// the operation (shared by all the cells it looks at), ends the operation at once: the table and
+// the selection stay as they were and the status says why.
 #include "commands/Selection.h"
 #include "operations/FindOptions.h"
 

@@ -9,8 +9,8 @@ namespace {
 
 class Backtracker {
 public:
-    Backtracker(const RegexProgram& program, std::u16string_view text)
-        : mProgram(program), mText(text), mLength(int32_t(text.size())),
+    Backtracker(const RegexProgram& program, std::u16string_view text, RegexBudget& budget)
+        : mProgram(program), mText(text), mLength(int32_t(text.size())), mBudget(budget),
           mSlots(2 * (program.groups + 1), -1), mRegisters(program.registers, -1) {}
 
     // Tries a match that begins at start; wholeText asks that it end at the text's end.
@@ -20,7 +20,7 @@ public:
         return run(0, start, 0);
     }
 
-    bool exhausted() const { return mExhausted; }
+    bool exhausted() const { return mBudget.exhausted(); }
     const std::vector<int32_t>& slots() const { return mSlots; }
 
 private:
@@ -63,7 +63,7 @@ private:
     bool look(const RegexInstruction& in, int32_t pc, int32_t pos) {
         const std::vector<int32_t> before = mSlots;
         const bool found = run(pc + 1, pos, mStack.size());
-        if (mExhausted) return false;
+        if (exhausted()) return false;
         if (in.negate || !found) {
             mSlots = before;
             return in.negate && !found;
@@ -79,8 +79,7 @@ private:
     bool run(int32_t pc, int32_t pos, size_t base) {
         const auto& code = mProgram.code;
         for (;;) {
-            if (++mSteps > Regex::kStepBudget) {
-                mExhausted = true;
+            if (!mBudget.spend()) {
                 mStack.resize(base);
                 return false;
             }
@@ -143,7 +142,7 @@ private:
                     break;
                 case RegexOp::Look:
                     ok = look(in, pc, pos);
-                    if (mExhausted) return false;
+                    if (exhausted()) return false;
                     pc = in.a;
                     break;
                 case RegexOp::LookEnd:
@@ -179,13 +178,15 @@ private:
     const RegexProgram& mProgram;
     std::u16string_view mText;
     int32_t mLength;
+    RegexBudget& mBudget;
     std::vector<int32_t> mSlots;
     std::vector<int32_t> mRegisters;
     std::vector<Frame> mStack;
-    uint64_t mSteps = 0;
-    bool mExhausted = false;
     bool mWholeText = false;
 };
+
+// Texts this long are beyond the matcher's 32-bit positions.
+bool tooLong(std::u16string_view text) { return text.size() > size_t(INT32_MAX) - 1; }
 
 }  // namespace
 
@@ -199,9 +200,15 @@ std::optional<Regex> Regex::compile(std::u16string_view pattern, bool ignoreCase
     return Regex(std::move(program));
 }
 
-RegexResult Regex::search(std::u16string_view text, size_t from, RegexMatch& match) const {
-    if (text.size() > size_t(INT32_MAX) - 1) return RegexResult::TooComplex;
-    Backtracker matcher(mProgram, text);
+void Regex::earnFor(std::u16string_view text, RegexBudget& budget) const {
+    const uint64_t perUnit = RegexBudget::kStepsPerUnitAndInstruction * mProgram.code.size();
+    const uint64_t units = uint64_t(text.size()) + 1;
+    budget.earn(units > UINT64_MAX / 2 / perUnit ? UINT64_MAX / 2 : units * perUnit);
+}
+
+RegexResult Regex::searchFrom(std::u16string_view text, size_t from, RegexMatch& match, RegexBudget& budget) const {
+    if (tooLong(text)) return RegexResult::TooComplex;
+    Backtracker matcher(mProgram, text, budget);
     for (size_t start = from; start <= text.size(); ++start) {
         if (matcher.matchAt(int32_t(start), false)) {
             match.slots = matcher.slots();
@@ -212,14 +219,32 @@ RegexResult Regex::search(std::u16string_view text, size_t from, RegexMatch& mat
     return RegexResult::NotFound;
 }
 
-RegexResult Regex::search(std::u16string_view text) const {
+RegexResult Regex::search(std::u16string_view text, RegexBudget& budget) const {
+    earnFor(text, budget);
     RegexMatch match;
-    return search(text, 0, match);
+    return searchFrom(text, 0, match, budget);
+}
+
+RegexResult Regex::matchWhole(std::u16string_view text, RegexBudget& budget) const {
+    earnFor(text, budget);
+    if (tooLong(text)) return RegexResult::TooComplex;
+    Backtracker matcher(mProgram, text, budget);
+    if (matcher.matchAt(0, true)) return RegexResult::Found;
+    return matcher.exhausted() ? RegexResult::TooComplex : RegexResult::NotFound;
+}
+
+RegexResult Regex::search(std::u16string_view text, size_t from, RegexMatch& match) const {
+    RegexBudget budget;
+    earnFor(text, budget);
+    return searchFrom(text, from, match, budget);
+}
+
+RegexResult Regex::search(std::u16string_view text) const {
+    RegexBudget budget;
+    return search(text, budget);
 }
 
 RegexResult Regex::matchWhole(std::u16string_view text) const {
-    if (text.size() > size_t(INT32_MAX) - 1) return RegexResult::TooComplex;
-    Backtracker matcher(mProgram, text);
-    if (matcher.matchAt(0, true)) return RegexResult::Found;
-    return matcher.exhausted() ? RegexResult::TooComplex : RegexResult::NotFound;
+    RegexBudget budget;
+    return matchWhole(text, budget);
 }

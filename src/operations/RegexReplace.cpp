@@ -57,14 +57,15 @@ void appendSubstitution(const RegexMatch& match, size_t groups, std::u16string_v
 }  // namespace
 
 RegexResult replaceAllMatches(const Regex& regex, std::u16string_view text, std::u16string_view replacement,
-                              std::u16string& out) {
+                              std::u16string& out, RegexBudget& budget) {
     out.clear();
+    regex.earnFor(text, budget);
     RegexMatch match;
     size_t copied = 0;  // text before this has been copied or replaced
     size_t from = 0;
     bool any = false;
     while (from <= text.size()) {
-        const RegexResult result = regex.search(text, from, match);
+        const RegexResult result = regex.searchFrom(text, from, match, budget);
         if (result == RegexResult::TooComplex) return result;
         if (result == RegexResult::NotFound) break;
         any = true;

@@ -98,8 +98,8 @@ private:
         if (text.empty()) return true;
         std::u16string replaced;
         RegexResult result = RegexResult::Found;
-        if (mWholeCell) result = mReplace.matches(text);
-        if (result == RegexResult::Found) result = mReplace.replace(text, replaced);
+        if (mWholeCell) result = mReplace.matches(text, mBudget);
+        if (result == RegexResult::Found) result = mReplace.replace(text, replaced, mBudget);
         if (result == RegexResult::TooComplex) return false;
         if (result == RegexResult::Found) out = std::move(replaced);
         return true;
@@ -115,6 +115,7 @@ private:
     FlatIndex mByKey;  // text key → index of its new text, or kNoMatch
     std::vector<std::u16string> mReplacements;
     std::u16string mNumberText;
+    RegexBudget mBudget;  // one for the whole run: every text looked at shares it
 };
 
 }  // namespace

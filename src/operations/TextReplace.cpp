@@ -9,20 +9,20 @@ TextReplace::TextReplace(std::u16string needle, std::u16string replacement, cons
     if (options.mode == FindMode::Regex) mRegex = Regex::compile(mNeedle, !options.matchCase);
 }
 
-RegexResult TextReplace::matches(std::u16string_view text) const {
+RegexResult TextReplace::matches(std::u16string_view text, RegexBudget& budget) const {
     if (mOptions.mode == FindMode::Regex) {
         if (!mRegex) return RegexResult::NotFound;
-        return mOptions.wholeCell ? mRegex->matchWhole(text) : mRegex->search(text);
+        return mOptions.wholeCell ? mRegex->matchWhole(text, budget) : mRegex->search(text, budget);
     }
     const bool found = mOptions.wholeCell ? textsEqual(text, mNeedle, mOptions.matchCase)
                                           : findText(text, mNeedle, mOptions.matchCase) != std::u16string_view::npos;
     return found ? RegexResult::Found : RegexResult::NotFound;
 }
 
-RegexResult TextReplace::replace(std::u16string_view text, std::u16string& out) const {
+RegexResult TextReplace::replace(std::u16string_view text, std::u16string& out, RegexBudget& budget) const {
     if (mOptions.mode == FindMode::Regex) {
         if (!mRegex) return RegexResult::NotFound;
-        return replaceAllMatches(*mRegex, text, mReplacement, out);
+        return replaceAllMatches(*mRegex, text, mReplacement, out, budget);
     }
     if (mOptions.wholeCell) {
         if (!textsEqual(text, mNeedle, mOptions.matchCase)) return RegexResult::NotFound;

@@ -20,9 +20,10 @@ public:
     bool patternCompiles() const { return mOptions.mode != FindMode::Regex || mRegex.has_value(); }
 
     // Whether a cell's text is one to replace: the whole text or a part of it, by the options.
-    RegexResult matches(std::u16string_view text) const;
+    // A regular expression spends from the operation's budget; the other modes ignore it.
+    RegexResult matches(std::u16string_view text, RegexBudget& budget) const;
     // The new text of a cell (Found), or NotFound when the text does not hold the needle.
-    RegexResult replace(std::u16string_view text, std::u16string& out) const;
+    RegexResult replace(std::u16string_view text, std::u16string& out, RegexBudget& budget) const;
 
 private:
     std::u16string mNeedle;

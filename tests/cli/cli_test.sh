@@ -97,6 +97,12 @@ check "bad pattern exit" 1 "$(run replace ops.csv x.csv --find 'a(' --replace b 
 check "bad pattern writes nothing" "no" "$([ -e x.csv ] && echo yes || echo no)"
 check "bad pattern once case is folded" "tabvane-cli: --find: not a regular expression:" \
   "$(run count ops.csv --find '[Z-a]' --mode regex 2>&1 >/dev/null | tr -d '\r' | cut -d' ' -f1-6)"
+# A pattern that backtracks catastrophically gives up once for the whole table, not once a cell.
+run_of_a=$(printf 'a%.0s' $(seq 40))
+for i in $(seq 200); do echo "$run_of_a"; done > runs.csv
+check "too complex" "tabvane-cli: --find: the regular expression backtracks too much to finish" \
+  "$(run count runs.csv --find '(a|aa)*c' --mode regex 2>&1 >/dev/null | tr -d '\r')"
+check "too complex exit" 1 "$(run count runs.csv --find '(a|aa)*c' --mode regex >/dev/null 2>&1; echo $?)"
 printf 'x' > one.csv
 check "sort a single data row" '{"rowsSorted":0}' "$(run sort one.csv one-sorted.csv --column 1 2>&1 | tr -d '\r')"
 check "single data row written" "x" "$(tr -d '\r' < one-sorted.csv)"

@@ -1,0 +1,96 @@
+// The step budget of a regular expression covers a whole operation: a pattern that backtracks
+// catastrophically ends every operation with "too complex" however many cells the table has, and
+// an ordinary pattern goes through any number of cells.
+#include "CommandFixtures.h"
+#include "FindFixtures.h"
+#include "ModelSnapshot.h"
+#include "commands/iComManag.h"
+#include "operations/FindReplace.h"
+#include "operations/Regex.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A table of `cells` texts in one column, each a run of a's and a number, all different: alone,
+// any of them would keep (a|aa)*c busy for hours.
+void fillRunsOfA(CDataCore& model, int32_t cells) {
+    model.resize(cells + 1, 2);
+    const std::u16string run(30, u'a');
+    for (int32_t r = 1; r <= cells; ++r) model.setText(r, 1, run + u16(std::to_string(r)));
+}
+
+FindOptions regex(const std::string& pattern) { return findOptions(pattern, "x", FindMode::Regex, false, false); }
+
+const char* const kCatastrophic = "(a|aa)*c";
+const char* const kTooComplex = "正则表达式过于复杂，查找已停止，未作任何更改：'(a|aa)*c'.";
+
+TEST(RegexBudget, CatastrophicBacktrackingEndsEveryOperationOverManyCells) {
+    struct Case {
+        int32_t cells;
+        bool everyOperation;  // else only those that go over the whole table
+    };
+    for (const Case& c : {Case{200, true}, Case{100000, false}}) {
+        SCOPED_TRACE(c.cells);
+        CDataCore model;
+        fillRunsOfA(model, c.cells);
+        const ModelSnapshot before(model);
+        iComManag manager;
+        Selection selection = singleCell(1, 1);
+        using Operation = std::function<FindOutcome()>;
+        std::vector<std::pair<const char*, Operation>> operations = {
+            {"count", [&] { return countMatches(model, regex(kCatastrophic)); }},
+            {"replace all", [&] { return replaceAll(model, manager, selection, regex(kCatastrophic)); }},
+        };
+        if (c.everyOperation) {
+            operations.push_back({"find next", [&] { return findNext(model, selection, regex(kCatastrophic)); }});
+            operations.push_back({"find previous", [&] { return findPrevious(model, selection, regex(kCatastrophic)); }});
+            operations.push_back(
+                {"replace next", [&] { return replaceNext(model, manager, selection, regex(kCatastrophic)).replace; }});
+        }
+        for (const auto& [name, operation] : operations) {
+            SCOPED_TRACE(name);
+            const FindOutcome outcome = operation();
+            EXPECT_TRUE(outcome.failed);
+            EXPECT_EQ(u8(outcome.status), kTooComplex);
+        }
+        EXPECT_EQ(selection, singleCell(1, 1));
+        EXPECT_EQ(ModelSnapshot(model), before);
+        EXPECT_FALSE(manager.isModified());
+    }
+}
+
+TEST(RegexBudget, OrdinaryPatternsGoThroughEveryCell) {
+    CDataCore model;
+    fillRunsOfA(model, 30000);
+    // a+b is tried from every start of each cell and gives a+ back unit by unit: well over a
+    // thousand steps a cell, several times the allowance over the table.
+    EXPECT_EQ(countMatches(model, regex("a+b")).count, 0);
+    EXPECT_EQ(countMatches(model, regex("a+\\d+$")).count, 30000);
+    iComManag manager;
+    const FindOutcome replaced =
+        replaceAll(model, manager, Selection{}, findOptions("a+(\\d+)$", "n$1", FindMode::Regex, false, false));
+    EXPECT_FALSE(replaced.failed);
+    EXPECT_EQ(replaced.count, 30000);
+    EXPECT_EQ(textAt(model, 30000, 1), "n30000");
+}
+
+TEST(RegexBudget, OneBudgetIsSharedByEverySearchThatSpendsFromIt) {
+    const std::optional<Regex> pattern = Regex::compile(u16(kCatastrophic), false);
+    ASSERT_TRUE(pattern);
+    RegexBudget budget;
+    const std::u16string as(40, u'a');
+    EXPECT_EQ(pattern->search(as, budget), RegexResult::TooComplex);
+    EXPECT_TRUE(budget.exhausted());
+    // From then on every search gives up at once, even one that would be cheap.
+    EXPECT_EQ(pattern->search(u"c", budget), RegexResult::TooComplex);
+    EXPECT_EQ(pattern->matchWhole(u"c", budget), RegexResult::TooComplex);
+    std::u16string out;
+    EXPECT_EQ(replaceAllMatches(*pattern, u"c", u"x", out, budget), RegexResult::TooComplex);
+    // A budget of its own finds it.
+    EXPECT_EQ(pattern->search(u"c"), RegexResult::Found);
+}
+
+}  // namespace
