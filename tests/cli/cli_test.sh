@@ -97,6 +97,18 @@ check "bad pattern exit" 1 "$(run replace ops.csv x.csv --find 'a(' --replace b 
 check "bad pattern writes nothing" "no" "$([ -e x.csv ] && echo yes || echo no)"
 check "bad pattern once case is folded" "tabvane-cli: --find: not a regular expression:" \
   "$(run count ops.csv --find '[Z-a]' --mode regex 2>&1 >/dev/null | tr -d '\r' | cut -d' ' -f1-6)"
+# Running out of memory ends the verb with one line naming the file, never an abort, and writes
+# nothing: 2,000 matches of a 60,000-character replacement need far more than 64 MB. ulimit does
+# not reach a program under Wine, so this runs natively only.
+if [ ${#runner[@]} -eq 0 ]; then
+  head -c 2000 /dev/zero | tr '\0' a > huge.csv
+  printf 'keep' > huge-out.csv
+  err=$( (ulimit -v 64000 && run replace huge.csv huge-out.csv --find a --replace "$(head -c 60000 /dev/zero | tr '\0' x)") \
+        2>&1 >/dev/null); code=$?
+  check "out of memory exit" 1 "$code"
+  check "out of memory message" "tabvane-cli: huge.csv: out of memory" "$err"
+  check "out of memory writes nothing" "keep|" "$(cat huge-out.csv)|$(ls huge-out.csv?* 2>/dev/null)"
+fi
 printf 'x' > one.csv
 check "sort a single data row" '{"rowsSorted":0}' "$(run sort one.csv one-sorted.csv --column 1 2>&1 | tr -d '\r')"
 check "single data row written" "x" "$(tr -d '\r' < one-sorted.csv)"
