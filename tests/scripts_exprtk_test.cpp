@@ -194,9 +194,10 @@ TEST_F(ExprtkTest, ErrorPositionIsTheOffsetOfTheToken) {
 
 TEST_F(ExprtkTest, NumberWithAnExponentBindsTheCellItSeems) {
     model.setText(5, 5, u"4");
-    run("var x := 1e5; E5 := E5 + 1");
-    EXPECT_EQ(kind(5, 5), CellKind::Real);
-    EXPECT_EQ(text(5, 5), "5");
+    run("var x := 1e5");
+    EXPECT_EQ(context().numberVariables.at("e5"), 4);  // bound to the value of E5
+    EXPECT_EQ(kind(5, 5), CellKind::Text);             // only read: left as it was
+    EXPECT_EQ(text(5, 5), "4");
 }
 
 TEST_F(ExprtkTest, LocalDeclarationClashesWithTheCellVariableOfItsName) {
