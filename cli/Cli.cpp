@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "CliSupport.h"
+#include "Failures.h"
 #include "Json.h"
 #include "Operations.h"
 #include "RunScripts.h"
@@ -83,15 +84,10 @@ int convert(const std::u16string& in, const std::u16string& out) {
     attachProgressBar(model);
     std::string reason;
     if (!openInput(model, in, reason)) return fail(in, reason);
-    if (!saveTableFile(model, out)) return fail(out, "cannot write the file");
-    return 0;
+    return failOnException(out, [&] { return saveTableFile(model, out) ? 0 : fail(out, "cannot write the file"); });
 }
 
-}  // namespace
-
-int runCli(const std::vector<std::u16string>& args) {
-    if (args.empty()) return usage();
-    RecordSource::setTimingOutput(stderr);  // standard output carries the data
+int runVerb(const std::vector<std::u16string>& args) {
     const std::u16string& verb = args[0];
     if (verb == u"info" && args.size() == 2) return info(args[1]);
     if (verb == u"dump" && args.size() == 2) return dump(args[1]);
@@ -99,4 +95,13 @@ int runCli(const std::vector<std::u16string>& args) {
     if (isOperationVerb(verb)) return runOperation(args);
     if (verb == u"run-scripts") return runScripts(args);
     return usage();
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::u16string>& args) {
+    if (args.empty()) return usage();
+    RecordSource::setTimingOutput(stderr);  // standard output carries the data
+    // Every verb but the table operations (which name their own files) works on the file after it.
+    return failOnException(args.size() > 1 ? args[1] : args[0], [&] { return runVerb(args); });
 }

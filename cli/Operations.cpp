@@ -1,6 +1,7 @@
 #include "Operations.h"
 
 #include "CliSupport.h"
+#include "Failures.h"
 #include "commands/iComManag.h"
 #include "files/FileKind.h"
 #include "files/RecordSource.h"
@@ -103,9 +104,11 @@ bool openTable(CDataCore& model, const std::u16string& path) {
 }
 
 int saveAndReport(CDataCore& model, const std::u16string& path, const std::string& line) {
-    if (!saveTableFile(model, path)) return fail(path, "cannot write the file");
-    printLine(line);
-    return 0;
+    return failOnException(path, [&] {
+        if (!saveTableFile(model, path)) return fail(path, "cannot write the file");
+        printLine(line);
+        return 0;
+    });
 }
 
 int lockedTable(const std::u16string& path) { return fail(path, "the table is locked against editing"); }
@@ -235,8 +238,11 @@ int runOperation(const std::vector<std::u16string>& args) {
     else
         parsed = parseArguments(args, 1, kFindValues, kFindFlags, a, subject, reason);
     if (!parsed) return fail(subject, reason);
-    if (verb == u"sort") return sortVerb(a);
-    if (verb == u"dedupe") return dedupeVerb(a);
-    if (verb == u"replace") return replaceVerb(a);
-    return countVerb(a);
+    // A failure while the table is read or changed names the input; nothing has been written then.
+    return failOnException(a.files[0], [&] {
+        if (verb == u"sort") return sortVerb(a);
+        if (verb == u"dedupe") return dedupeVerb(a);
+        if (verb == u"replace") return replaceVerb(a);
+        return countVerb(a);
+    });
 }

@@ -99,14 +99,63 @@ TEST_F(ExprtkTest, TextVariablePrefixesItsCell) {
     EXPECT_EQ(kind(2, 3), CellKind::Text);
 }
 
-TEST_F(ExprtkTest, ReadingACellRewritesIt) {
-    model.setText(1, 1, u"abc");
-    putScript(model, 2, 1, CellKind::PythonScript, "print(1)");
-    run("var y := A1 + A2");
-    EXPECT_EQ(kind(1, 1), CellKind::Real);
-    EXPECT_EQ(text(1, 1), "0");
-    EXPECT_EQ(kind(2, 1), CellKind::Real);  // a script read as a number becomes the number 0
-    EXPECT_EQ(text(2, 1), "0");
+// What a script leaves in B1, by what B1 held and what the script did with it: only a variable whose
+// value changed is written back, and nothing at all after a compile error.
+TEST_F(ExprtkTest, WritesBackOnlyTheVariablesTheScriptChanged) {
+    using Put = void (*)(CDataCore&);
+    const Put hello = [](CDataCore& m) { m.setText(1, 2, u"hello"); };
+    const Put seven = [](CDataCore& m) { m.setInteger(1, 2, 7); };
+    const Put zero = [](CDataCore& m) { m.setInteger(1, 2, 0); };
+    const Put script = [](CDataCore& m) { putScript(m, 1, 2, CellKind::PythonScript, "print(1)"); };
+    const Put empty = [](CDataCore&) {};
+    const Put notANumber = [](CDataCore& m) { m.setNumber(1, 2, std::nan("")); };
+    struct Case {
+        const char* what;
+        Put put;
+        const char* script;
+        CellKind kind;
+        const char* text;
+        int writes;  // of B1 by the binding or the script
+    } cases[] = {
+        {"text read as a number", hello, "var y := B1 + 1", CellKind::Text, "hello", 0},
+        {"number text read as a number", [](CDataCore& m) { m.setText(1, 2, u"7"); }, "var y := B1 * 2",
+         CellKind::Text, "7", 0},
+        {"script read as a number", script, "var y := B1", CellKind::PythonScript, "print(1)", 0},
+        {"script read as a text", script, "var y := B1_ + 'x'", CellKind::PythonScript, "print(1)", 0},
+        {"empty cell read", empty, "var y := B1 + B1_[]", CellKind::Text, "", 0},
+        {"integer read", seven, "var y := B1", CellKind::Integer, "7", 0},
+        {"integer read as a text", seven, "var s := B1_", CellKind::Integer, "7", 0},
+        {"NaN read and left", notANumber, "var y := B1", CellKind::Real, "nan", 0},
+        {"assignment", hello, "B1 := 5", CellKind::Real, "5", 1},
+        {"text assignment", seven, "B1_ := 'x'", CellKind::Text, "x", 1},
+        {"assignment of the same number", seven, "B1 := 7", CellKind::Integer, "7", 0},
+        {"assignment of the same text", hello, "B1_ := 'hello'", CellKind::Text, "hello", 0},
+        {"zero to an empty cell, which reads as zero", empty, "B1 := 0", CellKind::Text, "", 0},
+        {"compile error after an assignment", hello, "B1 := 5; B1_ := 'x'; 1 +", CellKind::Text, "hello", 0},
+        {"read and written", seven, "B1 := B1 * 2", CellKind::Real, "14", 1},
+        {"negative zero from zero", zero, "B1 := -B1", CellKind::Real, "-0", 1},
+        {"set on a cell only read", seven, "set(1, 2, 9); var y := B1", CellKind::Real, "9", 1},
+        {"text changed, number only read", seven, "B1_ := 'x'; var y := B1", CellKind::Text, "x", 1},
+    };
+    ScriptHost& host = context().host;
+    int writes = 0;
+    host.SetCellNumber = [&writes, set = host.SetCellNumber](int32_t row, int32_t col, double value) {
+        writes += row == 1 && col == 2;
+        set(row, col, value);
+    };
+    host.SetCellText = [&writes, set = host.SetCellText](int32_t row, int32_t col, std::string_view text) {
+        writes += row == 1 && col == 2;
+        set(row, col, text);
+    };
+    for (const Case& c : cases) {
+        model.setText(1, 2, u"");
+        c.put(model);
+        writes = 0;
+        run(c.script);
+        EXPECT_EQ(kind(1, 2), c.kind) << c.what;
+        EXPECT_EQ(text(1, 2), c.text) << c.what;
+        EXPECT_EQ(writes, c.writes) << c.what;
+    }
 }
 
 TEST_F(ExprtkTest, EmptyTextVariableEmptiesItsCell) {
@@ -115,7 +164,7 @@ TEST_F(ExprtkTest, EmptyTextVariableEmptiesItsCell) {
     EXPECT_TRUE(model.cellAt(1, 1).isAllZero());
 }
 
-TEST_F(ExprtkTest, SyntaxErrorReportsTheLibrarysErrorsAndStillWritesBack) {
+TEST_F(ExprtkTest, SyntaxErrorReportsTheLibrarysErrorsAndWritesNothing) {
     model.setText(2, 2, u"7");
     const std::string out = run("B2 := B2 * ");
     EXPECT_THAT(out, StartsWith(errorBanner(9, 5, "Exprtk") + "Error("));
@@ -133,7 +182,7 @@ TEST_F(ExprtkTest, SyntaxErrorReportsTheLibrarysErrorsAndStillWritesBack) {
         EXPECT_EQ(line.substr(6, close - 6).find_first_not_of("0123456789"), std::string::npos) << line;
         start = end + 1;
     }
-    EXPECT_EQ(kind(2, 2), CellKind::Real);  // written back with the value read
+    EXPECT_EQ(kind(2, 2), CellKind::Text);  // left as it was
     EXPECT_EQ(text(2, 2), "7");
 }
 
@@ -143,13 +192,12 @@ TEST_F(ExprtkTest, ErrorPositionIsTheOffsetOfTheToken) {
     EXPECT_THAT(context().errorText, HasSubstr("zz"));
 }
 
-TEST_F(ExprtkTest, NumberWithAnExponentRewritesTheCellItSeems) {
+TEST_F(ExprtkTest, NumberWithAnExponentBindsTheCellItSeems) {
     model.setText(5, 5, u"4");
-    model.setText(5, 4, u"abc");
-    run("var x := 1e5; var y := 2d5");
-    EXPECT_EQ(kind(5, 5), CellKind::Real);
+    run("var x := 1e5");
+    EXPECT_EQ(context().numberVariables.at("e5"), 4);  // bound to the value of E5
+    EXPECT_EQ(kind(5, 5), CellKind::Text);             // only read: left as it was
     EXPECT_EQ(text(5, 5), "4");
-    EXPECT_EQ(text(5, 4), "0");
 }
 
 TEST_F(ExprtkTest, LocalDeclarationClashesWithTheCellVariableOfItsName) {
@@ -188,6 +236,7 @@ TEST_F(ExprtkTest, ReferencesOutsideTheTableBindZeroAndWriteNothing) {
 }
 
 TEST_F(ExprtkTest, DivisionByZeroAndGetOutsideTheTableAreOrdinaryValues) {
+    model.setNumber(2, 1, 9);  // so that the 0 is a change
     EXPECT_EQ(run("A1 := 1 / 0; A2 := get(100, 100) + get(-1, 1)"), "");
     EXPECT_TRUE(std::isinf(model.getNumber(1, 1)));
     EXPECT_EQ(text(2, 1), "0");
@@ -294,6 +343,7 @@ TEST_F(ExprtkTest, SaveAsWritesTheVariablesBackAndPassesThePath) {
         atSave = text(1, 1);
         return 0;
     };
+    model.setNumber(2, 1, 9);  // so that the result 0 is a change
     run("A1 := 5; A2 := save_as('out.csv')");
     EXPECT_EQ(atSave, "5");
     EXPECT_EQ(shell.savedAs, (std::vector<std::u16string>{u"out.csv"}));
@@ -313,6 +363,8 @@ TEST_F(ExprtkTest, ProgressCountsAndResizeReachTheHost) {
 }
 
 TEST_F(ExprtkTest, SleepAndTickCount) {
+    model.setNumber(1, 1, 9);  // so that the results 0 are changes
+    model.setNumber(2, 1, 9);
     EXPECT_EQ(run("A1 := sleep(20); A2 := sleep(-5); var t := get_tick_count(); A3 := t >= 0"), "");
     EXPECT_EQ(text(1, 1), "0");
     EXPECT_EQ(text(2, 1), "0");

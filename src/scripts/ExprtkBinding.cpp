@@ -5,9 +5,11 @@
 #include "scripts/ExprtkEngine.h"
 #include "scripts/ScriptValues.h"
 
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace {
 
@@ -119,12 +121,22 @@ private:
     ScriptHost& mHost;
 };
 
-// A bound reference: the cell and the map entry that holds its variable.
+// A bound reference: the cell, the map entry that holds its variable and the value it was bound to.
 struct BoundCell {
-    int32_t row;
-    int32_t col;
-    double* number;     // null for a text variable
-    std::string* text;  // null for a number variable
+    int32_t row = 0;
+    int32_t col = 0;
+    double* number = nullptr;     // null for a text variable
+    std::string* text = nullptr;  // null for a number variable
+    double readNumber = 0;
+    std::string readText;
+    bool superseded = false;  // the name comes again later in the script
+
+    // Compared bit for bit: a NaN the script left alone is unchanged, while -0 from a 0 is a change,
+    // since the cell keeps and shows the sign ("-0").
+    bool changed() const {
+        if (text) return *text != readText;
+        return std::bit_cast<uint64_t>(*number) != std::bit_cast<uint64_t>(readNumber);
+    }
 };
 
 }  // namespace
@@ -169,25 +181,44 @@ std::vector<CellReference> scanCellReferences(std::string_view script) {
 }
 
 void runExprtkScript(ExprtkContext& context, const std::string& script) {
-    // Bind: each named cell's value goes into the variable of its name.
+    // Bind: each named cell's value goes into the variable of its name, once per name.
     std::vector<BoundCell> cells;
+    std::unordered_map<std::string, size_t> boundAt;  // name → its entry in cells
     for (const CellReference& reference : scanCellReferences(script)) {
         if (reference.row <= 0 || reference.column <= 0) continue;
-        BoundCell cell{reference.row, reference.column, nullptr, nullptr};
+        const auto [at, added] = boundAt.try_emplace(reference.name, cells.size());
+        if (!added) {
+            // Named again: the entry moves to the later place, where the last reference to a cell
+            // decides what the cell is left holding.
+            BoundCell later = cells[at->second];
+            cells[at->second].superseded = true;
+            cells.push_back(std::move(later));
+            at->second = cells.size() - 1;
+            continue;
+        }
+        BoundCell cell;
+        cell.row = reference.row;
+        cell.col = reference.column;
         if (reference.text) {
             cell.text = &context.textVariables[reference.name];
-            *cell.text = context.host.GetCellText(reference.row, reference.column);
+            cell.readText = context.host.GetCellText(reference.row, reference.column);
+            *cell.text = cell.readText;
         } else {
             cell.number = &context.numberVariables[reference.name];
-            *cell.number = context.cells ? context.cells->getDouble(reference.row, reference.column) : 0.0;
+            cell.readNumber = context.cells ? context.cells->getDouble(reference.row, reference.column) : 0.0;
+            *cell.number = cell.readNumber;
         }
-        cells.push_back(cell);
+        cells.push_back(std::move(cell));
     }
+    std::erase_if(cells, [](const BoundCell& cell) { return cell.superseded; });
 
-    // Every reference is written back, changed or not, in script order; the map entries never go away.
+    // Only the variables the script changed go back, in script order (the last reference to a cell
+    // decides), so that merely reading a cell keeps its text, its kind or its script. The map entries
+    // never go away.
     ScriptHost& host = context.host;
-    context.WriteBack = [&host, cells] {
+    context.WriteBack = [&host, cells = std::move(cells)] {
         for (const BoundCell& cell : cells) {
+            if (!cell.changed()) continue;
             if (cell.text)
                 host.SetCellText(cell.row, cell.col, *cell.text);
             else
@@ -196,17 +227,23 @@ void runExprtkScript(ExprtkContext& context, const std::string& script) {
     };
 
     HostFunctions functions(context);
+    bool compiled = true;
     try {
-        for (const ExprtkError& error :
-             compileAndEvaluate(script, context.numberVariables, context.textVariables, functions)) {
+        const std::vector<ExprtkError> errors =
+            compileAndEvaluate(script, context.numberVariables, context.textVariables, functions);
+        compiled = errors.empty();
+        for (const ExprtkError& error : errors) {
             char buffer[1024];
             std::snprintf(buffer, sizeof buffer, "Error(%d): %s\n", static_cast<int>(error.position),
                           error.diagnostic.c_str());
             context.errorText += buffer;
         }
     } catch (...) {
-        // The table could not follow the script (it could not grow, say): the script ends here.
+        // The table could not follow the script (it could not grow, say): the script ends here, and
+        // what it changed until then is written back like the cells it set itself.
         context.errorText += describeCurrentException() + "\n";
     }
-    context.WriteBack();
+    // A script that does not compile has not run (at most its constant calls have, while it was
+    // compiled): nothing of it is written.
+    if (compiled) context.WriteBack();
 }

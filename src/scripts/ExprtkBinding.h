@@ -1,7 +1,8 @@
 #pragma once
 // Runs one expression-language cell: finds the cell names in the script, binds them as variables to
 // the cells' values, compiles and evaluates the script with the ExprTk engine, reports the compile
-// errors and writes every cell variable back into its cell.
+// errors and writes back into its cell every cell variable whose value the script changed (nothing
+// when the script does not compile).
 #include "scripts/ScriptContexts.h"
 
 #include <cstdint>

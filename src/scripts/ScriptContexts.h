@@ -15,7 +15,7 @@ struct ExprtkContext {
     ScriptHost host;  // ANSI code page variants
     // The table as the binding reads it when it binds cell variables (numbers parsed from texts).
     const LinkIntf* cells = nullptr;
-    // Writes the current cell's variables back into their cells; installed anew for every cell.
+    // Writes the variables the current cell changed back into their cells; installed anew for every cell.
     std::function<void()> WriteBack;
     std::string errorText;
     // Cell variables by name, never emptied: every later expression cell sees every entry.

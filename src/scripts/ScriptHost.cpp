@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <new>
+#include <stdexcept>
 
 std::string toScriptText(std::u16string_view text, ScriptEncoding encoding) {
     return encoding == ScriptEncoding::Utf8 ? utf16ToUtf8(text) : platform::utf16ToAnsi(text);
@@ -52,6 +53,8 @@ std::string describeCurrentException() {
     } catch (const std::string& message) {
         return message;
     } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::length_error&) {  // a text or an array longer than can ever be allocated
         return "out of memory";
     } catch (const std::exception& e) {
         return e.what();

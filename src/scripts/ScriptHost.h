@@ -53,6 +53,6 @@ struct ScriptHost {
 ScriptHost makeScriptHost(CDataCore& model, iComManag& commands, const Selection& selection, ScriptShell& shell,
                           ScriptEncoding encoding);
 
-// The text for the error output of a failure that was thrown while a script ran (the cell store's
-// allocation failures above all). Call it only inside a catch block.
+// The text for the error output of a failure that was thrown while a script ran or a command-line
+// verb worked (the cell store's allocation failures above all). Call it only inside a catch block.
 std::string describeCurrentException();

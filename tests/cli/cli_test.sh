@@ -103,6 +103,18 @@ for i in $(seq 200); do echo "$run_of_a"; done > runs.csv
 check "too complex" "tabvane-cli: --find: the regular expression backtracks too much to finish" \
   "$(run count runs.csv --find '(a|aa)*c' --mode regex 2>&1 >/dev/null | tr -d '\r')"
 check "too complex exit" 1 "$(run count runs.csv --find '(a|aa)*c' --mode regex >/dev/null 2>&1; echo $?)"
+# Running out of memory ends the verb with one line naming the file, never an abort, and writes
+# nothing: 2,000 matches of a 60,000-character replacement need far more than 64 MB. ulimit does
+# not reach a program under Wine, so this runs natively only.
+if [ ${#runner[@]} -eq 0 ]; then
+  head -c 2000 /dev/zero | tr '\0' a > huge.csv
+  printf 'keep' > huge-out.csv
+  err=$( (ulimit -v 64000 && run replace huge.csv huge-out.csv --find a --replace "$(head -c 60000 /dev/zero | tr '\0' x)") \
+        2>&1 >/dev/null); code=$?
+  check "out of memory exit" 1 "$code"
+  check "out of memory message" "tabvane-cli: huge.csv: out of memory" "$err"
+  check "out of memory writes nothing" "keep|" "$(cat huge-out.csv)|$(ls huge-out.csv?* 2>/dev/null)"
+fi
 printf 'x' > one.csv
 check "sort a single data row" '{"rowsSorted":0}' "$(run sort one.csv one-sorted.csv --column 1 2>&1 | tr -d '\r')"
 check "single data row written" "x" "$(tr -d '\r' < one-sorted.csv)"
