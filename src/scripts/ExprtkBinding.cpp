@@ -1,14 +1,17 @@
 #include "scripts/ExprtkBinding.h"
 
 #include "model/CDataCore.h"
+#include "model/NumberText.h"
 #include "platform/Platform.h"
 #include "scripts/ExprtkEngine.h"
 #include "scripts/ScriptValues.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unordered_map>
 
 namespace {
@@ -130,6 +133,7 @@ struct BoundCell {
     double readNumber = 0;
     std::string readText;
     bool superseded = false;  // the name comes again later in the script
+    std::string name;         // in lower case, as the library reports the names a script assigns to
 
     // Compared bit for bit: a NaN the script left alone is unchanged, while -0 from a 0 is a change,
     // since the cell keeps and shows the sign ("-0").
@@ -138,6 +142,25 @@ struct BoundCell {
         return std::bit_cast<uint64_t>(*number) != std::bit_cast<uint64_t>(readNumber);
     }
 };
+
+// Whether a cell's text already shows this number: then assigning the number changes nothing a
+// user could see. An empty cell or a text that reads as 0 does not show 0.
+bool showsNumber(std::string_view text, double value) {
+    int64_t integer = 0;
+    double real = 0;
+    switch (parseNumber(text, integer, real)) {
+        case NumberClass::Integer: real = static_cast<double>(integer); break;
+        case NumberClass::Decimal: break;
+        case NumberClass::Text: return false;
+    }
+    return std::bit_cast<uint64_t>(real) == std::bit_cast<uint64_t>(value);
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
 
 }  // namespace
 
@@ -199,6 +222,7 @@ void runExprtkScript(ExprtkContext& context, const std::string& script) {
         BoundCell cell;
         cell.row = reference.row;
         cell.col = reference.column;
+        cell.name = lowerCase(reference.name);
         if (reference.text) {
             cell.text = &context.textVariables[reference.name];
             cell.readText = context.host.GetCellText(reference.row, reference.column);
@@ -213,12 +237,18 @@ void runExprtkScript(ExprtkContext& context, const std::string& script) {
     std::erase_if(cells, [](const BoundCell& cell) { return cell.superseded; });
 
     // Only the variables the script changed go back, in script order (the last reference to a cell
-    // decides), so that merely reading a cell keeps its text, its kind or its script. The map entries
-    // never go away.
+    // decides), so that merely reading a cell keeps its text, its kind or its script. A number the
+    // script assigns also goes to a cell that does not show it yet ("B1 := 0" on an empty cell),
+    // since a value read as 0 is not a 0 in the cell. The map entries never go away.
     ScriptHost& host = context.host;
-    context.WriteBack = [&host, cells = std::move(cells)] {
+    auto assigned = std::make_shared<std::vector<std::string>>();  // filled once the script compiles
+    context.WriteBack = [&host, cells = std::move(cells), assigned] {
+        auto assignedButNotShown = [&](const BoundCell& cell) {
+            return cell.number && std::find(assigned->begin(), assigned->end(), cell.name) != assigned->end() &&
+                   !showsNumber(host.GetCellText(cell.row, cell.col), *cell.number);
+        };
         for (const BoundCell& cell : cells) {
-            if (!cell.changed()) continue;
+            if (!cell.changed() && !assignedButNotShown(cell)) continue;
             if (cell.text)
                 host.SetCellText(cell.row, cell.col, *cell.text);
             else
@@ -230,7 +260,7 @@ void runExprtkScript(ExprtkContext& context, const std::string& script) {
     bool compiled = true;
     try {
         const std::vector<ExprtkError> errors =
-            compileAndEvaluate(script, context.numberVariables, context.textVariables, functions);
+            compileAndEvaluate(script, context.numberVariables, context.textVariables, functions, assigned.get());
         compiled = errors.empty();
         for (const ExprtkError& error : errors) {
             char buffer[1024];

@@ -44,6 +44,9 @@ struct ExprtkError {
 // Builds a fresh symbol table over every entry of the two maps (the script's assignments land in the
 // entries), the functions and the standard constants, and compiles the script with the library's
 // default settings. A script that compiles is evaluated once; otherwise nothing runs and the
-// parser's errors are returned in its order.
+// parser's errors are returned in its order. assignedNames, when given, receives the names of the
+// variables the script assigns to (in lower case, as the library compares names), once it has
+// compiled and before it runs.
 std::vector<ExprtkError> compileAndEvaluate(const std::string& script, ExprtkNumberVariables& numbers,
-                                            ExprtkTextVariables& texts, ExprtkFunctions& functions);
+                                            ExprtkTextVariables& texts, ExprtkFunctions& functions,
+                                            std::vector<std::string>* assignedNames = nullptr);

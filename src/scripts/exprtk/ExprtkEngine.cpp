@@ -199,7 +199,8 @@ struct tolower1 : GenericFunction<T> {
 }  // namespace
 
 std::vector<ExprtkError> compileAndEvaluate(const std::string& script, ExprtkNumberVariables& numbers,
-                                            ExprtkTextVariables& texts, ExprtkFunctions& functions) {
+                                            ExprtkTextVariables& texts, ExprtkFunctions& functions,
+                                            std::vector<std::string>* assignedNames) {
     using T = double;
     // The function objects outlive the symbol table and the expression that refer to them.
     tolower1<T> toLower(functions);
@@ -243,9 +244,16 @@ std::vector<ExprtkError> compileAndEvaluate(const std::string& script, ExprtkNum
 
     exprtk::expression<T> expression;
     expression.register_symbol_table(symbols);
-    exprtk::parser<T> parser;
+    // The default settings, plus the list of the variables the script assigns to.
+    using Settings = exprtk::parser<T>::settings_t;
+    exprtk::parser<T> parser(Settings(Settings::compile_all_opts + Settings::e_collect_assings));
     std::vector<ExprtkError> errors;
     if (parser.compile(script, expression)) {
+        if (assignedNames) {
+            std::vector<std::pair<std::string, typename exprtk::parser<T>::symbol_type>> assigned;
+            parser.dec().assignment_symbols(assigned);
+            for (auto& [name, type] : assigned) assignedNames->push_back(std::move(name));
+        }
         expression.value();
         return errors;
     }
