@@ -83,7 +83,8 @@ int convert(const std::u16string& in, const std::u16string& out) {
     attachProgressBar(model);
     std::string reason;
     if (!openInput(model, in, reason)) return fail(in, reason);
-    if (!saveTableFile(model, out)) return fail(out, "cannot write the file");
+    FileFailure failure;
+    if (!saveOutput(model, out, failure)) return fail(out, failure.english);
     return 0;
 }
 

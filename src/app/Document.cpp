@@ -14,6 +14,11 @@ constexpr std::u16string_view kCaption = u"Tabvane";
 constexpr std::u16string_view kOpenFailed = u"打开文件失败：";
 constexpr std::u16string_view kSaveFailed = u"保存文件失败：";
 
+// The reason of a failure on a line of its own under the message, when the reader or writer gave one.
+std::u16string reasonLine(const FileFailure& failure) {
+    return failure.chinese.empty() ? std::u16string() : u"\n" + failure.chinese;
+}
+
 std::u16string decimal(int64_t value) {
     const std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
@@ -77,8 +82,9 @@ void Document::openWithDialog() {
 bool Document::openPath(const std::u16string& path) {
     resetPagedOpen();
     bool opened = false;
+    FileFailure failure;
     try {
-        opened = openTableFile(mModel, path);
+        opened = openTableFile(mModel, path, &failure);
     } catch (...) {
         // Out of memory while loading: the store is left consistent, the user is told.
         opened = false;
@@ -90,7 +96,7 @@ bool Document::openPath(const std::u16string& path) {
             mCommands.clearHistory();
             resetViewForNewDocument();
         }
-        mPrompts->showMessage(std::u16string(kOpenFailed) + path, kCaption);
+        mPrompts->showMessage(std::u16string(kOpenFailed) + path + reasonLine(failure), kCaption);
         return false;
     }
     mPath = path;  // only a file that opened becomes the one a later save writes
@@ -100,7 +106,7 @@ bool Document::openPath(const std::u16string& path) {
     return true;
 }
 
-bool Document::writeTable(const std::u16string& path, bool allowPagedSave) {
+bool Document::writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure) {
     const FileKind kind = fileKind(path);
     try {
         if ((kind == FileKindOther || kind == FileKindText || kind == FileKindCsv) && allowPagedSave && mPage.isOpen()) {
@@ -108,19 +114,19 @@ bool Document::writeTable(const std::u16string& path, bool allowPagedSave) {
             return writePagedDelimited(mModel, path, separatorFor(kind), includeFirstRow, mPage.startOffset,
                                        mPage.endOffset);
         }
-        return saveTableFile(mModel, path);
+        return saveTableFile(mModel, path, &failure);
     } catch (...) {
         return false;
     }
 }
 
-int Document::finishSave(bool written, const std::u16string& path) {
+int Document::finishSave(bool written, const std::u16string& path, const FileFailure& failure) {
     updateTitle();
     if (written) {
         mCommands.markSaved();
         return 1;
     }
-    mPrompts->showMessage(std::u16string(kSaveFailed) + path, kCaption);
+    mPrompts->showMessage(std::u16string(kSaveFailed) + path + reasonLine(failure), kCaption);
     return 0;
 }
 
@@ -130,7 +136,8 @@ int Document::save() {
         if (!chosen) return 0;
         mPath = *chosen;
     }
-    return finishSave(writeTable(mPath, true), mPath);
+    FileFailure failure;
+    return finishSave(writeTable(mPath, true, failure), mPath, failure);
 }
 
 int Document::saveAs() {
@@ -140,7 +147,10 @@ int Document::saveAs() {
     return saveToPath(mPath);
 }
 
-int Document::saveToPath(const std::u16string& path) { return finishSave(writeTable(path, false), path); }
+int Document::saveToPath(const std::u16string& path) {
+    FileFailure failure;
+    return finishSave(writeTable(path, false, failure), path, failure);
+}
 
 void Document::updateTitle(std::u16string_view text) {
     mPendingTitle = makeTitle(mPath, mPage, mModel.rowCount(), text);
