@@ -93,6 +93,8 @@ struct ExportCase {
     const char* refusal;     // null when the table fits
 };
 
+void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.name; }
+
 const ExportCase kExportCases[] = {
     {"xls last row", BookKind::Xls, 65536, 2, 65536, 2, 0, nullptr},
     {"xls row past the last", BookKind::Xls, 65537, 2, 65537, 1, 0,
