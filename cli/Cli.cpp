@@ -84,7 +84,10 @@ int convert(const std::u16string& in, const std::u16string& out) {
     attachProgressBar(model);
     std::string reason;
     if (!openInput(model, in, reason)) return fail(in, reason);
-    return failOnException(out, [&] { return saveTableFile(model, out) ? 0 : fail(out, "cannot write the file"); });
+    return failOnException(out, [&] {
+        FileFailure failure;
+        return saveOutput(model, out, failure) ? 0 : fail(out, failure.english);
+    });
 }
 
 int runVerb(const std::vector<std::u16string>& args) {

@@ -6,6 +6,7 @@
 #include "platform/Utf.h"
 
 #include <cstdio>
+#include <functional>
 #include <new>
 
 void printLine(const std::string& line) {
@@ -26,18 +27,32 @@ std::string openFailureReason(const std::u16string& path) {
     if (fileKind(path) == FileKindNative) return "cannot read the file, or it is not a valid table file";
     return "cannot read the file";
 }
+
+// Runs a file operation; what it throws becomes the reason of its failure.
+bool guarded(const std::function<bool(FileFailure&)>& operation, FileFailure& reason) {
+    try {
+        return operation(reason);
+    } catch (const char* message) {
+        reason.english = message;
+    } catch (const std::string& message) {
+        reason.english = message;
+    } catch (const std::bad_alloc&) {
+        reason.english = "out of memory";
+    }
+    return false;
+}
 }  // namespace
 
 bool openInput(CDataCore& model, const std::u16string& path, std::string& reason) {
-    try {
-        if (openTableFile(model, path)) return true;
-        reason = openFailureReason(path);
-    } catch (const char* message) {
-        reason = message;
-    } catch (const std::string& message) {
-        reason = message;
-    } catch (const std::bad_alloc&) {
-        reason = "out of memory";
-    }
+    FileFailure failure;
+    if (guarded([&](FileFailure& f) { return openTableFile(model, path, &f); }, failure)) return true;
+    reason = failure.known() ? failure.english : openFailureReason(path);
+    return false;
+}
+
+bool saveOutput(CDataCore& model, const std::u16string& path, FileFailure& reason) {
+    reason = FileFailure{};
+    if (guarded([&](FileFailure& f) { return !path.empty() && saveTableFile(model, path, &f); }, reason)) return true;
+    if (!reason.known()) reason.english = "cannot write the file";
     return false;
 }

@@ -1,5 +1,8 @@
 #pragma once
-// What every verb of tabvane-cli shares: output lines, failure messages and opening the input.
+// What every verb of tabvane-cli shares: output lines, failure messages, opening the input and
+// saving the output.
+#include "files/FileFailure.h"
+
 #include <string>
 
 class CDataCore;
@@ -11,3 +14,7 @@ void printLine(const std::string& line);
 int fail(const std::u16string& subject, const std::string& reason);
 // Opens a table file the way the program does; false with the reason when it cannot.
 bool openInput(CDataCore& model, const std::u16string& path, std::string& reason);
+// Saves the table by the path's file type the way the program does; false with the reason when it
+// cannot (a failure the writer throws included). The English reason is always filled in, the
+// Chinese one only when the writer said more than that it failed.
+bool saveOutput(CDataCore& model, const std::u16string& path, FileFailure& reason);

@@ -105,7 +105,8 @@ bool openTable(CDataCore& model, const std::u16string& path) {
 
 int saveAndReport(CDataCore& model, const std::u16string& path, const std::string& line) {
     return failOnException(path, [&] {
-        if (!saveTableFile(model, path)) return fail(path, "cannot write the file");
+        FileFailure failure;
+        if (!saveOutput(model, path, failure)) return fail(path, failure.english);
         printLine(line);
         return 0;
     });

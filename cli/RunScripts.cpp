@@ -41,15 +41,6 @@ std::optional<Selection> parseSelection(const std::u16string& text) {
     return Selection{values[0], values[1], values[0], values[1], values[2], values[3]};
 }
 
-// Writes the table by the path's file type; a failure a writer throws is a failed write too.
-bool writeTable(CDataCore& model, const std::u16string& path) {
-    try {
-        return !path.empty() && saveTableFile(model, path);
-    } catch (...) {
-        return false;
-    }
-}
-
 // What the scripts' save and save_as do here: what the program's file commands do (save writes the
 // file the table came from), with the failure message on standard error.
 class CliShell : public ScriptShell {
@@ -63,11 +54,14 @@ public:
 
 private:
     int write(const std::u16string& path) {
-        if (writeTable(mModel, path)) {
+        FileFailure failure;
+        if (saveOutput(mModel, path, failure)) {
             mCommands.markSaved();
             return 1;
         }
-        printError("保存文件失败：" + utf16ToUtf8(path) + "\n");
+        // As the program says it, with the reason on a line of its own when the writer gave one.
+        const std::string because = failure.chinese.empty() ? "" : "\n" + utf16ToUtf8(failure.chinese);
+        printError("保存文件失败：" + utf16ToUtf8(path) + because + "\n");
         return 0;
     }
 
@@ -110,6 +104,7 @@ int runScripts(const std::vector<std::u16string>& args) {
         runner.RunAllScripts();
     printError(utf16ToUtf8(output.text()));
 
-    if (out && !writeTable(model, *out)) return fail(*out, "cannot write the file");
+    FileFailure failure;
+    if (out && !saveOutput(model, *out, failure)) return fail(*out, failure.english);
     return 0;
 }

@@ -6,7 +6,9 @@
 #include "files/NativeFile.h"
 #include "files/RecordSource.h"
 #include "model/CDataCore.h"
+#include "workbook_test_files.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -225,6 +227,27 @@ TEST(Document, SaveAsAndFailures) {
     EXPECT_EQ(app.document.saveToPath(unwritable), 0);
     EXPECT_EQ(app.prompts.messages.back(), u"保存文件失败：" + unwritable);
     EXPECT_TRUE(app.commands.isModified());  // the close prompt will still ask
+}
+
+TEST(Document, AReasonTheFileGivesIsShownUnderTheMessage) {
+    App app;
+    app.model.resize(3, 258);
+    app.model.setText(1, 257, u"past the last column of an .xls sheet");
+    const auto xls = app.dir.write("wide.xls", "the previous file");
+    EXPECT_EQ(app.document.saveToPath(xls), 0);
+    EXPECT_EQ(app.prompts.messages.back(),
+              u"保存文件失败：" + xls + u"\n.xls 工作表最多 256 列，而表格的第 257 列（IW）有数据：请保存为 .xlsx");
+    EXPECT_EQ(TempDir::read(xls), "the previous file");
+
+    // A workbook whose used range needs a table no computer holds.
+    wbtest::XlsxParts parts;
+    parts.sheetData = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                      "<row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>";
+    const auto corners = app.dir.write("corners.xlsx", parts.build());
+    EXPECT_FALSE(app.document.openPath(corners));
+    EXPECT_THAT(u8(app.prompts.messages.back()),
+                testing::StartsWith(u8(u"打开文件失败：" + corners) + "\n已用区域 A1:XFD1048576 需要 "));
+    EXPECT_EQ(app.model.getText(1, 257), u"past the last column of an .xls sheet");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/CDataCore.h"
 #include "workbook_test_files.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -335,8 +336,9 @@ TEST(WorkbookDamagedXlsx, SizesThatAreNoSizesAreIgnored) {
     EXPECT_EQ(sheet.colWidth(2), 10);
 }
 
-TEST(WorkbookDamagedXlsx, AUsedRangeOutOfProportionToItsCellsIsRefused) {
-    // Two cells at the far corners would make a table of 17 billion positions.
+TEST(WorkbookDamagedXlsx, AUsedRangeNoComputerCanHoldIsRefusedWithItsSize) {
+    // Two cells at the far corners would make a table of 17 billion positions (160 GB): refused at
+    // once, before anything is allocated, and the reason says how much the range needs.
     TempDir dir;
     XlsxParts parts;
     parts.sheetData = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
@@ -346,16 +348,14 @@ TEST(WorkbookDamagedXlsx, AUsedRangeOutOfProportionToItsCellsIsRefused) {
     CDataCore model;
     model.resize(2, 2);
     model.setText(1, 1, u"kept");
-    EXPECT_FALSE(openTableFile(model, path));
+    FileFailure reason;
+    EXPECT_FALSE(openTableFile(model, path, &reason));
     EXPECT_EQ(model.getText(1, 1), u"kept");
+    EXPECT_THAT(reason.english, testing::StartsWith("the used range A1:XFD1048576 needs a table of "
+                                                    "17,180,934,145 cells (160.0 GB), more than this computer's "));
+    EXPECT_THAT(u8(reason.chinese), testing::StartsWith("已用区域 A1:XFD1048576 需要 17,180,934,145 个单元格的表格（160.0 GB）"));
     RecordSource source;
     EXPECT_FALSE(source.open(path, 0));
-
-    // Far corners of an .xls sheet are still a table that fits.
-    Book xls(BookKind::Xls);
-    xls.addSheet(u"s")->writeNum(0, 0, 1);
-    xls.getSheet(0)->writeNum(65535, 255, 2);
-    EXPECT_TRUE(usedRangeFitsTable(*xls.getSheet(0)));
 }
 
 // ---------------------------------------------------------------- .xls

@@ -252,47 +252,6 @@ TEST_P(WorkbookImport, ExportWritesNumbersTextsAndSizes) {
     EXPECT_EQ(again.getDouble(2, 0), 31.5);
 }
 
-TEST_P(WorkbookImport, ExportKeepsToTheFormatsLimits) {
-    // 70,000 rows: an .xls keeps the first 65,536, an .xlsx all of them.
-    CDataCore model;
-    model.resize(70001, 3);
-    for (int32_t r = 1; r <= 70000; ++r) model.setInteger(r, 1, r);
-    model.setText(70000, 2, u"last");
-    const auto file = path("tall");
-    {
-        WorkbookAccess access(model, file, false);
-        ASSERT_TRUE(exportWorkbook(access));
-    }
-    Book back(GetParam());
-    ASSERT_TRUE(back.load(file));
-    const Sheet& s = *back.getSheet(0);
-    if (GetParam() == BookKind::Xls) {
-        EXPECT_EQ(s.lastRow(), 65536);
-        EXPECT_EQ(s.readNum(65535, 0), 65536);
-        EXPECT_EQ(s.lastCol(), 1);
-    } else {
-        EXPECT_EQ(s.lastRow(), 70000);
-        EXPECT_EQ(s.readStr(69999, 1), std::u16string_view(u"last"));
-    }
-}
-
-TEST_P(WorkbookImport, ExportKeepsToTheColumnLimit) {
-    const int32_t limit = limitsOf(GetParam()).cols;
-    CDataCore model;
-    model.resize(2, limit + 3);
-    for (int32_t c = 1; c < limit + 3; ++c) model.setInteger(1, c, c);
-    model.setInteger(0, limit + 2, 80);
-    const auto file = path("wide");
-    {
-        WorkbookAccess access(model, file, false);
-        ASSERT_TRUE(exportWorkbook(access));
-    }
-    Book back(GetParam());
-    ASSERT_TRUE(back.load(file));
-    EXPECT_EQ(back.getSheet(0)->lastCol(), limit);
-    EXPECT_EQ(back.getSheet(0)->readNum(0, limit - 1), limit);
-}
-
 TEST_P(WorkbookImport, ExportReplacesAnExistingBookWhole) {
     // The old file has two sheets; the export writes a fresh book with the table only.
     Book old(GetParam());

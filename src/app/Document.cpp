@@ -16,6 +16,11 @@ constexpr std::u16string_view kSaveFailed = u"保存文件失败：";
 constexpr std::u16string_view kSaveChangesQuestion = u"文件已经改变，是否要保存?";
 constexpr std::u16string_view kSaveChangesCaption = u"文件保存";
 
+// The reason of a failure on a line of its own under the message, when the reader or writer gave one.
+std::u16string reasonLine(const FileFailure& failure) {
+    return failure.chinese.empty() ? std::u16string() : u"\n" + failure.chinese;
+}
+
 std::u16string decimal(int64_t value) {
     const std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
@@ -96,8 +101,9 @@ bool Document::openPath(const std::u16string& path) {
 bool Document::load(const std::u16string& path) {
     resetPagedOpen();
     bool opened = false;
+    FileFailure failure;
     try {
-        opened = openTableFile(mModel, path);
+        opened = openTableFile(mModel, path, &failure);
     } catch (...) {
         // Out of memory while loading: the store is left consistent, the user is told.
         opened = false;
@@ -109,7 +115,7 @@ bool Document::load(const std::u16string& path) {
             mCommands.clearHistory();
             resetViewForNewDocument();
         }
-        mPrompts->showMessage(std::u16string(kOpenFailed) + path, kCaption);
+        mPrompts->showMessage(std::u16string(kOpenFailed) + path + reasonLine(failure), kCaption);
         return false;
     }
     mPath = path;  // only a file that opened becomes the one a later save writes
@@ -119,7 +125,7 @@ bool Document::load(const std::u16string& path) {
     return true;
 }
 
-bool Document::writeTable(const std::u16string& path, bool allowPagedSave) {
+bool Document::writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure) {
     const FileKind kind = fileKind(path);
     try {
         if ((kind == FileKindOther || kind == FileKindText || kind == FileKindCsv) && allowPagedSave && mPage.isOpen()) {
@@ -127,19 +133,19 @@ bool Document::writeTable(const std::u16string& path, bool allowPagedSave) {
             return writePagedDelimited(mModel, path, separatorFor(kind), includeFirstRow, mPage.startOffset,
                                        mPage.endOffset);
         }
-        return saveTableFile(mModel, path);
+        return saveTableFile(mModel, path, &failure);
     } catch (...) {
         return false;
     }
 }
 
-int Document::finishSave(bool written, const std::u16string& path) {
+int Document::finishSave(bool written, const std::u16string& path, const FileFailure& failure) {
     updateTitle();
     if (written) {
         mCommands.markSaved();
         return 1;
     }
-    mPrompts->showMessage(std::u16string(kSaveFailed) + path, kCaption);
+    mPrompts->showMessage(std::u16string(kSaveFailed) + path + reasonLine(failure), kCaption);
     return 0;
 }
 
@@ -149,7 +155,8 @@ int Document::save() {
         if (!chosen) return 0;
         mPath = *chosen;
     }
-    return finishSave(writeTable(mPath, true), mPath);
+    FileFailure failure;
+    return finishSave(writeTable(mPath, true, failure), mPath, failure);
 }
 
 int Document::saveAs() {
@@ -159,7 +166,10 @@ int Document::saveAs() {
     return saveToPath(mPath);
 }
 
-int Document::saveToPath(const std::u16string& path) { return finishSave(writeTable(path, false), path); }
+int Document::saveToPath(const std::u16string& path) {
+    FileFailure failure;
+    return finishSave(writeTable(path, false, failure), path, failure);
+}
 
 void Document::updateTitle(std::u16string_view text) {
     mPendingTitle = makeTitle(mPath, mPage, mModel.rowCount(), text);

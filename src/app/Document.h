@@ -8,6 +8,7 @@
 
 class CDataCore;
 class GridLayout;
+struct FileFailure;
 class iComManag;
 
 // A page of a large delimited file, while one is open in place of the whole file.
@@ -57,8 +58,8 @@ public:
 
 private:
     bool load(const std::u16string& path);
-    bool writeTable(const std::u16string& path, bool allowPagedSave);
-    int finishSave(bool written, const std::u16string& path);
+    bool writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure);
+    int finishSave(bool written, const std::u16string& path, const FileFailure& failure);
     void resetPagedOpen();
     void resetViewForNewDocument();
 

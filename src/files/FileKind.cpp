@@ -26,23 +26,23 @@ FileKind fileKind(const std::u16string& path) {
     return FileKindOther;
 }
 
-bool openTableFile(CDataCore& model, const std::u16string& path) {
+bool openTableFile(CDataCore& model, const std::u16string& path, FileFailure* reason) {
     switch (FileKind kind = fileKind(path)) {
         case FileKindNative: return read(model, path);
         case FileKindWorkbook: {
             WorkbookAccess access(model, path, true);
-            return importWorkbook(access);
+            return importWorkbook(access, reason);
         }
         default: return readDelimited(model, path, separatorFor(kind));
     }
 }
 
-bool saveTableFile(CDataCore& model, const std::u16string& path) {
+bool saveTableFile(CDataCore& model, const std::u16string& path, FileFailure* reason) {
     switch (FileKind kind = fileKind(path)) {
         case FileKindNative: return write(model, path);
         case FileKindWorkbook: {
             WorkbookAccess access(model, path, false);
-            return exportWorkbook(access);
+            return exportWorkbook(access, reason);
         }
         default: return writeDelimited(model, path, separatorFor(kind));
     }

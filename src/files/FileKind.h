@@ -1,5 +1,7 @@
 #pragma once
 // Choosing the reader and writer of a file by its name.
+#include "files/FileFailure.h"
+
 #include <string>
 
 class CDataCore;
@@ -18,6 +20,9 @@ FileKind fileKind(const std::u16string& path);
 // The separator a delimited file of this kind uses.
 inline char16_t separatorFor(FileKind kind) { return kind == FileKindCsv ? u',' : u'\t'; }
 
-// Reads or writes a whole table with the reader or writer its path calls for.
-bool openTableFile(CDataCore& model, const std::u16string& path);
-bool saveTableFile(CDataCore& model, const std::u16string& path);
+// Reads or writes a whole table with the reader or writer its path calls for. On failure `reason`,
+// when given, says why if the reader or writer knows more than that it failed (a workbook whose
+// used range needs more memory than the computer has, a table that does not fit a workbook's
+// sheet); otherwise it is left empty.
+bool openTableFile(CDataCore& model, const std::u16string& path, FileFailure* reason = nullptr);
+bool saveTableFile(CDataCore& model, const std::u16string& path, FileFailure* reason = nullptr);

@@ -2,6 +2,7 @@
 
 #include "files/WorkbookBook.h"
 #include "files/WorkbookCellText.h"
+#include "files/WorkbookLimits.h"
 #include "model/CDataCore.h"
 
 #include <algorithm>
@@ -37,10 +38,10 @@ WorkbookAccess::WorkbookAccess(CDataCore& model, std::u16string path, bool forIm
 
 WorkbookAccess::~WorkbookAccess() = default;
 
-bool importWorkbook(WorkbookAccess& access) {
+bool importWorkbook(WorkbookAccess& access, FileFailure* reason) {
     CDataCore& model = access.model();
     const workbook::Sheet* sheet = access.book() ? access.book()->getSheet(0) : nullptr;
-    if (!sheet || !usedRangeFitsTable(*sheet)) {
+    if (!sheet || !usedRangeFitsTable(*sheet, reason)) {
         model.reportProgress(100);
         return false;
     }
@@ -73,17 +74,18 @@ bool importWorkbook(WorkbookAccess& access) {
     return true;
 }
 
-bool exportWorkbook(WorkbookAccess& access) {
+bool exportWorkbook(WorkbookAccess& access, FileFailure* reason) {
     CDataCore& model = access.model();
     workbook::Book* book = access.book();
     workbook::Sheet* sheet = book ? book->getSheet(0) : nullptr;
     if (book && !sheet) sheet = book->addSheet(kNewSheetName);
-    if (!sheet) {
+    if (!sheet || !tableDataFitsSheet(model, book->kind(), reason)) {
         model.reportProgress(100);
         return false;
     }
     sheet->clear(0, workbook::kXlsxLimits.rows - 1, 0, workbook::kXlsxLimits.cols - 1);
 
+    // Rows and columns beyond the sheet hold nothing that is written (checked above).
     const workbook::SheetLimits limits = workbook::limitsOf(book->kind());
     const int32_t rows = std::min(model.rowCount(), limits.rows + 1);
     const int32_t cols = std::min(model.colCount(), limits.cols + 1);
@@ -106,6 +108,10 @@ bool exportWorkbook(WorkbookAccess& access) {
                 sheet->writeNum(j - 1, k - 1, model.getNumber(j, k));
             } else if (kind <= uint8_t(CellKind::PythonScript)) {
                 const std::u16string text = model.getText(j, k);  // a script cell gives its source
+                if (!textFitsCell(book->kind(), text, j, k, reason)) {
+                    model.reportProgress(100);
+                    return false;  // before anything is saved: an existing file stays as it was
+                }
                 if (!text.empty()) sheet->writeStr(j - 1, k - 1, text);
             }
         }

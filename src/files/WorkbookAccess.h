@@ -1,5 +1,7 @@
 #pragma once
 // Opening a workbook's first sheet into the table and saving the table as a workbook.
+#include "files/FileFailure.h"
+
 #include <memory>
 #include <string>
 
@@ -31,11 +33,12 @@ private:
 
 // Replaces the table with the first sheet: sheet cell (r, c) becomes table cell (r + 1, c + 1), row
 // heights (× 1.5) and column widths (× 8) go into the system column and row. False, with the table
-// untouched, when there is no book or no sheet, or when the sheet's used range is out of all
-// proportion to its cells (usedRangeFitsTable).
-bool importWorkbook(WorkbookAccess& access);
+// untouched, when there is no book or no sheet, or when the table for the sheet's used range would
+// not fit in memory (usedRangeFitsTable, which gives the reason).
+bool importWorkbook(WorkbookAccess& access, FileFailure* reason = nullptr);
 
-// Writes the table into the first sheet of a fresh book (at most 65,536 × 256 cells for .xls,
-// 1,048,576 × 16,384 for .xlsx; sizes ÷ 1.5 and × 0.125) and saves it. An existing file is replaced
-// only when the whole book was written.
-bool exportWorkbook(WorkbookAccess& access);
+// Writes the table into the first sheet of a fresh book (sizes ÷ 1.5 and × 0.125) and saves it. A
+// table with data beyond the kind's sheet (65,536 × 256 cells for .xls, 1,048,576 × 16,384 for
+// .xlsx) or a text longer than its cells hold is refused with the reason, and nothing is written:
+// no data is ever dropped. An existing file is replaced only when the whole book was written.
+bool exportWorkbook(WorkbookAccess& access, FileFailure* reason = nullptr);

@@ -4,6 +4,7 @@
 // .xls files (BIFF8 in a compound file) and .xlsx files (Office Open XML in a zip container).
 #include "files/WorkbookNumberFormats.h"
 
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,6 +32,21 @@ struct SheetLimits {
 constexpr SheetLimits kXlsLimits{65536, 256};
 constexpr SheetLimits kXlsxLimits{1048576, 16384};
 inline SheetLimits limitsOf(BookKind kind) { return kind == BookKind::Xls ? kXlsLimits : kXlsxLimits; }
+// The most characters (UTF-16 code units) an .xls cell holds.
+constexpr size_t kXlsMaxCellText = 32767;
+
+// "A", "B", … "Z", "AA", … for a 0-based column; "A1" for the 0-based cell (0, 0).
+inline void appendColumnName(uint32_t col, std::string& out) {
+    char letters[8];
+    int n = 0;
+    for (++col; col > 0 && n < 8; col = (col - 1) / 26) letters[n++] = static_cast<char>('A' + (col - 1) % 26);
+    while (n > 0) out.push_back(letters[--n]);
+}
+inline void appendCellName(uint32_t row, uint32_t col, std::string& out) {
+    appendColumnName(col, out);
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, uint64_t(row) + 1).ptr);
+}
 
 enum class CellType : uint8_t { Empty, Number, String, Boolean, Blank, Error };
 

@@ -110,11 +110,3 @@ SheetCellText cellText(const workbook::Sheet& sheet, int32_t row, int32_t col, s
     }
     return result;
 }
-
-bool usedRangeFitsTable(const workbook::Sheet& sheet) {
-    constexpr uint64_t kAlwaysFits = 1u << 25;  // every .xls sheet among them
-    constexpr uint64_t kPositionsPerCell = 16;
-    // The table's system row and column included.
-    const uint64_t positions = (static_cast<uint64_t>(sheet.lastRow()) + 1) * (static_cast<uint64_t>(sheet.lastCol()) + 1);
-    return positions <= kAlwaysFits || positions <= kPositionsPerCell * sheet.cells().size();
-}

@@ -26,9 +26,3 @@ struct SheetCellText {
 // (14–17, 176) "2024-3-1", times (18–21, 45–47, 177) "9:5:7", 22 both. Otherwise a string gives its
 // text, a number itself, a boolean "true" or "false", an error its name.
 SheetCellText cellText(const workbook::Sheet& sheet, int32_t row, int32_t col, std::u16string& buffer);
-
-// Whether the table for a sheet's used range stays in proportion to what the sheet holds. The
-// table stores every position of the range, so a few cells far apart (one at A1, one at XFD1048576)
-// would ask for billions of positions: a range of up to 33,554,432 positions always fits (every
-// .xls sheet does), a larger one only when the sheet holds a cell for at least one position in 16.
-bool usedRangeFitsTable(const workbook::Sheet& sheet);

@@ -2,6 +2,7 @@
 
 #include "files/WorkbookBook.h"
 #include "files/WorkbookCellText.h"
+#include "files/WorkbookLimits.h"
 
 #include <cstdio>
 

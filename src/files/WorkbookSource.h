@@ -14,8 +14,8 @@ class WorkbookRows {
 public:
     WorkbookRows();
     ~WorkbookRows();
-    // Loads the book the way an import does; false when it cannot be loaded, has no sheet, or its
-    // used range is out of all proportion to its cells.
+    // Loads the book the way an import does; false when it cannot be loaded, has no sheet, or the
+    // table for its used range would not fit in memory (usedRangeFitsTable).
     bool open(const std::u16string& path);
     // The number of records: the sheet's last row (one past the last used one).
     int64_t count() const;

@@ -130,6 +130,12 @@ bool fitsInOneByte(std::u16string_view text) {
     return true;
 }
 
+std::u16string_view leadingUnits(std::u16string_view text, size_t most) {
+    if (text.size() <= most) return text;
+    const bool splitsPair = most > 0 && text[most - 1] >= 0xD800 && text[most - 1] <= 0xDBFF;
+    return text.substr(0, splitsPair ? most - 1 : most);
+}
+
 void putString(std::string& out, std::u16string_view text, bool shortCount) {
     if (shortCount) put8(out, static_cast<unsigned>(text.size()));
     else put16(out, static_cast<unsigned>(text.size()));

@@ -98,6 +98,9 @@ void putRecord(std::string& out, uint16_t type, std::string_view data);
 // when every character fits in one.
 void putString(std::string& out, std::u16string_view text, bool shortCount = false);
 bool fitsInOneByte(std::u16string_view text);
+// The first `most` code units of a text, one fewer when the last of them would be the first half of
+// a surrogate pair: a text cut to a record's limit never ends in half a character.
+std::u16string_view leadingUnits(std::u16string_view text, size_t most);
 
 // RK: a number in 30 bits, for integers and for doubles with few significant bits, optionally
 // divided by 100.

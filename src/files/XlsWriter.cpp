@@ -27,7 +27,6 @@ constexpr uint16_t kCalcCount = 0x000C, kCalcMode = 0x000D, kPrecision = 0x000E,
 constexpr uint16_t kDefaultCellXf = 15;  // the 16th XF: the default format of cells
 constexpr uint16_t kFirstOwnXf = 16;
 constexpr size_t kMaxXfs = 4000;          // what Excel reads from a BIFF8 file
-constexpr size_t kMaxCellText = 32767;    // characters in one cell
 constexpr size_t kRowsPerBlock = 32;
 constexpr size_t kStringsPerBucket = 8;   // EXTSST: one index entry per this many strings (at least)
 constexpr size_t kMaxBuckets = 128;
@@ -86,7 +85,8 @@ void putSharedStrings(std::string& out, const StringTable& strings, uint32_t tot
     put16(index, static_cast<unsigned>(bucket));
 
     for (uint32_t i = 0; i < strings.size(); ++i) {
-        const std::u16string_view text = strings.at(i).substr(0, kMaxCellText);
+        // The export refuses longer texts; a book given here directly keeps what a cell holds.
+        const std::u16string_view text = leadingUnits(strings.at(i), kXlsMaxCellText);
         const bool narrow = fitsInOneByte(text);
         const size_t width = narrow ? 1 : 2;
         if (current.size() + 3 + (text.empty() ? 0 : width) > biff::kMaxRecordData) flush();
@@ -151,7 +151,7 @@ std::string globals(const Book& book, std::vector<size_t>& sheetOffsetFields) {
     for (auto it = numberFormats.lower_bound(kFirstCustomFormat); it != numberFormats.end(); ++it) {
         std::string d;
         put16(d, it->first);
-        putString(d, std::u16string_view(it->second.code).substr(0, 255));
+        putString(d, leadingUnits(it->second.code, 255));
         putRecord(out, biff::kFormat, d);
     }
     for (int i = 0; i < 15; ++i) putXf(out, 0, true, i == 0 ? 0x00 : 0xF4);
@@ -171,7 +171,7 @@ std::string globals(const Book& book, std::vector<size_t>& sheetOffsetFields) {
         put32(d, 0);  // the sheet's BOF position, filled in once known
         put8(d, 0);   // visible
         put8(d, 0);   // worksheet
-        putString(d, std::u16string_view(book.getSheet(i)->name()).substr(0, 31), true);
+        putString(d, leadingUnits(book.getSheet(i)->name(), 31), true);
         putRecord(out, biff::kBoundSheet, d);
     }
     putRecord(out, kCountry, data16({1, 1}));

@@ -36,23 +36,6 @@ void appendInteger(uint64_t value, std::string& out) {
     out.append(digits, end);
 }
 
-// "A", "B", … "Z", "AA", … for a 0-based column.
-void appendColumnName(uint32_t col, std::string& out) {
-    char letters[4];
-    int n = 0;
-    ++col;
-    while (col > 0 && n < 4) {
-        letters[n++] = static_cast<char>('A' + (col - 1) % 26);
-        col = (col - 1) / 26;
-    }
-    while (n > 0) out.push_back(letters[--n]);
-}
-
-void appendCellName(uint32_t row, uint32_t col, std::string& out) {
-    appendColumnName(col, out);
-    appendInteger(row + 1, out);
-}
-
 std::string sheetPartName(int index) { return "xl/worksheets/sheet" + std::to_string(index + 1) + ".xml"; }
 
 // Sends a part's text to the zip entry a megabyte at a time.

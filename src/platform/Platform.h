@@ -21,6 +21,9 @@ void appendUtf16AsAnsi(std::u16string_view text, std::string& out);
 uint64_t tickCount();
 void sleepMs(uint32_t ms);
 
+// The computer's physical memory in bytes, or 0 when the system does not say.
+uint64_t physicalMemoryBytes();
+
 // Files named by UTF-16 paths.
 FILE* openFile(const std::u16string& path, const char* mode);
 bool fileExists(const std::u16string& path);

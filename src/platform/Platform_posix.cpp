@@ -145,6 +145,13 @@ void sleepMs(uint32_t ms) {
     nanosleep(&ts, nullptr);
 }
 
+uint64_t physicalMemoryBytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
 FILE* openFile(const std::u16string& path, const char* mode) { return std::fopen(utf8Path(path).c_str(), mode); }
 
 bool fileExists(const std::u16string& path) {

@@ -52,6 +52,12 @@ std::string utf16ToAnsi(std::u16string_view text) {
 uint64_t tickCount() { return GetTickCount64(); }
 void sleepMs(uint32_t ms) { Sleep(ms); }
 
+uint64_t physicalMemoryBytes() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+}
+
 FILE* openFile(const std::u16string& path, const char* mode) {
     std::wstring wmode(mode, mode + std::strlen(mode));
     return _wfopen(wide(path), wmode.c_str());

@@ -44,6 +44,22 @@ for book in out.xlsx out.xls; do
 done
 printf 'garbage' > bad.xlsx
 check "damaged workbook" 1 "$(run info bad.xlsx >/dev/null 2>&1; echo $?)"
+# Data beyond what an .xls sheet or cell holds is refused with the limit (exit 1); the old file stays.
+refused() {  # refused NAME CSV REASON
+  printf 'the previous file' > "$1.xls"
+  check "$1: message" "tabvane-cli: $1.xls: $3" "$(run convert "$2" "$1.xls" 2>&1 >/dev/null | tr -d '\r' | grep -v '^Spend: ')"
+  check "$1: exit" 1 "$(run convert "$2" "$1.xls" >/dev/null 2>&1; echo $?)"
+  check "$1: old file kept" "the previous file" "$(cat "$1.xls")"
+}
+seq 1 65536 > rows.csv
+run convert rows.csv rows.xls 2>/dev/null; check "xls at its last row" 0 $?
+echo 65537 >> rows.csv
+refused rows rows.csv "an .xls sheet holds at most 65,536 rows, and the table has data in row 65,537: save it as .xlsx"
+seq -s, 1 257 > cols.csv
+refused cols cols.csv \
+  "an .xls sheet holds at most 256 columns, and the table has data in column 257 (IW): save it as .xlsx"
+head -c 32768 /dev/zero | tr '\0' x > text.csv
+refused text text.csv "an .xls cell holds at most 32,767 characters, and the text in A1 has 32,768: save it as .xlsx"
 # Table operations: each verb on every kind of file, the result read back with dump.
 printf 'name,qty\npear,3\napple,10\nPear,2\nfig,3\n' > ops.csv
 run convert ops.csv ops.tvd 2>/dev/null

@@ -10,7 +10,8 @@ Run with Debian's own interpreter (/usr/bin/python3), which has python3-openpyxl
    sizes that the import rules give (dates, times, percentages, booleans, errors, shared strings,
    empty rows and columns, a used range starting at B3);
 2. files that tabvane-cli writes open in openpyxl and xlrd with the same values, strings and sizes,
-   long and many texts included.
+   long and many texts included;
+3. a text longer than an .xls cell holds is refused, never cut; an .xlsx carries it whole.
 """
 import datetime
 import json
@@ -210,6 +211,35 @@ def check_many_texts(work):
           [sheet.cell(row=len(rows), column=1).value, sheet.cell(row=len(rows), column=2).value])
 
 
+def check_cell_limits(work):
+    """The longest text an .xls cell holds (32,767 UTF-16 units, here ending in a surrogate pair)
+    reaches xlrd whole; one unit more is refused, nothing written, rather than cut. An .xlsx carries
+    a longer text whole to openpyxl and xlrd."""
+    longest = "x" * 32765 + "\U0001F600"
+    longer = "y" * 40000 + "\U0001F600"
+    def csv_of(name, text):
+        path = os.path.join(work, name)
+        with open(path, "w", encoding="utf-8-sig", newline="") as out:
+            out.write(text + "\n")
+        return path
+    xls = os.path.join(work, "longest.xls")
+    run("convert", csv_of("longest.csv", longest), xls)
+    check("longest .xls text in xlrd", longest, xlrd.open_workbook(xls).sheet_by_index(0).cell_value(0, 0))
+
+    refused = os.path.join(work, "too-long.xls")
+    result = subprocess.run([CLI, "convert", csv_of("too-long.csv", "z" * 32768), refused],
+                            capture_output=True, timeout=300)
+    message = [line for line in result.stderr.decode("utf-8").splitlines() if not line.startswith("Spend: ")]
+    check("too long for .xls: refused", (1, [f"tabvane-cli: {refused}: an .xls cell holds at most 32,767 characters, "
+                                             "and the text in A1 has 32,768: save it as .xlsx"], False),
+          (result.returncode, message, os.path.exists(refused)))
+
+    xlsx = os.path.join(work, "longer.xlsx")
+    run("convert", csv_of("longer.csv", longer), xlsx)
+    check("longer .xlsx text in openpyxl", longer, openpyxl.load_workbook(xlsx).worksheets[0]["A1"].value)
+    check("longer .xlsx text in xlrd", longer, xlrd.open_workbook(xlsx).sheet_by_index(0).cell_value(0, 0))
+
+
 def main():
     with tempfile.TemporaryDirectory() as work:
         theirs_xlsx = os.path.join(work, "openpyxl.xlsx")
@@ -220,6 +250,7 @@ def main():
         check_import("xlwt.xls", theirs_xls, 19.125, os.path.join(work, "b.tvd"))
         check_export(work, theirs_xlsx)
         check_many_texts(work)
+        check_cell_limits(work)
     print(f"{len(failures)} failed" if failures else "all passed")
     return 1 if failures else 0
 
