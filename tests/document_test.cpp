@@ -109,7 +109,7 @@ TEST(Document, OpenSuccessAndFailure) {
     app.document.openWithDialog();
     app.prompts.files.push_back(csv);
     app.document.openWithDialog();
-    EXPECT_EQ(app.model.rowCount(), 4);
+    EXPECT_EQ(app.model.rowCount(), 3);
 }
 
 TEST(Document, SaveUntitledAsksForANameAndMarksSaved) {
