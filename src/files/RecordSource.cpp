@@ -16,8 +16,8 @@
 namespace {
 constexpr unsigned kQuote = 34, kLineFeed = 10, kCarriageReturn = 13;
 constexpr size_t kDetectBytes = 1024;
-// Byte classes of the fast path for plain records (no quotes, no carriage returns).
-// A quote is complicated only at the start of a field, where it opens a quoted section.
+// Byte classes of the fast path for plain records (no carriage returns, no quoted sections). A
+// quote is complicated only at the start of a field, where it opens a quoted section.
 constexpr unsigned char kSeparatorByte = 1, kLineFeedByte = 2, kComplicatedByte = 3, kQuoteByte = 4;
 FILE* gTimingOutput = stdout;
 
@@ -35,9 +35,6 @@ int64_t countLineFeeds(const char* bytes, size_t length) {
     return count;
 }
 
-}  // namespace
-
-namespace {
 // The byte order mark at the start of a file, if any, and its length.
 std::optional<SourceEncoding> encodingOfMark(std::string_view head, size_t& markLength) {
     const auto* b = reinterpret_cast<const unsigned char*>(head.data());
@@ -341,7 +338,7 @@ void RecordSource::splitRecord() {
                 addField(start, length, true);
             }
             size_t m = k < n ? k + 1 : n;
-            while (m < n && raw[m] != sep) ++m;  // nothing, as readRecordLine dropped it
+            while (m < n && raw[m] != sep) ++m;  // readRecordLine kept nothing between the two
             if (m >= n) return;  // the record's last field was quoted: no field after it
             fieldStart = m + 1;
             continue;

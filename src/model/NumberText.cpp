@@ -15,39 +15,39 @@ struct NumberScan {
     size_t dot = SIZE_MAX;  // index of the '.', SIZE_MAX for an integer
 };
 
+// Inlined, with the digits gathered in locals: parseNumber runs it on every field of every file
+// read, and a call with the result in memory costs a third of its time.
 template <class Ch>
-NumberScan scanNumber(const Ch* s, size_t n) {
-    NumberScan scan;
-    if (n == 0) return scan;
+[[gnu::always_inline]] inline NumberScan scanNumber(const Ch* s, size_t n) {
+    if (n == 0) return {};
     size_t i = 0;
+    bool negative = false;
     if (s[0] == '0') {
-        if (n > 1 && s[1] != '.') return scan;
+        if (n > 1 && s[1] != '.') return {};
     } else if (s[0] == '-') {
-        if (n == 1) return scan;
-        scan.negative = true;
+        if (n == 1) return {};
+        negative = true;
         i = 1;  // the leading-zero rule does not apply after the sign
     }
-    if (n - i >= 20) return scan;  // more than 19 accepted units
+    if (n - i >= 20) return {};  // more than 19 accepted units
+    uint64_t mantissa = 0;
+    size_t dot = SIZE_MAX;
     for (size_t k = i; k < n; ++k) {
         const Ch c = s[k];
         if (c == '.') {
-            if (scan.dot != SIZE_MAX) return scan;
-            scan.dot = k;
+            if (dot != SIZE_MAX) return {};
+            dot = k;
         } else if (c >= '0' && c <= '9') {
-            scan.mantissa = scan.mantissa * 10 + static_cast<unsigned>(c - '0');
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
         } else {
-            return scan;
+            return {};
         }
     }
-    if (scan.dot != SIZE_MAX) {
-        // At most 19 digits: far below the largest double, so never infinite.
-        scan.kind = NumberClass::Decimal;
-        return scan;
-    }
-    // An integer beyond the 64-bit range stays text, digit for digit, rather than being clamped.
-    const uint64_t limit = scan.negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
-    scan.kind = scan.mantissa <= limit ? NumberClass::Integer : NumberClass::Text;
-    return scan;
+    // At most 19 digits: a decimal is far below the largest double, so never infinite. An integer
+    // beyond the 64-bit range stays text, digit for digit, rather than being clamped.
+    const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
+    if (dot == SIZE_MAX && mantissa > limit) return {};
+    return {dot == SIZE_MAX ? NumberClass::Integer : NumberClass::Decimal, negative, mantissa, dot};
 }
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
