@@ -89,7 +89,8 @@ TEST_F(DelimitedReader, NoRecordIsLostWhenTheSeparatorIsSniffed) {
     // A .csv whose first line holds a tab: read with tabs, the quote in ,"y is inside a field and
     // opens no section, so every line is a record of its own.
     const std::string content = "h1\th2\nx,\"y\nz\",w\nlast\n";
-    EXPECT_EQ(cellsRead(dir, content), (std::vector<std::string>{"0:h1|0:h2", "0:x,\"y|0:", "0:z\",w|0:", "0:last|0:"}));
+    EXPECT_EQ(cellsRead(dir, content),
+              (std::vector<std::string>{"0:h1|0:h2", "0:x,\"y|0:", "0:z\",w|0:", "0:last|0:"}));
 }
 
 TEST_F(DelimitedReader, QuoteInsideAnUnquotedFieldIsOrdinary) {

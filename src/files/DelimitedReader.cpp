@@ -57,6 +57,12 @@ bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separa
         return false;
 
     model.reportProgress(0);
+    // 100 tells the progress listener that the work is over, whatever its outcome.
+    auto fail = [&model](bool cleared) {
+        if (cleared) model.clear();  // part of a file would lose the rest on the next save
+        model.reportProgress(100);
+        return false;
+    };
     // The separator decides where fields start, and with them the quoted sections that may hide
     // line ends: it is settled before the records are counted.
     std::vector<std::u16string> first;
@@ -65,7 +71,7 @@ bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separa
     const int64_t records = source.countRecords();  // also settles UTF-8 or ANSI
     // Rows are numbered with 32 bits and row 0 is the system row: a file with more records cannot
     // be shown whole, and showing part of it would lose the rest on the next save.
-    if (records >= INT32_MAX) return false;
+    if (records >= INT32_MAX) return fail(false);
     model.reportProgress(10);
     model.clear();
 
@@ -76,7 +82,7 @@ bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separa
     }
     size_t fields = source.nextRawRecord();
     model.setTextFormat(TextFileFormat{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed});
-    if (tooWide(fields)) return false;
+    if (tooWide(fields)) return fail(true);
     model.resize(static_cast<int32_t>(records + 1), static_cast<int32_t>(fields + 1));
     std::u16string text;
     storeRecord(model, source, 1, text);
@@ -85,21 +91,17 @@ bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separa
     int64_t progress = 10;
     int32_t row = 1;
     while (source.hasMoreRecords()) {
-        if (row == INT32_MAX - 1) {  // more records than a table holds turned up after counting
-            model.clear();
-            return false;
-        }
+        // More records than were counted (the file grew between the passes) get rows of their
+        // own, as far as a table has rows.
+        if (row == INT32_MAX - 1) return fail(true);
         ++row;
         fields = source.nextRawRecord();
-        if (tooWide(fields)) {
-            model.clear();
-            return false;
-        }
+        if (tooWide(fields)) return fail(true);
         makeRoomForRow(model, row);
         if (static_cast<int64_t>(fields) >= model.colCount())
             model.resize(model.rowCount(), static_cast<int32_t>(fields + 1));
         storeRecord(model, source, row, text);
-        if (step > 0 && row % step == 0 && progress < 100) model.reportProgressStep(progress++);
+        if (step > 0 && row % step == 0) model.reportProgressStep(progress++);
     }
     // Fewer records than counted (the file changed between the passes) leave no empty rows behind.
     if (row + 1 != model.rowCount()) model.resize(row + 1, model.colCount());
