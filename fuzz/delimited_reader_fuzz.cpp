@@ -55,8 +55,7 @@ int64_t countedRecords(const std::u16string& path, char16_t separator, size_t un
     RecordSource source;
     require(source.open(path, separator, units, units), "the file opens");
     std::vector<std::u16string> first;
-    source.nextRecord(first);
-    if (first.size() == 1) source.sniffSeparator(first);
+    source.readFirstRecord(first);
     return source.countRecords();
 }
 

@@ -43,23 +43,21 @@ constexpr size_t kBufferSizes[] = {0, 1, 2, 3, 5, 7, 16, 61};
 
 // The table read from `content` with the default buffers; the same table must come out of every
 // small buffer size, and the counting pass must agree with it.
-std::vector<std::string> cellsRead(TempDir& dir, const std::string& content, const std::string& name = "t.csv",
-                                   char16_t separator = u',') {
-    const std::u16string path = dir.write(name, content);
+std::vector<std::string> cellsRead(TempDir& dir, const std::string& content) {
+    const std::u16string path = dir.write("t.csv", content);
     std::vector<std::string> expected;
     for (size_t units : kBufferSizes) {
         CDataCore m;
-        EXPECT_TRUE(readDelimited(m, path, separator, units)) << name << " buffer " << units;
+        EXPECT_TRUE(readDelimited(m, path, u',', units)) << "buffer " << units;
         if (units == 0) {
             expected = cells(m);
             RecordSource source;
-            EXPECT_TRUE(source.open(path, separator));
+            EXPECT_TRUE(source.open(path, u','));
             std::vector<std::u16string> first;
-            source.nextRecord(first);
-            if (first.size() == 1) source.sniffSeparator(first);
+            source.readFirstRecord(first);
             EXPECT_EQ(source.countRecords(), static_cast<int64_t>(expected.size())) << content;
         } else {
-            EXPECT_EQ(cells(m), expected) << name << " buffer " << units;
+            EXPECT_EQ(cells(m), expected) << "buffer " << units;
         }
     }
     return expected;

@@ -63,11 +63,8 @@ bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separa
         model.reportProgress(100);
         return false;
     };
-    // The separator decides where fields start, and with them the quoted sections that may hide
-    // line ends: it is settled before the records are counted.
     std::vector<std::u16string> first;
-    source.nextRecord(first);
-    if (first.size() == 1) source.sniffSeparator(first);
+    source.readFirstRecord(first);
     const int64_t records = source.countRecords();  // also settles UTF-8 or ANSI
     // Rows are numbered with 32 bits and row 0 is the system row: a file with more records cannot
     // be shown whole, and showing part of it would lose the rest on the next save.

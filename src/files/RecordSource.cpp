@@ -543,6 +543,11 @@ TextFileEncoding RecordSource::textEncoding() const {
     }
 }
 
+void RecordSource::readFirstRecord(std::vector<std::u16string>& firstRecord) {
+    nextRecord(firstRecord);
+    if (firstRecord.size() == 1) sniffSeparator(firstRecord);
+}
+
 void RecordSource::sniffSeparator(std::vector<std::u16string>& firstRecord) {
     if (firstRecord.size() != 1) return;
     for (char16_t candidate : {u',', u'\t', u'|', u';', u':', u' '}) {

@@ -74,6 +74,10 @@ public:
     // Called with a first record of exactly one field: switches to the first of "," tab "|" ";"
     // ":" space that occurs in it and reads the first record again.
     void sniffSeparator(std::vector<std::u16string>& firstRecord);
+    // Reads the first record and, when it has exactly one field, sniffs the separator. The
+    // separator decides where fields start, and with them the quoted sections that may hide line
+    // ends: it is settled before the records are counted.
+    void readFirstRecord(std::vector<std::u16string>& firstRecord);
 
     // Access to the fields of the last raw record.
     size_t fieldCount() const { return mFieldCount; }
