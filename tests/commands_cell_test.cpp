@@ -63,6 +63,8 @@ TEST_F(CellEditTest, NumberDetectionOfTypedText) {
         {"007", CellKind::Text},    {"1.2.3", CellKind::Text}, {"1e5", CellKind::Text},
         {" 12", CellKind::Text},    {"-01", CellKind::Integer}, {".", CellKind::Real},
         {"5.", CellKind::Real},     {"12345678901234567890", CellKind::Text},
+        {"-9223372036854775808", CellKind::Integer}, {"9223372036854775808", CellKind::Text},
+        {"9999999999999999999", CellKind::Text},  // beyond 64 bits: kept as typed, not clamped
     };
     for (const auto& [text, kind] : cases) {
         type(singleCell(1, 1), text);
@@ -70,6 +72,8 @@ TEST_F(CellEditTest, NumberDetectionOfTypedText) {
     }
     type(singleCell(1, 1), "-01");
     EXPECT_EQ(model.cellAt(1, 1).integer(), -1);
+    type(singleCell(1, 1), "9999999999999999999");
+    EXPECT_EQ(textAt(model, 1, 1), "9999999999999999999");
 }
 
 TEST_F(CellEditTest, EmptyTextEmptiesCellsAndKeepsScriptKind) {

@@ -77,7 +77,7 @@ TEST_F(DelimitedWriter, CsvToNativeAndBackGivesTheWritersBytes) {
     ASSERT_TRUE(read(back, native));
     const auto out = dir.file("out.csv");
     ASSERT_TRUE(writeDelimited(back, out, u','));
-    EXPECT_EQ(TempDir::read(out), "h1,\"h,2\",h3\n1,2.5,say \"hi\"\n0,007,\"multi\nline\"\n,,\n");
+    EXPECT_EQ(TempDir::read(out), "h1,\"h,2\",h3\n1,2.5,say \"hi\"\n0,007,\"multi\nline\"\n");
 }
 
 TEST_F(DelimitedWriter, FailedSaveKeepsThePreviousFile) {

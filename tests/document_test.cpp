@@ -115,7 +115,7 @@ TEST(Document, OpenSuccessAndFailure) {
     app.document.openWithDialog();
     app.prompts.files.push_back(csv);
     app.document.openWithDialog();
-    EXPECT_EQ(app.model.rowCount(), 4);
+    EXPECT_EQ(app.model.rowCount(), 3);
 }
 
 // New and open ask to save a modified table first; only what the answer allows goes.

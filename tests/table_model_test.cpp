@@ -36,7 +36,13 @@ TEST(TableModel, SetValueTextClassifiesNumbers) {
         {"12345678901234567890", CellKind::Text, "12345678901234567890"},
         {"-1234567890123456789", CellKind::Integer, "-1234567890123456789"},
         {"123456789012345678.9", CellKind::Text, "123456789012345678.9"},  // 20 units
-        {"9999999999999999999", CellKind::Integer, "9223372036854775807"},  // saturates
+        // Integers beyond the 64-bit range are kept as text, never clamped.
+        {"9223372036854775807", CellKind::Integer, "9223372036854775807"},
+        {"9223372036854775808", CellKind::Text, "9223372036854775808"},
+        {"-9223372036854775808", CellKind::Integer, "-9223372036854775808"},
+        {"-9223372036854775809", CellKind::Text, "-9223372036854775809"},
+        {"9999999999999999999", CellKind::Text, "9999999999999999999"},
+        {"9999999999999999.99", CellKind::Real, "10000000000000000"},  // a decimal stays a real
         {"汉字", CellKind::Text, "汉字"},
     };
     CDataCore m;

@@ -1,7 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 class CDataCore;
 
-// Replaces the table with a delimited text file; false (table untouched) when it cannot be opened.
-bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separator);
+// Replaces the table with a delimited text file and records the file's encoding and line ends in
+// the model. False when it cannot be opened or holds more records than a table has rows (the
+// table untouched either way), or has a record with more fields than a table has columns (the
+// table left empty). bufferUnits, when not 0, sets the input and record buffers to that many units
+// of the file, so that tests and the fuzzer can put buffer boundaries anywhere.
+bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separator, size_t bufferUnits = 0);

@@ -16,8 +16,9 @@
 namespace {
 constexpr unsigned kQuote = 34, kLineFeed = 10, kCarriageReturn = 13;
 constexpr size_t kDetectBytes = 1024;
-// Byte classes of the fast path for plain records (no quotes, no carriage returns).
-constexpr unsigned char kSeparatorByte = 1, kLineFeedByte = 2, kComplicatedByte = 3;
+// Byte classes of the fast path for plain records (no carriage returns, no quoted sections). A
+// quote is complicated only at the start of a field, where it opens a quoted section.
+constexpr unsigned char kSeparatorByte = 1, kLineFeedByte = 2, kComplicatedByte = 3, kQuoteByte = 4;
 FILE* gTimingOutput = stdout;
 
 int64_t countLineFeeds(const char* bytes, size_t length) {
@@ -34,59 +35,48 @@ int64_t countLineFeeds(const char* bytes, size_t length) {
     return count;
 }
 
-int continuationBytes(unsigned lead) {
-    if (lead <= 0xDF) return 1;
-    if (lead <= 0xEF) return 2;
-    if (lead <= 0xF7) return 3;
-    if (lead <= 0xFB) return 4;
-    if (lead <= 0xFD) return 5;
-    return 4;  // 0xFE and 0xFF
+// The byte order mark at the start of a file, if any, and its length.
+std::optional<SourceEncoding> encodingOfMark(std::string_view head, size_t& markLength) {
+    const auto* b = reinterpret_cast<const unsigned char*>(head.data());
+    markLength = 0;
+    if (head.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        markLength = 3;
+        return SourceEncoding::Utf8;
+    }
+    if (head.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        markLength = 2;
+        return SourceEncoding::Utf16Le;
+    }
+    if (head.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+        markLength = 2;
+        return SourceEncoding::Utf16Be;
+    }
+    return std::nullopt;
 }
 }  // namespace
 
 SourceEncoding encodingOfPrefix(std::string_view head, size_t& startOffset) {
-    const auto* b = reinterpret_cast<const unsigned char*>(head.data());
-    startOffset = 0;
-    if (head.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-        startOffset = 3;
-        return SourceEncoding::Utf8;
-    }
-    if (head.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
-        startOffset = 2;
-        return SourceEncoding::Utf16Le;
-    }
-    if (head.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
-        startOffset = 2;
-        return SourceEncoding::Utf16Be;
-    }
-    const size_t n = head.size() < kDetectBytes ? head.size() : kDetectBytes;
-    bool sawHighByte = false;
-    for (size_t i = 0; i < n;) {
-        unsigned lead = b[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        sawHighByte = true;
-        if (lead <= 0xBF) return SourceEncoding::Ansi;  // a continuation byte where a lead byte belongs
-        int extra = continuationBytes(lead);
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= n) return SourceEncoding::Utf8;  // cut off by the end of what we look at
-            if ((b[i + k] & 0xC0) != 0x80) return SourceEncoding::Ansi;
-        }
-        i += extra + 1;
-    }
-    return sawHighByte ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
+    if (std::optional<SourceEncoding> marked = encodingOfMark(head, startOffset)) return *marked;
+    Utf8Check check;
+    check.feed(reinterpret_cast<const unsigned char*>(head.data()), std::min(head.size(), kDetectBytes));
+    return !check.foundInvalid() && check.sawHighByte() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
 }
 
 std::optional<SourceEncoding> detectEncoding(const std::u16string& path) {
     FILE* f = platform::openFile(path, "rb");
     if (!f) return std::nullopt;
-    char head[kDetectBytes];
-    size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
+    std::vector<char> buffer(65536);
+    size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
     size_t offset;
-    return encodingOfPrefix(std::string_view(head, n), offset);
+    std::optional<SourceEncoding> kind = encodingOfMark(std::string_view(buffer.data(), n), offset);
+    Utf8Check check;
+    while (!kind && n != 0 && !check.foundInvalid()) {
+        check.feed(reinterpret_cast<const unsigned char*>(buffer.data()), n);
+        n = std::fread(buffer.data(), 1, buffer.size(), f);
+    }
+    std::fclose(f);
+    if (kind) return kind;
+    return check.isUtf8Text() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
 }
 
 void RecordSource::setTimingOutput(FILE* stream) { gTimingOutput = stream; }
@@ -106,7 +96,7 @@ void RecordSource::close() {
     mWorkbook.reset();
 }
 
-bool RecordSource::open(const std::u16string& path, char16_t separator, size_t recordUnits) {
+bool RecordSource::open(const std::u16string& path, char16_t separator, size_t recordUnits, size_t inputUnits) {
     close();
     if (separator == 0) {
         auto rows = std::make_unique<WorkbookRows>();
@@ -124,7 +114,7 @@ bool RecordSource::open(const std::u16string& path, char16_t separator, size_t r
     size_t got = std::fread(head, 1, sizeof head, f);
     SourceEncoding kind = encodingOfPrefix(std::string_view(head, got), mStartOffset);
     mUnitSize = (kind == SourceEncoding::Utf16Le || kind == SourceEncoding::Utf16Be) ? 2 : 1;
-    mInputUnits = mUnitSize == 2 ? kWideInputUnits : kByteInputUnits;
+    mInputUnits = inputUnits ? inputUnits : mUnitSize == 2 ? kWideInputUnits : kByteInputUnits;
     mInput = static_cast<char*>(std::malloc(mInputUnits * mUnitSize));
     mRecordCapacity = recordUnits ? recordUnits : 1;
     mRecord = static_cast<char*>(std::malloc(mRecordCapacity * mUnitSize));
@@ -145,7 +135,7 @@ void RecordSource::setByteClasses() {
     std::memset(mByteClass, 0, sizeof mByteClass);
     if (mSeparator < 256) mByteClass[mSeparator] = kSeparatorByte;
     mByteClass[kLineFeed] = kLineFeedByte;
-    mByteClass[kQuote] = kComplicatedByte;
+    mByteClass[kQuote] = kQuoteByte;
     mByteClass[kCarriageReturn] = kComplicatedByte;
 }
 
@@ -160,11 +150,13 @@ void RecordSource::rewind() {
     platform::seekTo(mFile, static_cast<int64_t>(mStartOffset));
     mPos = mFill = 1;  // not exhausted; the next unit refills the buffer
     mRecordLength = 0;
+    mLineEnd = LineEnd::None;
 }
 
 bool RecordSource::refill() {
     size_t bytes = std::fread(mInput, 1, mInputUnits * mUnitSize, mFile);  // a read error ends the input
     size_t units = bytes / mUnitSize;
+    if (mCheckingUtf8) mUtf8.feed(reinterpret_cast<const unsigned char*>(mInput), bytes);
     if (mUnitSize == 2 && mKind == SourceEncoding::Utf16Be) {
         auto* u = reinterpret_cast<uint16_t*>(mInput);
         for (size_t i = 0; i < units; ++i) u[i] = static_cast<uint16_t>((u[i] >> 8) | (u[i] << 8));
@@ -212,9 +204,30 @@ void RecordSource::store(Unit c) {
     storeRun(&c, 1);
 }
 
+bool RecordSource::hasMoreRecords() {
+    if (mWorkbook) return !atEnd();
+    if (!mFile) return false;
+    if (mPos < mFill) return true;
+    return mFill != 0 && refill();
+}
+
+// After a carriage return that ends a record: a line feed right after it belongs to the same line end.
+template <class Unit>
+void RecordSource::endAtCarriageReturn() {
+    Unit next;
+    mLineEnd = LineEnd::CarriageReturn;
+    if (peekUnit(next) && next == kLineFeed) {
+        ++mPos;
+        mLineEnd = LineEnd::CarriageReturnLineFeed;
+    }
+}
+
+// One raw record: quoted sections keep their quotes, whatever follows a closing quote up to the
+// next separator or line end is dropped. Only a quote at the start of a field opens a section.
 template <class Unit, bool Store>
 void RecordSource::readRecordLine() {
     mRecordLength = 0;
+    mLineEnd = LineEnd::None;
     const Unit sep = static_cast<Unit>(mSeparator);
     auto keep = [this](Unit c) {
         if constexpr (Store) store(c);
@@ -224,14 +237,11 @@ void RecordSource::readRecordLine() {
         if constexpr (Store) storeRun(run, n);
         else mRecordLength += n;
     };
-    auto endAtCarriageReturn = [this]() {
-        Unit next;
-        if (peekUnit(next) && next == kLineFeed) ++mPos;
-    };
+    auto endAtLineFeed = [this] { mLineEnd = LineEnd::LineFeed; };
     Unit c;
     if (!nextUnit(c)) return;
     for (;;) {
-        if (c == kLineFeed) return;
+        if (c == kLineFeed) return endAtLineFeed();
         if (c == kQuote) {
             keep(c);
             for (;;) {
@@ -258,20 +268,15 @@ void RecordSource::readRecordLine() {
             for (;;) {
                 if (!nextUnit(c)) return;
                 if (c == sep) break;
-                if (c == kLineFeed) return;
-                if (c == kCarriageReturn) {
-                    endAtCarriageReturn();
-                    return;
-                }
+                if (c == kLineFeed) return endAtLineFeed();
+                if (c == kCarriageReturn) return endAtCarriageReturn<Unit>();
             }
         } else {
+            // An unquoted field: quotes in it are ordinary characters.
             for (;;) {
                 if (c == sep) break;
-                if (c == kLineFeed) return;
-                if (c == kCarriageReturn) {
-                    endAtCarriageReturn();
-                    return;
-                }
+                if (c == kLineFeed) return endAtLineFeed();
+                if (c == kCarriageReturn) return endAtCarriageReturn<Unit>();
                 keep(c);
                 const Unit* buf = reinterpret_cast<const Unit*>(mInput);
                 size_t j = mPos;
@@ -290,6 +295,10 @@ void RecordSource::readRecordLine() {
     }
 }
 
+// Splits the raw record that readRecordLine made into fields. A field that starts with a quote is
+// a quoted section: its value runs to the closing quote, a doubled quote standing for one, and a
+// section without a closing quote runs to the end of the record. Any other field runs to the next
+// separator, quotes in it included.
 template <class Unit>
 void RecordSource::splitRecord() {
     mFieldCount = 0;
@@ -300,56 +309,52 @@ void RecordSource::splitRecord() {
     if (n == 0) return;
     const Unit sep = static_cast<Unit>(mSeparator);
     size_t fieldStart = 0;
-    size_t i = 0;
-    while (i < n) {
-        Unit c = raw[i];
-        if (c == sep) {
-            addField(fieldStart, i - fieldStart, false);
-            fieldStart = ++i;
-            continue;
-        }
-        if (c != kQuote) {
-            ++i;
-            continue;
-        }
-        // A quoted section: its value runs to the closing quote, a doubled quote standing for one.
-        size_t open = i + 1;
-        size_t k = open;
-        bool doubled = false;
-        while (k < n) {
-            if (raw[k] == kQuote) {
-                if (k + 1 < n && raw[k + 1] == kQuote) {
-                    doubled = true;
-                    k += 2;
-                    continue;
+    for (;;) {
+        if (fieldStart < n && raw[fieldStart] == kQuote) {
+            const size_t open = fieldStart + 1;
+            size_t k = open;
+            bool doubled = false;
+            while (k < n) {
+                if (raw[k] == kQuote) {
+                    if (k + 1 < n && raw[k + 1] == kQuote) {
+                        doubled = true;
+                        k += 2;
+                        continue;
+                    }
+                    break;
                 }
-                break;
+                ++k;
             }
-            ++k;
-        }
-        if (!doubled) {
-            addField(open, k - open, false);
-        } else {
-            size_t start = mScratch.size() / sizeof(Unit);
-            size_t length = 0;
-            for (size_t q = open; q < k; ++q) {
-                mScratch.append(reinterpret_cast<const char*>(raw + q), sizeof(Unit));
-                ++length;
-                if (raw[q] == kQuote) ++q;  // keep one of the pair
+            if (!doubled) {
+                addField(open, k - open, false);
+            } else {
+                size_t start = mScratch.size() / sizeof(Unit);
+                size_t length = 0;
+                for (size_t q = open; q < k; ++q) {
+                    mScratch.append(reinterpret_cast<const char*>(raw + q), sizeof(Unit));
+                    ++length;
+                    if (raw[q] == kQuote) ++q;  // keep one of the pair
+                }
+                addField(start, length, true);
             }
-            addField(start, length, true);
+            size_t m = k < n ? k + 1 : n;
+            while (m < n && raw[m] != sep) ++m;  // readRecordLine kept nothing between the two
+            if (m >= n) return;  // the record's last field was quoted: no field after it
+            fieldStart = m + 1;
+            continue;
         }
-        size_t m = k < n ? k + 1 : n;
-        while (m < n && raw[m] != sep) ++m;
-        if (m >= n) return;  // the record's last field was quoted: no field after it
-        fieldStart = i = m + 1;
+        size_t end = fieldStart;
+        while (end < n && raw[end] != sep) ++end;
+        addField(fieldStart, end - fieldStart, false);
+        if (end >= n) return;
+        fieldStart = end + 1;
     }
-    addField(fieldStart, n - fieldStart, false);
 }
 
-// The common case of an 8-bit record that lies whole in the input buffer and has neither quotes nor
-// carriage returns: its fields are the pieces between separators, read where they stand. This is
-// exactly what the general reader makes of such a record. False (nothing consumed) otherwise.
+// The common case of an 8-bit record that lies whole in the input buffer, ends with a line feed and
+// has neither carriage returns nor a quote at the start of a field: its fields are the pieces
+// between separators, read where they stand. This is exactly what the general reader makes of such
+// a record. False (nothing consumed) otherwise.
 bool RecordSource::readPlainRecordInPlace() {
     if (mPos >= mFill) return false;
     const unsigned char* start = reinterpret_cast<const unsigned char*>(mInput) + mPos;
@@ -370,8 +375,13 @@ bool RecordSource::readPlainRecordInPlace() {
                 mRecordBase = reinterpret_cast<const char*>(start);
                 mRecordLength = length;
                 mPos += length + 1;
+                mLineEnd = LineEnd::LineFeed;
                 return true;
             }
+            case kQuoteByte:
+                if (static_cast<size_t>(p - start) != fieldStart) return false;  // inside an unquoted field
+                plain = false;
+                return true;
             default: plain = false; return true;
         }
     };
@@ -408,13 +418,25 @@ bool RecordSource::readPlainRecordInPlace() {
     return false;
 }
 
-// Counting pass shortcut: when the rest of the buffer has no quotes and no carriage returns, every
-// line feed in it ends one record. Returns the records skipped (0 when the shortcut does not apply).
+// Whether a quote in these bytes, which begin at the start of a record and hold no carriage return,
+// stands at the start of a field (and so may open a quoted section that hides line feeds).
+bool RecordSource::opensQuotedSection(const char* bytes, size_t length) const {
+    const char* end = bytes + length;
+    for (const char* q = bytes; (q = static_cast<const char*>(std::memchr(q, kQuote, static_cast<size_t>(end - q))));
+         ++q) {
+        if (q == bytes || q[-1] == kLineFeed || static_cast<unsigned char>(q[-1]) == mSeparator) return true;
+    }
+    return false;
+}
+
+// Counting pass shortcut: when the rest of the buffer has no carriage returns and no quote at the
+// start of a field, every line feed in it ends one record. Returns the records skipped (0 when the
+// shortcut does not apply).
 int64_t RecordSource::skipPlainRecords() {
     if (mUnitSize != 1 || mPos >= mFill) return 0;
     const char* start = mInput + mPos;
     const size_t length = mFill - mPos;
-    if (std::memchr(start, kQuote, length) || std::memchr(start, kCarriageReturn, length)) return 0;
+    if (std::memchr(start, kCarriageReturn, length) || opensQuotedSection(start, length)) return 0;
     const int64_t records = countLineFeeds(start, length);
     if (records == 0) return 0;
     size_t afterLast = length;
@@ -445,6 +467,7 @@ size_t RecordSource::nextRawRecord() {
 size_t RecordSource::nextSheetRecord() {
     mWorkbook->next(mSheetFields);
     mFieldCount = 0;
+    mLineEnd = LineEnd::None;
     for (const std::u16string& field : mSheetFields) {
         addField(mScratch.size() / 2, field.size(), true);
         mScratch.append(reinterpret_cast<const char*>(field.data()), field.size() * 2);
@@ -482,16 +505,18 @@ void RecordSource::nextRecord(std::vector<std::u16string>& fields) {
 int64_t RecordSource::countRecords() {
     if (mWorkbook) return mWorkbook->count();
     if (!mFile) return 0;
-    rewind();
     const uint64_t started = platform::tickCount();
+    // The pass reads every byte anyway: a file without a byte order mark is told UTF-8 or ANSI by
+    // all of it, so that text far into the file is not misread.
+    mCheckingUtf8 = mUnitSize == 1 && mStartOffset == 0;
+    mUtf8 = Utf8Check{};
+    rewind();
     auto readOne = [this] {
         if (mUnitSize == 2) readRecordLine<uint16_t, false>();
         else readRecordLine<uint8_t, false>();
     };
     int64_t count = 0;
-    readOne();
-    if (mRecordLength != 0 || !atEnd()) ++count;
-    while (!atEnd()) {
+    while (hasMoreRecords()) {
         if (int64_t skipped = skipPlainRecords()) {
             count += skipped;
             continue;
@@ -499,12 +524,28 @@ int64_t RecordSource::countRecords() {
         readOne();
         ++count;
     }
+    if (mCheckingUtf8) mKind = mUtf8.isUtf8Text() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
+    mCheckingUtf8 = false;
     rewind();
     if (gTimingOutput) {
         std::fprintf(gTimingOutput, "Spend: %llu\n", static_cast<unsigned long long>(platform::tickCount() - started));
         std::fflush(gTimingOutput);
     }
     return count;
+}
+
+TextFileEncoding RecordSource::textEncoding() const {
+    switch (mKind.value_or(SourceEncoding::Ansi)) {
+        case SourceEncoding::Utf8: return mStartOffset != 0 ? TextFileEncoding::Utf8Bom : TextFileEncoding::Utf8;
+        case SourceEncoding::Utf16Le: return TextFileEncoding::Utf16Le;
+        case SourceEncoding::Utf16Be: return TextFileEncoding::Utf16Be;
+        default: return TextFileEncoding::Ansi;
+    }
+}
+
+void RecordSource::readFirstRecord(std::vector<std::u16string>& firstRecord) {
+    nextRecord(firstRecord);
+    if (firstRecord.size() == 1) sniffSeparator(firstRecord);
 }
 
 void RecordSource::sniffSeparator(std::vector<std::u16string>& firstRecord) {

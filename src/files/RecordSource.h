@@ -1,6 +1,9 @@
 #pragma once
 // Reads a delimited text file one record at a time: detects its encoding, honours quoted fields
 // that span lines and splits records into fields.
+#include "files/Utf8Check.h"
+#include "model/TextFileFormat.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,9 +16,15 @@ enum class SourceEncoding { Utf8, Ansi, Utf16Le, Utf16Be, Workbook };
 
 class WorkbookRows;
 
+// How a line of a delimited file ended.
+enum class LineEnd { None, LineFeed, CarriageReturnLineFeed, CarriageReturn };
+
+// The encoding of a file: its byte order mark, else UTF-8 when every byte of it is valid UTF-8 and
+// some byte is 0x80 or above, else ANSI. None when it cannot be opened.
 std::optional<SourceEncoding> detectEncoding(const std::u16string& path);
-// The encoding that the first bytes of a file show (the byte order mark, else UTF-8 validity of up
-// to the first 1024 bytes), and how many bytes of mark to skip.
+// The encoding that the first bytes of a file suggest (the byte order mark, else UTF-8 validity of
+// up to the first 1024 bytes, a sequence cut off by their end not counting against it), and how
+// many bytes of mark to skip. Until the counting pass has checked every byte, a source goes by it.
 SourceEncoding encodingOfPrefix(std::string_view head, size_t& startOffset);
 
 class RecordSource {
@@ -31,15 +40,20 @@ public:
 
     // openSource: false when the file cannot be opened. A separator of 0 asks for the first sheet of
     // a workbook (.xlsx by the path's last four characters, .xls otherwise): kind Workbook, one
-    // record per sheet row, one field per column of the sheet's used range.
-    bool open(const std::u16string& path, char16_t separator, size_t recordUnits = kRecordUnits);
+    // record per sheet row, one field per column of the sheet's used range. The buffer sizes are in
+    // units of the file (an inputUnits of 0 takes kByteInputUnits or kWideInputUnits); small ones
+    // let tests and the fuzzer put buffer boundaries everywhere. The record buffer grows as needed.
+    bool open(const std::u16string& path, char16_t separator, size_t recordUnits = kRecordUnits,
+              size_t inputUnits = 0);
     void close();
     std::optional<SourceEncoding> kind() const { return mKind; }
     char16_t separator() const { return mSeparator; }
     size_t startOffset() const { return mStartOffset; }
 
     // Counts the records and leaves the source rewound; writes "Spend: <ms>" to the timing output.
-    // A workbook's count is its sheet's last row.
+    // A line end ends a record; one at the very end of the file starts no further record. A file
+    // without a byte order mark is checked for UTF-8 on the way, every byte of it, and its kind
+    // becomes Utf8 or Ansi by that. A workbook's count is its sheet's last row.
     int64_t countRecords();
     // Where the counting pass's timing line goes: standard output unless a tool whose standard
     // output is data moves it (null silences it).
@@ -48,11 +62,22 @@ public:
     void nextRecord(std::vector<std::u16string>& fields);
     // The next record split into fields but not decoded; fieldUnits/fieldText give them.
     size_t nextRawRecord();
+    // True while a record remains to be read (it may refill the input, which ends the last raw
+    // record's fields). atEnd only tells that a read has already found nothing more.
+    bool hasMoreRecords();
     bool atEnd() const { return mFill == 0; }
+    // How the last record read ended (None at the end of the input or for a workbook).
+    LineEnd lastLineEnd() const { return mLineEnd; }
+    // The kind as the encoding of a text file (Ansi for a workbook).
+    TextFileEncoding textEncoding() const;
     void rewind();
     // Called with a first record of exactly one field: switches to the first of "," tab "|" ";"
     // ":" space that occurs in it and reads the first record again.
     void sniffSeparator(std::vector<std::u16string>& firstRecord);
+    // Reads the first record and, when it has exactly one field, sniffs the separator. The
+    // separator decides where fields start, and with them the quoted sections that may hide line
+    // ends: it is settled before the records are counted.
+    void readFirstRecord(std::vector<std::u16string>& firstRecord);
 
     // Access to the fields of the last raw record.
     size_t fieldCount() const { return mFieldCount; }
@@ -92,6 +117,9 @@ private:
     size_t nextSheetRecord();
     void setByteClasses();
     int64_t skipPlainRecords();
+    bool opensQuotedSection(const char* bytes, size_t length) const;
+    template <class Unit>
+    void endAtCarriageReturn();
 
     FILE* mFile = nullptr;
     std::optional<SourceEncoding> mKind;
@@ -104,6 +132,9 @@ private:
     size_t mInputUnits = 0;
     size_t mPos = 0;
     size_t mFill = 1;  // 0 only after a read returned nothing
+    LineEnd mLineEnd = LineEnd::None;
+    bool mCheckingUtf8 = false;  // during a counting pass: every refill goes through mUtf8
+    Utf8Check mUtf8;
 
     // Raw text of the current record.
     char* mRecord = nullptr;

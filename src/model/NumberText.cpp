@@ -6,29 +6,48 @@
 #include <limits>
 
 namespace {
+// What classifyNumber sees in a text: its class, and for a number the sign, the digits as one
+// integer (at most 19 of them, so no overflow) and where the point is.
+struct NumberScan {
+    NumberClass kind = NumberClass::Text;
+    bool negative = false;
+    uint64_t mantissa = 0;
+    size_t dot = SIZE_MAX;  // index of the '.', SIZE_MAX for an integer
+};
+
+// Inlined, with the digits gathered in locals: parseNumber runs it on every field of every file
+// read, and a call with the result in memory costs a third of its time.
 template <class Ch>
-NumberClass classify(const Ch* s, size_t n) {
-    if (n == 0) return NumberClass::Text;
+[[gnu::always_inline]] inline NumberScan scanNumber(const Ch* s, size_t n) {
+    if (n == 0) return {};
     size_t i = 0;
+    bool negative = false;
     if (s[0] == '0') {
-        if (n > 1 && s[1] != '.') return NumberClass::Text;
+        if (n > 1 && s[1] != '.') return {};
     } else if (s[0] == '-') {
-        if (n == 1) return NumberClass::Text;
+        if (n == 1) return {};
+        negative = true;
         i = 1;  // the leading-zero rule does not apply after the sign
     }
-    bool dot = false;
-    size_t accepted = 0;
-    for (; i < n; ++i) {
-        Ch c = s[i];
+    if (n - i >= 20) return {};  // more than 19 accepted units
+    uint64_t mantissa = 0;
+    size_t dot = SIZE_MAX;
+    for (size_t k = i; k < n; ++k) {
+        const Ch c = s[k];
         if (c == '.') {
-            if (dot) return NumberClass::Text;
-            dot = true;
-        } else if (c < '0' || c > '9') {
-            return NumberClass::Text;
+            if (dot != SIZE_MAX) return {};
+            dot = k;
+        } else if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+        } else {
+            return {};
         }
-        if (++accepted >= 20) return NumberClass::Text;
     }
-    return dot ? NumberClass::Decimal : NumberClass::Integer;
+    // At most 19 digits: a decimal is far below the largest double, so never infinite. An integer
+    // beyond the 64-bit range stays text, digit for digit, rather than being clamped.
+    const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
+    if (dot == SIZE_MAX && mantissa > limit) return {};
+    return {dot == SIZE_MAX ? NumberClass::Integer : NumberClass::Decimal, negative, mantissa, dot};
 }
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -39,51 +58,25 @@ bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 NumberClass parseNumber(std::string_view text, int64_t& integer, double& real) {
-    const size_t n = text.size();
-    if (n == 0) return NumberClass::Text;
-    const char* s = text.data();
-    size_t i = 0;
-    bool negative = false;
-    if (s[0] == '0') {
-        if (n > 1 && s[1] != '.') return NumberClass::Text;
-    } else if (s[0] == '-') {
-        if (n == 1) return NumberClass::Text;
-        negative = true;
-        i = 1;
-    }
-    if (n - i >= 20) return NumberClass::Text;  // more than 19 accepted units
-    uint64_t mantissa = 0;
-    size_t dot = SIZE_MAX;
-    for (size_t k = i; k < n; ++k) {
-        char c = s[k];
-        if (c == '.') {
-            if (dot != SIZE_MAX) return NumberClass::Text;
-            dot = k;
-        } else if (c >= '0' && c <= '9') {
-            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');  // at most 19 digits: no overflow
-        } else {
-            return NumberClass::Text;
-        }
-    }
-    if (dot == SIZE_MAX) {
-        const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
-        if (mantissa > limit) mantissa = limit;  // saturate like the C library does
-        integer = negative ? static_cast<int64_t>(0 - mantissa) : static_cast<int64_t>(mantissa);
+    const NumberScan scan = scanNumber(text.data(), text.size());
+    if (scan.kind == NumberClass::Integer) {
+        integer = scan.negative ? static_cast<int64_t>(0 - scan.mantissa) : static_cast<int64_t>(scan.mantissa);
         return NumberClass::Integer;
     }
-    const size_t fraction = n - dot - 1;
-    if (mantissa < (uint64_t(1) << 53) && fraction <= 22) {
+    if (scan.kind != NumberClass::Decimal) return scan.kind;
+    const size_t fraction = text.size() - scan.dot - 1;
+    if (scan.mantissa < (uint64_t(1) << 53) && fraction <= 22) {
         // Both operands are exact doubles, so the quotient rounds correctly.
-        double v = static_cast<double>(mantissa) / kPowersOfTen[fraction];
-        real = (negative && n - i > 1) ? -v : v;  // "-." reads as 0, not -0
+        const double v = static_cast<double>(scan.mantissa) / kPowersOfTen[fraction];
+        real = (scan.negative && text.size() > 2) ? -v : v;  // "-." reads as 0, not -0
         return NumberClass::Decimal;
     }
     real = decimalValue(text);
     return NumberClass::Decimal;
 }
 
-NumberClass classifyNumber(std::u16string_view text) { return classify(text.data(), text.size()); }
-NumberClass classifyNumber(std::string_view text) { return classify(text.data(), text.size()); }
+NumberClass classifyNumber(std::u16string_view text) { return scanNumber(text.data(), text.size()).kind; }
+NumberClass classifyNumber(std::string_view text) { return scanNumber(text.data(), text.size()).kind; }
 
 int64_t integerValue(std::string_view text) {
     bool negative = !text.empty() && text[0] == '-';

@@ -7,14 +7,16 @@
 enum class NumberClass { Integer, Decimal, Text };
 
 // At most 19 accepted units, an optional leading '-', digits and at most one '.'; a leading '0'
-// must be followed by '.' or nothing.
+// must be followed by '.' or nothing. An integer beyond the signed 64-bit range is text, so that
+// it is kept digit for digit instead of being clamped.
 NumberClass classifyNumber(std::u16string_view text);
 NumberClass classifyNumber(std::string_view text);  // the same rule over single-byte text
 
 // classifyNumber over single-byte text that also gives the value of a number in the same pass.
 NumberClass parseNumber(std::string_view text, int64_t& integer, double& real);
 
-// The value of a text that classifyNumber called Integer (saturating) or Decimal.
+// The value of a text that classifyNumber called Integer or Decimal; integerValue saturates at the
+// 64-bit limits for the longer digit runs of parseIntegerPrefix.
 int64_t integerValue(std::string_view digits);
 double decimalValue(std::string_view text);
 

@@ -17,18 +17,18 @@ check() {  # check NAME EXPECTED ACTUAL
 
 printf 'name,qty,price\nwidget,3,2.50\n"a,b",-7,x\n' > in.csv
 
-check "info" '{"rows":5,"cols":4,"textBytes":152}' "$(run info in.csv 2>/dev/null | tr -d '\r')"
-check "dump" '{"rows":5,"cols":4,"textBytes":152}
+check "info" '{"rows":4,"cols":4,"textBytes":152}' "$(run info in.csv 2>/dev/null | tr -d '\r')"
+check "dump" '{"rows":4,"cols":4,"textBytes":152}
 [[0,"name"],[0,"qty"],[0,"price"]]
 [[0,"widget"],[1,"3"],[2,"2.5"]]
-[[0,"a,b"],[1,"-7"],[0,"x"]]
-[[0,""],[0,""],[0,""]]' "$(run dump in.csv 2>/dev/null | tr -d '\r')"
+[[0,"a,b"],[1,"-7"],[0,"x"]]' "$(run dump in.csv 2>/dev/null | tr -d '\r')"
 
 run convert in.csv out.tvd 2>/dev/null; check "convert to native" 0 $?
 run convert out.tvd back.csv 2>/dev/null; check "convert back" 0 $?
-check "round trip bytes" "$(printf 'name,qty,price\nwidget,3,2.5\n"a,b",-7,x\n,,\n')" "$(cat back.csv)"
+# The "." keeps $(...) from dropping the final line end: the file ends after the last record.
+check "round trip bytes" "$(printf 'name,qty,price\nwidget,3,2.5\n"a,b",-7,x\n.')" "$(cat back.csv; echo .)"
 run convert in.csv out.txt 2>/dev/null
-check "tab output" "$(printf 'name\tqty\tprice\nwidget\t3\t2.5\n"a,b"\t-7\tx\n\t\t\n')" "$(cat out.txt)"
+check "tab output" "$(printf 'name\tqty\tprice\nwidget\t3\t2.5\n"a,b"\t-7\tx\n.')" "$(cat out.txt; echo .)"
 
 err=$(run info missing.csv 2>&1 >/dev/null | tr -d '\r'); code=$?
 check "missing file exit" 1 "$(run info missing.csv >/dev/null 2>&1; echo $?)"
@@ -79,9 +79,7 @@ pear 3
 fig 3
 apple 10
 Pear 2" "$(rows down.$ext | sed '/^ *$/d')"
-  # Delimited and native tables end in an empty row, which is a row of its own here.
-  case $ext in csv|tvd) kept=4 ;; *) kept=3 ;; esac
-  check "dedupe $ext" "{\"deleted\":1,\"kept\":$kept}" \
+  check "dedupe $ext" '{"deleted":1,"kept":3}' \
     "$(run dedupe ops.$ext dedup.$ext --columns A --header 2>&1 | tr -d '\r')"
   check "deduped $ext" "name qty
 pear 3
@@ -95,12 +93,12 @@ Pear 2
 fig 3" "$(rows repl.$ext | sed '/^ *$/d')"
   check "count $ext" '{"matches":2}' "$(run count ops.$ext --find PEAR 2>&1 | tr -d '\r')"
 done
-check "dedupe match case" '{"deleted":0,"kept":6}' \
+check "dedupe match case" '{"deleted":0,"kept":5}' \
   "$(run dedupe ops.csv d2.csv --columns 1 --match-case 2>&1 | tr -d '\r')"
 printf 'a,1\na,2\na,1\n' > two.csv
-check "dedupe two columns" '{"deleted":1,"kept":3}' \
+check "dedupe two columns" '{"deleted":1,"kept":2}' \
   "$(run dedupe two.csv d3.csv --columns A,B 2>&1 | tr -d '\r')"
-check "deduped two columns" "$(printf 'a,1\na,2\n,')" "$(tr -d '\r' < d3.csv)"
+check "deduped two columns" "$(printf 'a,1\na,2\n.')" "$(tr -d '\r' < d3.csv; echo .)"
 check "count whole cell" '{"matches":1}' "$(run count ops.csv --find 10 --whole-cell 2>&1 | tr -d '\r')"
 check "count regex" '{"matches":1}' "$(run count ops.csv --find '^p' --mode regex --match-case 2>&1 | tr -d '\r')"
 check "count extended" '{"matches":0}' "$(run count ops.csv --find 'a\tb' --mode extended 2>&1 | tr -d '\r')"
