@@ -1,0 +1,39 @@
+#pragma once
+// Turns the characters of a delimited text file into the bytes of one encoding: the ANSI code page
+// (only for text it carries exactly), UTF-8 with or without a byte order mark, or UTF-16 in either
+// byte order with its mark.
+#include "model/TextFileFormat.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TextFileEncoder {
+public:
+    explicit TextFileEncoder(TextFileFormat format) : mFormat(format) {}
+
+    const TextFileFormat& format() const { return mFormat; }
+    // The bytes the file starts with (empty for ANSI and for UTF-8 without a mark).
+    std::string_view byteOrderMark() const;
+
+    // Characters of the ASCII range: separators, digits, signs. Every encoding carries them.
+    void appendAscii(char c, std::string& out) const;
+    void appendAscii(std::string_view ascii, std::string& out) const;
+    // A line feed, or carriage return and line feed.
+    void appendLineEnd(std::string& out) const;
+    // False when the encoding cannot carry the text (only the ANSI code page can lack characters);
+    // out is then as it was.
+    bool appendText(std::u16string_view text, std::string& out);
+
+    // For ANSI: whether a reader would take the bytes written so far for UTF-8 and decode them
+    // into other text: they hold bytes above 127, and every one of them is part of a well-formed
+    // UTF-8 sequence.
+    bool readsAsUtf8() const { return mHighBytes == HighBytes::AllUtf8; }
+
+private:
+    enum class HighBytes : uint8_t { None, AllUtf8, NotUtf8 };
+    void noteAnsiBytes(std::string_view bytes);
+
+    TextFileFormat mFormat;
+    HighBytes mHighBytes = HighBytes::None;
+};
