@@ -129,9 +129,11 @@ TEST_F(DelimitedWriter, AnsiTablesThatLoseCharactersAreWrittenAsUtf8) {
 }
 
 TEST_F(DelimitedWriter, AnsiTextThatTheCodePageCarriesStaysInIt) {
-    const std::u16string text = u"\u8868\u683C \u00e9";  // 表格 é
+    std::u16string text;
     std::string ansi;
-    if (!platform::appendUtf16AsAnsiExactly(text, ansi)) GTEST_SKIP() << "the ANSI code page lacks the test's text";
+    for (const std::u16string candidate : {u"\u8868\u683C \u00e9", u"\u00e9 \u00fc \u00df"})  // 表格 é, é ü ß
+        if (text.empty() && platform::appendUtf16AsAnsiExactly(candidate, ansi)) text = candidate;
+    if (text.empty()) GTEST_SKIP() << "the ANSI code page lacks the test's texts";
     CDataCore m;
     m.resize(2, 2);
     m.setText(1, 1, text);

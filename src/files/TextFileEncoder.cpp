@@ -1,7 +1,6 @@
 #include "files/TextFileEncoder.h"
 
 #include "platform/Platform.h"
-#include "platform/Utf.h"
 
 namespace {
 // Bytes after a UTF-8 lead byte, counted loosely (old five- and six-byte forms included) so that
@@ -48,32 +47,16 @@ std::string_view TextFileEncoder::byteOrderMark() const {
     }
 }
 
-void TextFileEncoder::appendAscii(char c, std::string& out) const {
-    switch (mFormat.encoding) {
-        case TextFileEncoding::Utf16Le: appendUnit(static_cast<char16_t>(c), false, out); break;
-        case TextFileEncoding::Utf16Be: appendUnit(static_cast<char16_t>(c), true, out); break;
-        default: out.push_back(c);
-    }
+void TextFileEncoder::appendWide(char16_t unit, std::string& out) const {
+    appendUnit(unit, mFormat.encoding == TextFileEncoding::Utf16Be, out);
 }
 
-void TextFileEncoder::appendAscii(std::string_view ascii, std::string& out) const {
-    switch (mFormat.encoding) {
-        case TextFileEncoding::Utf16Le:
-        case TextFileEncoding::Utf16Be:
-            for (char c : ascii) appendAscii(c, out);
-            break;
-        default: out.append(ascii);
-    }
-}
-
-void TextFileEncoder::appendLineEnd(std::string& out) const { appendAscii(mFormat.crlfLineEnds ? "\r\n" : "\n", out); }
-
-bool TextFileEncoder::appendText(std::u16string_view text, std::string& out) {
+bool TextFileEncoder::appendOtherText(std::u16string_view text, std::string& out) {
     switch (mFormat.encoding) {
         case TextFileEncoding::Ansi: {
             const size_t start = out.size();
             if (!platform::appendUtf16AsAnsiExactly(text, out)) return false;
-            if (mHighBytes != HighBytes::NotUtf8 && !isAscii(text)) noteAnsiBytes(std::string_view(out).substr(start));
+            if (mHighBytes != HighBytes::NotUtf8) noteAnsiBytes(std::string_view(out).substr(start));
             return true;
         }
         case TextFileEncoding::Utf8:

@@ -3,6 +3,7 @@
 // (only for text it carries exactly), UTF-8 with or without a byte order mark, or UTF-16 in either
 // byte order with its mark.
 #include "model/TextFileFormat.h"
+#include "platform/Utf.h"
 
 #include <cstdint>
 #include <string>
@@ -10,20 +11,36 @@
 
 class TextFileEncoder {
 public:
-    explicit TextFileEncoder(TextFileFormat format) : mFormat(format) {}
+    explicit TextFileEncoder(TextFileFormat format)
+        : mFormat(format),
+          mWide(format.encoding == TextFileEncoding::Utf16Le || format.encoding == TextFileEncoding::Utf16Be) {}
 
     const TextFileFormat& format() const { return mFormat; }
     // The bytes the file starts with (empty for ANSI and for UTF-8 without a mark).
     std::string_view byteOrderMark() const;
 
-    // Characters of the ASCII range: separators, digits, signs. Every encoding carries them.
-    void appendAscii(char c, std::string& out) const;
-    void appendAscii(std::string_view ascii, std::string& out) const;
+    // Characters of the ASCII range: separators, digits, signs. Every encoding carries them. (The
+    // byte encodings' paths are inline: they are what nearly every cell of a file goes through.)
+    void appendAscii(char c, std::string& out) const {
+        if (mWide) appendWide(static_cast<char16_t>(c), out);
+        else out.push_back(c);
+    }
+    void appendAscii(std::string_view ascii, std::string& out) const {
+        if (!mWide) {
+            out.append(ascii);
+            return;
+        }
+        for (char c : ascii) appendWide(static_cast<char16_t>(c), out);
+    }
     // A line feed, or carriage return and line feed.
-    void appendLineEnd(std::string& out) const;
+    void appendLineEnd(std::string& out) const { appendAscii(mFormat.crlfLineEnds ? "\r\n" : "\n", out); }
     // False when the encoding cannot carry the text (only the ANSI code page can lack characters);
     // out is then as it was.
-    bool appendText(std::u16string_view text, std::string& out);
+    bool appendText(std::u16string_view text, std::string& out) {
+        if (mWide || !isAscii(text)) return appendOtherText(text, out);
+        out.append(text.begin(), text.end());
+        return true;
+    }
 
     // For ANSI: whether a reader would take the bytes written so far for UTF-8 and decode them
     // into other text: they hold bytes above 127, and every one of them is part of a well-formed
@@ -32,8 +49,11 @@ public:
 
 private:
     enum class HighBytes : uint8_t { None, AllUtf8, NotUtf8 };
+    void appendWide(char16_t unit, std::string& out) const;
+    bool appendOtherText(std::u16string_view text, std::string& out);
     void noteAnsiBytes(std::string_view bytes);
 
     TextFileFormat mFormat;
+    bool mWide;  // UTF-16: two bytes a unit
     HighBytes mHighBytes = HighBytes::None;
 };

@@ -54,9 +54,9 @@ constexpr size_t kIconvFailed = static_cast<size_t>(-1);
 constexpr int kMostLinkHops = 40;
 
 // Converts all of text, and ends any shift state, into out from `start` on; false when iconv meets a
-// character it lacks or makes a conversion it calls irreversible.
+// character it lacks or makes a conversion it calls irreversible. A conversion that ends well
+// leaves the converter in its initial state; one that fails resets it.
 bool convertWhole(iconv_t cd, std::u16string_view text, std::string& out, size_t start) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
     size_t inLeft = text.size() * 2;
     size_t written = start;
@@ -71,7 +71,10 @@ bool convertWhole(iconv_t cd, std::u16string_view text, std::string& out, size_t
             out.resize(out.size() * 2);
             continue;
         }
-        if (r != 0) return false;  // a failure, or conversions that cannot be undone
+        if (r != 0) {  // a failure, or conversions that cannot be undone
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            return false;
+        }
         if (flushing) break;
         flushing = true;
     }

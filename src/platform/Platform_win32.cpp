@@ -86,12 +86,14 @@ bool appendUtf16AsAnsiExactly(std::u16string_view text, std::string& out) {
     BOOL* reportDefault = plain ? nullptr : &usedDefault;
     const auto* src = reinterpret_cast<const wchar_t*>(text.data());
     const int length = static_cast<int>(text.size());
-    const int n = WideCharToMultiByte(codePage, flags, src, length, nullptr, 0, nullptr, reportDefault);
-    if (n <= 0 || usedDefault) return false;
+    // No code page takes more than four bytes for a UTF-16 unit, except those with shift sequences
+    // (among the plain ones), whose size is asked for first.
+    const int room = plain ? WideCharToMultiByte(codePage, 0, src, length, nullptr, 0, nullptr, nullptr) : length * 4;
     const size_t start = out.size();
-    out.resize(start + static_cast<size_t>(n));
-    const int written = WideCharToMultiByte(codePage, flags, src, length, out.data() + start, n, nullptr, reportDefault);
-    if (written != n || usedDefault || (plain && !decodesBackTo(codePage, std::string_view(out).substr(start), text))) {
+    out.resize(start + static_cast<size_t>(room > 0 ? room : 0));
+    const int n = room > 0 ? WideCharToMultiByte(codePage, flags, src, length, out.data() + start, room, nullptr, reportDefault) : 0;
+    out.resize(start + static_cast<size_t>(n > 0 ? n : 0));
+    if (n <= 0 || usedDefault || (plain && !decodesBackTo(codePage, std::string_view(out).substr(start), text))) {
         out.resize(start);
         return false;
     }
