@@ -355,12 +355,35 @@ seconds = time.perf_counter() - start
 print(seconds, len(frame), pandas.__version__)
 )";
 
+// The table is read first, untimed; only the to_csv call is timed.
+const char* const kPandasWriteScript = R"(
+import sys, time
+import pandas
+frame = pandas.read_csv(sys.argv[1])
+start = time.perf_counter()
+frame.to_csv(sys.argv[2], index=False)
+print(time.perf_counter() - start)
+)";
+
 std::optional<PandasRun> timePandas(const fs::path& csv) {
     ChildOutput child = runChild(kDebianPython, {kDebianPython, "-c", kPandasScript, csv.string()});
     PandasRun run;
     std::istringstream fields(child.text);
     if (!child.ran || !(fields >> run.seconds >> run.rows >> run.version)) return std::nullopt;
     return run;
+}
+
+// Seconds pandas takes to write the CSV's table to `out`, pushed to disk afterwards as ours is.
+std::optional<double> timePandasWrite(const fs::path& csv, const fs::path& out) {
+    ChildOutput child = runChild(kDebianPython, {kDebianPython, "-c", kPandasWriteScript, csv.string(), out.string()});
+    double seconds = 0;
+    std::istringstream fields(child.text);
+    if (!child.ran || !(fields >> seconds)) {
+        std::fprintf(stderr, "pandas to_csv did not run (%s with pandas needed)\n", kDebianPython);
+        return std::nullopt;
+    }
+    flushToDisk(out);
+    return seconds;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -559,12 +582,15 @@ bool benchmarkCsv(Run& run, const fs::path& csv, int64_t dataRows, CDataCore& mo
     return ours.has_value();
 }
 
-// CSV write: the opened table written back as CSV next to a plain copy of the file it came from.
-// The table is ASCII in the ANSI encoding of a new table, the most common save.
+// CSV write: the opened table written back as CSV next to pandas writing the same table and a plain
+// copy of the file it came from. The table is ASCII in the ANSI encoding of a new table, the most
+// common save.
 void benchmarkCsvWrite(Run& run, const fs::path& csv, CDataCore& model) {
     const fs::path written = csv.parent_path() / "written.csv";
     std::optional<double> plain = bestOf(kShortRepeats, [&] { return plainCopy(csv, written); });
     if (plain) std::printf("csv: plain copy          %s\n", formatSeconds(*plain).c_str());
+    std::optional<double> pandas = bestOf(kLongRepeats, [&] { return timePandasWrite(csv, written); });
+    if (pandas) std::printf("csv: pandas to_csv       %s\n", formatSeconds(*pandas).c_str());
     std::optional<double> ours = bestOf(kShortRepeats, [&]() -> std::optional<double> {
         bool ok = false;
         const double seconds = timeIt([&] { ok = writeDelimited(model, widePath(written), u','); });
@@ -579,6 +605,9 @@ void benchmarkCsvWrite(Run& run, const fs::path& csv, CDataCore& model) {
         std::printf("csv: writeDelimited     %s (%.1f MB)\n", formatSeconds(*ours).c_str(), fileBytes(written) / kMB);
     std::error_code error;
     fs::remove(written, error);
+    run.add(compare(
+        "write CSV: pandas / ours", pandas, ours,
+        [&] { return "pandas " + formatSeconds(*pandas) + ", ours " + formatSeconds(*ours); }, "", nullptr));
     run.add(compare("write CSV: ours / plain copy", ours, plain,
                     [&] { return "ours " + formatSeconds(*ours) + ", plain " + formatSeconds(*plain); }, "", nullptr));
 }

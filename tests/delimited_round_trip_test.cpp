@@ -7,10 +7,10 @@
 #include "files/RecordSource.h"
 #include "model/CDataCore.h"
 #include "platform/Platform.h"
+#include "platform/Utf.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 
 namespace {
@@ -34,7 +34,8 @@ enum class Cell { Empty, Text, Integer, Real };
 
 // Makes model a table of rows × columns (system row and column included) filled from a seeded
 // generator.
-void generateTable(CDataCore& model, uint32_t seed, int32_t rows, int32_t cols, const std::vector<std::u16string>& texts) {
+void generateTable(CDataCore& model, uint32_t seed, int32_t rows, int32_t cols,
+                   const std::vector<std::u16string>& texts) {
     std::mt19937 random(seed);
     auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
     model.resize(rows, cols);
@@ -44,7 +45,9 @@ void generateTable(CDataCore& model, uint32_t seed, int32_t rows, int32_t cols, 
                 case Cell::Empty: break;
                 case Cell::Text: model.setText(r, c, texts[below(static_cast<uint32_t>(texts.size()))]); break;
                 case Cell::Integer: model.setInteger(r, c, static_cast<int64_t>(random()) - (1ll << 31)); break;
-                case Cell::Real: model.setNumber(r, c, (static_cast<double>(below(200000)) - 100000.0) / 8 + 0.0625); break;
+                case Cell::Real:  // sixteenths that are never whole, so that they read back as decimals
+                    model.setNumber(r, c, (static_cast<double>(below(200000)) - 100000.0) / 8 + 0.0625);
+                    break;
             }
         }
 }
@@ -94,8 +97,8 @@ TextFileFormat formatOfWrittenFile(const std::string& bytes, bool crlf) {
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return {TextFileEncoding::Utf8Bom, crlf};
     if (bytes.rfind("\xFF\xFE", 0) == 0) return {TextFileEncoding::Utf16Le, crlf};
     if (bytes.rfind("\xFE\xFF", 0) == 0) return {TextFileEncoding::Utf16Be, crlf};
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
-    return {ascii || u16(bytes).find(u'\uFFFD') != std::u16string::npos ? TextFileEncoding::Ansi : TextFileEncoding::Utf8, crlf};
+    const bool utf8 = !isAscii(bytes) && u16(bytes).find(u'\uFFFD') == std::u16string::npos;
+    return {utf8 ? TextFileEncoding::Utf8 : TextFileEncoding::Ansi, crlf};
 }
 
 class ReadBack : public ::testing::Test {

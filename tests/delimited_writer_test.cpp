@@ -12,6 +12,9 @@
 
 namespace {
 
+// Whether the ANSI code page is UTF-8 itself (a Windows option; TABVANE_ANSI_CODEPAGE=UTF-8 here).
+bool ansiIsUtf8() { return platform::ansiToUtf16("\xC3\xA9") == u"\u00e9"; }
+
 std::string utf16Bytes(std::u16string_view text, bool bigEndian) {
     std::string bytes;
     for (char16_t unit : text) {
@@ -108,6 +111,7 @@ TEST_F(DelimitedWriter, WritesTheTablesEncodingAndLineEnds) {
 // becomes UTF-8 with a byte order mark as a whole when one does not, wherever that one is.
 TEST_F(DelimitedWriter, AnsiTablesThatLoseCharactersAreWrittenAsUtf8) {
     const std::u16string outside = u"a\u05D0b\U0001F600";  // Hebrew alef and an emoji: in no usual ANSI code page
+    if (ansiIsUtf8()) GTEST_SKIP() << "the ANSI code page is UTF-8, which carries every character";
     for (const int32_t row : {1, 2, 200}) {
         CDataCore m;
         m.resize(201, 3);
@@ -131,7 +135,8 @@ TEST_F(DelimitedWriter, AnsiTablesThatLoseCharactersAreWrittenAsUtf8) {
 TEST_F(DelimitedWriter, AnsiTextThatTheCodePageCarriesStaysInIt) {
     std::u16string text;
     std::string ansi;
-    for (const std::u16string candidate : {u"\u8868\u683C \u00e9", u"\u00e9 \u00fc \u00df"})  // 表格 é, é ü ß
+    // 表格 é, é ü ß, 表格: the first that the code page carries
+    for (const std::u16string candidate : {u"\u8868\u683C \u00e9", u"\u00e9 \u00fc \u00df", u"\u8868\u683C"})
         if (text.empty() && platform::appendUtf16AsAnsiExactly(candidate, ansi)) text = candidate;
     if (text.empty()) GTEST_SKIP() << "the ANSI code page lacks the test's texts";
     CDataCore m;
@@ -160,8 +165,10 @@ TEST_F(DelimitedWriter, AnsiBytesThatReadAsUtf8AreWrittenAsUtf8) {
 // A lossless conversion is one that comes back the same: no default character, no look-alike.
 TEST(AnsiExactly, RefusesWhatTheCodePageChanges) {
     std::string out = "kept";
-    EXPECT_FALSE(platform::appendUtf16AsAnsiExactly(u"x\u05D0", out));
-    EXPECT_FALSE(platform::appendUtf16AsAnsiExactly(u"\U0001F600", out));
+    if (!ansiIsUtf8()) {
+        EXPECT_FALSE(platform::appendUtf16AsAnsiExactly(u"x\u05D0", out));
+        EXPECT_FALSE(platform::appendUtf16AsAnsiExactly(u"\U0001F600", out));
+    }
     EXPECT_FALSE(platform::appendUtf16AsAnsiExactly(u"lone \xD800 half", out));
     EXPECT_EQ(out, "kept");
     EXPECT_TRUE(platform::appendUtf16AsAnsiExactly(u"?", out));

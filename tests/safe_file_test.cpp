@@ -121,16 +121,19 @@ std::vector<TargetCase> targetCases() {
              EXPECT_FALSE(hasTemporaryFiles(dir.path("sub")));
          }},
         // A link to a file not there yet: the file it names is created and the link kept.
-        {"dangling symbolic link", "target", [](const TempDir& dir) { fs::create_symlink("pointee.csv", dir.path("target")); },
+        {"dangling symbolic link", "target",
+         [](const TempDir& dir) { fs::create_symlink("pointee.csv", dir.path("target")); },
          true,
          [=](const TempDir& dir) {
              EXPECT_EQ(fs::read_symlink(dir.path("target")), fs::path("pointee.csv"));
              EXPECT_EQ(TempDir::read(dir.file("pointee.csv")), kNew);
          }},
-        {"named pipe", "target", [](const TempDir& dir) { ASSERT_EQ(::mkfifo(dir.path("target").c_str(), 0600), 0); }, false,
+        {"named pipe", "target",
+         [](const TempDir& dir) { ASSERT_EQ(::mkfifo(dir.path("target").c_str(), 0600), 0); }, false,
          [](const TempDir& dir) { EXPECT_TRUE(fs::is_fifo(dir.path("target"))); }},
         // Through a link of our own: even a save that went wrong would replace the link, never the device.
-        {"symbolic link to a device", "target", [](const TempDir& dir) { fs::create_symlink("/dev/full", dir.path("target")); },
+        {"symbolic link to a device", "target",
+         [](const TempDir& dir) { fs::create_symlink("/dev/full", dir.path("target")); },
          false,
          [](const TempDir& dir) {
              EXPECT_EQ(fs::read_symlink(dir.path("target")), fs::path("/dev/full"));
@@ -170,7 +173,9 @@ TEST(SaveTargets, TakenTemporaryNamesAreNeverWrittenThrough) {
     TempDir dir;
     const auto target = dir.write("data.csv", "old\n");
     const auto victim = dir.write("victim", "untouched\n");
-    const fs::path first(temporaryPathFor(target, 1)), second(temporaryPathFor(target, 2)), third(temporaryPathFor(target, 3));
+    const fs::path first(temporaryPathFor(target, 1));
+    const fs::path second(temporaryPathFor(target, 2));
+    const fs::path third(temporaryPathFor(target, 3));
 #ifdef _WIN32
     dir.write(first.filename().string(), "planted\n");
 #else

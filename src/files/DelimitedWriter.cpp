@@ -69,15 +69,15 @@ Written writeRows(const CDataCore& model, TextFileEncoder& encoder, SafeFileWrit
 }
 
 // Writes a whole file through `body` in the table's text format. ANSI text that the code page cannot
-// carry, or whose bytes a reader would take for UTF-8, is written again from the start as UTF-8 with
-// a byte order mark: the common table is written in one pass, and only one that needs it pays for
-// a second.
+// carry, or whose bytes a reader would misread as UTF-8, is written again from the start as UTF-8
+// with a byte order mark: the common table is written in one pass, and only one that needs it pays
+// for a second.
 bool writeWholeFile(const TextFileFormat& format, SafeFileWriter& out,
                     const std::function<Written(TextFileEncoder&)>& body) {
     auto pass = [&](TextFileEncoder& encoder) {
         if (!out.write(encoder.byteOrderMark())) return Written::Failed;
         const Written result = body(encoder);
-        return result == Written::Done && encoder.readsAsUtf8() ? Written::NeedsUnicode : result;
+        return result == Written::Done && encoder.misreadAsUtf8() ? Written::NeedsUnicode : result;
     };
     TextFileEncoder encoder(format);
     Written result = pass(encoder);

@@ -1,6 +1,7 @@
 #include "files/TextFileEncoder.h"
 
 #include "platform/Platform.h"
+#include "platform/Utf.h"
 
 namespace {
 // Bytes after a UTF-8 lead byte, counted loosely (old five- and six-byte forms included) so that
@@ -56,7 +57,7 @@ bool TextFileEncoder::appendOtherText(std::u16string_view text, std::string& out
         case TextFileEncoding::Ansi: {
             const size_t start = out.size();
             if (!platform::appendUtf16AsAnsiExactly(text, out)) return false;
-            if (mHighBytes != HighBytes::NotUtf8) noteAnsiBytes(std::string_view(out).substr(start));
+            if (mAllHighBytesUtf8) noteAnsiBytes(text, std::string_view(out).substr(start));
             return true;
         }
         case TextFileEncoding::Utf8:
@@ -69,6 +70,7 @@ bool TextFileEncoder::appendOtherText(std::u16string_view text, std::string& out
     return false;
 }
 
-void TextFileEncoder::noteAnsiBytes(std::string_view bytes) {
-    mHighBytes = looksLikeUtf8(bytes) ? HighBytes::AllUtf8 : HighBytes::NotUtf8;
+void TextFileEncoder::noteAnsiBytes(std::u16string_view text, std::string_view bytes) {
+    if (!looksLikeUtf8(bytes)) mAllHighBytesUtf8 = false;
+    else if (utf8ToUtf16(bytes) != text) mSomeTextChangesAsUtf8 = true;
 }

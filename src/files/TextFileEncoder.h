@@ -5,7 +5,6 @@
 #include "model/TextFileFormat.h"
 #include "platform/Utf.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,18 +41,18 @@ public:
         return true;
     }
 
-    // For ANSI: whether a reader would take the bytes written so far for UTF-8 and decode them
-    // into other text: they hold bytes above 127, and every one of them is part of a well-formed
-    // UTF-8 sequence.
-    bool readsAsUtf8() const { return mHighBytes == HighBytes::AllUtf8; }
+    // For ANSI: whether a reader would take the bytes written so far for UTF-8 and so read other
+    // text than was written: every byte above 127 is part of a well-formed UTF-8 sequence, and some
+    // text decodes differently as UTF-8 than in the code page.
+    bool misreadAsUtf8() const { return mAllHighBytesUtf8 && mSomeTextChangesAsUtf8; }
 
 private:
-    enum class HighBytes : uint8_t { None, AllUtf8, NotUtf8 };
     void appendWide(char16_t unit, std::string& out) const;
     bool appendOtherText(std::u16string_view text, std::string& out);
-    void noteAnsiBytes(std::string_view bytes);
+    void noteAnsiBytes(std::u16string_view text, std::string_view bytes);
 
     TextFileFormat mFormat;
     bool mWide;  // UTF-16: two bytes a unit
-    HighBytes mHighBytes = HighBytes::None;
+    bool mAllHighBytesUtf8 = true;
+    bool mSomeTextChangesAsUtf8 = false;
 };

@@ -65,7 +65,8 @@ bool convertWhole(iconv_t cd, std::u16string_view text, std::string& out, size_t
         char* dst = out.data() + written;
         size_t outLeft = out.size() - written;
         const size_t before = outLeft;
-        const size_t r = flushing ? iconv(cd, nullptr, nullptr, &dst, &outLeft) : iconv(cd, &in, &inLeft, &dst, &outLeft);
+        const size_t r =
+            flushing ? iconv(cd, nullptr, nullptr, &dst, &outLeft) : iconv(cd, &in, &inLeft, &dst, &outLeft);
         written += before - outLeft;
         if (r == kIconvFailed && errno == E2BIG) {
             out.resize(out.size() * 2);

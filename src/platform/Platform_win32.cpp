@@ -32,7 +32,8 @@ std::u16string finalPathOf(HANDLE file) {
     std::u16string path(MAX_PATH, u'\0');
     for (;;) {
         const DWORD n = GetFinalPathNameByHandleW(file, reinterpret_cast<wchar_t*>(path.data()),
-                                                  static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+                                                  static_cast<DWORD>(path.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (n == 0) return {};
         if (n < path.size()) {
             path.resize(n);
@@ -91,7 +92,9 @@ bool appendUtf16AsAnsiExactly(std::u16string_view text, std::string& out) {
     const int room = plain ? WideCharToMultiByte(codePage, 0, src, length, nullptr, 0, nullptr, nullptr) : length * 4;
     const size_t start = out.size();
     out.resize(start + static_cast<size_t>(room > 0 ? room : 0));
-    const int n = room > 0 ? WideCharToMultiByte(codePage, flags, src, length, out.data() + start, room, nullptr, reportDefault) : 0;
+    const int n = room > 0 ? WideCharToMultiByte(codePage, flags, src, length, out.data() + start, room, nullptr,
+                                                 reportDefault)
+                           : 0;
     out.resize(start + static_cast<size_t>(n > 0 ? n : 0));
     if (n <= 0 || usedDefault || (plain && !decodesBackTo(codePage, std::string_view(out).substr(start), text))) {
         out.resize(start);
