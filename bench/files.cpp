@@ -1,5 +1,5 @@
-// File-reading benchmark: how fast Tabvane opens a large CSV and its own .tvd file, and how much
-// memory the opened table takes, next to pandas and a plain sequential read of the same bytes.
+// File benchmark: how fast Tabvane opens a large CSV and its own .tvd file and writes them back, and how
+// much memory the opened table takes, next to pandas and a plain sequential read or copy of the same bytes.
 //
 // It makes its own data (TABVANE_BENCH_ROWS rows, default 5,000,000, about 400 MB of CSV) in
 // TABVANE_BENCH_DIR (default /tmp/tabvane-bench), keeps it there for the next run, and prints a
@@ -11,6 +11,7 @@
 
 #include "BenchRandom.h"
 #include "files/DelimitedReader.h"
+#include "files/DelimitedWriter.h"
 #include "files/NativeFile.h"
 #include "files/RecordSource.h"
 #include "model/CDataCore.h"
@@ -264,6 +265,24 @@ std::optional<double> plainReadIntoNewMemory(const fs::path& path) {
     return seconds;
 }
 
+// Copies a file in 4 MB blocks: how fast the bytes of a table can reach a file at all, the plain peer
+// of writing a table out. The copy is pushed to disk after the timing, as the written table is.
+std::optional<double> plainCopy(const fs::path& from, const fs::path& to) {
+    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(from.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(to.c_str(), "wb"), &std::fclose);
+    if (!in || !out) return std::nullopt;
+    std::vector<char> block(kBlockBytes);
+    auto start = std::chrono::steady_clock::now();
+    bool ok = true;
+    for (size_t got; ok && (got = std::fread(block.data(), 1, block.size(), in.get())) > 0;)
+        ok = std::fwrite(block.data(), 1, got, out.get()) == got;
+    ok = std::fclose(out.release()) == 0 && ok;
+    double seconds = secondsSince(start);
+    flushToDisk(to);
+    if (!ok) return std::nullopt;
+    return seconds;
+}
+
 // The best of a few runs of a timed step; nothing when any run failed.
 std::optional<double> bestOf(int runs, const std::function<std::optional<double>()>& run) {
     std::optional<double> best;
@@ -336,12 +355,35 @@ seconds = time.perf_counter() - start
 print(seconds, len(frame), pandas.__version__)
 )";
 
+// The table is read first, untimed; only the to_csv call is timed.
+const char* const kPandasWriteScript = R"(
+import sys, time
+import pandas
+frame = pandas.read_csv(sys.argv[1])
+start = time.perf_counter()
+frame.to_csv(sys.argv[2], index=False)
+print(time.perf_counter() - start)
+)";
+
 std::optional<PandasRun> timePandas(const fs::path& csv) {
     ChildOutput child = runChild(kDebianPython, {kDebianPython, "-c", kPandasScript, csv.string()});
     PandasRun run;
     std::istringstream fields(child.text);
     if (!child.ran || !(fields >> run.seconds >> run.rows >> run.version)) return std::nullopt;
     return run;
+}
+
+// Seconds pandas takes to write the CSV's table to `out`, pushed to disk afterwards as ours is.
+std::optional<double> timePandasWrite(const fs::path& csv, const fs::path& out) {
+    ChildOutput child = runChild(kDebianPython, {kDebianPython, "-c", kPandasWriteScript, csv.string(), out.string()});
+    double seconds = 0;
+    std::istringstream fields(child.text);
+    if (!child.ran || !(fields >> seconds)) {
+        std::fprintf(stderr, "pandas to_csv did not run (%s with pandas needed)\n", kDebianPython);
+        return std::nullopt;
+    }
+    flushToDisk(out);
+    return seconds;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -540,6 +582,36 @@ bool benchmarkCsv(Run& run, const fs::path& csv, int64_t dataRows, CDataCore& mo
     return ours.has_value();
 }
 
+// CSV write: the opened table written back as CSV next to pandas writing the same table and a plain
+// copy of the file it came from. The table is ASCII in the ANSI encoding of a new table, the most
+// common save.
+void benchmarkCsvWrite(Run& run, const fs::path& csv, CDataCore& model) {
+    const fs::path written = csv.parent_path() / "written.csv";
+    std::optional<double> plain = bestOf(kShortRepeats, [&] { return plainCopy(csv, written); });
+    if (plain) std::printf("csv: plain copy          %s\n", formatSeconds(*plain).c_str());
+    std::optional<double> pandas = bestOf(kLongRepeats, [&] { return timePandasWrite(csv, written); });
+    if (pandas) std::printf("csv: pandas to_csv       %s\n", formatSeconds(*pandas).c_str());
+    std::optional<double> ours = bestOf(kShortRepeats, [&]() -> std::optional<double> {
+        bool ok = false;
+        const double seconds = timeIt([&] { ok = writeDelimited(model, widePath(written), u','); });
+        flushToDisk(written);
+        if (!ok) {
+            std::fprintf(stderr, "writeDelimited of %s failed\n", written.c_str());
+            return std::nullopt;
+        }
+        return seconds;
+    });
+    if (ours)
+        std::printf("csv: writeDelimited     %s (%.1f MB)\n", formatSeconds(*ours).c_str(), fileBytes(written) / kMB);
+    std::error_code error;
+    fs::remove(written, error);
+    run.add(compare(
+        "write CSV: pandas / ours", pandas, ours,
+        [&] { return "pandas " + formatSeconds(*pandas) + ", ours " + formatSeconds(*ours); }, "", nullptr));
+    run.add(compare("write CSV: ours / plain copy", ours, plain,
+                    [&] { return "ours " + formatSeconds(*ours) + ", plain " + formatSeconds(*plain); }, "", nullptr));
+}
+
 // Reads the .tvd into a fresh table; the time, or nothing when it failed or gave another size.
 std::optional<double> timeNativeRead(const fs::path& tvd, int32_t rows, int32_t cols) {
     CDataCore copy;
@@ -631,8 +703,12 @@ int benchmarkMain() {
     bool tvdWritten = false;
     {
         CDataCore model;
-        if (benchmarkCsv(run, *csv, dataRows, model)) tvdWritten = benchmarkNative(run, tvd, model);
-        else run.add({"write and read .tvd", false, "no table to write", std::nullopt, "", nullptr});
+        if (benchmarkCsv(run, *csv, dataRows, model)) {
+            benchmarkCsvWrite(run, *csv, model);
+            tvdWritten = benchmarkNative(run, tvd, model);
+        } else {
+            run.add({"write and read .tvd", false, "no table to write", std::nullopt, "", nullptr});
+        }
     }
     benchmarkMemory(run, "CSV", *csv);
     if (tvdWritten) benchmarkMemory(run, ".tvd", tvd);

@@ -20,8 +20,10 @@ std::vector<std::vector<std::u16string>> linesOf(const TextGrid& grid) {
 TEST(CopiedText, BlockWithQuotingAndNoFinalLineFeed) {
     CDataCore model;
     model.resize(10, 10);
-    fillCells(model, {{"a", "b", "c"}, {"1", "2.5", "x,y"}});
-    EXPECT_EQ(copiedText(model, cellBlock(1, 1, 2, 3)), u"a\tb\tc\n1\t2.5\t\"x,y\"");
+    fillCells(model, {{"a", "b\tc", "c"}, {"1", "2.5", "x,y"}, {"say \"hi\"", "line\nend", "cr\r"}});
+    // The separator of copied text is the tab: a comma needs no quotes there, a tab does.
+    EXPECT_EQ(copiedText(model, cellBlock(1, 1, 3, 3)),
+              u"a\t\"b\tc\"\tc\n1\t2.5\tx,y\n\"say \"\"hi\"\"\"\t\"line\nend\"\t\"cr\r\"");
 }
 
 TEST(CopiedText, HiddenRowIsLeftOutAndHiddenColumnLeftEmpty) {
@@ -184,19 +186,26 @@ TEST_F(PasteTest, NothingToPasteBuildsNothing) {
     EXPECT_EQ(textAt(model, 1, 1), "");
 }
 
-TEST_F(PasteTest, CellWithATabComesBackAsTwoCells) {
+TEST_F(PasteTest, CellWithATabComesBackAsOneCell) {
     model.setText(1, 1, u"left\tright");
     model.setText(1, 2, u"line\nbreak");
-    paste(singleCell(3, 1), copiedText(model, cellBlock(1, 1, 1, 2)));
-    EXPECT_EQ(textsOf(model, 3, 1, 3, 3), (TextGrid{{"left", "right", "line\nbreak"}}));
+    model.setText(1, 3, u"end");
+    paste(singleCell(3, 1), copiedText(model, cellBlock(1, 1, 1, 3)));
+    EXPECT_EQ(textsOf(model, 3, 1, 3, 3), (TextGrid{{"left\tright", "line\nbreak", "end"}}));
+    // A single cell with a tab is a single value too.
+    paste(singleCell(5, 1), copiedText(model, cellBlock(1, 1, 1, 1)));
+    EXPECT_EQ(textsOf(model, 5, 1, 5, 2), (TextGrid{{"left\tright", ""}}));
 }
 
 TEST_F(PasteTest, CopyPasteRoundTripKeepsValues) {
-    fillCells(model, {{"\"quoted", "a,b", "-3"}, {"0.25", "", "汉字"}, {"x\ny", "tab", "007"}});
-    paste(singleCell(10, 5), copiedText(model, cellBlock(1, 1, 3, 3)));
-    EXPECT_EQ(textsOf(model, 10, 5, 12, 7), textsOf(model, 1, 1, 3, 3));
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(kindAt(model, 10 + r, 5 + c), kindAt(model, 1 + r, 1 + c));
+    fillCells(model, {{"\"quoted", "a,b", "-3", "mid\"dle"},
+                      {"0.25", "", "汉字😀", "end\""},
+                      {"x\ny", "tab\there", "007", "\"\""},
+                      {"cr\rlf", "crlf\r\nend", " spaced ", "\t"}});
+    paste(singleCell(10, 5), copiedText(model, cellBlock(1, 1, 4, 4)));
+    EXPECT_EQ(textsOf(model, 10, 5, 13, 8), textsOf(model, 1, 1, 4, 4));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(kindAt(model, 10 + r, 5 + c), kindAt(model, 1 + r, 1 + c));
 }
 
 }  // namespace

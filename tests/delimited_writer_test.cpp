@@ -12,6 +12,18 @@
 
 namespace {
 
+// Whether the ANSI code page is UTF-8 itself (a Windows option; TABVANE_ANSI_CODEPAGE=UTF-8 here).
+bool ansiIsUtf8() { return platform::ansiToUtf16("\xC3\xA9") == u"\u00e9"; }
+
+std::string utf16Bytes(std::u16string_view text, bool bigEndian) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
 class DelimitedWriter : public ::testing::Test {
 protected:
     void SetUp() override { RecordSource::setTimingOutput(nullptr); }
@@ -19,17 +31,26 @@ protected:
 };
 
 TEST(QuoteField, Rules) {
-    const std::vector<std::pair<std::u16string, std::u16string>> cases = {
-        {u"a,b", u"\"a,b\""},
-        {u"\"q\" here", u"\"\"\"q\"\" here\""},
-        {u"mid\"quote", u"mid\"quote"},
-        {u"tab\there", u"tab\there"},
-        {u"line\nfeed", u"\"line\nfeed\""},
-        {u"carriage\rreturn", u"\"carriage\rreturn\""},
-        {u"", u""},
-        {u"plain", u"plain"},
+    struct Case {
+        std::u16string text;
+        char16_t separator;
+        std::u16string quoted;
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(quoteField(in), out) << u8(in);
+    const std::vector<Case> cases = {
+        {u"a,b", u',', u"\"a,b\""},
+        {u"a,b", u'\t', u"a,b"},
+        {u"tab\there", u'\t', u"\"tab\there\""},
+        {u"tab\there", u',', u"tab\there"},
+        {u"\"q\" here", u',', u"\"\"\"q\"\" here\""},
+        {u"mid\"quote", u',', u"\"mid\"\"quote\""},
+        {u"end\"", u'\t', u"\"end\"\"\""},
+        {u"line\nfeed", u'\t', u"\"line\nfeed\""},
+        {u"carriage\rreturn", u',', u"\"carriage\rreturn\""},
+        {u" spaces ", u',', u" spaces "},
+        {u"", u',', u""},
+        {u"plain", u'\t', u"plain"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(quoteField(c.text, c.separator), c.quoted) << u8(c.text);
 }
 
 TEST_F(DelimitedWriter, LineFormat) {
@@ -45,7 +66,7 @@ TEST_F(DelimitedWriter, LineFormat) {
     EXPECT_EQ(TempDir::read(csv), "\"a,b\",2.5,-7\n,,\ntab\tin,,\n");
     const auto txt = dir.file("out.txt");
     ASSERT_TRUE(writeDelimited(m, txt, u'\t'));
-    EXPECT_EQ(TempDir::read(txt), "\"a,b\"\t2.5\t-7\n\t\t\ntab\tin\t\t\n");
+    EXPECT_EQ(TempDir::read(txt), "a,b\t2.5\t-7\n\t\t\n\"tab\tin\"\t\t\n");
 }
 
 TEST_F(DelimitedWriter, SmallTablesGiveEmptyFiles) {
@@ -58,13 +79,107 @@ TEST_F(DelimitedWriter, SmallTablesGiveEmptyFiles) {
     EXPECT_EQ(TempDir::read(path), "");
 }
 
-TEST_F(DelimitedWriter, CharactersOutsideTheCodePageBecomeItsDefault) {
+// The bytes of a small table in every text format.
+TEST_F(DelimitedWriter, WritesTheTablesEncodingAndLineEnds) {
+    CDataCore m;
+    m.resize(3, 3);
+    m.setText(1, 1, u"\u00e9");  // é
+    m.setInteger(1, 2, 5);
+    m.setText(2, 2, u"a\nb");
+    struct Case {
+        TextFileFormat format;
+        std::string bytes;
+    };
+    const std::u16string text = u"\u00e9,5\n,\"a\nb\"\n";
+    const std::u16string crlf = u"\u00e9,5\r\n,\"a\nb\"\r\n";
+    const std::vector<Case> cases = {
+        {{TextFileEncoding::Utf8, false}, u8(text)},
+        {{TextFileEncoding::Utf8Bom, false}, "\xEF\xBB\xBF" + u8(text)},
+        {{TextFileEncoding::Utf8, true}, u8(crlf)},
+        {{TextFileEncoding::Utf16Le, false}, "\xFF\xFE" + utf16Bytes(text, false)},
+        {{TextFileEncoding::Utf16Be, true}, "\xFE\xFF" + utf16Bytes(crlf, true)},
+    };
+    for (const auto& c : cases) {
+        m.setTextFormat(c.format);
+        const auto path = dir.file("enc.csv");
+        ASSERT_TRUE(writeDelimited(m, path, u','));
+        EXPECT_EQ(TempDir::read(path), c.bytes) << int(c.format.encoding) << c.format.crlfLineEnds;
+    }
+}
+
+// An ANSI table (also every new one) stays in the code page while every character survives it, and
+// becomes UTF-8 with a byte order mark as a whole when one does not, wherever that one is.
+TEST_F(DelimitedWriter, AnsiTablesThatLoseCharactersAreWrittenAsUtf8) {
+    const std::u16string outside = u"a\u05D0b\U0001F600";  // Hebrew alef and an emoji: in no usual ANSI code page
+    if (ansiIsUtf8()) GTEST_SKIP() << "the ANSI code page is UTF-8, which carries every character";
+    for (const int32_t row : {1, 2, 200}) {
+        CDataCore m;
+        m.resize(201, 3);
+        for (int32_t r = 1; r < 201; ++r) m.setText(r, 1, u"ascii");
+        m.setText(row, 2, outside);
+        const auto path = dir.file("d.csv");
+        ASSERT_TRUE(writeDelimited(m, path, u','));
+        const std::string bytes = TempDir::read(path);
+        EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF") << row;
+        EXPECT_NE(bytes.find("ascii,a\xD7\x90" "b\xF0\x9F\x98\x80\n"), std::string::npos) << row;
+        EXPECT_EQ(bytes.find('?'), std::string::npos) << row;
+    }
+    CDataCore ascii;
+    ascii.resize(2, 2);
+    ascii.setText(1, 1, u"plain");
+    const auto path = dir.file("a.csv");
+    ASSERT_TRUE(writeDelimited(ascii, path, u','));
+    EXPECT_EQ(TempDir::read(path), "plain\n");
+}
+
+TEST_F(DelimitedWriter, AnsiTextThatTheCodePageCarriesStaysInIt) {
+    std::u16string text;
+    std::string ansi;
+    // 表格 é, é ü ß, 表格: the first that the code page carries
+    for (const std::u16string candidate : {u"\u8868\u683C \u00e9", u"\u00e9 \u00fc \u00df", u"\u8868\u683C"})
+        if (text.empty() && platform::appendUtf16AsAnsiExactly(candidate, ansi)) text = candidate;
+    if (text.empty()) GTEST_SKIP() << "the ANSI code page lacks the test's texts";
     CDataCore m;
     m.resize(2, 2);
-    m.setText(1, 1, u"a\u05D0b");  // Hebrew alef: in neither code page 936 nor 1252
-    const auto path = dir.file("d.csv");
+    m.setText(1, 1, text);
+    const auto path = dir.file("cp.txt");
+    ASSERT_TRUE(writeDelimited(m, path, u'\t'));
+    EXPECT_EQ(TempDir::read(path), ansi + "\n");
+}
+
+// Code page bytes that happen to form UTF-8 would be read back as other characters: such a table
+// is written as UTF-8 with a byte order mark.
+TEST_F(DelimitedWriter, AnsiBytesThatReadAsUtf8AreWrittenAsUtf8) {
+    std::u16string text;
+    for (const std::u16string candidate : {u"\u8305", u"\u00C3\u00A9"})  // 茅 in code page 936, Ã© in 1252
+        if (platform::utf16ToAnsi(candidate) == "\xC3\xA9") text = candidate;
+    if (text.empty()) GTEST_SKIP() << "no text of the ANSI code page is written as C3 A9";
+    CDataCore m;
+    m.resize(2, 2);
+    m.setText(1, 1, text);
+    const auto path = dir.file("u.csv");
     ASSERT_TRUE(writeDelimited(m, path, u','));
-    EXPECT_EQ(TempDir::read(path), "a?b\n");
+    EXPECT_EQ(TempDir::read(path), "\xEF\xBB\xBF" + u8(text) + "\n");
+}
+
+// A lossless conversion is one that comes back the same: no default character, no look-alike.
+TEST(AnsiExactly, RefusesWhatTheCodePageChanges) {
+    std::string out = "kept";
+    if (!ansiIsUtf8()) {
+        EXPECT_FALSE(platform::appendUtf16AsAnsiExactly(u"x\u05D0", out));
+        EXPECT_FALSE(platform::appendUtf16AsAnsiExactly(u"\U0001F600", out));
+    }
+    EXPECT_FALSE(platform::appendUtf16AsAnsiExactly(u"lone \xD800 half", out));
+    EXPECT_EQ(out, "kept");
+    EXPECT_TRUE(platform::appendUtf16AsAnsiExactly(u"?", out));
+    EXPECT_EQ(out, "kept?");
+    // Whatever the code page: a character it takes must come back as itself.
+    for (const std::u16string text : {u"\u0101", u"\u00e9", u"\u4E2D", u"\u20AC", u"\uFF21"}) {
+        std::string bytes;
+        if (platform::appendUtf16AsAnsiExactly(text, bytes)) {
+            EXPECT_EQ(platform::ansiToUtf16(bytes), text) << u8(text);
+        }
+    }
 }
 
 TEST_F(DelimitedWriter, CsvToNativeAndBackGivesTheWritersBytes) {
@@ -77,32 +192,7 @@ TEST_F(DelimitedWriter, CsvToNativeAndBackGivesTheWritersBytes) {
     ASSERT_TRUE(read(back, native));
     const auto out = dir.file("out.csv");
     ASSERT_TRUE(writeDelimited(back, out, u','));
-    EXPECT_EQ(TempDir::read(out), "h1,\"h,2\",h3\n1,2.5,say \"hi\"\n0,007,\"multi\nline\"\n");
-}
-
-TEST_F(DelimitedWriter, FailedSaveKeepsThePreviousFile) {
-    CDataCore m;
-    m.resize(2, 2);
-    m.setText(1, 1, u"new");
-    // The temporary file's place is taken by a folder: no writer can even start, and none may
-    // touch the file that is already there.
-    const std::vector<std::pair<const char*, std::function<bool(const std::u16string&)>>> writers = {
-        {"w.csv", [&](const std::u16string& p) { return writeDelimited(m, p, u','); }},
-        {"w.tvd", [&](const std::u16string& p) { return write(m, p); }},
-        {"w.txt", [&](const std::u16string& p) { return writeRowRange(m, p, 1, 2, 0, 100, u'\t', false); }},
-        {"w.dat", [&](const std::u16string& p) { return writePagedDelimited(m, p, u'\t', true, 0, 0); }},
-    };
-    for (const auto& [name, writer] : writers) {
-        const auto target = dir.write(name, "old content\n");
-        std::filesystem::create_directory(dir.path(std::string(name) + ".temp__"));
-        EXPECT_FALSE(writer(target)) << name;
-        EXPECT_EQ(TempDir::read(target), "old content\n") << name;
-        std::filesystem::remove(dir.path(std::string(name) + ".temp__"));
-    }
-    const auto path = dir.write("keep.csv", "old content\n");
-    ASSERT_TRUE(writeDelimited(m, path, u','));
-    EXPECT_EQ(TempDir::read(path), "new\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.path("keep.csv.temp__")));
+    EXPECT_EQ(TempDir::read(out), "h1,\"h,2\",h3\n1,2.5,\"say \"\"hi\"\"\"\n0,007,\"multi\nline\"\n");
 }
 
 TEST_F(DelimitedWriter, PagedSaveReplacesOnlyThePage) {
@@ -124,7 +214,7 @@ TEST_F(DelimitedWriter, PagedSaveReplacesOnlyThePage) {
                                     static_cast<int64_t>(head.size() + page.size())));
     EXPECT_EQ(TempDir::read(path), head + "P1,\nP2,5\n" + tail);
     EXPECT_EQ(seen.back(), 100);
-    EXPECT_FALSE(std::filesystem::exists(dir.path("large.csv.temp__")));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"large.csv"});  // no temporary file left
 
     EXPECT_FALSE(writePagedDelimited(m, dir.file("nope.csv"), u',', true, 0, 0));
 }

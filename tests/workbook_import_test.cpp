@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "files/FileKind.h"
 #include "files/RecordSource.h"
+#include "files/SafeFile.h"
 #include "files/WorkbookAccess.h"
 #include "files/WorkbookBook.h"
 #include "files/WorkbookCellText.h"
@@ -269,15 +270,16 @@ TEST_P(WorkbookImport, ExportReplacesAnExistingBookWhole) {
     EXPECT_EQ(back.getSheet(0)->name(), u"sheet1");
     EXPECT_EQ(back.getSheet(0)->lastRow(), 1);
     EXPECT_EQ(back.getSheet(0)->readStr(0, 0), std::u16string_view(u"new"));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(file + u".temp__")));
+    EXPECT_EQ(dir.names().size(), 1u);  // the book alone: no temporary file left
 }
 
 TEST_P(WorkbookImport, AFailedExportLeavesTheOldFile) {
     const auto file = path("keep");
     const std::string stem = "keep" + std::string(GetParam() == BookKind::Xls ? ".xls" : ".xlsx");
     dir.write(stem, "the previous file");
-    // The temporary file cannot be made: a folder stands where it would go.
-    std::filesystem::create_directory(std::filesystem::path(file + u".temp__"));
+    // The temporary file cannot be made: a folder stands at every name the save draws.
+    setTemporaryNameSource([] { return uint64_t{7}; });
+    std::filesystem::create_directory(std::filesystem::path(temporaryPathFor(file, 7)));
     CDataCore model;
     model.resize(2, 2);
     model.setText(1, 1, u"new");
@@ -285,6 +287,7 @@ TEST_P(WorkbookImport, AFailedExportLeavesTheOldFile) {
     model.setProgressCallback([&](CDataCore&, int64_t p) { progress.push_back(p); });
     WorkbookAccess access(model, file, false);
     EXPECT_FALSE(exportWorkbook(access));
+    setTemporaryNameSource(nullptr);
     EXPECT_EQ(TempDir::read(file), "the previous file");
     EXPECT_EQ(progress.back(), 100);
 }

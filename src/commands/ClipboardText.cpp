@@ -57,7 +57,7 @@ std::u16string copiedText(const CDataCore& model, const Selection& selection) {
         if (r < 0 || r >= model.rowCount() || isHiddenRow(model, r)) continue;
         for (int32_t c = block.firstCol; c <= block.lastCol; ++c) {
             if (c != block.firstCol) text.push_back(u'\t');
-            if (isShownColumn(model, c)) appendQuotedField(model.getText(r, c), text);
+            if (isShownColumn(model, c)) appendQuotedField(model.getText(r, c), u'\t', text);
         }
         text.push_back(u'\n');
     }

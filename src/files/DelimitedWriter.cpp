@@ -1,6 +1,7 @@
 #include "files/DelimitedWriter.h"
 
 #include "files/SafeFile.h"
+#include "files/TextFileEncoder.h"
 #include "model/CDataCore.h"
 #include "model/NumberText.h"
 #include "platform/Platform.h"
@@ -13,25 +14,78 @@ namespace {
 constexpr size_t kCopyChunk = 524288;
 constexpr size_t kLinesPerWrite = 1 << 16;  // bytes gathered before they go to the file
 
-bool needsQuoting(std::u16string_view text) {
-    if (!text.empty() && text[0] == u'"') return true;
+enum class Written {
+    Done,
+    Failed,
+    NeedsUnicode,  // a text the ANSI code page cannot carry
+};
+
+bool needsQuoting(std::u16string_view text, char16_t separator) {
     for (char16_t c : text)
-        if (c == u'\n' || c == u'\r' || c == u',') return true;
+        if (c == separator || c == u'"' || c == u'\n' || c == u'\r') return true;
     return false;
 }
 
-bool writeRows(const CDataCore& model, SafeFileWriter& out, int32_t first, int32_t end, char separator,
-               const std::function<void(int32_t)>& afterRow) {
+// Appends one table row, line end included; false when a text does not fit the encoding.
+bool appendDelimitedLine(const CDataCore& model, int32_t row, char separator, TextFileEncoder& encoder,
+                         std::u16string& quoted, std::string& out) {
+    for (int32_t c = 1, cols = model.colCount(); c < cols; ++c) {
+        if (c > 1) encoder.appendAscii(separator, out);
+        const CellRecord& cell = model.cellAt(row, c);
+        switch (cell.kind) {
+            case uint8_t(CellKind::Integer): {
+                char digits[24];
+                auto end = std::to_chars(digits, digits + sizeof digits, cell.integer()).ptr;
+                encoder.appendAscii(std::string_view(digits, static_cast<size_t>(end - digits)), out);
+                break;
+            }
+            case uint8_t(CellKind::Real): encoder.appendAscii(formatReal(cell.real()), out); break;
+            case uint8_t(CellKind::External): break;
+            default: {
+                if (!cell.holdsText() || cell.kind > 6) break;
+                quoted.clear();
+                appendQuotedField(model.textOf(cell.key()), separator, quoted);
+                if (!encoder.appendText(quoted, out)) return false;
+            }
+        }
+    }
+    encoder.appendLineEnd(out);
+    return true;
+}
+
+Written writeRows(const CDataCore& model, TextFileEncoder& encoder, SafeFileWriter& out, int32_t first, int32_t end,
+                  char separator, const std::function<void(int32_t)>& afterRow) {
     std::string buffer;
+    std::u16string quoted;
     for (int32_t r = first; r < end; ++r) {
-        appendDelimitedLine(model, r, separator, buffer);
+        if (!appendDelimitedLine(model, r, separator, encoder, quoted, buffer)) return Written::NeedsUnicode;
         if (buffer.size() >= kLinesPerWrite) {
-            if (!out.write(buffer)) return false;
+            if (!out.write(buffer)) return Written::Failed;
             buffer.clear();
         }
         if (afterRow) afterRow(r);
     }
-    return out.write(buffer);
+    return out.write(buffer) ? Written::Done : Written::Failed;
+}
+
+// Writes a whole file through `body` in the table's text format. ANSI text that the code page cannot
+// carry, or whose bytes a reader would misread as UTF-8, is written again from the start as UTF-8
+// with a byte order mark: the common table is written in one pass, and only one that needs it pays
+// for a second.
+bool writeWholeFile(const TextFileFormat& format, SafeFileWriter& out,
+                    const std::function<Written(TextFileEncoder&)>& body) {
+    auto pass = [&](TextFileEncoder& encoder) {
+        if (!out.write(encoder.byteOrderMark())) return Written::Failed;
+        const Written result = body(encoder);
+        return result == Written::Done && encoder.misreadAsUtf8() ? Written::NeedsUnicode : result;
+    };
+    TextFileEncoder encoder(format);
+    Written result = pass(encoder);
+    if (result == Written::NeedsUnicode && out.restart()) {
+        TextFileEncoder unicode(TextFileFormat{TextFileEncoding::Utf8Bom, format.crlfLineEnds});
+        result = pass(unicode);
+    }
+    return result == Written::Done;
 }
 
 // Copies length bytes (or everything to the end when length < 0) from in to out in fixed chunks,
@@ -52,8 +106,8 @@ bool copyBytes(FILE* in, SafeFileWriter& out, int64_t length, const std::functio
 }
 }  // namespace
 
-void appendQuotedField(std::u16string_view text, std::u16string& out) {
-    if (!needsQuoting(text)) {
+void appendQuotedField(std::u16string_view text, char16_t separator, std::u16string& out) {
+    if (!needsQuoting(text, separator)) {
         out.append(text);
         return;
     }
@@ -65,35 +119,10 @@ void appendQuotedField(std::u16string_view text, std::u16string& out) {
     out.push_back(u'"');
 }
 
-std::u16string quoteField(std::u16string_view text) {
+std::u16string quoteField(std::u16string_view text, char16_t separator) {
     std::u16string out;
-    appendQuotedField(text, out);
+    appendQuotedField(text, separator, out);
     return out;
-}
-
-void appendDelimitedLine(const CDataCore& model, int32_t row, char separator, std::string& out) {
-    std::u16string quoted;
-    for (int32_t c = 1, cols = model.colCount(); c < cols; ++c) {
-        if (c > 1) out.push_back(separator);
-        const CellRecord& cell = model.cellAt(row, c);
-        switch (cell.kind) {
-            case uint8_t(CellKind::Integer): {
-                char digits[24];
-                auto end = std::to_chars(digits, digits + sizeof digits, cell.integer()).ptr;
-                out.append(digits, end);
-                break;
-            }
-            case uint8_t(CellKind::Real): out += formatReal(cell.real()); break;
-            case uint8_t(CellKind::External): break;
-            default: {
-                if (!cell.holdsText() || cell.kind > 6) break;
-                quoted.clear();
-                appendQuotedField(model.textOf(cell.key()), quoted);
-                platform::appendUtf16AsAnsi(quoted, out);
-            }
-        }
-    }
-    out.push_back('\n');
 }
 
 bool writeDelimited(CDataCore& model, const std::u16string& path, char16_t separator) {
@@ -102,36 +131,39 @@ bool writeDelimited(CDataCore& model, const std::u16string& path, char16_t separ
     model.reportProgress(0);
     const int32_t rows = model.rowCount();
     const int32_t step = rows / 100;
-    int64_t progress = 1;
-    bool ok = writeRows(model, out, 1, rows, static_cast<char>(separator), [&](int32_t r) {
-        if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
-    });
-    ok = out.commit() && ok;
+    const bool ok = writeWholeFile(model.textFormat(), out, [&](TextFileEncoder& encoder) {
+        int64_t progress = 1;
+        return writeRows(model, encoder, out, 1, rows, static_cast<char>(separator), [&](int32_t r) {
+            if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
+        });
+    }) && out.commit();
     model.reportProgress(100);
     return ok;
 }
 
 bool writePagedDelimited(CDataCore& model, const std::u16string& path, char16_t separator, bool includeFirstRow,
                          int64_t headBytes, int64_t tailOffset) {
-    FILE* large = platform::openFile(path, "rb");
-    if (!large) return false;
+    // The target is checked before it is read: opening a pipe or a device to read could block.
     SafeFileWriter out(path);
-    if (!out.open()) {
-        std::fclose(large);
-        return false;
-    }
+    if (!out.open()) return false;
+    FILE* large = platform::openFile(out.replacedPath(), "rb");
+    if (!large) return false;
     model.reportProgress(0);
-    bool ok = copyBytes(large, out, headBytes, [&](int64_t copied) {
-        if (headBytes > 0) model.reportProgressStep(copied * 20 / headBytes);
-    });
+    // The head copied from the file carries its byte order mark; a page at the very start does not.
+    TextFileEncoder encoder(model.textFormat());
+    bool ok = headBytes > 0 || out.write(encoder.byteOrderMark());
+    ok = ok && copyBytes(large, out, headBytes, [&](int64_t copied) {
+             if (headBytes > 0) model.reportProgressStep(copied * 20 / headBytes);
+         });
     model.reportProgress(20);
 
     const int32_t rows = model.rowCount();
     const int32_t step = rows / 60;
     int64_t progress = 21;
-    ok = ok && writeRows(model, out, includeFirstRow ? 1 : 2, rows, static_cast<char>(separator), [&](int32_t r) {
-             if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
-         });
+    ok = ok && writeRows(model, encoder, out, includeFirstRow ? 1 : 2, rows, static_cast<char>(separator),
+                         [&](int32_t r) {
+                             if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
+                         }) == Written::Done;
 
     const int64_t size = platform::fileSize(large);
     const int64_t perStep = (size - tailOffset) / 20;
@@ -150,22 +182,23 @@ bool writeRowRange(CDataCore& model, const std::u16string& path, int32_t firstRo
     if (!out.open()) return false;
     model.reportProgress(progressFrom);
     const char sep = static_cast<char>(separator);
-    bool ok = true;
-    if (withHeader) {
-        std::string header;
-        appendDelimitedLine(model, 1, sep, header);
-        ok = out.write(header);
-    }
     const int32_t step = (endRow - firstRow) / 100;
     const int64_t increment = (progressTo - progressFrom) / 100;
-    int64_t progress = progressFrom;
-    ok = ok && writeRows(model, out, firstRow, endRow, sep, [&](int32_t r) {
-             if (step != 0 && r % step == 0) {
-                 model.reportProgressStep(progress);
-                 progress += increment;
-             }
-         });
-    ok = out.commit() && ok;
+    const bool ok = writeWholeFile(model.textFormat(), out, [&](TextFileEncoder& encoder) {
+        if (withHeader) {
+            std::string header;
+            std::u16string quoted;
+            if (!appendDelimitedLine(model, 1, sep, encoder, quoted, header)) return Written::NeedsUnicode;
+            if (!out.write(header)) return Written::Failed;
+        }
+        int64_t progress = progressFrom;
+        return writeRows(model, encoder, out, firstRow, endRow, sep, [&](int32_t r) {
+            if (step != 0 && r % step == 0) {
+                model.reportProgressStep(progress);
+                progress += increment;
+            }
+        });
+    }) && out.commit();
     model.reportProgress(progressTo);
     return ok;
 }

@@ -2,25 +2,66 @@
 
 #include "platform/Platform.h"
 
-#include <cstring>
+#include <random>
 
 namespace {
 constexpr size_t kBufferBytes = 1 << 20;
+// Fresh names tried when the one drawn is taken; with 64 random bits a clash is rare, a string of
+// them means someone keeps planting names, and the save gives up.
+constexpr int kNameAttempts = 16;
+
+std::function<uint64_t()>& nameSource() {
+    static std::function<uint64_t()> source;
+    return source;
 }
 
-std::u16string temporaryPathFor(const std::u16string& target) { return target + u".temp__"; }
+uint64_t randomNumber() {
+    if (nameSource()) return nameSource()();
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) ^ device();
+}
+}  // namespace
 
-SafeFileWriter::SafeFileWriter(std::u16string target)
-    : mTarget(std::move(target)), mTemporary(temporaryPathFor(mTarget)) {}
+std::u16string temporaryPathFor(const std::u16string& replaced, uint64_t random) {
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    std::u16string path = replaced + u".";
+    for (int shift = 60; shift >= 0; shift -= 4) path.push_back(kDigits[(random >> shift) & 15]);
+    return path + u".tmp";
+}
+
+void setTemporaryNameSource(std::function<uint64_t()> source) { nameSource() = std::move(source); }
+
+SafeFileWriter::SafeFileWriter(std::u16string target) : mTarget(std::move(target)) {}
 
 SafeFileWriter::~SafeFileWriter() { discard(); }
 
 bool SafeFileWriter::open() {
-    mFile = platform::openFile(mTemporary, "wb");
-    mFailed = mFile == nullptr;
-    if (mFile) mBuffer.reserve(kBufferBytes);
-    return mFile != nullptr;
+    discard();
+    mFailed = true;
+    const platform::SaveTarget target = platform::resolveSaveTarget(mTarget, mReplaced);
+    if (target == platform::SaveTarget::NotAFile) return false;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::u16string name = temporaryPathFor(mReplaced, randomNumber());
+        bool taken = false;
+        mFile = platform::createNewFile(name, taken);
+        if (mFile) {
+            mTemporary = name;
+            break;
+        }
+        if (!taken) return false;
+    }
+    if (!mFile) return false;
+    if (target == platform::SaveTarget::RegularFile && !platform::copyPermissions(mFile, mReplaced)) {
+        discard();
+        return false;
+    }
+    mFailed = false;
+    mBuffer.clear();
+    mBuffer.reserve(kBufferBytes);
+    return true;
 }
+
+bool SafeFileWriter::restart() { return open(); }
 
 bool SafeFileWriter::flushBuffer() {
     if (mBuffer.empty()) return !mFailed;
@@ -46,11 +87,17 @@ bool SafeFileWriter::commit() {
     if (std::fflush(mFile) != 0) mFailed = true;
     if (std::fclose(mFile) != 0) mFailed = true;
     mFile = nullptr;
-    if (mFailed || !platform::replaceFile(mTemporary, mTarget)) {
+    // Looked at again: while the file was being written something else may have taken its place.
+    std::u16string replaced;
+    const bool stillReplaceable = platform::resolveSaveTarget(mTarget, replaced) != platform::SaveTarget::NotAFile &&
+                                  replaced == mReplaced;
+    if (mFailed || !stillReplaceable || !platform::replaceFile(mTemporary, mReplaced)) {
         mFailed = true;
         platform::removeFile(mTemporary);
+        mTemporary.clear();
         return false;
     }
+    mTemporary.clear();
     return true;
 }
 
@@ -59,4 +106,5 @@ void SafeFileWriter::discard() {
     std::fclose(mFile);
     mFile = nullptr;
     platform::removeFile(mTemporary);
+    mTemporary.clear();
 }

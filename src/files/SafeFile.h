@@ -1,8 +1,15 @@
 #pragma once
 // Writes a file beside its target and puts it in the target's place only when every byte is
 // written, so that a failed save never destroys the previous file.
+//
+// The temporary file is created exclusively under an unpredictable name in the folder of the file
+// being replaced, so nothing planted there (a file, a symbolic link) is ever written through. A
+// target that is a symbolic link has the file it points to replaced, and the link stays; a target
+// that is not a regular file (a folder, a device, a pipe) is refused and left alone. The new file
+// keeps the permissions of the one it replaces.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,24 +20,34 @@ public:
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
     ~SafeFileWriter();  // discards the temporary file unless commit succeeded
 
+    // False when the target may not be replaced or no temporary file can be made beside it.
     bool open();
     bool write(const void* data, size_t length);
     bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+    // Throws away everything written so far and starts again with an empty temporary file.
+    bool restart();
     // Flushes, closes and moves the temporary file over the target; false leaves the target as it was.
     bool commit();
     void discard();
     bool failed() const { return mFailed; }
     const std::u16string& temporaryPath() const { return mTemporary; }
+    // The file the save replaces: the target, or the file a symbolic link at the target names.
+    const std::u16string& replacedPath() const { return mReplaced; }
 
 private:
     bool flushBuffer();
 
     std::u16string mTarget;
+    std::u16string mReplaced;
     std::u16string mTemporary;
     FILE* mFile = nullptr;
     std::string mBuffer;
     bool mFailed = false;
 };
 
-// The temporary file a save writes before it replaces `target`.
-std::u16string temporaryPathFor(const std::u16string& target);
+// The name of a temporary file for replacing `replaced`, made unpredictable by `random`.
+std::u16string temporaryPathFor(const std::u16string& replaced, uint64_t random);
+
+// Where the random part of temporary names comes from; tests set a source of their own to plant
+// files at the names a save will try (an empty function restores the system's random source).
+void setTemporaryNameSource(std::function<uint64_t()> source);

@@ -16,6 +16,10 @@ std::u16string ansiToUtf16(std::string_view bytes);
 void ansiToUtf16(std::string_view bytes, std::u16string& out);
 std::string utf16ToAnsi(std::u16string_view text);
 void appendUtf16AsAnsi(std::u16string_view text, std::string& out);
+// Appends text in the ANSI code page only when every character survives: no default character,
+// no best-fit look-alike, and the bytes decode back to the same text. Otherwise returns false and
+// leaves out as it was.
+bool appendUtf16AsAnsiExactly(std::u16string_view text, std::string& out);
 
 // Milliseconds since some fixed moment; sleep for a number of milliseconds.
 uint64_t tickCount();
@@ -30,6 +34,25 @@ bool fileExists(const std::u16string& path);
 bool removeFile(const std::u16string& path);
 // Moves `from` over `to` in one step, replacing `to` if it exists.
 bool replaceFile(const std::u16string& from, const std::u16string& to);
+
+// What a save to a path would replace, once symbolic links are followed.
+enum class SaveTarget {
+    Missing,      // nothing there yet: the save creates the file
+    RegularFile,  // an ordinary file, which the save replaces
+    NotAFile,     // a folder, device, pipe or the like, which no save may replace
+};
+// Follows symbolic links from `path` to the file they name and says what is there; `resolved`
+// receives the path the save must write: the file a link points to (also a dangling link's target,
+// so that the link stays a link), else `path` itself.
+SaveTarget resolveSaveTarget(const std::u16string& path, std::u16string& resolved);
+// Creates a new file for writing. Fails when anything at all already has the name (a file, a
+// folder, a symbolic link, which is never followed); nameTaken tells that case from other failures.
+// The file gets the permissions a new file gets (0666 less the umask on POSIX).
+FILE* createNewFile(const std::u16string& path, bool& nameTaken);
+// Gives an open file the permission bits (and, where the system allows it, the owner) of the file
+// at `original`, so that a file that replaces another keeps its access rights. False when the
+// permission bits could not be set; an owner the system does not let us give is no failure.
+bool copyPermissions(FILE* file, const std::u16string& original);
 int64_t seekTell(FILE* f);
 bool seekTo(FILE* f, int64_t offset);
 // Size of an open file in bytes, or -1; leaves the position unchanged.

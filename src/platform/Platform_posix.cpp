@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <ctime>
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,20 +23,22 @@ std::string ansiCharset() {
     return numeric ? "CP" + name : name;
 }
 
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
 // One converter pair per thread, opened on first use.
 struct Converters {
-    iconv_t toUtf16 = reinterpret_cast<iconv_t>(-1);
-    iconv_t fromUtf16 = reinterpret_cast<iconv_t>(-1);
+    iconv_t toUtf16 = kNoConverter;
+    iconv_t fromUtf16 = kNoConverter;
     Converters() {
         std::string charset = ansiCharset();
         toUtf16 = iconv_open("UTF-16LE", charset.c_str());
         fromUtf16 = iconv_open(charset.c_str(), "UTF-16LE");
-        if (toUtf16 == reinterpret_cast<iconv_t>(-1)) toUtf16 = iconv_open("UTF-16LE", "CP936");
-        if (fromUtf16 == reinterpret_cast<iconv_t>(-1)) fromUtf16 = iconv_open("CP936", "UTF-16LE");
+        if (toUtf16 == kNoConverter) toUtf16 = iconv_open("UTF-16LE", "CP936");
+        if (fromUtf16 == kNoConverter) fromUtf16 = iconv_open("CP936", "UTF-16LE");
     }
     ~Converters() {
-        if (toUtf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(toUtf16);
-        if (fromUtf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(fromUtf16);
+        if (toUtf16 != kNoConverter) iconv_close(toUtf16);
+        if (fromUtf16 != kNoConverter) iconv_close(fromUtf16);
     }
 };
 
@@ -44,6 +48,40 @@ Converters& converters() {
 }
 
 std::string utf8Path(const std::u16string& path) { return utf16ToUtf8(path); }
+
+constexpr size_t kIconvFailed = static_cast<size_t>(-1);
+// Symbolic links followed from a save target before giving up (a loop, or a chain too long).
+constexpr int kMostLinkHops = 40;
+
+// Converts all of text, and ends any shift state, into out from `start` on; false when iconv meets a
+// character it lacks or makes a conversion it calls irreversible. A conversion that ends well
+// leaves the converter in its initial state; one that fails resets it.
+bool convertWhole(iconv_t cd, std::u16string_view text, std::string& out, size_t start) {
+    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
+    size_t inLeft = text.size() * 2;
+    size_t written = start;
+    out.resize(start + text.size() * 4 + 16);
+    for (bool flushing = false;;) {
+        char* dst = out.data() + written;
+        size_t outLeft = out.size() - written;
+        const size_t before = outLeft;
+        const size_t r =
+            flushing ? iconv(cd, nullptr, nullptr, &dst, &outLeft) : iconv(cd, &in, &inLeft, &dst, &outLeft);
+        written += before - outLeft;
+        if (r == kIconvFailed && errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        if (r != 0) {  // a failure, or conversions that cannot be undone
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            return false;
+        }
+        if (flushing) break;
+        flushing = true;
+    }
+    out.resize(written);
+    return true;
+}
 }  // namespace
 
 void ansiToUtf16(std::string_view bytes, std::u16string& out) {
@@ -53,7 +91,7 @@ void ansiToUtf16(std::string_view bytes, std::u16string& out) {
         return;
     }
     iconv_t cd = converters().toUtf16;
-    if (cd == reinterpret_cast<iconv_t>(-1)) {  // no converter at all: read the bytes as Latin-1
+    if (cd == kNoConverter) {  // no converter at all: read the bytes as Latin-1
         out.assign(reinterpret_cast<const unsigned char*>(bytes.data()),
                    reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size());
         return;
@@ -95,7 +133,7 @@ void appendUtf16AsAnsi(std::u16string_view text, std::string& out) {
         return;
     }
     iconv_t cd = converters().fromUtf16;
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    if (cd == kNoConverter) {
         for (char16_t c : text) out.push_back(c < 0x100 ? static_cast<char>(c) : '?');
         return;
     }
@@ -126,6 +164,27 @@ void appendUtf16AsAnsi(std::u16string_view text, std::string& out) {
         inLeft -= std::min(skip, inLeft);
     }
     out.resize(written);
+}
+
+bool appendUtf16AsAnsiExactly(std::u16string_view text, std::string& out) {
+    if (isAscii(text)) {
+        out.append(text.begin(), text.end());
+        return true;
+    }
+    iconv_t cd = converters().fromUtf16;
+    if (cd == kNoConverter) {  // the bytes are read back as Latin-1
+        if (!std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x100; })) return false;
+        out.append(text.begin(), text.end());
+        return true;
+    }
+    const size_t start = out.size();
+    thread_local std::u16string back;
+    if (convertWhole(cd, text, out, start)) {
+        ansiToUtf16(std::string_view(out).substr(start), back);
+        if (back == text) return true;
+    }
+    out.resize(start);
+    return false;
 }
 
 std::string utf16ToAnsi(std::u16string_view text) {
@@ -163,6 +222,60 @@ bool removeFile(const std::u16string& path) { return std::remove(utf8Path(path).
 
 bool replaceFile(const std::u16string& from, const std::u16string& to) {
     return std::rename(utf8Path(from).c_str(), utf8Path(to).c_str()) == 0;
+}
+
+SaveTarget resolveSaveTarget(const std::u16string& path, std::u16string& resolved) {
+    std::string current = utf8Path(path);
+    resolved = path;
+    for (int hop = 0; hop < kMostLinkHops; ++hop) {
+        struct stat st{};
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT) return SaveTarget::NotAFile;
+            resolved = utf8ToUtf16(current);
+            return SaveTarget::Missing;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            resolved = utf8ToUtf16(current);
+            return S_ISREG(st.st_mode) ? SaveTarget::RegularFile : SaveTarget::NotAFile;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), link, sizeof link);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof link) return SaveTarget::NotAFile;
+        std::string next(link, static_cast<size_t>(n));
+        if (utf16ToUtf8(utf8ToUtf16(next)) != next) return SaveTarget::NotAFile;  // no UTF-16 name for it
+        if (next[0] != '/') {  // relative to the folder that holds the link
+            const size_t slash = current.rfind('/');
+            if (slash != std::string::npos) next.insert(0, current, 0, slash + 1);
+        }
+        current = std::move(next);
+    }
+    return SaveTarget::NotAFile;  // a loop of links
+}
+
+FILE* createNewFile(const std::u16string& path, bool& nameTaken) {
+    const std::string name = utf8Path(path);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    nameTaken = fd < 0 && errno == EEXIST;
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(name.c_str());
+    }
+    return file;
+}
+
+bool copyPermissions(FILE* file, const std::u16string& original) {
+    struct stat from{};
+    struct stat mine{};
+    const int fd = fileno(file);
+    if (::stat(utf8Path(original).c_str(), &from) != 0 || ::fstat(fd, &mine) != 0) return false;
+    if (mine.st_uid != from.st_uid || mine.st_gid != from.st_gid) {
+        // Only the superuser may give a file away (and a group member hand it to the group): when
+        // that is refused the file simply stays the saver's own, which is no failure.
+        if (::fchown(fd, from.st_uid, from.st_gid) != 0) errno = 0;
+    }
+    return ::fchmod(fd, from.st_mode & 0777) == 0;
 }
 
 int64_t seekTell(FILE* f) { return ftello(f); }

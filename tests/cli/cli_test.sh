@@ -28,7 +28,24 @@ run convert out.tvd back.csv 2>/dev/null; check "convert back" 0 $?
 # The "." keeps $(...) from dropping the final line end: the file ends after the last record.
 check "round trip bytes" "$(printf 'name,qty,price\nwidget,3,2.5\n"a,b",-7,x\n.')" "$(cat back.csv; echo .)"
 run convert in.csv out.txt 2>/dev/null
-check "tab output" "$(printf 'name\tqty\tprice\nwidget\t3\t2.5\n"a,b"\t-7\tx\n.')" "$(cat out.txt; echo .)"
+check "tab output" "$(printf 'name\tqty\tprice\nwidget\t3\t2.5\na,b\t-7\tx\n.')" "$(cat out.txt; echo .)"
+
+# A save never replaces what is not a regular file. Natively only, with a pipe made here and a link
+# of our own to a device, so that even a faulty save could only replace something in this folder.
+if [ ${#runner[@]} -eq 0 ] && mkfifo pipe.csv 2>/dev/null; then
+  err=$(timeout 60 "$cli" convert in.csv pipe.csv 2>&1 >/dev/null); code=$?
+  err=$(printf '%s\n' "$err" | grep -v '^Spend:')  # the reader's timing line of in.csv
+  check "convert to a pipe exit" 1 "$code"
+  check "convert to a pipe message" "tabvane-cli: pipe.csv: cannot write the file" "$err"
+  check "the pipe stays" "pipe" "$([ -p pipe.csv ] && echo pipe)"
+  ln -s /dev/null device.csv
+  check "convert to a device exit" 1 "$(timeout 60 "$cli" convert in.csv device.csv >/dev/null 2>&1; echo $?)"
+  check "the device and its link stay" "/dev/null char" \
+    "$(readlink device.csv) $([ -c /dev/null ] && echo char)"
+  printf 'old\n' > pointee.csv; ln -s pointee.csv link.csv
+  timeout 60 "$cli" convert in.csv link.csv 2>/dev/null
+  check "convert through a link keeps the link" "pointee.csv|name,qty,price" "$(readlink link.csv)|$(head -n 1 pointee.csv)"
+fi
 
 err=$(run info missing.csv 2>&1 >/dev/null | tr -d '\r'); code=$?
 check "missing file exit" 1 "$(run info missing.csv >/dev/null 2>&1; echo $?)"

@@ -1,0 +1,151 @@
+// Writing a table as delimited text and reading it back gives the same table, for every kind of
+// text, both separators and every encoding; and a file this program wrote is written again byte
+// for byte.
+#include "TestFiles.h"
+#include "files/DelimitedReader.h"
+#include "files/DelimitedWriter.h"
+#include "files/RecordSource.h"
+#include "model/CDataCore.h"
+#include "platform/Platform.h"
+#include "platform/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// Texts that a delimited file must carry unchanged; none of them reads as a number.
+const std::vector<std::u16string> kTexts = {
+    u"plain",        u"\"",          u"\"\"",        u"say \"hi\"",   u"\"start",      u"end\"",
+    u"5\" disk",     u"a,b",         u",",           u",lead",        u"a\tb",         u"\t",
+    u"tab\t",        u"cr\rinside",  u"\r",          u"lf\ninside",   u"\n",           u"crlf\r\ninside",
+    u"end\r\n",      u"\n\nlines",   u"汉字",        u"表格,\"中文\"", u"😀",           u"a😀\tb",
+    u" lead",        u"trail ",      u"  ",          u" , ",          u"x\"\ny,z\tw\r", u"007",
+    u"-",            u"1.2.3",       u"é ü ß",       u"\u00A0nbsp",
+};
+
+enum class Cell { Empty, Text, Integer, Real };
+
+// Makes model a table of rows × columns (system row and column included) filled from a seeded
+// generator.
+void generateTable(CDataCore& model, uint32_t seed, int32_t rows, int32_t cols,
+                   const std::vector<std::u16string>& texts) {
+    std::mt19937 random(seed);
+    auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+    model.resize(rows, cols);
+    for (int32_t r = 1; r < rows; ++r)
+        for (int32_t c = 1; c < cols; ++c) {
+            switch (static_cast<Cell>(below(4))) {
+                case Cell::Empty: break;
+                case Cell::Text: model.setText(r, c, texts[below(static_cast<uint32_t>(texts.size()))]); break;
+                case Cell::Integer: model.setInteger(r, c, static_cast<int64_t>(random()) - (1ll << 31)); break;
+                case Cell::Real:  // sixteenths that are never whole, so that they read back as decimals
+                    model.setNumber(r, c, (static_cast<double>(below(200000)) - 100000.0) / 8 + 0.0625);
+                    break;
+            }
+        }
+}
+
+// The same cells: the same text, and numbers as numbers of the same kind.
+void expectSameTable(const CDataCore& expected, const CDataCore& actual) {
+    ASSERT_EQ(actual.rowCount(), expected.rowCount());
+    ASSERT_EQ(actual.colCount(), expected.colCount());
+    for (int32_t r = 1; r < expected.rowCount(); ++r)
+        for (int32_t c = 1; c < expected.colCount(); ++c) {
+            EXPECT_EQ(u8(actual.getText(r, c)), u8(expected.getText(r, c))) << "row " << r << " column " << c;
+            EXPECT_EQ(actual.cellAt(r, c).kind, expected.cellAt(r, c).kind) << "row " << r << " column " << c;
+        }
+}
+
+struct Format {
+    const char* name;
+    TextFileFormat format;
+};
+
+const std::vector<Format> kFormats = {
+    {"ansi", {TextFileEncoding::Ansi, false}},       {"ansi crlf", {TextFileEncoding::Ansi, true}},
+    {"utf-8", {TextFileEncoding::Utf8, false}},      {"utf-8 crlf", {TextFileEncoding::Utf8, true}},
+    {"utf-8 bom", {TextFileEncoding::Utf8Bom, false}}, {"utf-16le", {TextFileEncoding::Utf16Le, false}},
+    {"utf-16le crlf", {TextFileEncoding::Utf16Le, true}}, {"utf-16be", {TextFileEncoding::Utf16Be, false}},
+    {"utf-16be crlf", {TextFileEncoding::Utf16Be, true}},
+};
+
+struct Separator {
+    const char* file;
+    char16_t separator;
+};
+
+const std::vector<Separator> kSeparators = {{"t.csv", u','}, {"t.txt", u'\t'}};
+
+// The format a reader finds in a file this program wrote: its byte order mark, else UTF-8 when its
+// bytes are UTF-8 beyond ASCII, else ANSI.
+TextFileFormat formatOfWrittenFile(const std::string& bytes, bool crlf) {
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return {TextFileEncoding::Utf8Bom, crlf};
+    if (bytes.rfind("\xFF\xFE", 0) == 0) return {TextFileEncoding::Utf16Le, crlf};
+    if (bytes.rfind("\xFE\xFF", 0) == 0) return {TextFileEncoding::Utf16Be, crlf};
+    const bool utf8 = !isAscii(bytes) && u16(bytes).find(u'\uFFFD') == std::u16string::npos;
+    return {utf8 ? TextFileEncoding::Utf8 : TextFileEncoding::Ansi, crlf};
+}
+
+class ReadBack : public ::testing::Test {
+protected:
+    void SetUp() override { RecordSource::setTimingOutput(nullptr); }
+
+    // Writes the table in the format, reads it back and compares; then writes what was read and
+    // compares the bytes.
+    void roundTrip(CDataCore& table, const Format& format, const Separator& separator) {
+        SCOPED_TRACE(std::string(format.name) + " " + separator.file);
+        table.setTextFormat(format.format);
+        const auto path = dir.file(separator.file);
+        ASSERT_TRUE(writeDelimited(table, path, separator.separator));
+        const std::string written = TempDir::read(path);
+        CDataCore back;
+        ASSERT_TRUE(readDelimited(back, path, separator.separator));
+        expectSameTable(table, back);
+
+        // The reader records the format it found; it is set here as the reader finds it, so that
+        // this part checks the writer alone.
+        back.setTextFormat(formatOfWrittenFile(written, format.format.crlfLineEnds));
+        const auto again = dir.file(std::string("again-") + separator.file);
+        ASSERT_TRUE(writeDelimited(back, again, separator.separator));
+        EXPECT_EQ(TempDir::read(again), written);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(ReadBack, GeneratedTablesInEveryFormat) {
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        CDataCore table;
+        generateTable(table, seed, 20, 5, kTexts);
+        for (const Format& format : kFormats)
+            for (const Separator& separator : kSeparators) roundTrip(table, format, separator);
+    }
+}
+
+// Only text the ANSI code page carries: the file stays in the code page and still reads back.
+TEST_F(ReadBack, CodePageTextStaysAnsi) {
+    std::vector<std::u16string> texts;
+    for (const std::u16string& text : kTexts) {
+        std::string bytes;
+        if (platform::appendUtf16AsAnsiExactly(text, bytes)) texts.push_back(text);
+    }
+    CDataCore table;
+    generateTable(table, 7, 20, 4, texts);
+    for (const Separator& separator : kSeparators) roundTrip(table, kFormats[0], separator);
+}
+
+TEST_F(ReadBack, FinalLineEndEndsTheLastRecord) {
+    CDataCore table;
+    table.resize(3, 3);
+    table.setText(1, 1, u"a");
+    table.setInteger(2, 2, 2);
+    const auto path = dir.file("t.csv");
+    ASSERT_TRUE(writeDelimited(table, path, u','));
+    CDataCore back;
+    ASSERT_TRUE(readDelimited(back, path, u','));
+    expectSameTable(table, back);
+}
+
+}  // namespace
