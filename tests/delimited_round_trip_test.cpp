@@ -136,6 +136,20 @@ TEST_F(ReadBack, CodePageTextStaysAnsi) {
     for (const Separator& separator : kSeparators) roundTrip(table, kFormats[0], separator);
 }
 
+// A one-column table's lines have no separator, so the reader guesses one from the first line: a
+// text there that holds a comma, tab, bar, semicolon, colon or space must not split the column.
+TEST_F(ReadBack, OneColumnTableStaysOneColumn) {
+    for (const std::u16string first : {u"a,b", u"a\tb", u"a|b", u"a;b", u"a:b", u"a b", u"plain"}) {
+        CDataCore table;
+        table.resize(5, 2);
+        table.setText(1, 1, first);
+        table.setText(2, 1, u"x y,z");
+        table.setText(3, 1, u"p|q;r:s\tt");
+        table.setInteger(4, 1, 7);
+        for (const Separator& separator : kSeparators) roundTrip(table, kFormats[0], separator);
+    }
+}
+
 TEST_F(ReadBack, FinalLineEndEndsTheLastRecord) {
     CDataCore table;
     table.resize(3, 3);

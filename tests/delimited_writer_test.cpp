@@ -140,11 +140,12 @@ TEST_F(DelimitedWriter, AnsiTextThatTheCodePageCarriesStaysInIt) {
         if (text.empty() && platform::appendUtf16AsAnsiExactly(candidate, ansi)) text = candidate;
     if (text.empty()) GTEST_SKIP() << "the ANSI code page lacks the test's texts";
     CDataCore m;
-    m.resize(2, 2);
+    m.resize(2, 3);  // two columns: a one-column table quotes a text with a space
     m.setText(1, 1, text);
+    m.setText(1, 2, u"x");
     const auto path = dir.file("cp.txt");
     ASSERT_TRUE(writeDelimited(m, path, u'\t'));
-    EXPECT_EQ(TempDir::read(path), ansi + "\n");
+    EXPECT_EQ(TempDir::read(path), ansi + "\tx\n");
 }
 
 // Code page bytes that happen to form UTF-8 would be read back as other characters: such a table

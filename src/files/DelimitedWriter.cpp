@@ -1,5 +1,6 @@
 #include "files/DelimitedWriter.h"
 
+#include "files/RecordSource.h"
 #include "files/SafeFile.h"
 #include "files/TextFileEncoder.h"
 #include "model/CDataCore.h"
@@ -26,6 +27,23 @@ bool needsQuoting(std::u16string_view text, char16_t separator) {
     return false;
 }
 
+// The lines of a one-column table hold no separator, so the reader guesses one from the first line:
+// there a text holding anything it could take for a separator is quoted, which keeps it one field.
+bool mightBeTakenForSeparator(std::u16string_view text) {
+    for (char16_t candidate : kSniffedSeparators)
+        if (text.find(candidate) != std::u16string_view::npos) return true;
+    return false;
+}
+
+void appendQuoted(std::u16string_view text, std::u16string& out) {
+    out.push_back(u'"');
+    for (char16_t c : text) {
+        if (c == u'"') out.push_back(u'"');
+        out.push_back(c);
+    }
+    out.push_back(u'"');
+}
+
 // Appends one table row, line end included; false when a text does not fit the encoding.
 bool appendDelimitedLine(const CDataCore& model, int32_t row, char separator, TextFileEncoder& encoder,
                          std::u16string& quoted, std::string& out) {
@@ -44,7 +62,11 @@ bool appendDelimitedLine(const CDataCore& model, int32_t row, char separator, Te
             default: {
                 if (!cell.holdsText() || cell.kind > 6) break;
                 quoted.clear();
-                appendQuotedField(model.textOf(cell.key()), separator, quoted);
+                const std::u16string text = model.textOf(cell.key());
+                if (model.colCount() == 2 && mightBeTakenForSeparator(text))
+                    appendQuoted(text, quoted);
+                else
+                    appendQuotedField(text, separator, quoted);
                 if (!encoder.appendText(quoted, out)) return false;
             }
         }
@@ -107,16 +129,10 @@ bool copyBytes(FILE* in, SafeFileWriter& out, int64_t length, const std::functio
 }  // namespace
 
 void appendQuotedField(std::u16string_view text, char16_t separator, std::u16string& out) {
-    if (!needsQuoting(text, separator)) {
+    if (needsQuoting(text, separator))
+        appendQuoted(text, out);
+    else
         out.append(text);
-        return;
-    }
-    out.push_back(u'"');
-    for (char16_t c : text) {
-        if (c == u'"') out.push_back(u'"');
-        out.push_back(c);
-    }
-    out.push_back(u'"');
 }
 
 std::u16string quoteField(std::u16string_view text, char16_t separator) {

@@ -550,7 +550,7 @@ void RecordSource::readFirstRecord(std::vector<std::u16string>& firstRecord) {
 
 void RecordSource::sniffSeparator(std::vector<std::u16string>& firstRecord) {
     if (firstRecord.size() != 1) return;
-    for (char16_t candidate : {u',', u'\t', u'|', u';', u':', u' '}) {
+    for (char16_t candidate : kSniffedSeparators) {
         if (firstRecord[0].find(candidate) == std::u16string::npos) continue;
         rewind();
         mSeparator = candidate;

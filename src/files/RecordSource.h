@@ -27,6 +27,10 @@ std::optional<SourceEncoding> detectEncoding(const std::u16string& path);
 // many bytes of mark to skip. Until the counting pass has checked every byte, a source goes by it.
 SourceEncoding encodingOfPrefix(std::string_view head, size_t& startOffset);
 
+// What the reader takes for the separator, in this order, when the first record of a file has a
+// single field that holds one of them.
+inline constexpr char16_t kSniffedSeparators[] = {u',', u'\t', u'|', u';', u':', u' '};
+
 class RecordSource {
 public:
     static constexpr size_t kByteInputUnits = 4194304;
