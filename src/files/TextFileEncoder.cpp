@@ -1,34 +1,16 @@
 #include "files/TextFileEncoder.h"
 
+#include "files/Utf8Check.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
 
 namespace {
-// Bytes after a UTF-8 lead byte, counted loosely (old five- and six-byte forms included) so that
-// anything a reader might still take for UTF-8 counts as UTF-8 here.
-int followingBytes(unsigned char lead) {
-    if (lead < 0xE0) return 1;
-    if (lead < 0xF0) return 2;
-    if (lead < 0xF8) return 3;
-    if (lead < 0xFC) return 4;
-    return 5;
-}
-
+// Whether a reader would take these bytes for UTF-8: the same strict check it makes of a whole file
+// (bytes below 0x80 alone read the same either way).
 bool looksLikeUtf8(std::string_view bytes) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (size_t i = 0, n = bytes.size(); i < n;) {
-        if (b[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        if (b[i] < 0xC0) return false;
-        const size_t extra = static_cast<size_t>(followingBytes(b[i]));
-        if (i + extra >= n) return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((b[i + k] & 0xC0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
+    Utf8Check check;
+    check.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return check.isUtf8Text() || !check.sawHighByte();
 }
 
 void appendUnit(char16_t unit, bool bigEndian, std::string& out) {
