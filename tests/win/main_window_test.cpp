@@ -1,94 +1,10 @@
-// The real main window under test: created in this process, driven with window messages, its back
-// buffer read pixel by pixel. Message boxes and file dialogs are answered by the test.
-#include "../ScriptedPrompts.h"
-#include "app/CGrid.h"
-#include "model/CDataCore.h"
-#include "resource.h"
-#include "view/Canvas.h"
+// The real main window under test: layout, painting, menus, accelerators and the file commands.
+#include "MainWindowFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <cstdlib>
 
 namespace {
-
-struct GdiplusForTheTests {
-    GdiplusForTheTests() { Canvas::startGdiplus(); }
-} gGdiplus;
-
-void pumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-// A main window with a client area of exactly 800 × 600 and a new 300 × 26 table.
-class MainWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        grid = std::make_unique<CGrid>();
-        grid->setPrompts(&prompts);
-        window = grid->createMainWindow(GetModuleHandleW(nullptr));
-        ASSERT_NE(window, nullptr);
-        RECT frame{0, 0, 800, 600};
-        AdjustWindowRectEx(&frame, GetWindowLongW(window, GWL_STYLE), TRUE, 0);
-        // The table always needs both scroll bars, which take their room from the client area.
-        frame.right += GetSystemMetrics(SM_CXVSCROLL);
-        frame.bottom += GetSystemMetrics(SM_CYHSCROLL);
-        SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER);
-        ShowWindow(window, SW_SHOWNORMAL);
-        pumpMessages();
-        RECT client{};
-        GetClientRect(window, &client);
-        width = client.right;
-        height = client.bottom;
-        command(IDM_FILE_NEW);
-        GetClientRect(window, &client);
-        width = client.right;
-        height = client.bottom;
-    }
-    void TearDown() override {
-        if (IsWindow(window)) DestroyWindow(window);
-        pumpMessages();
-        grid.reset();
-    }
-    void command(int id) {
-        SendMessageW(window, WM_COMMAND, id, 0);
-        pumpMessages();
-    }
-    // The colour of a back-buffer pixel after a full repaint.
-    COLORREF pixel(int x, int y) {
-        grid->paintBuffer();
-        return GetPixel(grid->view().canvas().dc(), x, y);
-    }
-    std::u16string title() {
-        pumpMessages();
-        wchar_t text[512] = L"";
-        GetWindowTextW(window, text, 512);
-        return reinterpret_cast<const char16_t*>(text);
-    }
-    GridView& view() { return grid->view(); }
-
-    ScriptedPrompts prompts;
-    std::unique_ptr<CGrid> grid;
-    HWND window = nullptr;
-    int width = 0, height = 0;
-};
-
-bool coloursClose(COLORREF a, COLORREF b, int tolerance = 3) {
-    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
-           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
-}
-
-::testing::AssertionResult colourNear(COLORREF actual, COLORREF expected, int tolerance = 3) {
-    if (coloursClose(actual, expected, tolerance)) return ::testing::AssertionSuccess();
-    char text[96];
-    std::snprintf(text, sizeof text, "pixel 0x%06lX, expected 0x%06lX", static_cast<unsigned long>(actual),
-                  static_cast<unsigned long>(expected));
-    return ::testing::AssertionFailure() << text;
-}
 
 TEST_F(MainWindow, NewTableLayoutAndTitle) {
     ASSERT_EQ(width, 800);
@@ -349,55 +265,6 @@ TEST_F(MainWindow, TitleFollowsTheFile) {
 
 namespace {
 
-// Writes the back buffer as a .bmp file into TABVANE_SCREENSHOT_DIR when that is set, so that a
-// person can look at what the grid draws in each state.
-void saveBackBuffer(CGrid& grid, const char* name) {
-    const char* folder = std::getenv("TABVANE_SCREENSHOT_DIR");
-    if (!folder) return;
-    grid.paintBuffer();
-    Canvas& canvas = grid.view().canvas();
-    const ScreenRect area = canvas.area();
-    const int w = area.right - area.left + 1, h = area.bottom - area.top + 1;
-    BITMAPINFOHEADER header{sizeof header, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    GetDIBits(canvas.dc(), canvas.bitmap(), 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // GDI leaves the alpha byte 0: opaque
-    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof header + pixels.size()), 0, 0,
-                          sizeof(BITMAPFILEHEADER) + sizeof header};
-    const std::string path = std::string(folder) + "/" + name + ".bmp";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(&file, sizeof file, 1, f);
-        std::fwrite(&header, sizeof header, 1, f);
-        std::fwrite(pixels.data(), 1, pixels.size(), f);
-        std::fclose(f);
-    }
-}
-
-// A small table with numbers, texts and one script cell of each language.
-void fillSample(CDataCore& m) {
-    const char16_t* names[] = {u"苹果", u"香蕉", u"橙子", u"葡萄", u"西瓜"};
-    m.setText(1, 1, u"名称");
-    m.setText(1, 2, u"数量");
-    m.setText(1, 3, u"单价");
-    for (int32_t r = 2; r <= 40; ++r) {
-        m.setText(r, 1, names[r % 5]);
-        m.setInteger(r, 2, r * 3 - 40);
-        m.setNumber(r, 3, r * 1.25);
-    }
-    SavedTexts saved;
-    auto script = [&](int32_t row, int32_t col, CellKind kind, const std::u16string& source) {
-        saved[firstKeyOf(source)] =
-            std::string(reinterpret_cast<const char*>(source.data()), source.size() * 2) + std::string(2, '\0');
-        CellRecord record;
-        record.kind = uint8_t(kind);
-        record.setBits(firstKeyOf(source));
-        m.setCellRecord(row, col, record, saved);
-    };
-    script(3, 5, CellKind::ExprtkScript, u"for (var i := 1; i < 5; i += 1) { B12 := sum(i); } # done");
-    script(4, 5, CellKind::CScript, u"int area(int w) { return w * 2; }");
-    script(5, 5, CellKind::PythonScript, u"def run(): return get(1, 1)");
-    m.setInteger(0, 5, 420);  // a wide column for the scripts
-}
 
 TEST_F(MainWindow, ScriptCellsAreDrawnInTheirSyntaxColours) {
     fillSample(grid->model());
