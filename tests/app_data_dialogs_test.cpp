@@ -31,7 +31,9 @@ TEST(ProgressSteps, ShowMoveAndCloseByPercentAndBar) {
         EXPECT_EQ(step.create, c.create) << c.percent << " shown " << c.shown;
         EXPECT_EQ(step.move, c.move) << c.percent << " shown " << c.shown;
         EXPECT_EQ(step.close, c.close) << c.percent << " shown " << c.shown;
-        if (c.move) EXPECT_EQ(step.position, c.position) << c.percent;
+        if (c.move) {
+            EXPECT_EQ(step.position, c.position) << c.percent;
+        }
     }
 }
 

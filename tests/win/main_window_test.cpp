@@ -112,7 +112,7 @@ TEST_F(MainWindow, AltF4DoesNotClose) {
 TEST_F(MainWindow, MenuGreysWhatHasNoHandler) {
     HMENU menu = GetMenu(window);
     ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(GetMenuState(menu, IDM_DATA_SORT_ASCENDING, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, IDM_DATA_SORT_ASCENDING, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_TRUE(GetMenuState(menu, IDM_FIND, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_FILE_SAVE, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_VIEW_FREEZE, MF_BYCOMMAND) & MF_GRAYED);
@@ -179,6 +179,9 @@ TEST_F(MainWindow, AcceleratorsMatchTheirExactModifiers) {
         {'S', true, true, IDM_FILE_SAVE_AS},  {'P', true, true, IDM_VIEW_FREEZE},
         {'O', false, true, IDM_FILE_PAGED_OPEN}, {'D', false, true, IDM_DATA_SORT_DESCENDING},
         {'R', true, false, 0},
+        // Alt+A is claimed twice; the table's first entry (replace all) takes it, and sort ascending
+        // is reached from its menu and pop-up items.
+        {'A', false, true, IDM_REPLACE_ALL},
     };
     for (const Case& c : cases)
         EXPECT_EQ(acceleratorCommand(window, c.key, c.ctrl, c.alt), c.command)
