@@ -30,7 +30,7 @@ public:
                                 0, 0, 10, 10, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
         // No length limit: a run can report many errors.
         SendMessageW(mEdit, EM_SETLIMITTEXT, 0, 0);
-        SendMessageW(mEdit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        SendMessageW(mEdit, WM_SETFONT, SendMessageW(parent, WM_GETFONT, 0, 0), FALSE);  // the dialog's font
         // The text keeps 3, 3, 2, 2 pixels from the edges.
         SendMessageW(mEdit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(3, 2));
         mBrush = CreateSolidBrush(kBackground);
@@ -51,7 +51,9 @@ public:
 
     void place(const RECT& area) override {
         MoveWindow(mEdit, area.left, area.top + 3, area.right - area.left, area.bottom - area.top - 3, TRUE);
-        SetFocus(mEdit);
+        // Only a window the user sees takes the focus: the hidden window must not take the activation
+        // from the main window when it is created.
+        if (IsWindowVisible(GetParent(mEdit))) SetFocus(mEdit);
     }
 
     HBRUSH background(HWND control, HDC dc) override {

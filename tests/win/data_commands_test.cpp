@@ -87,17 +87,6 @@ void saveWindowShot(HWND window, const char* name) {
     ReleaseDC(nullptr, screen);
 }
 
-// A script cell of the given kind, as the Script menu leaves it.
-void putScript(CDataCore& model, int32_t row, int32_t col, CellKind kind, const std::u16string& source) {
-    SavedTexts saved;
-    saved[firstKeyOf(source)] =
-        std::string(reinterpret_cast<const char*>(source.data()), source.size() * 2) + std::string(2, '\0');
-    CellRecord record;
-    record.kind = uint8_t(kind);
-    record.setBits(firstKeyOf(source));
-    model.setCellRecord(row, col, record, saved);
-}
-
 std::vector<std::u16string> columnTexts(CDataCore& model, int32_t col, int32_t rows) {
     std::vector<std::u16string> texts;
     for (int32_t r = 1; r <= rows; ++r) texts.push_back(model.getText(r, col));
@@ -305,14 +294,9 @@ struct ProgressWatcher {
 };
 
 TEST_F(MainWindow, OpeningAFileShowsTheProgressBar) {
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    std::u16string path = reinterpret_cast<const char16_t*>(folder);
-    path += u"tabvane-progress-test.csv";
-    FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(path.c_str()), L"wb");
-    ASSERT_NE(f, nullptr);
-    for (int r = 0; r < 3000; ++r) std::fprintf(f, "%d,row %d\n", r, r);
-    std::fclose(f);
+    std::string rows;
+    for (int r = 0; r < 3000; ++r) rows += std::to_string(r) + ",row " + std::to_string(r) + "\n";
+    const std::u16string path = writeTempFile(u"tabvane-progress-test.csv", rows);
     {
         ProgressWatcher watcher(*grid);
         ASSERT_TRUE(grid->document().openPath(path));

@@ -250,14 +250,7 @@ TEST_F(MainWindow, NewAndOpenAskToSaveAModifiedTable) {
 }
 
 TEST_F(MainWindow, TitleFollowsTheFile) {
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    std::u16string path = reinterpret_cast<const char16_t*>(folder);
-    path += u"tabvane-title-test.csv";
-    FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(path.c_str()), L"wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("a,b\n1,2\n", f);
-    std::fclose(f);
+    const std::u16string path = writeTempFile(u"tabvane-title-test.csv", "a,b\n1,2\n");
     ASSERT_TRUE(grid->document().openPath(path));
     EXPECT_EQ(title(), path + u" - Tabvane");
     EXPECT_EQ(grid->model().getInteger(2, 2), 2);
