@@ -53,7 +53,10 @@ public:
         MoveWindow(mEdit, area.left, area.top + 3, area.right - area.left, area.bottom - area.top - 3, TRUE);
         // Only a window the user sees takes the focus: the hidden window must not take the activation
         // from the main window when it is created.
-        if (IsWindowVisible(GetParent(mEdit))) SetFocus(mEdit);
+        if (!IsWindowVisible(GetParent(mEdit))) return;
+        SetFocus(mEdit);
+        // The dialog manager selects an edit control's whole text when it gets the focus by activation.
+        SendMessageW(mEdit, EM_SETSEL, static_cast<WPARAM>(-1), 0);
     }
 
     HBRUSH background(HWND control, HDC dc) override {

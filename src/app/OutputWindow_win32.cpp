@@ -34,7 +34,11 @@ void OutputWindow::append(std::u16string_view text) {
 }
 
 void OutputWindow::show() {
-    if (mWindow) ShowWindow(mWindow, SW_SHOWNORMAL);
+    if (!mWindow) return;
+    ShowWindow(mWindow, SW_SHOWNORMAL);
+    RECT client{};
+    GetClientRect(mWindow, &client);
+    mDisplay->place(client);
 }
 
 INT_PTR CALLBACK OutputWindow::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
