@@ -54,6 +54,9 @@ protected:
         height = client.bottom;
     }
     void TearDown() override {
+        // With a progress bar up, destroying the window ends the process: a test that failed with the
+        // bar shown must not take the rest of the run with it.
+        grid->progressBar().close();
         if (IsWindow(window)) DestroyWindow(window);
         pumpMessages();
         grid.reset();
