@@ -155,11 +155,8 @@
 #define TABVANE_MENU_IDS_NOT_YET_AVAILABLE \
     TABVANE_MENU_IDS_PAGED_FILES, \
     TABVANE_MENU_IDS_CLIPBOARD, \
-    TABVANE_MENU_IDS_SORT, \
     TABVANE_MENU_IDS_FILTER, \
-    TABVANE_MENU_IDS_DUPLICATES, \
-    TABVANE_MENU_IDS_FIND, \
-    TABVANE_MENU_IDS_SCRIPT_RUN
+    TABVANE_MENU_IDS_FIND
 
 /* ------------------------------------------------------------------------
  * Dialogs
@@ -235,6 +232,7 @@
 #define IDC_DEDUP_HEADER        1000 /* check box */
 #define IDC_DEDUP_MATCH_CASE    1003 /* check box */
 /* IDOK "删除重复项" (default button) */
+#define IDC_DEDUP_COLUMN_LIST   2300 /* the key-column list, created by the program */
 
 /* Paged open (149) */
 #define IDC_PAGED_KEEP_HEADER   1000 /* check box */

@@ -1,5 +1,5 @@
 // The C script binding with the real libtcc. The Windows build loads libtcc.dll from the plug-in
-// folder; where it is absent (under Wine) every C cell must report that instead of a result.
+// folder; where it is absent every C cell must report that instead of a result.
 #include "ScriptFixtures.h"
 #include "scripts/TccApi.h"
 
@@ -39,12 +39,11 @@ struct TccTest : ScriptTest {
     }
 };
 
-#ifndef _WIN32
-TEST(TccLibrary, IsLinkedIntoTheProgram) {
+// Linked on Linux; on Windows the build puts libtcc.dll, its headers and libtcc1.a into plugin\tcc.
+TEST(TccLibrary, IsThereForThePrograms) {
     std::string reason;
     EXPECT_NE(loadTccApi(reason), nullptr) << reason;
 }
-#endif
 
 // Loaded or not, the library's state holds for the whole run: a failure gives every later C cell the
 // same line.

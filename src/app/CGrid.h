@@ -2,6 +2,8 @@
 // The application object: owns the table, the commands, the grid and the file commands, creates
 // the main window and turns its messages and menu commands into calls of the parts that do the work.
 #include "app/Document.h"
+#include "app/OutputWindow.h"
+#include "app/ProgressBar.h"
 #include "app/WinPrompts.h"
 #include "commands/Selection.h"
 #include "commands/iComManag.h"
@@ -15,6 +17,7 @@
 #include <vector>
 
 class ScriptPainter;
+class ScriptSession;
 
 class CGrid {
 public:
@@ -46,6 +49,10 @@ public:
     GridView& view() { return mView; }
     Document& document() { return mDocument; }
     bool inputEnabled() const { return mInputEnabled; }
+    // The progress bar of file operations and scripts; below 100 it blocks the window's input.
+    void showProgress(int percent) { mProgress.show(percent); }
+    ProgressBar& progressBar() { return mProgress; }
+    OutputWindow& outputWindow() { return mOutput; }
 
 private:
     void invalidate();
@@ -55,6 +62,12 @@ private:
     void showAbout();
     void showTableSizeDialog();
     void showGoTo();
+    // Scripts, sort, delete duplicates and help (DataCommands_win32.cpp).
+    void createScriptSession();
+    void runScripts(bool selectedOnly);
+    void sortSelection(bool ascending);
+    void deleteDuplicates();
+    void openHelp();
     void onContextMenu(HWND window, LPARAM lParam);
     static INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR CALLBACK tableSizeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -73,6 +86,9 @@ private:
     Prompts* mPrompts = &mWinPrompts;
     Document mDocument;
     bool mInputEnabled = true;
+    ProgressBar mProgress{[this](bool enabled) { mInputEnabled = enabled; }};
+    OutputWindow mOutput;
+    std::unique_ptr<ScriptSession> mScripts;
 };
 
 // Centres a dialog over its owner window.

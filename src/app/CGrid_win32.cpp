@@ -1,6 +1,7 @@
 #include "app/CGrid.h"
 
 #include "app/ScriptPainter.h"
+#include "app/ScriptSession.h"
 #include "app/TableSizeInput.h"
 #include "commands/CAttributeAction.h"
 #include "commands/CCellAction.h"
@@ -38,6 +39,8 @@ constexpr std::array kHandledCommands = {
     IDM_VIEW_ZOOM_IN, IDM_VIEW_ZOOM_OUT, IDM_VIEW_GOTO, IDM_DATA_ALTERNATE_ROWS, IDM_DATA_ADD_300_ROWS,
     IDM_DATA_ADD_26_COLUMNS, IDM_DATA_SET_SIZE, IDM_SCRIPT_SET_EXPRTK, IDM_SCRIPT_SET_TCC, IDM_SCRIPT_SET_PYTHON,
     IDM_SCRIPT_SET_TEXT, IDM_ABOUT,
+    IDM_DATA_SORT_ASCENDING, IDM_DATA_SORT_DESCENDING, IDM_DATA_DELETE_DUPLICATES, IDM_SCRIPT_RUN_ALL,
+    IDM_SCRIPT_RUN_SELECTED, IDM_HELP_VIEW,
 };
 
 CGrid* gridOf(HWND window) { return reinterpret_cast<CGrid*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
@@ -78,6 +81,10 @@ CGrid::CGrid()
           [this] { invalidate(); }) {
     mCommands.setCommandCallback([this](uint64_t, int64_t) { mView.refreshLayout(); });
     mView.setScriptPainter(mScriptPainter.get());
+    mModel.setProgressCallback([this](CDataCore&, int64_t percent) {
+        mProgress.show(static_cast<int>(std::clamp<int64_t>(percent, -1, 100)));
+    });
+    createScriptSession();
 }
 
 CGrid::~CGrid() {
@@ -136,6 +143,8 @@ HWND CGrid::createMainWindow(HINSTANCE instance) {
     if (!window) return nullptr;
     mWindow = window;
     mWinPrompts.setOwner(window);
+    mProgress.setOwner(window);
+    mOutput.create(instance, window);
     mView.attach(window, instance);
     if (HMENU menu = GetMenu(window)) greyMenuItemsWithoutHandler(menu);
     RECT client{};
@@ -218,6 +227,12 @@ bool CGrid::onCommand(int id) {
             run(std::move(command));
             return true;
         }
+        case IDM_DATA_SORT_ASCENDING: sortSelection(true); return true;
+        case IDM_DATA_SORT_DESCENDING: sortSelection(false); return true;
+        case IDM_DATA_DELETE_DUPLICATES: deleteDuplicates(); return true;
+        case IDM_SCRIPT_RUN_ALL: runScripts(false); return true;
+        case IDM_SCRIPT_RUN_SELECTED: runScripts(true); return true;
+        case IDM_HELP_VIEW: openHelp(); return true;
         case IDM_ABOUT: showAbout(); return true;
         default: return false;
     }

@@ -54,6 +54,9 @@ protected:
         height = client.bottom;
     }
     void TearDown() override {
+        // With a progress bar up, destroying the window ends the process: a test that failed with the
+        // bar shown must not take the rest of the run with it.
+        grid->progressBar().close();
         if (IsWindow(window)) DestroyWindow(window);
         pumpMessages();
         grid.reset();
@@ -119,6 +122,30 @@ inline void saveBackBuffer(CGrid& grid, const char* name) {
     }
 }
 
+// A script cell of the given kind, as the Script menu leaves it.
+inline void putScript(CDataCore& model, int32_t row, int32_t col, CellKind kind, const std::u16string& source) {
+    SavedTexts saved;
+    saved[firstKeyOf(source)] =
+        std::string(reinterpret_cast<const char*>(source.data()), source.size() * 2) + std::string(2, '\0');
+    CellRecord record;
+    record.kind = uint8_t(kind);
+    record.setBits(firstKeyOf(source));
+    model.setCellRecord(row, col, record, saved);
+}
+
+// A file of this name in the temporary folder, with these bytes.
+inline std::u16string writeTempFile(const char16_t* name, const std::string& bytes) {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    std::u16string path = reinterpret_cast<const char16_t*>(folder);
+    path += name;
+    if (FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(path.c_str()), L"wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
 // A small table with numbers, texts and one script cell of each language.
 inline void fillSample(CDataCore& m) {
     const char16_t* names[] = {u"苹果", u"香蕉", u"橙子", u"葡萄", u"西瓜"};
@@ -130,14 +157,8 @@ inline void fillSample(CDataCore& m) {
         m.setInteger(r, 2, r * 3 - 40);
         m.setNumber(r, 3, r * 1.25);
     }
-    SavedTexts saved;
     auto script = [&](int32_t row, int32_t col, CellKind kind, const std::u16string& source) {
-        saved[firstKeyOf(source)] =
-            std::string(reinterpret_cast<const char*>(source.data()), source.size() * 2) + std::string(2, '\0');
-        CellRecord record;
-        record.kind = uint8_t(kind);
-        record.setBits(firstKeyOf(source));
-        m.setCellRecord(row, col, record, saved);
+        putScript(m, row, col, kind, source);
     };
     script(3, 5, CellKind::ExprtkScript, u"for (var i := 1; i < 5; i += 1) { B12 := sum(i); } # done");
     script(4, 5, CellKind::CScript, u"int area(int w) { return w * 2; }");

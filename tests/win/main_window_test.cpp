@@ -112,7 +112,7 @@ TEST_F(MainWindow, AltF4DoesNotClose) {
 TEST_F(MainWindow, MenuGreysWhatHasNoHandler) {
     HMENU menu = GetMenu(window);
     ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(GetMenuState(menu, IDM_DATA_SORT_ASCENDING, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, IDM_DATA_SORT_ASCENDING, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_TRUE(GetMenuState(menu, IDM_FIND, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_FILE_SAVE, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_VIEW_FREEZE, MF_BYCOMMAND) & MF_GRAYED);
@@ -179,6 +179,9 @@ TEST_F(MainWindow, AcceleratorsMatchTheirExactModifiers) {
         {'S', true, true, IDM_FILE_SAVE_AS},  {'P', true, true, IDM_VIEW_FREEZE},
         {'O', false, true, IDM_FILE_PAGED_OPEN}, {'D', false, true, IDM_DATA_SORT_DESCENDING},
         {'R', true, false, 0},
+        // Alt+A is claimed twice; the table's first entry (replace all) takes it, and sort ascending
+        // is reached from its menu and pop-up items.
+        {'A', false, true, IDM_REPLACE_ALL},
     };
     for (const Case& c : cases)
         EXPECT_EQ(acceleratorCommand(window, c.key, c.ctrl, c.alt), c.command)
@@ -247,14 +250,7 @@ TEST_F(MainWindow, NewAndOpenAskToSaveAModifiedTable) {
 }
 
 TEST_F(MainWindow, TitleFollowsTheFile) {
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    std::u16string path = reinterpret_cast<const char16_t*>(folder);
-    path += u"tabvane-title-test.csv";
-    FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(path.c_str()), L"wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("a,b\n1,2\n", f);
-    std::fclose(f);
+    const std::u16string path = writeTempFile(u"tabvane-title-test.csv", "a,b\n1,2\n");
     ASSERT_TRUE(grid->document().openPath(path));
     EXPECT_EQ(title(), path + u" - Tabvane");
     EXPECT_EQ(grid->model().getInteger(2, 2), 2);

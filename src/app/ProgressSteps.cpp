@@ -1,0 +1,20 @@
+#include "app/ProgressSteps.h"
+
+#include <algorithm>
+
+ProgressStep progressStep(int percent, bool barShown) {
+    ProgressStep step;
+    if (percent >= 100 && !barShown) return step;  // nothing to close, nothing to show
+    step.create = !barShown;
+    step.move = true;
+    step.position = std::clamp(percent, 0, 100);
+    step.close = percent >= 100;
+    return step;
+}
+
+ProgressPlace progressPlace(int clientWidth, int clientHeight) {
+    ProgressPlace place;
+    place.x = clientWidth / 2 - place.width / 2;
+    place.y = clientHeight / 2 - place.height / 2;
+    return place;
+}

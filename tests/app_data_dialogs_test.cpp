@@ -1,0 +1,188 @@
+// The decisions behind the progress bar, the sort-scheme and delete-duplicates dialogs, the help page
+// path and the program's script runs, without windows.
+#include "ScriptFixtures.h"
+#include "app/DataDialogs.h"
+#include "app/HelpPage.h"
+#include "app/ProgressSteps.h"
+#include "app/ScriptSession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgressSteps, ShowMoveAndCloseByPercentAndBar) {
+    struct Case {
+        int percent;
+        bool shown;
+        bool create, move, close;
+        int position;
+    };
+    const Case cases[] = {
+        {0, false, true, true, false, 0},     // the first report below 100 makes the bar
+        {-5, false, true, true, false, 0},    // below 0 shows the bar at 0
+        {42, true, false, true, false, 42},   // later reports move it
+        {100, true, false, true, true, 100},  // 100 moves it to the end and closes it
+        {150, true, false, true, true, 100},
+        {100, false, false, false, false, 0},  // nothing shown: a report of 100 or more does nothing
+        {150, false, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        const ProgressStep step = progressStep(c.percent, c.shown);
+        EXPECT_EQ(step.create, c.create) << c.percent << " shown " << c.shown;
+        EXPECT_EQ(step.move, c.move) << c.percent << " shown " << c.shown;
+        EXPECT_EQ(step.close, c.close) << c.percent << " shown " << c.shown;
+        if (c.move) {
+            EXPECT_EQ(step.position, c.position) << c.percent;
+        }
+    }
+}
+
+TEST(ProgressSteps, BarSitsInTheMiddleOfTheClientArea) {
+    const ProgressPlace even = progressPlace(800, 600);
+    EXPECT_EQ(even.x, 150);
+    EXPECT_EQ(even.y, 290);
+    EXPECT_EQ(even.width, 500);
+    EXPECT_EQ(even.height, 20);
+    const ProgressPlace odd = progressPlace(801, 31);  // integer division
+    EXPECT_EQ(odd.x, 150);
+    EXPECT_EQ(odd.y, 5);
+}
+
+TEST(SortScheme, EndingAndExpand) {
+    EXPECT_EQ(sortSchemeResult(true, true), 1);
+    EXPECT_EQ(sortSchemeResult(true, false), 2);
+    EXPECT_EQ(sortSchemeResult(false, true), 0);
+    EXPECT_EQ(sortExpandFrom(1), std::optional<bool>(true));
+    EXPECT_EQ(sortExpandFrom(2), std::optional<bool>(false));
+    EXPECT_EQ(sortExpandFrom(0), std::nullopt);
+    EXPECT_EQ(sortExpandFrom(-1), std::nullopt);  // the dialog could not be shown
+}
+
+std::vector<ValueItem> columnItems(std::initializer_list<bool> ticks) {
+    std::vector<ValueItem> items;
+    int32_t column = 0;
+    for (bool tick : ticks) items.push_back(ValueItem{tick, column++, 0, 0});
+    return items;
+}
+
+std::vector<bool> ticks(const std::vector<ValueItem>& items) {
+    std::vector<bool> out;
+    for (const ValueItem& item : items) out.push_back(item.checked);
+    return out;
+}
+
+TEST(DuplicateDialog, SelectAllItemTicksOrUnticksEveryColumn) {
+    struct Case {
+        std::vector<ValueItem> items;
+        size_t changed;
+        std::vector<bool> expected;
+    };
+    const Case cases[] = {
+        {columnItems({true, false, true, false}), 0, {true, true, true, true}},
+        {columnItems({false, true, true, false}), 0, {false, false, false, false}},
+        {columnItems({false, true, false}), 2, {false, true, false}},  // another item changes only itself
+        {columnItems({true}), 0, {true}},                              // no column items
+    };
+    for (Case c : cases) {
+        applySelectAllRule(c.items, c.changed);
+        EXPECT_EQ(ticks(c.items), c.expected) << c.changed;
+    }
+}
+
+TEST(DuplicateDialog, ChoiceTakesTheTickedColumnsAndTheOptions) {
+    const auto items = columnItems({false, true, false, true, true});
+    const DuplicateChoice choice = duplicateChoiceFrom(false, true, true, items);
+    EXPECT_FALSE(choice.expand);
+    EXPECT_TRUE(choice.header);
+    EXPECT_TRUE(choice.matchCase);
+    EXPECT_EQ(choice.keyColumns, (std::vector<int32_t>{1, 3, 4}));
+    const DuplicateChoice none = duplicateChoiceFrom(true, false, false, columnItems({true}));
+    EXPECT_TRUE(none.expand);
+    EXPECT_TRUE(none.keyColumns.empty());  // select all alone names no column
+}
+
+TEST(HelpPage, NextToTheProgram) {
+    EXPECT_EQ(helpPagePath(u"C:\\Program Files\\Tabvane", u'\\'), u"C:\\Program Files\\Tabvane\\TabvaneHelp.html");
+    EXPECT_EQ(helpPagePath(u"C:\\", u'\\'), u"C:\\TabvaneHelp.html");
+    EXPECT_EQ(helpPagePath(u"/opt/tabvane", u'/'), u"/opt/tabvane/TabvaneHelp.html");
+}
+
+// The shell side of a run: a progress bar that only records what it is asked.
+struct SessionTest : ::testing::Test {
+    CDataCore model;
+    iComManag commands;
+    Selection selection;
+    CollectedOutput output;
+    std::vector<int> reports;
+    bool barShown = false;
+    int closedAfterRun = 0;
+    int saves = 0;
+    std::vector<std::u16string> savedAs;
+    ScriptSession session{model, commands, selection, output, actions()};
+
+    SessionTest() { model.resize(6, 4); }
+
+    ScriptShellActions actions() {
+        ScriptShellActions a;
+        a.save = [this] { return ++saves; };
+        a.saveAs = [this](const std::u16string& path) {
+            savedAs.push_back(path);
+            return 1;
+        };
+        a.showProgress = [this](int percent) {
+            reports.push_back(percent);
+            barShown = percent < 100;
+        };
+        a.progressShown = [this] { return barShown; };
+        a.closeProgress = [this] {
+            ++closedAfterRun;
+            barShown = false;
+        };
+        return a;
+    }
+};
+
+TEST_F(SessionTest, ABarLeftOpenIsClosedWhenTheRunEnds) {
+    struct Case {
+        const char* script;
+        bool selectedOnly;
+        int closes;
+    };
+    const Case cases[] = {
+        {"set_progress(40)", false, 1},                    // left open: the run closes it
+        {"set_progress(40)", true, 1},                     // F8 as well
+        {"set_progress(40); set_progress(100)", false, 0},  // closed by the script itself
+        {"set(1, 1, 3)", false, 0},                        // never shown
+    };
+    for (const Case& c : cases) {
+        closedAfterRun = 0;
+        putScript(model, 2, 2, CellKind::ExprtkScript, c.script);
+        selection = Selection{2, 2, 2, 2, 2, 2};
+        if (c.selectedOnly)
+            session.runSelected();
+        else
+            session.runAll();
+        EXPECT_EQ(closedAfterRun, c.closes) << c.script;
+        EXPECT_FALSE(barShown) << c.script;
+        EXPECT_EQ(output.text(), u"") << c.script;
+    }
+}
+
+TEST_F(SessionTest, SaveAndSaveAsReachTheShellsCommands) {
+    putScript(model, 1, 1, CellKind::ExprtkScript, "B1 := save(); C1 := save_as('out.csv')");
+    session.runAll();
+    EXPECT_EQ(output.text(), u"");
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(savedAs, (std::vector<std::u16string>{u"out.csv"}));
+}
+
+TEST_F(SessionTest, ErrorsGoToTheOutputAndTheRunGoesOn) {
+    putScript(model, 1, 1, CellKind::ExprtkScript, "1 +");
+    putScript(model, 2, 1, CellKind::ExprtkScript, "set(3, 1, 7)");
+    session.runAll();
+    EXPECT_EQ(model.getText(3, 1), u"7");
+    EXPECT_EQ(output.text().rfind(u"========================Run cell[1,1] Exprtk script error:", 0), 0u);
+    EXPECT_EQ(output.timesShown(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+// The data commands through the real main window: sort with its scheme dialog and undo, delete
+// duplicates through its dialog, script runs with the output window, and the progress bar.
+#include "MainWindowFixture.h"
+
+#include <commctrl.h>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+// Answers modal dialogs once they are up and idle (the owner gets WM_ENTERIDLE from the dialog's
+// loop): records the caption, lets the test work the controls, then presses the button it names.
+class DialogAnswerer {
+public:
+    using Action = std::function<int(HWND dialog)>;  // returns the command to end the dialog with
+
+    explicit DialogAnswerer(Action action) {
+        sAction = std::move(action);
+        sCaptions.clear();
+        sAnswered.clear();
+        mHook = SetWindowsHookExW(WH_CALLWNDPROCRET, onMessage, nullptr, GetCurrentThreadId());
+    }
+    ~DialogAnswerer() {
+        UnhookWindowsHookEx(mHook);
+        sAction = nullptr;
+    }
+    DialogAnswerer(const DialogAnswerer&) = delete;
+    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+
+    const std::vector<std::wstring>& captions() const { return sCaptions; }
+
+private:
+    static LRESULT CALLBACK onMessage(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent->message == WM_ENTERIDLE && sent->wParam == MSGF_DIALOGBOX) {
+            HWND dialog = reinterpret_cast<HWND>(sent->lParam);
+            if (sAnswered.insert(dialog).second) {
+                wchar_t caption[128] = L"";
+                GetWindowTextW(dialog, caption, 128);
+                sCaptions.emplace_back(caption);
+                const int button = sAction ? sAction(dialog) : IDCANCEL;
+                PostMessageW(dialog, WM_COMMAND, button, 0);
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline Action sAction;
+    static inline std::vector<std::wstring> sCaptions;
+    static inline std::set<HWND> sAnswered;
+    HHOOK mHook;
+};
+
+// Saves what a visible window shows on the screen as a .bmp file in TABVANE_SCREENSHOT_DIR.
+void saveWindowShot(HWND window, const char* name) {
+    const char* folder = std::getenv("TABVANE_SCREENSHOT_DIR");
+    if (!folder) return;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    pumpMessages();
+    RECT box{};
+    GetWindowRect(window, &box);
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFOHEADER header{sizeof header, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, box.left, box.top, SRCCOPY);
+    GdiFlush();
+    const size_t size = static_cast<size_t>(w) * h * 4;
+    auto* pixels = static_cast<uint8_t*>(bits);
+    for (size_t i = 3; i < size; i += 4) pixels[i] = 255;
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof header + size), 0, 0,
+                          sizeof(BITMAPFILEHEADER) + sizeof header};
+    const std::string path = std::string(folder) + "/" + name + ".bmp";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(&file, sizeof file, 1, f);
+        std::fwrite(&header, sizeof header, 1, f);
+        std::fwrite(pixels, 1, size, f);
+        std::fclose(f);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+std::vector<std::u16string> columnTexts(CDataCore& model, int32_t col, int32_t rows) {
+    std::vector<std::u16string> texts;
+    for (int32_t r = 1; r <= rows; ++r) texts.push_back(model.getText(r, col));
+    return texts;
+}
+
+using Texts = std::vector<std::u16string>;
+
+TEST_F(MainWindow, SortFromTheMenuAsksForOneColumnAndUndoes) {
+    CDataCore& m = grid->model();
+    const Texts before = {u"10", u"b", u"", u"2", u"A", u"2.5"};
+    for (int32_t r = 1; r <= 6; ++r) m.setValueText(r, 1, before[r - 1]);
+    m.setText(1, 2, u"x");  // beside the first row: moves with it only when whole rows move
+    grid->selection() = {1, 1, 1, 1, 6, 1};
+    {
+        // The one-column selection asks; "sort the current selection only" keeps column B still.
+        DialogAnswerer answer([](HWND dialog) {
+            CheckRadioButton(dialog, IDC_SORT_EXPAND, IDC_SORT_SELECTION_ONLY, IDC_SORT_SELECTION_ONLY);
+            return IDOK;
+        });
+        command(IDM_DATA_SORT_ASCENDING);
+        ASSERT_EQ(answer.captions(), std::vector<std::wstring>{L"排序方案"});
+    }
+    EXPECT_EQ(columnTexts(m, 1, 6), (Texts{u"2", u"2.5", u"10", u"A", u"b", u""}));
+    EXPECT_EQ(m.getText(1, 2), u"x");
+    EXPECT_TRUE(grid->commands().isModified());
+    command(IDM_EDIT_UNDO);
+    EXPECT_EQ(columnTexts(m, 1, 6), before);
+    {
+        // Expanding (the dialog's default) takes whole rows along; Cancel sorts nothing.
+        DialogAnswerer answer([](HWND) { return IDOK; });
+        command(IDM_DATA_SORT_DESCENDING);
+    }
+    EXPECT_EQ(columnTexts(m, 1, 6), (Texts{u"b", u"A", u"10", u"2.5", u"2", u""}));
+    EXPECT_EQ(m.getText(3, 2), u"x");
+    command(IDM_EDIT_UNDO);
+    {
+        DialogAnswerer answer([](HWND) { return IDCANCEL; });
+        command(IDM_DATA_SORT_DESCENDING);
+    }
+    EXPECT_EQ(columnTexts(m, 1, 6), before);
+    // A block of two columns sorts at once, without a question; a single cell does nothing.
+    grid->selection() = {1, 1, 1, 1, 6, 2};
+    {
+        DialogAnswerer answer([](HWND) { return IDCANCEL; });
+        command(IDM_DATA_SORT_ASCENDING);
+        EXPECT_TRUE(answer.captions().empty());
+        EXPECT_EQ(m.getText(1, 1), u"2");
+        grid->selection() = {2, 2, 2, 2, 2, 2};
+        command(IDM_DATA_SORT_DESCENDING);
+        EXPECT_TRUE(answer.captions().empty());
+    }
+    EXPECT_EQ(m.getText(1, 1), u"2");
+}
+
+TEST_F(MainWindow, DeleteDuplicatesThroughItsDialog) {
+    CDataCore& m = grid->model();
+    const Texts values = {u"a", u"b", u"a", u"c", u"b"};
+    for (int32_t r = 1; r <= 5; ++r) {
+        m.setText(r, 1, values[r - 1]);
+        m.setInteger(r, 2, r);
+    }
+    grid->selection() = {1, 1, 1, 1, 5, 1};
+    std::vector<std::u16string> items;
+    {
+        DialogAnswerer answer([&](HWND dialog) {
+            HWND list = GetDlgItem(dialog, IDC_DEDUP_COLUMN_LIST);
+            for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i) {
+                wchar_t text[32] = L"";
+                ListView_GetItemText(list, i, 0, text, 32);
+                items.emplace_back(reinterpret_cast<const char16_t*>(text));
+                items.back() += ListView_GetCheckState(list, i) ? u"+" : u"-";
+            }
+            saveWindowShot(dialog, "delete-duplicates-dialog");
+            return IDOK;
+        });
+        command(IDM_DATA_DELETE_DUPLICATES);
+        ASSERT_EQ(answer.captions(), std::vector<std::wstring>{L"删除重复方案"});
+    }
+    // Select all (unticked), then A (in the selection) and B (not).
+    EXPECT_EQ(items, (Texts{u"全选-", u"A+", u"B-"}));
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back(), u"已删除：2个重复项，保留：3个唯一值。");
+    EXPECT_EQ(columnTexts(m, 1, 3), (Texts{u"a", u"b", u"c"}));
+    EXPECT_EQ(columnTexts(m, 2, 3), (Texts{u"1", u"2", u"4"}));  // whole rows went
+    command(IDM_EDIT_UNDO);
+    EXPECT_EQ(columnTexts(m, 1, 5), values);
+
+    // Ticking select all ticks B too: no row repeats both columns, nothing is deleted.
+    {
+        DialogAnswerer answer([](HWND dialog) {
+            ListView_SetCheckState(GetDlgItem(dialog, IDC_DEDUP_COLUMN_LIST), 0, TRUE);
+            return IDOK;
+        });
+        command(IDM_DATA_DELETE_DUPLICATES);
+    }
+    EXPECT_EQ(prompts.messages.back(), u"已删除：0个重复项，保留：5个唯一值。");
+    EXPECT_EQ(columnTexts(m, 1, 5), values);
+    // Closing the dialog any other way does nothing at all.
+    const size_t messages = prompts.messages.size();
+    {
+        DialogAnswerer answer([](HWND) { return IDCANCEL; });
+        command(IDM_DATA_DELETE_DUPLICATES);
+    }
+    EXPECT_EQ(prompts.messages.size(), messages);
+    EXPECT_EQ(columnTexts(m, 1, 5), values);
+}
+
+TEST_F(MainWindow, RunAllWritesCellsAndShowsErrorsInTheOutputWindow) {
+    CDataCore& m = grid->model();
+    putScript(m, 1, 1, CellKind::ExprtkScript, u"A2 := 6 * 7");
+    putScript(m, 1, 2, CellKind::CScript,
+              u"#include <tabvane.h>\n#include <stdio.h>\n"
+              u"int main(void) { char t[32]; snprintf(t, sizeof t, \"c=%d\", get_col_count()); set_(2, 2, t); "
+              u"return 0; }");
+    putScript(m, 3, 1, CellKind::ExprtkScript, u"1 +");
+    OutputWindow& output = grid->outputWindow();
+    ASSERT_NE(output.window(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(output.window()));
+    command(IDM_SCRIPT_RUN_ALL);
+    EXPECT_EQ(m.getText(2, 1), u"42");
+    EXPECT_EQ(m.getText(2, 2), u"c=26");  // the C cell ran: libtcc.dll was loaded from plugin\tcc
+    const std::u16string text = output.text();
+    EXPECT_EQ(text.rfind(u"========================Run cell[3,1] Exprtk script error:========================\n", 0), 0u)
+        << std::string(text.begin(), text.end());
+    EXPECT_EQ(text.find(u"Tcc script error"), std::u16string::npos);
+    EXPECT_TRUE(IsWindowVisible(output.window()));
+    // The window shows the same text, its lines broken for the control.
+    HWND display = output.display().window();
+    std::wstring shown(static_cast<size_t>(GetWindowTextLengthW(display)) + 1, L'\0');
+    shown.resize(GetWindowTextW(display, shown.data(), static_cast<int>(shown.size())));
+    EXPECT_EQ(shown.find(L"Run cell[3,1] Exprtk script error:========================\r\n"), 24u);
+    saveWindowShot(output.window(), "output-window");
+
+    // F8 over a block without failing scripts empties the output but leaves the window as it was.
+    grid->selection() = {1, 1, 1, 1, 1, 2};
+    command(IDM_SCRIPT_RUN_SELECTED);
+    EXPECT_FALSE(output.holdsText());
+    EXPECT_TRUE(IsWindowVisible(output.window()));
+    // Closing only hides the window.
+    SendMessageW(output.window(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(output.window()));
+    EXPECT_FALSE(IsWindowVisible(output.window()));
+}
+
+TEST_F(MainWindow, AScriptThatLeavesTheProgressBarOpenDoesNotLockTheWindow) {
+    CDataCore& m = grid->model();
+    putScript(m, 1, 1, CellKind::ExprtkScript, u"set_progress(30); A2 := 1");
+    command(IDM_SCRIPT_RUN_ALL);
+    EXPECT_EQ(m.getText(2, 1), u"1");
+    EXPECT_FALSE(grid->progressBar().isShown());
+    EXPECT_TRUE(grid->inputEnabled());
+    // The window takes commands again.
+    grid->selection() = {2, 2, 2, 2, 2, 2};
+    command(IDM_EDIT_SELECT_ALL);
+    EXPECT_TRUE(grid->selection().isWholeTable());
+}
+
+TEST_F(MainWindow, ProgressBarBlocksInputWhileShown) {
+    grid->showProgress(40);
+    HWND bar = grid->progressBar().window();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetParent(bar), window);
+    RECT box{};
+    GetWindowRect(bar, &box);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+    EXPECT_EQ(box.left, width / 2 - 250);
+    EXPECT_EQ(box.top, height / 2 - 10);
+    EXPECT_EQ(box.right - box.left, 500);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 40);
+    EXPECT_FALSE(grid->inputEnabled());
+    saveWindowShot(window, "progress-bar");
+    // Commands are ignored meanwhile.
+    grid->selection() = {2, 2, 2, 2, 2, 2};
+    command(IDM_EDIT_SELECT_ALL);
+    EXPECT_FALSE(grid->selection().isWholeTable());
+    grid->showProgress(100);
+    EXPECT_FALSE(IsWindow(bar));
+    EXPECT_TRUE(grid->inputEnabled());
+    command(IDM_EDIT_SELECT_ALL);
+    EXPECT_TRUE(grid->selection().isWholeTable());
+}
+
+// Records every position a progress bar of this thread was set to, and whether input was blocked then.
+struct ProgressWatcher {
+    ProgressWatcher(CGrid& grid) {
+        sGrid = &grid;
+        sPositions.clear();
+        sBlocked = true;
+        mHook = SetWindowsHookExW(WH_CALLWNDPROCRET, onMessage, nullptr, GetCurrentThreadId());
+    }
+    ~ProgressWatcher() { UnhookWindowsHookEx(mHook); }
+    static LRESULT CALLBACK onMessage(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent->message == PBM_SETPOS) {
+            sPositions.push_back(static_cast<int>(sent->wParam));
+            sBlocked = sBlocked && !sGrid->inputEnabled();
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline CGrid* sGrid = nullptr;
+    static inline std::vector<int> sPositions;
+    static inline bool sBlocked = true;
+    HHOOK mHook;
+};
+
+TEST_F(MainWindow, OpeningAFileShowsTheProgressBar) {
+    std::string rows;
+    for (int r = 0; r < 3000; ++r) rows += std::to_string(r) + ",row " + std::to_string(r) + "\n";
+    const std::u16string path = writeTempFile(u"tabvane-progress-test.csv", rows);
+    {
+        ProgressWatcher watcher(*grid);
+        ASSERT_TRUE(grid->document().openPath(path));
+        ASSERT_FALSE(ProgressWatcher::sPositions.empty());
+        EXPECT_EQ(ProgressWatcher::sPositions.front(), 0);
+        EXPECT_EQ(ProgressWatcher::sPositions.back(), 100);
+        EXPECT_TRUE(ProgressWatcher::sBlocked);
+    }
+    EXPECT_FALSE(grid->progressBar().isShown());
+    EXPECT_TRUE(grid->inputEnabled());
+    EXPECT_EQ(grid->model().getText(3000, 2), u"row 2999");
+    _wremove(reinterpret_cast<const wchar_t*>(path.c_str()));
+}
+
+TEST_F(MainWindow, DataAndScriptCommandsAreOffered) {
+    HMENU menu = GetMenu(window);
+    for (UINT id : {IDM_DATA_SORT_ASCENDING, IDM_DATA_SORT_DESCENDING, IDM_DATA_DELETE_DUPLICATES,
+                    IDM_SCRIPT_RUN_ALL, IDM_SCRIPT_RUN_SELECTED, IDM_HELP_VIEW})
+        EXPECT_FALSE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+    // The help page is installed next to the program.
+    wchar_t program[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring page(program);
+    page = page.substr(0, page.rfind(L'\\') + 1) + L"TabvaneHelp.html";
+    EXPECT_NE(GetFileAttributesW(page.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
