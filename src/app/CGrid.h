@@ -5,6 +5,7 @@
 #include "app/WinPrompts.h"
 #include "commands/Selection.h"
 #include "commands/iComManag.h"
+#include "editor/Text2.h"
 #include "model/CDataCore.h"
 #include "view/GridView.h"
 
@@ -46,9 +47,18 @@ public:
     GridView& view() { return mView; }
     Document& document() { return mDocument; }
     bool inputEnabled() const { return mInputEnabled; }
+    Text2& cellEditor() { return mCellEditor; }
+
+    // The in-place cell editor (CellEditor_win32.cpp): typing (startEmpty) or editing the cell's text
+    // over the selection; the commit stores the text through the cell command, Enter and Tab then
+    // move the selection.
+    void openEditor(bool startEmpty);
+    void commitEdit(int key, const std::u16string& text);
+    void cancelEdit();
 
 private:
     void invalidate();
+    void createCellEditor();
     void run(std::unique_ptr<iCommand> command);
     void greyMenuItemsWithoutHandler(HMENU menu);
     void onClose();
@@ -73,6 +83,8 @@ private:
     Prompts* mPrompts = &mWinPrompts;
     Document mDocument;
     bool mInputEnabled = true;
+    Text2 mCellEditor;
+    bool mClosingEditor = false;
 };
 
 // Centres a dialog over its owner window.
