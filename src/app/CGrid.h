@@ -55,6 +55,8 @@ public:
     void openEditor(bool startEmpty);
     void commitEdit(int key, const std::u16string& text);
     void cancelEdit();
+    // Puts the input method's composition window below the selected block.
+    void placeComposition();
 
 private:
     void invalidate();

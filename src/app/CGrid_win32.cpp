@@ -296,6 +296,9 @@ LRESULT CGrid::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 PostMessageW(mCellEditor.window(), WM_CHAR, wParam, lParam);
             }
             return 0;
+        case WM_IME_STARTCOMPOSITION:
+            if (mInputEnabled) placeComposition();
+            break;
         case WM_IME_ENDCOMPOSITION:
             if (mInputEnabled) {
                 openEditor(true);

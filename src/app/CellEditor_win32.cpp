@@ -3,6 +3,8 @@
 #include "app/CGrid.h"
 #include "app/CellEditor.h"
 
+#include <imm.h>
+
 #include <algorithm>
 
 void CGrid::createCellEditor() {
@@ -84,4 +86,16 @@ void CGrid::cancelEdit() {
     invalidate();
     if (mWindow) SetFocus(mWindow);
     mClosingEditor = false;
+}
+
+void CGrid::placeComposition() {
+    HIMC context = ImmGetContext(mWindow);
+    if (!context) return;
+    const ScreenRect block = mView.blockScreenRect(mSelection);
+    COMPOSITIONFORM form{};
+    form.dwStyle = CFS_RECT;
+    form.ptCurrentPos = {block.left, block.bottom};
+    form.rcArea = {block.left, block.bottom, block.left + 300, block.bottom + 100};
+    ImmSetCompositionWindow(context, &form);
+    ImmReleaseContext(mWindow, context);
 }

@@ -230,3 +230,112 @@ TEST_F(CellEditing, ScreenshotOfATextCell) {
 }
 
 }  // namespace
+
+namespace {
+
+std::u16string clipboardText(HWND owner) {
+    std::u16string text;
+    if (!OpenClipboard(owner)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
+            text = units;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void setClipboardText(HWND owner, const std::u16string& text) {
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<char16_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+// The editor as a general text window (as the script output uses it): scroll bars, read-only,
+// the clipboard, the wheel and Esc.
+class TextWindow : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        setModifiers(false, false);
+        ASSERT_TRUE(editor.create(window, {10, 10, 309, 209}, true));
+        editor.onCancel = [this](int key, const std::u16string&) { cancelled = key; };
+        editor.onWheel = [this](WPARAM, LPARAM) { ++unusedWheels; };
+        SetFocus(editor.window());
+        pumpMessages();
+    }
+    void TearDown() override {
+        setModifiers(false, false);
+        MainWindow::TearDown();
+    }
+    void ctrlKey(WPARAM code) {
+        setModifiers(true, false);
+        SendMessageW(editor.window(), WM_KEYDOWN, code, 1);
+        setModifiers(false, false);
+    }
+    void ctrlChar(char16_t unit) {
+        setModifiers(true, false);
+        SendMessageW(editor.window(), WM_CHAR, unit, 1);
+        setModifiers(false, false);
+    }
+
+    Text2 editor;
+    int cancelled = 0;
+    int unusedWheels = 0;
+};
+
+TEST_F(TextWindow, ScrollBarsFollowTheText) {
+    std::u16string lines;
+    for (int i = 1; i <= 100; ++i) lines += u"line " + u16(std::to_string(i).c_str()) + u"\n";
+    editor.setText(lines);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(editor.window(), SB_VERT, &info));
+    EXPECT_EQ(info.nMax, editor.core().contentHeight());
+    EXPECT_EQ(static_cast<int>(info.nPage), editor.core().textRect().height() + 1);
+    EXPECT_EQ(info.nPos, 0);
+
+    SendMessageW(editor.window(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+    EXPECT_EQ(editor.core().scrollY(), 64);
+    SendMessageW(editor.window(), WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(editor.core().scrollY(), 64 + editor.core().lineHeight());
+    SendMessageW(editor.window(), WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(editor.core().scrollY(), 0);
+    SendMessageW(editor.window(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(unusedWheels, 1);  // nothing above the top: the host hears of it
+
+    SendMessageW(editor.window(), WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(cancelled, 27);
+}
+
+TEST_F(TextWindow, ClipboardAndReadOnly) {
+    editor.setText(u"one\ntwo");
+    ctrlKey('A');
+    ctrlKey('C');
+    EXPECT_EQ(clipboardText(window), u"one\ntwo");
+
+    editor.setReadOnly(true);
+    SendMessageW(editor.window(), WM_CHAR, u'x', 1);
+    ctrlChar(22);
+    ctrlKey('X');
+    EXPECT_EQ(editor.text(), u"one\ntwo") << "a read-only editor keeps its text";
+
+    editor.setReadOnly(false);
+    ctrlKey('X');
+    EXPECT_EQ(editor.text(), u"");
+    EXPECT_EQ(clipboardText(window), u"one\ntwo");
+
+    setClipboardText(window, u"ab\r\ncd");
+    ctrlChar(22);
+    EXPECT_EQ(editor.text(), u"ab\ncd");
+    ctrlKey('Z');
+    EXPECT_EQ(editor.text(), u"");
+}
+
+}  // namespace
