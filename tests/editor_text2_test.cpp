@@ -397,3 +397,37 @@ TEST(Text2Text, AppendKeepsTheEndInView) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line tables kept up to date edit by edit agree with measuring the whole text afresh.
+TEST(Text2Geometry, EditsKeepTheLineMeasuresOfAFreshText) {
+    Editor e;
+    e.core.setText(u"short\na 中 longer line\n\tx\nend");
+    auto agreesWithAFreshText = [&](const char* step) {
+        Editor fresh;
+        fresh.core.setText(e.core.text());
+        EXPECT_EQ(e.core.lineCount(), fresh.core.lineCount()) << step;
+        EXPECT_EQ(e.core.contentWidth(), fresh.core.contentWidth()) << step;
+        EXPECT_EQ(e.core.contentHeight(), fresh.core.contentHeight()) << step;
+        for (size_t line = 0; line < fresh.core.lineCount(); ++line)
+            EXPECT_EQ(e.core.lineStart(line), fresh.core.lineStart(line)) << step << " line " << line;
+    };
+    e.core.select(3, 10);  // across the first line feed
+    e.core.insert(u"A\nBB\nCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC");
+    agreesWithAFreshText("a paste of three lines over two");
+    e.key(KeyBackspace);
+    e.core.setCaret(0);
+    e.key(KeyDelete);
+    agreesWithAFreshText("deletions");
+    e.core.select(0, e.core.text().size() - 2);
+    e.key(KeyBackspace);
+    agreesWithAFreshText("almost everything deleted");
+    for (int i = 0; i < 4; ++i) e.key(KeyZ, {.ctrl = true});
+    agreesWithAFreshText("undone");
+    e.key(KeyY, {.ctrl = true});
+    e.core.appendText(u"\nmore\n");
+    agreesWithAFreshText("redone and appended");
+}
+
+}  // namespace

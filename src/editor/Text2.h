@@ -82,6 +82,7 @@ private:
     void afterChange();  // extent, scroll bars, caret, repaint
     void updateScrollBars();
     void updateCaret();
+    void dropCaret();
     void onScroll(bool vertical, int code);
     void react(const Text2Reaction& reaction);
     void copySelection();
@@ -97,6 +98,13 @@ private:
     Text2Core mCore;
     ScriptKeywordTables mKeywords;
     bool mScrollBars = false;
+    // What the scroll bars show, so that unchanged values are not set again.
+    struct ScrollState {
+        int width = -1, widthPage = -1, x = -1, height = -1, heightPage = -1, y = -1;
+        bool operator==(const ScrollState&) const = default;
+    };
+    ScrollState mShownScroll;
+    int mCaretHeight = 0;  // 0 while the window has no caret
     bool mMouseDown = false;
     COLORREF mBackground = RGB(255, 255, 255);
     COLORREF mTextColour = RGB(39, 65, 62);

@@ -50,17 +50,13 @@ void Text2Core::setText(std::u16string_view text) {
 
 void Text2Core::appendText(std::u16string_view text) {
     const std::u16string clean = filtered(text);
-    if (mPassword) {
-        mRealText += clean;
-        mText.assign(mRealText.size(), kStar);
-    } else {
-        mText += clean;
-    }
+    if (mPassword) mRealText += clean;
+    replaceRange(mText.size(), 0, mPassword ? std::u16string(clean.size(), kStar) : clean);
     // The caret goes to the end of the whole text, where the appended piece ends, so that a growing
     // output stays in view.
     mCaret = mText.size();
     mSelection = {mCaret, mCaret, mCaret};
-    updateExtent();
+    refreshExtent();
     makeCaretVisible();
 }
 
@@ -127,12 +123,53 @@ size_t Text2Core::endOfLine(size_t index) const {
 // ---------------------------------------------------------------- editing
 
 void Text2Core::replaceRange(size_t position, size_t length, std::u16string_view inserted) {
+    const size_t firstLine = lineOf(position);
+    const size_t lastLine = lineOf(position + length);
     mText.replace(position, length, inserted);
+    // Measure again the lines from the first touched one to the end of the line where the new
+    // text ends; the lines after them only move.
+    std::vector<size_t> starts{mLineStarts[firstLine]};
+    std::vector<int> widths;
+    const size_t stop = endOfLine(position + inserted.size());
+    for (size_t i = starts.front(); i < stop; ++i)
+        if (mText[i] == u'\n') {
+            widths.push_back(measureLine(starts.back(), i + 1));
+            starts.push_back(i + 1);
+        }
+    widths.push_back(measureLine(starts.back(), stop < mText.size() ? stop + 1 : stop));
+    const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(inserted.size()) - static_cast<std::ptrdiff_t>(length);
+    for (size_t line = lastLine + 1; line < mLineStarts.size(); ++line) mLineStarts[line] += shift;
+    mLineStarts.erase(mLineStarts.begin() + firstLine, mLineStarts.begin() + lastLine + 1);
+    mLineStarts.insert(mLineStarts.begin() + firstLine, starts.begin(), starts.end());
+    mLineWidths.erase(mLineWidths.begin() + firstLine, mLineWidths.begin() + lastLine + 1);
+    mLineWidths.insert(mLineWidths.begin() + firstLine, widths.begin(), widths.end());
+}
+
+void Text2Core::rebuildLines() {
+    mLineStarts.assign(1, 0);
+    mLineWidths.clear();
+    for (size_t i = 0; i < mText.size(); ++i)
+        if (mText[i] == u'\n') {
+            mLineWidths.push_back(measureLine(mLineStarts.back(), i + 1));
+            mLineStarts.push_back(i + 1);
+        }
+    mLineWidths.push_back(measureLine(mLineStarts.back(), mText.size()));
+}
+
+int Text2Core::measureLine(size_t begin, size_t end) const {
+    int width = 0;
+    for (size_t i = begin; i < end; ++i) width += unitWidth(mText[i]);
+    return width;
+}
+
+size_t Text2Core::lineOf(size_t index) const {
+    const auto after = std::upper_bound(mLineStarts.begin(), mLineStarts.end(), std::min(index, mText.size()));
+    return static_cast<size_t>(after - mLineStarts.begin()) - 1;
 }
 
 void Text2Core::applyChange(size_t position, std::u16string_view removed, std::u16string_view inserted) {
     replaceRange(position, removed.size(), inserted);
-    updateExtent();
+    refreshExtent();
 }
 
 void Text2Core::record(EditRecord change) {
@@ -148,10 +185,10 @@ void Text2Core::insertPassword(std::u16string_view text) {
     const size_t removed = mSelection.empty() ? 0 : mSelection.end - mSelection.start;
     mRealText.replace(at, removed, text);
     // The stars stand where the characters are, so the display keeps one star per real character.
-    mText.replace(at, removed, std::u16string(text.size(), kStar));
+    replaceRange(at, removed, std::u16string(text.size(), kStar));
     mCaret = at + text.size();
     mSelection = {mCaret, mCaret, mCaret};
-    updateExtent();
+    refreshExtent();
     makeCaretVisible();
 }
 
@@ -237,9 +274,8 @@ void Text2Core::deleteBackward() {
     if (mCaret == 0) return;
     if (mPassword) {
         mRealText.erase(mCaret - 1, 1);
-        mText.erase(mCaret - 1, 1);
+        applyChange(mCaret - 1, u"*", {});
         setCaret(mCaret - 1);
-        updateExtent();
         return;
     }
     const char16_t removed = mText[mCaret - 1];
@@ -268,8 +304,7 @@ void Text2Core::deleteForward() {
     if (mCaret >= mText.size()) return;
     if (mPassword) {
         mRealText.erase(mCaret, 1);
-        mText.erase(mCaret, 1);
-        updateExtent();
+        applyChange(mCaret, u"*", {});
         setCaret(mCaret);
         return;
     }
@@ -475,7 +510,7 @@ int Text2Core::lineHeight() const { return mMetrics ? std::max(1, mMetrics->line
 void Text2Core::setClientSize(int width, int height) {
     mClientWidth = std::max(0, width);
     mClientHeight = std::max(0, height);
-    updateExtent();
+    refreshExtent();
 }
 
 Text2Rect Text2Core::textRect() const {
@@ -486,17 +521,9 @@ Text2Rect Text2Core::textRect() const {
     return r;
 }
 
-size_t Text2Core::lineCount() const { return static_cast<size_t>(std::count(mText.begin(), mText.end(), u'\n')) + 1; }
+size_t Text2Core::lineCount() const { return mLineStarts.size(); }
 
-size_t Text2Core::lineStart(size_t line) const {
-    size_t index = 0;
-    for (; line > 0; --line) {
-        const size_t feed = mText.find(u'\n', index);
-        if (feed == std::u16string::npos) return mText.size();
-        index = feed + 1;
-    }
-    return index;
-}
+size_t Text2Core::lineStart(size_t line) const { return line < mLineStarts.size() ? mLineStarts[line] : mText.size(); }
 
 int Text2Core::lineWidth(size_t line) const {
     int width = 0;
@@ -505,15 +532,12 @@ int Text2Core::lineWidth(size_t line) const {
 }
 
 void Text2Core::updateExtent() {
-    int widest = 0, width = 0;
-    for (char16_t unit : mText) {
-        width += unitWidth(unit);  // a line feed counts one space
-        if (unit == u'\n') {
-            widest = std::max(widest, width);
-            width = 0;
-        }
-    }
-    widest = std::max(widest, width);
+    rebuildLines();
+    refreshExtent();
+}
+
+void Text2Core::refreshExtent() {
+    const int widest = mLineWidths.empty() ? 0 : *std::max_element(mLineWidths.begin(), mLineWidths.end());
     mContentWidth = widest + extentMargin;
     mContentHeight = static_cast<int>(lineCount()) * lineHeight() + extentMargin;
     scrollTo(mScrollX, mScrollY);
@@ -532,8 +556,8 @@ bool Text2Core::scrollTo(int x, int y) {
 Text2Core::Point Text2Core::caretPoint(size_t index) const {
     const Text2Rect r = textRect();
     index = std::min(index, mText.size());
-    const size_t begin = startOfLine(index);
-    const size_t line = static_cast<size_t>(std::count(mText.begin(), mText.begin() + begin, u'\n'));
+    const size_t line = lineOf(index);
+    const size_t begin = mLineStarts[line];
     int x = r.left - mScrollX;
     for (size_t i = begin; i < index; ++i) x += unitWidth(mText[i]);
     return {x, r.top - mScrollY + static_cast<int>(line) * lineHeight()};

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Virtual-key codes the editor reacts to, as the system numbers them.
 enum Text2Key : int {
@@ -130,7 +131,7 @@ public:
     int scrollY() const { return mScrollY; }
     // Moves the view (content pixels), clamped; true when it moved.
     bool scrollTo(int x, int y);
-    // Recomputes the content extent and clamps the scroll offsets (after a text or font change).
+    // Measures every line again and clamps the scroll offsets (after a font or layout change).
     void updateExtent();
     // Scrolls so that the caret is inside the text rectangle.
     void makeCaretVisible();
@@ -144,7 +145,12 @@ public:
 
 private:
     int unitWidth(char16_t unit) const;
+    // Every change of the displayed text goes through these two, which keep the line tables.
     void replaceRange(size_t position, size_t length, std::u16string_view inserted);
+    void rebuildLines();
+    int measureLine(size_t begin, size_t end) const;  // [begin, end), a line feed counting a space
+    size_t lineOf(size_t index) const;
+    void refreshExtent();
     void record(EditRecord record);
     void applyChange(size_t position, std::u16string_view removed, std::u16string_view inserted);
     void afterCaretChange();
@@ -169,6 +175,10 @@ private:
     int mContentHeight = 0;
     int mScrollX = 0;
     int mScrollY = 0;
+    // One entry a line: where it starts, and its width with its line feed, so that a keystroke
+    // measures only the lines it touches.
+    std::vector<size_t> mLineStarts{0};
+    std::vector<int> mLineWidths{0};
 };
 
 // Renderer modes that edit scripts: Enter and Tab go into the text there instead of committing.

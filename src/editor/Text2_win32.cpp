@@ -109,6 +109,7 @@ void Text2::setRendererMode(int mode) {
 
 void Text2::setScrollBars(bool on) {
     mScrollBars = on;
+    mShownScroll = {};
     if (!mWindow) return;
     if (!on) {
         SetScrollRange(mWindow, SB_HORZ, 0, 0, FALSE);
@@ -149,24 +150,46 @@ void Text2::afterChange() {
 
 void Text2::updateScrollBars() {
     if (!mScrollBars) return;
+    // Only what changed goes to the system: setting a scroll bar redraws it, which is slow.
     const Text2Rect text = mCore.textRect();
-    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, mCore.contentWidth(),
-                    static_cast<UINT>(text.width() + 1), mCore.scrollX(), 0};
+    const ScrollState now{mCore.contentWidth(), text.width() + 1, mCore.scrollX(),
+                          mCore.contentHeight(), text.height() + 1, mCore.scrollY()};
+    if (now == mShownScroll) return;
+    mShownScroll = now;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = now.width;
+    info.nPage = static_cast<UINT>(now.widthPage);
+    info.nPos = now.x;
     SetScrollInfo(mWindow, SB_HORZ, &info, TRUE);
-    info.nMax = mCore.contentHeight();
-    info.nPage = static_cast<UINT>(text.height() + 1);
-    info.nPos = mCore.scrollY();
+    info.nMax = now.height;
+    info.nPage = static_cast<UINT>(now.heightPage);
+    info.nPos = now.y;
     SetScrollInfo(mWindow, SB_VERT, &info, TRUE);
 }
 
 void Text2::updateCaret() {
     if (GetFocus() != mWindow) return;
-    DestroyCaret();
-    if (!mCore.caretShown()) return;
+    if (!mCore.caretShown()) {
+        if (mCaretHeight) DestroyCaret();
+        mCaretHeight = 0;
+        return;
+    }
+    // A new caret only when there is none or the line height changed; moving it is cheap.
+    if (mCaretHeight != mCore.lineHeight()) {
+        if (mCaretHeight) DestroyCaret();
+        mCaretHeight = mCore.lineHeight();
+        CreateCaret(mWindow, nullptr, 1, mCaretHeight);
+        ShowCaret(mWindow);
+    }
     const Text2Core::Point p = mCore.caretPoint(mCore.caret());
-    CreateCaret(mWindow, nullptr, 1, mCore.lineHeight());
     SetCaretPos(p.x, p.y);
-    ShowCaret(mWindow);
+}
+
+void Text2::dropCaret() {
+    if (mCaretHeight) DestroyCaret();
+    mCaretHeight = 0;
 }
 
 void Text2::onScroll(bool vertical, int code) {
@@ -285,7 +308,7 @@ Text2Modifiers Text2::modifiers() const {
 
 void Text2::commit(int key) {
     if (!onCommit) return;
-    DestroyCaret();
+    dropCaret();
     const std::u16string text = mCore.text();  // the callback may set a new text
     onCommit(key, text);
 }
@@ -415,10 +438,13 @@ LRESULT Text2::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_HSCROLL:
     case WM_VSCROLL: onScroll(message == WM_VSCROLL, LOWORD(wParam)); return 0;
-    case WM_SETFOCUS: updateCaret(); return 0;
+    case WM_SETFOCUS:
+        mCaretHeight = 0;
+        updateCaret();
+        return 0;
     case WM_KILLFOCUS:
+        dropCaret();
         if (IsWindowVisible(mWindow) && onCommit) {
-            DestroyCaret();
             const std::u16string text = mCore.text();
             onCommit(0, text);
         }
