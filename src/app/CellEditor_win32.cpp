@@ -3,8 +3,6 @@
 #include "app/CGrid.h"
 #include "app/CellEditor.h"
 
-#include <imm.h>
-
 #include <algorithm>
 
 void CGrid::createCellEditor() {
@@ -89,13 +87,6 @@ void CGrid::cancelEdit() {
 }
 
 void CGrid::placeComposition() {
-    HIMC context = ImmGetContext(mWindow);
-    if (!context) return;
     const ScreenRect block = mView.blockScreenRect(mSelection);
-    COMPOSITIONFORM form{};
-    form.dwStyle = CFS_RECT;
-    form.ptCurrentPos = {block.left, block.bottom};
-    form.rcArea = {block.left, block.bottom, block.left + 300, block.bottom + 100};
-    ImmSetCompositionWindow(context, &form);
-    ImmReleaseContext(mWindow, context);
+    placeImeComposition(mWindow, block.left, block.bottom);
 }

@@ -112,3 +112,7 @@ private:
     COLORREF mGutterNumberColour = RGB(43, 145, 175);
     std::u16string mFace = u"宋体";
 };
+
+// Puts the input method's composition window at a client point of `window`, with room of 300 × 100
+// pixels from there.
+void placeImeComposition(HWND window, int x, int y);

@@ -267,60 +267,41 @@ void Text2Core::deleteSelection() {
 
 void Text2Core::deleteBackward() {
     if (!editable) return;
-    if (!mSelection.empty()) {
+    if (!mSelection.empty())
         deleteSelection();
-        return;
-    }
-    if (mCaret == 0) return;
-    if (mPassword) {
-        mRealText.erase(mCaret - 1, 1);
-        applyChange(mCaret - 1, u"*", {});
-        setCaret(mCaret - 1);
-        return;
-    }
-    const char16_t removed = mText[mCaret - 1];
-    if (mHistory.joinDeleted(EditKind::DeleteBackward, removed, mCaret)) {
-        applyChange(mCaret - 1, std::u16string_view(&removed, 1), {});
-        setCaret(mCaret - 1);
-        return;
-    }
-    EditRecord change;
-    change.kind = EditKind::DeleteBackward;
-    change.position = mCaret - 1;
-    change.removed = std::u16string(1, removed);
-    change.caretBefore = mCaret;
-    change.caretAfter = mCaret - 1;
-    change.selectionBefore = mSelection;
-    change.selectionAfter = {mCaret - 1, mCaret - 1, mCaret - 1};
-    record(std::move(change));
+    else if (mCaret > 0)
+        deleteCharacter(EditKind::DeleteBackward, mCaret - 1);
 }
 
 void Text2Core::deleteForward() {
     if (!editable) return;
-    if (!mSelection.empty()) {
+    if (!mSelection.empty())
         deleteSelection();
-        return;
-    }
-    if (mCaret >= mText.size()) return;
+    else if (mCaret < mText.size())
+        deleteCharacter(EditKind::DeleteForward, mCaret);
+}
+
+void Text2Core::deleteCharacter(EditKind kind, size_t at) {
     if (mPassword) {
-        mRealText.erase(mCaret, 1);
-        applyChange(mCaret, u"*", {});
-        setCaret(mCaret);
+        mRealText.erase(at, 1);
+        applyChange(at, u"*", {});
+        setCaret(at);
         return;
     }
-    const char16_t removed = mText[mCaret];
-    if (mHistory.joinDeleted(EditKind::DeleteForward, removed, mCaret)) {
-        applyChange(mCaret, std::u16string_view(&removed, 1), {});
-        setCaret(mCaret);
+    const char16_t removed = mText[at];
+    if (mHistory.joinDeleted(kind, removed, mCaret)) {
+        applyChange(at, std::u16string_view(&removed, 1), {});
+        setCaret(at);
         return;
     }
     EditRecord change;
-    change.kind = EditKind::DeleteForward;
-    change.position = mCaret;
+    change.kind = kind;
+    change.position = at;
     change.removed = std::u16string(1, removed);
-    change.caretBefore = change.caretAfter = mCaret;
+    change.caretBefore = mCaret;
+    change.caretAfter = at;
     change.selectionBefore = mSelection;
-    change.selectionAfter = {mCaret, mCaret, mCaret};
+    change.selectionAfter = {at, at, at};
     record(std::move(change));
 }
 

@@ -156,6 +156,7 @@ private:
     void afterCaretChange();
     std::u16string filtered(std::u16string_view text) const;
     void insertPassword(std::u16string_view text);
+    void deleteCharacter(EditKind kind, size_t at);  // the caret is just after (backward) or at it
     void moveCaret(size_t caret, bool extend);
     size_t startOfLine(size_t index) const;
     size_t endOfLine(size_t index) const;

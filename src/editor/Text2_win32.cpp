@@ -367,16 +367,20 @@ void Text2::paste() {
     if (!text.empty()) mCore.insert(text);
 }
 
-void Text2::placeComposition() {
-    HIMC context = ImmGetContext(mWindow);
+void placeImeComposition(HWND window, int x, int y) {
+    HIMC context = ImmGetContext(window);
     if (!context) return;
-    const Text2Core::Point p = mCore.caretPoint(mCore.caret());
     COMPOSITIONFORM form{};
     form.dwStyle = CFS_RECT;
-    form.ptCurrentPos = {p.x, p.y};
-    form.rcArea = {p.x, p.y, p.x + 300, p.y + 100};
+    form.ptCurrentPos = {x, y};
+    form.rcArea = {x, y, x + 300, y + 100};
     ImmSetCompositionWindow(context, &form);
-    ImmReleaseContext(mWindow, context);
+    ImmReleaseContext(window, context);
+}
+
+void Text2::placeComposition() {
+    const Text2Core::Point p = mCore.caretPoint(mCore.caret());
+    placeImeComposition(mWindow, p.x, p.y);
 }
 
 void Text2::insertComposition() {
