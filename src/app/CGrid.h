@@ -7,6 +7,7 @@
 #include "app/WinPrompts.h"
 #include "commands/Selection.h"
 #include "commands/iComManag.h"
+#include "editor/Text2.h"
 #include "model/CDataCore.h"
 #include "view/GridView.h"
 
@@ -53,9 +54,20 @@ public:
     void showProgress(int percent) { mProgress.show(percent); }
     ProgressBar& progressBar() { return mProgress; }
     OutputWindow& outputWindow() { return mOutput; }
+    Text2& cellEditor() { return mCellEditor; }
+
+    // The in-place cell editor (CellEditor_win32.cpp): typing (startEmpty) or editing the cell's text
+    // over the selection; the commit stores the text through the cell command, Enter and Tab then
+    // move the selection.
+    void openEditor(bool startEmpty);
+    void commitEdit(int key, const std::u16string& text);
+    void cancelEdit();
+    // Puts the input method's composition window below the selected block.
+    void placeComposition();
 
 private:
     void invalidate();
+    void createCellEditor();
     void run(std::unique_ptr<iCommand> command);
     void greyMenuItemsWithoutHandler(HMENU menu);
     void onClose();
@@ -89,6 +101,8 @@ private:
     ProgressBar mProgress{[this](bool enabled) { mInputEnabled = enabled; }};
     OutputWindow mOutput;
     std::unique_ptr<ScriptSession> mScripts;
+    Text2 mCellEditor;
+    bool mClosingEditor = false;
 };
 
 // Centres a dialog over its owner window.

@@ -146,6 +146,7 @@ HWND CGrid::createMainWindow(HINSTANCE instance) {
     mProgress.setOwner(window);
     mOutput.create(instance, window);
     mView.attach(window, instance);
+    createCellEditor();
     if (HMENU menu = GetMenu(window)) greyMenuItemsWithoutHandler(menu);
     RECT client{};
     GetClientRect(window, &client);
@@ -302,8 +303,29 @@ LRESULT CGrid::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             }
             break;
         }
+        case WM_CHAR:
+            // Typing over a cell opens an empty editor there and hands it the character.
+            if (mInputEnabled && (wParam > 32 || wParam == 8) && GetKeyState(VK_CONTROL) >= 0 &&
+                GetKeyState(VK_MENU) >= 0) {
+                openEditor(true);
+                PostMessageW(mCellEditor.window(), WM_CHAR, wParam, lParam);
+            }
+            return 0;
+        case WM_IME_STARTCOMPOSITION:
+            if (mInputEnabled) placeComposition();
+            break;
+        case WM_IME_ENDCOMPOSITION:
+            if (mInputEnabled) {
+                openEditor(true);
+                PostMessageW(mCellEditor.window(), message, wParam, lParam);
+            }
+            return 0;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
+            if (mInputEnabled && message == WM_KEYDOWN && wParam == VK_F2) {
+                openEditor(false);
+                return 0;
+            }
             // The grid's keys; the system's own Alt handling (Alt+F4 among it) never runs.
             if (mInputEnabled && message == WM_KEYDOWN) {
                 const bool ctrl = GetKeyState(VK_CONTROL) < 0;

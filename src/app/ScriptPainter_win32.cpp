@@ -1,5 +1,6 @@
 #include "app/ScriptPainter.h"
 
+#include "editor/CanvasMetrics.h"
 #include "editor/ScriptKeywords.h"
 #include "editor/ScriptRenders.h"
 #include "editor/TextMetrics.h"
@@ -8,19 +9,6 @@
 struct ScriptPainter::Tables {
     ScriptKeywordTables keywords;
 };
-
-namespace {
-// The canvas measuring for the renderers.
-class CanvasMetrics : public TextMetrics {
-public:
-    explicit CanvasMetrics(Canvas& canvas) : mCanvas(canvas) {}
-    int charWidth(char16_t c) override { return mCanvas.charWidth(c); }
-    int lineHeight() override { return mCanvas.lineHeight(); }
-
-private:
-    Canvas& mCanvas;
-};
-}  // namespace
 
 ScriptPainter::ScriptPainter() : mTables(std::make_unique<Tables>()) {}
 ScriptPainter::~ScriptPainter() = default;

@@ -98,13 +98,11 @@ inline ::testing::AssertionResult colourNear(COLORREF actual, COLORREF expected,
 }
 
 
-// Writes the back buffer as a .bmp file into TABVANE_SCREENSHOT_DIR when that is set, so that a
-// person can look at what the grid draws in each state.
-inline void saveBackBuffer(CGrid& grid, const char* name) {
+// Writes what a canvas holds as a .bmp file into TABVANE_SCREENSHOT_DIR when that is set, so that a
+// person can look at what was drawn.
+inline void saveCanvas(Canvas& canvas, const char* name) {
     const char* folder = std::getenv("TABVANE_SCREENSHOT_DIR");
     if (!folder) return;
-    grid.paintBuffer();
-    Canvas& canvas = grid.view().canvas();
     const ScreenRect area = canvas.area();
     const int w = area.right - area.left + 1, h = area.bottom - area.top + 1;
     BITMAPINFOHEADER header{sizeof header, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -144,6 +142,13 @@ inline std::u16string writeTempFile(const char16_t* name, const std::string& byt
         std::fclose(f);
     }
     return path;
+}
+
+// The grid's back buffer after a full repaint, as saveCanvas writes it.
+inline void saveBackBuffer(CGrid& grid, const char* name) {
+    if (!std::getenv("TABVANE_SCREENSHOT_DIR")) return;
+    grid.paintBuffer();
+    saveCanvas(grid.view().canvas(), name);
 }
 
 // A small table with numbers, texts and one script cell of each language.

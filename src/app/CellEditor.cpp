@@ -1,0 +1,108 @@
+#include "app/CellEditor.h"
+
+#include "commands/iCommand.h"
+#include "model/CDataCore.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kTab = 9;
+constexpr int kLineFeed = 10;
+constexpr int kEnter = 13;
+
+// The part of `rect` inside `area`; a rectangle that misses the area entirely shrinks to the area's
+// nearest corner rather than vanish.
+ScreenRect clampInto(const ScreenRect& rect, const ScreenRect& area) {
+    ScreenRect r{std::max(rect.left, area.left), std::max(rect.top, area.top), std::min(rect.right, area.right),
+                 std::min(rect.bottom, area.bottom)};
+    r.right = std::max(r.right, std::min(r.left, area.right));
+    r.bottom = std::max(r.bottom, std::min(r.top, area.bottom));
+    r.left = std::min(r.left, r.right);
+    r.top = std::min(r.top, r.bottom);
+    return r;
+}
+
+// Moves a rectangle inside the client area, cutting it to the client's size first.
+ScreenRect keepInside(ScreenRect r, const ScreenRect& client) {
+    const int32_t width = std::min(r.right - r.left, client.right - client.left);
+    const int32_t height = std::min(r.bottom - r.top, client.bottom - client.top);
+    r.left = std::clamp(r.left, client.left, client.right - width);
+    r.top = std::clamp(r.top, client.top, client.bottom - height);
+    r.right = r.left + width;
+    r.bottom = r.top + height;
+    return r;
+}
+
+Selection singleCell(int32_t row, int32_t col) { return {row, col, row, col, row, col}; }
+}  // namespace
+
+int rendererModeOfKind(uint8_t kind) {
+    switch (static_cast<CellKind>(kind)) {
+    case CellKind::ExprtkScript: return 8;
+    case CellKind::CScript: return 9;
+    case CellKind::PythonScript: return 13;
+    default: return 0;
+    }
+}
+
+CellEditorPlacement placeCellEditor(const CellEditorRequest& request, const TextBoxMeasure& measure) {
+    const ScreenRect& client = request.client;
+    // Whole rows or columns reach far beyond the window: only their visible part is edited over.
+    const ScreenRect block = clampInto(request.block, request.cellsArea);
+    CellEditorPlacement placement;
+    placement.rendererMode = rendererModeOfKind(request.kind);
+    ScreenRect r = block;
+    if (!request.startEmpty && measure) {
+        auto [w, h] = measure({block.left + 1, block.top + 1, block.right - 1, block.bottom - 1});
+        w = std::max(w, h / 2);
+        int32_t left = block.left, top = block.top;
+        if (left + w > client.right + 1) left = client.right + 1 - w;
+        if (top + h > client.bottom + 1) top = client.bottom + 1 - h;
+        r = {left, top, left + w - 1, top + h - 1};
+    }
+    if (placement.rendererMode != 0) {
+        r.right = std::max(r.right, r.left + kScriptEditorWidth);
+        r.bottom = std::max(r.bottom, r.top + kScriptEditorHeight);
+    }
+    if (r.bottom - r.top > 200 && r.right - r.left > 200) {
+        placement.large = true;
+        if (r.right + 20 < client.right) r.right += 20;
+        if (r.right + request.gutterWidth < client.right) r.right += request.gutterWidth;
+    }
+    placement.rect = keepInside(r, client);
+    return placement;
+}
+
+std::unique_ptr<CCellAction> commitCommand(CDataCore& model, const Selection& selection, int rendererMode,
+                                           std::u16string_view text, bool seriesFill) {
+    if (isEditLocked(model)) return nullptr;
+    auto command = std::make_unique<CCellAction>(model, selection);
+    switch (rendererMode) {
+    case 8: command->enterScriptText(text, CellKind::ExprtkScript, seriesFill); break;
+    case 9: command->enterScriptText(text, CellKind::CScript, seriesFill); break;
+    case 13: command->enterScriptText(text, CellKind::PythonScript, seriesFill); break;
+    default: command->enterText(text, seriesFill); break;
+    }
+    return command;
+}
+
+std::optional<Selection> selectionAfterCommit(const Selection& s, int key, bool shift, int32_t rowCount,
+                                              int32_t colCount) {
+    if (key == kTab && !shift) {
+        if (s.lastCol >= colCount - 1) return std::nullopt;
+        return singleCell(s.firstRow, s.firstCol + 1);
+    }
+    if (key == kTab) {
+        if (s.firstCol < 2) return std::nullopt;
+        return singleCell(s.firstRow, s.firstCol - 1);
+    }
+    if ((key == kEnter || key == kLineFeed) && !shift) {
+        if (s.lastRow >= rowCount - 1) return std::nullopt;
+        return singleCell(s.firstRow + 1, s.firstCol);
+    }
+    if (key == kEnter || key == kLineFeed) {
+        if (s.firstRow < 2) return std::nullopt;
+        return singleCell(s.firstRow - 1, s.firstCol);
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The decisions of the grid's in-place cell editor that need no window: where the editor goes and
+// how large it is, which command a commit builds, and where the selection moves after Enter or Tab.
+#include "commands/CCellAction.h"
+#include "commands/Selection.h"
+#include "view/Pane.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+class CDataCore;
+
+// The size (width, height) a text needs when drawn inside a rectangle: at least the rectangle's,
+// at most the drawing area's. The grid's canvas answers it.
+using TextBoxMeasure = std::function<std::pair<int32_t, int32_t>(const ScreenRect& inside)>;
+
+struct CellEditorRequest {
+    ScreenRect block;      // the selected block on screen (it may reach far beyond the window)
+    ScreenRect cellsArea;  // the part of the client area that shows cells
+    ScreenRect client;     // the whole client area
+    bool startEmpty = true;  // typing starts with an empty editor; editing shows the cell's text
+    uint8_t kind = 0;        // the kind of the block's first cell
+    int32_t gutterWidth = 48;
+};
+
+struct CellEditorPlacement {
+    ScreenRect rect;       // all four edges inside the editor
+    bool large = false;    // scroll bars and the line-number gutter on
+    int rendererMode = 0;  // 8, 9, 13 for the script languages, else 0
+};
+
+// Script cells get at least 640 × 520 pixels.
+inline constexpr int32_t kScriptEditorWidth = 640;
+inline constexpr int32_t kScriptEditorHeight = 520;
+
+// Typing covers the visible part of the block; editing a text grows the editor to the text's
+// measure. Either way the editor stays inside the client area and is never larger than it.
+CellEditorPlacement placeCellEditor(const CellEditorRequest& request, const TextBoxMeasure& measure);
+
+// The editor's renderer mode for a cell kind: 8 expression, 9 C, 13 Python, else 0 (plain text).
+int rendererModeOfKind(uint8_t kind);
+
+// The command that stores the committed text in every cell of the block: the script source for a
+// script editor, typed input with number detection otherwise. Null while the table is locked.
+// seriesFill: Ctrl held, so numbers count up across the block.
+std::unique_ptr<CCellAction> commitCommand(CDataCore& model, const Selection& selection, int rendererMode,
+                                           std::u16string_view text, bool seriesFill);
+
+// Where the selection goes after a commit with Enter (down; Shift: up) or Tab (right; Shift:
+// left), from the block's first cell; nothing when the move would leave the table or the key was
+// no move (a focus loss).
+std::optional<Selection> selectionAfterCommit(const Selection& selection, int key, bool shift, int32_t rowCount,
+                                              int32_t colCount);

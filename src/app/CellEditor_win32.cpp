@@ -1,0 +1,92 @@
+// The grid's in-place cell editor: opening it over the selection, committing its text through the
+// cell command and moving on, or discarding it. The decisions are in CellEditor.cpp.
+#include "app/CGrid.h"
+#include "app/CellEditor.h"
+
+#include <algorithm>
+
+void CGrid::createCellEditor() {
+    // Hidden until a cell is edited; no scroll bars until a large editor needs them.
+    if (!mCellEditor.create(mWindow, {0, 0, 0, 0}, false)) return;
+    ShowWindow(mCellEditor.window(), SW_HIDE);
+    mCellEditor.setInPlace(true);
+    mCellEditor.setExtentMargin(2);
+    mCellEditor.setOffsets(2, 1, 0, 0);
+    mCellEditor.onCommit = [this](int key, const std::u16string& text) { commitEdit(key, text); };
+    mCellEditor.onCancel = [this](int, const std::u16string&) { cancelEdit(); };
+    mCellEditor.onWheel = [](WPARAM, LPARAM) {};
+}
+
+void CGrid::openEditor(bool startEmpty) {
+    if (!mCellEditor.window()) return;
+    const CellRange range = effectiveRange(mSelection, mModel);
+    if (range.firstRow > range.lastRow || range.firstCol > range.lastCol) return;  // no cells to edit
+    mView.ensureVisible(range.firstRow, range.firstCol);
+    invalidate();
+
+    const std::u16string text = startEmpty ? std::u16string() : mModel.getText(range.firstRow, range.firstCol);
+    const uint8_t kind = mModel.contains(range.firstRow, range.firstCol)
+                             ? mModel.cellAt(range.firstRow, range.firstCol).kind
+                             : uint8_t(0);
+    const Pane& pane = mView.mainPane();
+    CellEditorRequest request;
+    request.block = mView.blockScreenRect(mSelection);
+    request.cellsArea = {pane.left + mView.rowHeaderWidth(), pane.top + mView.headerStripHeight(), pane.right,
+                         pane.bottom};
+    request.client = {mClient.left, mClient.top, mClient.right - 1, mClient.bottom - 1};
+    request.startEmpty = startEmpty;
+    request.kind = kind;
+    request.gutterWidth = mCellEditor.gutterWidth();
+    Canvas& canvas = mView.canvas();
+    const CellEditorPlacement placement = placeCellEditor(request, [&](const ScreenRect& inside) {
+        const SIZE size = canvas.measureText(inside, text);
+        return std::pair<int32_t, int32_t>{size.cx, size.cy};
+    });
+
+    mCellEditor.setScrollBars(placement.large);
+    mCellEditor.setGutter(placement.large);
+    mCellEditor.setFontHeight(rnd(mSettings.cellFontHeight * mView.zoom()));
+    mCellEditor.setRendererMode(placement.rendererMode);
+    mCellEditor.place(placement.rect);
+    mCellEditor.setText(text);
+    ShowWindow(mCellEditor.window(), SW_SHOW);
+    SetFocus(mCellEditor.window());
+    if (!startEmpty) {
+        // A click at the top left puts the caret at the start; the release lets the mouse go again.
+        PostMessageW(mCellEditor.window(), WM_LBUTTONDOWN, 0, 0);
+        PostMessageW(mCellEditor.window(), WM_LBUTTONUP, 0, 0);
+    }
+}
+
+void CGrid::commitEdit(int key, const std::u16string& text) {
+    if (mClosingEditor || !mWindow) return;
+    mClosingEditor = true;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (auto command = commitCommand(mModel, mSelection, mCellEditor.rendererMode(), text, ctrl))
+        mCommands.execute(std::move(command));
+    ShowWindow(mCellEditor.window(), SW_HIDE);
+    invalidate();
+    SetFocus(mWindow);
+    // Enter moves down and Tab right (Shift: up and left); a focus loss stays where it is.
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    if (auto moved = selectionAfterCommit(mSelection, key, shift, mModel.rowCount(), mModel.colCount())) {
+        mSelection = *moved;
+        mView.ensureVisible(moved->currentRow, moved->currentCol);
+        invalidate();
+    }
+    mClosingEditor = false;
+}
+
+void CGrid::cancelEdit() {
+    if (mClosingEditor) return;
+    mClosingEditor = true;
+    ShowWindow(mCellEditor.window(), SW_HIDE);
+    invalidate();
+    if (mWindow) SetFocus(mWindow);
+    mClosingEditor = false;
+}
+
+void CGrid::placeComposition() {
+    const ScreenRect block = mView.blockScreenRect(mSelection);
+    placeImeComposition(mWindow, block.left, block.bottom);
+}

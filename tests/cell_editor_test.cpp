@@ -1,0 +1,143 @@
+#include "CommandFixtures.h"
+#include "app/CellEditor.h"
+#include "commands/iComManag.h"
+#include "model/TableHeader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An 800 × 600 client area whose cells start below a 20-pixel letter strip and right of a
+// 34-pixel number strip.
+constexpr ScreenRect kClient{0, 0, 799, 599};
+constexpr ScreenRect kCells{34, 20, 799, 599};
+
+// A measure that answers a fixed text size, never less than the rectangle.
+TextBoxMeasure measuring(int32_t width, int32_t height) {
+    return [=](const ScreenRect& inside) {
+        return std::pair<int32_t, int32_t>{std::max(width, inside.right - inside.left + 1),
+                                           std::max(height, inside.bottom - inside.top + 1)};
+    };
+}
+
+TEST(CellEditorPlacement, RectangleBySelectionKindAndText) {
+    struct Case {
+        const char* what;
+        ScreenRect block;
+        bool startEmpty;
+        uint8_t kind;
+        TextBoxMeasure measure;
+        ScreenRect rect;
+        bool large;
+        int mode;
+    };
+    const Case cases[] = {
+        {"typing over one cell", {34, 20, 107, 37}, true, 0, nullptr, {34, 20, 107, 37}, false, 0},
+        {"typing over a block", {34, 20, 255, 73}, true, 1, nullptr, {34, 20, 255, 73}, false, 0},
+        // Whole columns and rows reach far beyond the window: only their visible part is covered.
+        {"whole columns", {108, 20, 255, 5399}, true, 0, nullptr, {108, 20, 255, 599}, false, 0},
+        {"whole rows", {34, 38, 1924, 55}, true, 0, nullptr, {34, 38, 799, 55}, false, 0},
+        {"the whole table scrolled", {-500, -300, 5000, 9000}, true, 0, nullptr, {34, 20, 799, 599}, true, 0},
+        // Editing grows the editor to the text, at least half as wide as high.
+        {"editing a long text", {34, 20, 107, 37}, false, 0, measuring(150, 30), {34, 20, 183, 49}, false, 0},
+        {"a tall text", {34, 20, 107, 37}, false, 0, measuring(10, 190), {34, 20, 128, 209}, false, 0},
+        {"near the right edge", {740, 20, 799, 37}, false, 0, measuring(150, 18), {650, 20, 799, 37}, false, 0},
+        {"near the bottom", {34, 580, 107, 597}, false, 0, measuring(74, 45), {34, 555, 107, 599}, false, 0},
+        // Script cells: at least 640 × 520, with room for the scroll bar and the gutter.
+        {"an expression cell", {34, 20, 107, 37}, false, 4, measuring(74, 18), {34, 20, 742, 540}, true, 8},
+        {"a C cell typed over", {34, 20, 107, 37}, true, 5, nullptr, {34, 20, 742, 540}, true, 9},
+        {"a Python cell low on the screen", {300, 400, 373, 417}, true, 6, nullptr, {159, 79, 799, 599}, true, 13},
+    };
+    for (const Case& c : cases) {
+        CellEditorRequest request{c.block, kCells, kClient, c.startEmpty, c.kind, 48};
+        const CellEditorPlacement p = placeCellEditor(request, c.measure);
+        EXPECT_EQ(p.rect, c.rect) << c.what << ": " << p.rect.left << "," << p.rect.top << "," << p.rect.right << ","
+                                  << p.rect.bottom;
+        EXPECT_EQ(p.large, c.large) << c.what;
+        EXPECT_EQ(p.rendererMode, c.mode) << c.what;
+        EXPECT_LE(p.rect.right - p.rect.left, kClient.right - kClient.left) << c.what;
+        EXPECT_LE(p.rect.bottom - p.rect.top, kClient.bottom - kClient.top) << c.what;
+    }
+}
+
+TEST(CellEditorPlacement, NeverLargerThanASmallClient) {
+    const ScreenRect client{0, 0, 399, 299};
+    const ScreenRect cells{34, 20, 399, 299};
+    CellEditorRequest request{{34, 20, 107, 37}, cells, client, true, 4, 48};
+    const CellEditorPlacement p = placeCellEditor(request, nullptr);
+    EXPECT_EQ(p.rect, (ScreenRect{0, 0, 399, 299}));
+}
+
+TEST(CellEditorCommit, BuildsTheCellCommandAndUndoes) {
+    struct Case {
+        int mode;
+        const char* text;
+        CellKind kind;
+    };
+    const Case cases[] = {
+        {0, "42", CellKind::Integer},
+        {0, "1.5", CellKind::Real},
+        {0, "text", CellKind::Text},
+        {8, "42", CellKind::ExprtkScript},
+        {9, "int x;", CellKind::CScript},
+        {13, "print(1)", CellKind::PythonScript},
+    };
+    for (const Case& c : cases) {
+        CDataCore model;
+        model.resize(10, 5);
+        model.setText(1, 1, u"old");
+        iComManag manager;
+        manager.execute(commitCommand(model, cellBlock(1, 1, 2, 2), c.mode, u16(c.text), false));
+        for (int32_t r = 1; r <= 2; ++r)
+            for (int32_t col = 1; col <= 2; ++col) {
+                EXPECT_EQ(textAt(model, r, col), c.text) << c.mode;
+                EXPECT_EQ(kindAt(model, r, col), c.kind) << c.mode;
+            }
+        manager.undo();
+        EXPECT_EQ(textAt(model, 1, 1), "old");
+        EXPECT_EQ(textAt(model, 2, 2), "");
+    }
+}
+
+TEST(CellEditorCommit, SeriesFillAndTheLock) {
+    CDataCore model;
+    model.resize(10, 5);
+    auto series = commitCommand(model, cellBlock(1, 1, 3, 1), 0, u"7", true);
+    series->execute();
+    EXPECT_EQ(textsOf(model, 1, 1, 3, 1), (TextGrid{{"7"}, {"8"}, {"9"}}));
+    model.setAttribute(AttrLocked, 1);
+    EXPECT_EQ(commitCommand(model, singleCell(1, 1), 0, u"x", false), nullptr);
+}
+
+TEST(CellEditorMoves, EnterAndTabMoveFromTheBlocksFirstCell) {
+    struct Case {
+        Selection from;
+        int key;
+        bool shift;
+        std::optional<Selection> to;
+    };
+    const Case cases[] = {
+        {singleCell(1, 1), 13, false, singleCell(2, 1)},
+        {singleCell(1, 1), 10, false, singleCell(2, 1)},
+        {singleCell(1, 1), 9, false, singleCell(1, 2)},
+        {singleCell(3, 3), 9, true, singleCell(3, 2)},
+        {singleCell(3, 3), 13, true, singleCell(2, 3)},
+        {cellBlock(2, 2, 4, 4), 13, false, singleCell(3, 2)},
+        {singleCell(1, 1), 9, true, std::nullopt},     // nothing left of column 1
+        {singleCell(1, 1), 13, true, std::nullopt},    // nothing above row 1
+        {singleCell(9, 2), 13, false, std::nullopt},   // the last row
+        {singleCell(2, 4), 9, false, std::nullopt},    // the last column
+        {wholeColumns(2, 2), 13, false, singleCell(1, 2)},
+        {wholeColumns(2, 2), 9, false, Selection{0, 3, 0, 3, 0, 3}},
+        {singleCell(2, 2), 0, false, std::nullopt},    // a focus loss moves nothing
+    };
+    for (const Case& c : cases) {
+        const auto moved = selectionAfterCommit(c.from, c.key, c.shift, 10, 5);
+        ASSERT_EQ(moved.has_value(), c.to.has_value()) << c.key << " from " << c.from.firstRow << "," << c.from.firstCol;
+        if (moved) {
+            EXPECT_EQ(*moved, *c.to) << c.key << " from " << c.from.firstRow << "," << c.from.firstCol;
+        }
+    }
+}
+
+}  // namespace
