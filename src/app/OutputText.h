@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 class OutputText {
@@ -20,7 +21,9 @@ public:
     // The parent's answer to WM_CTLCOLOR* for the control, or null when the control colours itself.
     virtual HBRUSH background(HWND control, HDC dc) = 0;
     virtual HWND window() const = 0;
+    // The text the control holds now.
+    virtual std::u16string shown() const = 0;
 };
 
-// A read-only multi-line EDIT control with both scroll bars on the output window's grey.
-std::unique_ptr<OutputText> makeEditOutputText();
+// The program's own editor control, read-only, with both scroll bars on the output window's grey.
+std::unique_ptr<OutputText> makeText2OutputText();

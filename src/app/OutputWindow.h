@@ -11,7 +11,7 @@
 
 class OutputWindow : public ScriptOutput {
 public:
-    explicit OutputWindow(std::unique_ptr<OutputText> display = makeEditOutputText());
+    explicit OutputWindow(std::unique_ptr<OutputText> display = makeText2OutputText());
     ~OutputWindow();
     OutputWindow(const OutputWindow&) = delete;
     OutputWindow& operator=(const OutputWindow&) = delete;

@@ -214,11 +214,8 @@ TEST_F(MainWindow, RunAllWritesCellsAndShowsErrorsInTheOutputWindow) {
         << std::string(text.begin(), text.end());
     EXPECT_EQ(text.find(u"Tcc script error"), std::u16string::npos);
     EXPECT_TRUE(IsWindowVisible(output.window()));
-    // The window shows the same text, its lines broken for the control.
-    HWND display = output.display().window();
-    std::wstring shown(static_cast<size_t>(GetWindowTextLengthW(display)) + 1, L'\0');
-    shown.resize(GetWindowTextW(display, shown.data(), static_cast<int>(shown.size())));
-    EXPECT_EQ(shown.find(L"Run cell[3,1] Exprtk script error:========================\r\n"), 24u);
+    // The window's editor shows the same text.
+    EXPECT_EQ(output.display().shown(), text);
     saveWindowShot(output.window(), "output-window");
 
     // F8 over a block without failing scripts empties the output but leaves the window as it was.
