@@ -116,6 +116,7 @@ TEST_F(MainWindow, MenuGreysWhatHasNoHandler) {
     EXPECT_TRUE(GetMenuState(menu, IDM_FIND, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_FILE_SAVE, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_VIEW_FREEZE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, IDM_EDIT_COPY, MF_BYCOMMAND) & MF_GRAYED);
 }
 
 // Keys pressed with the modifiers held: the thread's key state says which are down, and the message
