@@ -10,20 +10,11 @@ namespace {
 // A 300 × 26 table in an 800 × 600 client area: the row numbers are 34 pixels wide, the letters 20
 // high, rows 18 and columns 74 pixels. Column c's cells span x = 34 + 74(c − 1) … 34 + 74c on screen,
 // row r's y = 20 + 18(r − 1) … 20 + 18r.
-struct Grid {
-    CDataCore model;
-    Selection selection;
-    GridSettings settings;
-    FixedWidthSurface surface;
-    RecordingScrollBars bars;
-    GridLayout layout{model, selection, settings, surface, bars};
+struct Grid : LayoutUnderTest {
     GridInteraction mouse{layout, selection};
 
-    explicit Grid(int32_t rows = 300, int32_t cols = 26) {
-        model.resize(rows, cols);
-        layout.refreshLayout();
-        layout.onSize({0, 0, 800, 600});
-    }
+    using LayoutUnderTest::LayoutUnderTest;
+
     static int32_t colX(int32_t col) { return 34 + 74 * (col - 1) + 10; }  // inside column col
     static int32_t rowY(int32_t row) { return 20 + 18 * (row - 1) + 5; }   // inside row row
     void click(int32_t x, int32_t y, bool shift = false) {

@@ -103,28 +103,22 @@ int32_t GridInteraction::hitTest(int32_t x, int32_t y) {
     const CDataCore& model = mLayout.model();
     int32_t result = MouseMode::Selecting;
 
-    if (pane.showsRowNumbers() && x < x0 && y > y0) {
-        const int32_t t = pane.scrollY + static_cast<int32_t>((y - y0) / zoom);
-        const int32_t row = borderAt(t, pane.topRow, pane.topRowY, model.rowCount(), s.resizeTolerance,
-                                     [&](int32_t r) { return mLayout.rowHeight(r); });
-        if (row >= 0) {
-            s.hitValue = mLayout.rowHeight(row);
-            s.hitIndex = row;
-            s.cursorId = CursorId::SizeNorthSouth;
-            result = MouseMode::RowBorder;
-        }
-    }
-    if (pane.showsColumnLetters() && y < y0 && x > x0) {
-        const int32_t t = pane.scrollX + static_cast<int32_t>((x - x0) / zoom);
-        const int32_t col = borderAt(t, pane.leftCol, pane.leftColX, model.colCount(), s.resizeTolerance,
-                                     [&](int32_t c) { return mLayout.columnWidth(c); });
-        if (col >= 0) {
-            s.hitValue = mLayout.columnWidth(col);
-            s.hitIndex = col;
-            s.cursorId = CursorId::SizeWestEast;
-            result = MouseMode::ColumnBorder;
-        }
-    }
+    // A row's bottom border in the number strip, or a column's right border in the letter strip.
+    auto hitBorder = [&](bool rows) {
+        const int32_t t = rows ? pane.scrollY + static_cast<int32_t>((y - y0) / zoom)
+                               : pane.scrollX + static_cast<int32_t>((x - x0) / zoom);
+        auto sizeOf = [&](int32_t i) { return rows ? mLayout.rowHeight(i) : mLayout.columnWidth(i); };
+        const int32_t tolerance = s.resizeTolerance;
+        const int32_t index = rows ? borderAt(t, pane.topRow, pane.topRowY, model.rowCount(), tolerance, sizeOf)
+                                   : borderAt(t, pane.leftCol, pane.leftColX, model.colCount(), tolerance, sizeOf);
+        if (index < 0) return;
+        s.hitValue = sizeOf(index);
+        s.hitIndex = index;
+        s.cursorId = rows ? CursorId::SizeNorthSouth : CursorId::SizeWestEast;
+        result = rows ? MouseMode::RowBorder : MouseMode::ColumnBorder;
+    };
+    if (pane.showsRowNumbers() && x < x0 && y > y0) hitBorder(true);
+    if (pane.showsColumnLetters() && y < y0 && x > x0) hitBorder(false);
     if (y < y0 || x < x0) return result;
 
     s.cursorId = CursorId::Cross;

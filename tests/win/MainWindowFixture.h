@@ -28,6 +28,24 @@ inline void pumpMessages() {
     }
 }
 
+// Modifier keys held while messages are handled: the thread's key state says which are down.
+class HeldKeys {
+public:
+    HeldKeys(bool ctrl, bool alt, bool shift = false) {
+        BYTE state[256] = {};
+        if (ctrl) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+        if (alt) state[VK_MENU] = state[VK_LMENU] = 0x80;
+        if (shift) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
+        SetKeyboardState(state);
+    }
+    ~HeldKeys() {
+        BYTE state[256] = {};
+        SetKeyboardState(state);
+    }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+};
+
 // A main window with a client area of exactly 800 × 600 and a new 300 × 26 table.
 class MainWindow : public ::testing::Test {
 protected:

@@ -2,26 +2,8 @@
 // window with the cursor placed where they happen.
 #include "MainWindowFixture.h"
 
-#include <functional>
 
 namespace {
-
-// Modifier keys held while a message is handled: the thread's key state says which are down.
-class Held {
-public:
-    Held(bool ctrl, bool shift) {
-        BYTE state[256] = {};
-        if (ctrl) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
-        if (shift) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
-        SetKeyboardState(state);
-    }
-    ~Held() {
-        BYTE state[256] = {};
-        SetKeyboardState(state);
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-};
 
 // Column c's cells span x = 34 + 74(c − 1) … 34 + 74c, row r's y = 20 + 18(r − 1) … 20 + 18r.
 int colX(int col) { return 34 + 74 * (col - 1) + 10; }
@@ -44,18 +26,18 @@ protected:
     }
     void click(int x, int y) { drag(x, y, x, y); }
     void key(WPARAM key, bool ctrl = false, bool shift = false) {
-        Held held(ctrl, shift);
+        HeldKeys held(ctrl, false, shift);
         SendMessageW(window, WM_KEYDOWN, key, 1);
         pumpMessages();
     }
-    // Waits, handling messages, until the title passes the check; false after 20 seconds.
-    bool waitForTitle(const std::function<bool(const std::u16string&)>& check) {
+    // Waits, handling messages, until the window has the title; false after 20 seconds.
+    bool waitForTitle(const std::u16string& wanted) {
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < 20000) {
-            if (check(title())) return true;
+            if (title() == wanted) return true;
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         }
-        return check(title());
+        return title() == wanted;
     }
     std::u16string clipboardText() {
         std::u16string text;
@@ -145,7 +127,7 @@ TEST_F(GridInput, DragAndShiftClickSelect) {
     click(colX(3), rowY(3));
     EXPECT_EQ(grid->selection(), (Selection{3, 3, 3, 3, 3, 3}));
     {
-        Held shift(false, true);
+        HeldKeys shift(false, false, true);
         mouse(WM_LBUTTONDOWN, colX(5), rowY(5), MK_LBUTTON | MK_SHIFT);
         mouse(WM_LBUTTONUP, colX(5), rowY(5), MK_SHIFT);
     }
@@ -231,20 +213,20 @@ TEST_F(GridInput, SelectionFiguresAppearInTheTitle) {
     model().setInteger(2, 1, 3);
     model().setInteger(2, 2, 4);
     drag(colX(1), rowY(1), colX(2), rowY(2));
-    EXPECT_TRUE(waitForTitle([](const std::u16string& t) { return t == u"New - Tabvane ( 求和=10 平均=2.5 计数=4 )"; }))
+    EXPECT_TRUE(waitForTitle(u"New - Tabvane ( 求和=10 平均=2.5 计数=4 )"))
         << std::string(title().begin(), title().end());
     saveWindow("grid_statistics_title", true);
 
     model().setInteger(1, 3, 5);
     model().setText(2, 3, u"x");
     drag(colX(3), rowY(1), colX(3), rowY(3));
-    EXPECT_TRUE(waitForTitle([](const std::u16string& t) { return t == u"New - Tabvane ( 求和=5 平均=1.666667 计数=3 )"; }));
+    EXPECT_TRUE(waitForTitle(u"New - Tabvane ( 求和=5 平均=1.666667 计数=3 )"));
 
     // Keys leave the figures of the last mouse selection; a single clicked cell shows none.
     key(VK_RIGHT);
     EXPECT_EQ(title(), u"New - Tabvane ( 求和=5 平均=1.666667 计数=3 )");
     click(colX(5), rowY(5));
-    EXPECT_TRUE(waitForTitle([](const std::u16string& t) { return t == u"New - Tabvane"; }));
+    EXPECT_TRUE(waitForTitle(u"New - Tabvane"));
 }
 
 TEST_F(GridInput, ClipboardItemsAreAvailable) {
