@@ -327,12 +327,13 @@ LRESULT CGrid::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 onButtonUp(point);
             }
             return 0;
-        case WM_KILLFOCUS: {
-            POINT point;
-            GetCursorPos(&point);
-            onButtonUp(point);
+        case WM_KILLFOCUS:
+            if (mInputEnabled) {
+                POINT point;
+                GetCursorPos(&point);
+                onButtonUp(point);
+            }
             return 0;
-        }
         case WM_LBUTTONDBLCLK:
             if (mInputEnabled) onDoubleClick({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;

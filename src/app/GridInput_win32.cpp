@@ -14,17 +14,24 @@
 #include <memory>
 
 namespace {
-// The grid's cell font at zoom 1, as the fitting of widths and heights measures text.
+// The grid's cell font at zoom 1, as the fitting of widths and heights measures text. The canvas
+// gets the zoomed header font back afterwards: the layout measures the row numbers in it.
 class CellFontMeasurer : public TextMeasurer {
 public:
-    CellFontMeasurer(Canvas& canvas, const GridSettings& settings) : mCanvas(canvas) {
+    CellFontMeasurer(Canvas& canvas, const GridSettings& settings, double zoom)
+        : mCanvas(canvas), mSettings(settings), mZoom(zoom) {
         mCanvas.setFont(settings.cellFontHeight, settings.headerFontFace);
     }
+    ~CellFontMeasurer() { mCanvas.setFont(rnd(mSettings.headerFontHeight * mZoom), mSettings.headerFontFace); }
+    CellFontMeasurer(const CellFontMeasurer&) = delete;
+    CellFontMeasurer& operator=(const CellFontMeasurer&) = delete;
     int charWidth(char16_t c) override { return mCanvas.charWidth(c); }
     int lineHeight() override { return mCanvas.lineHeight(); }
 
 private:
     Canvas& mCanvas;
+    const GridSettings& mSettings;
+    double mZoom;
 };
 
 // The figures of one statistics round, carried by the posted message to the window.
@@ -119,7 +126,7 @@ void CGrid::onDoubleClick(POINT point) {
     switch (result.kind) {
         case DoubleClickResult::FitColumns:
         case DoubleClickResult::FitRows: {
-            CellFontMeasurer measurer(mView.canvas(), mSettings);
+            CellFontMeasurer measurer(mView.canvas(), mSettings, mView.zoom());
             if (result.kind == DoubleClickResult::FitColumns)
                 run(fitColumnWidths(mModel, mSelection, result.first, result.last, measurer));
             else
