@@ -120,6 +120,29 @@ TEST_F(GridInput, BorderDragChangesTheWidthThroughAnUndoableCommand) {
     EXPECT_EQ(model().getInteger(0, 3), 0);
 }
 
+TEST_F(GridInput, DoubleClickBeyondTheTableGrowsIt) {
+    struct Case {
+        int x, y;
+        int32_t rows, cols;
+    };
+    // A 10 × 5 table ends at x = 34 + 4 × 74 = 330 and y = 20 + 9 × 18 = 182.
+    const Case cases[] = {{400, 100, 10, 31}, {100, 250, 310, 5}, {400, 250, 310, 31}};
+    for (const Case& c : cases) {
+        grid->model().resize(10, 5);
+        view().refreshLayout();
+        mouse(WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
+        mouse(WM_LBUTTONUP, c.x, c.y);
+        mouse(WM_LBUTTONDBLCLK, c.x, c.y, MK_LBUTTON);
+        mouse(WM_LBUTTONUP, c.x, c.y);
+        pumpMessages();
+        EXPECT_EQ(model().rowCount(), c.rows) << c.x << "," << c.y;
+        EXPECT_EQ(model().colCount(), c.cols) << c.x << "," << c.y;
+        command(IDM_EDIT_UNDO);  // an undoable command
+        EXPECT_EQ(model().rowCount(), 10);
+        EXPECT_EQ(model().colCount(), 5);
+    }
+}
+
 TEST_F(GridInput, DragAndShiftClickSelect) {
     drag(colX(2), rowY(2), colX(4), rowY(5));
     EXPECT_EQ(grid->selection(), (Selection{2, 2, 2, 2, 5, 4}));
