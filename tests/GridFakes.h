@@ -1,5 +1,6 @@
 #pragma once
 // Stand-ins for the drawing surface and the scroll bars, so the grid layout runs without a window.
+#include "model/CDataCore.h"
 #include "view/GridLayout.h"
 
 #include <algorithm>
@@ -30,5 +31,21 @@ struct RecordingScrollBars : GridScrollBars {
         State& s = bars[vertical];
         const int32_t highest = std::max(s.min, s.max - std::max(s.page, 1) + 1);
         s.pos = std::clamp(s.pos, s.min, highest);
+    }
+};
+
+// A model, selection and layout with an 800 × 600 client area.
+struct LayoutUnderTest {
+    CDataCore model;
+    Selection selection;
+    GridSettings settings;
+    FixedWidthSurface surface;
+    RecordingScrollBars bars;
+    GridLayout layout{model, selection, settings, surface, bars};
+
+    explicit LayoutUnderTest(int32_t rows = 300, int32_t cols = 26) {
+        model.resize(rows, cols);
+        layout.refreshLayout();
+        layout.onSize({0, 0, 800, 600});
     }
 };

@@ -6,21 +6,7 @@
 
 namespace {
 
-// A model, selection and layout with an 800 × 600 client area.
-struct Grid {
-    CDataCore model;
-    Selection selection;
-    GridSettings settings;
-    FixedWidthSurface surface;
-    RecordingScrollBars bars;
-    GridLayout layout{model, selection, settings, surface, bars};
-
-    explicit Grid(int32_t rows = 300, int32_t cols = 26) {
-        model.resize(rows, cols);
-        layout.refreshLayout();
-        layout.onSize({0, 0, 800, 600});
-    }
-};
+using Grid = LayoutUnderTest;
 
 TEST(GridLayout, SizesAndRowHeaderWidth) {
     Grid g;

@@ -9,7 +9,9 @@
 #include "commands/iComManag.h"
 #include "editor/Text2.h"
 #include "model/CDataCore.h"
+#include "view/GridInteraction.h"
 #include "view/GridView.h"
+#include "view/SelectionStatistics.h"
 
 #include <windows.h>
 
@@ -81,6 +83,24 @@ private:
     void deleteDuplicates();
     void openHelp();
     void onContextMenu(HWND window, LPARAM lParam);
+    // Mouse and keys of the grid, and the clipboard (GridInput_win32.cpp). Points are client pixels.
+    void onButtonDown(POINT point);
+    void onMouseMove(POINT point);
+    void onButtonUp(POINT screenPoint);
+    void onDoubleClick(POINT point);
+    void onKeyDown(int key);
+    void invertDragLine(bool rows, int32_t position);
+    void showCursor();
+    void copySelection();
+    void cutSelection();
+    void pasteClipboard();
+    // A click on the filter button of a column.
+    void onFilterButton(int column);
+    // The selection figures in the title (SelectionStatistics): a mouse selection restarts the worker;
+    // anything that changes the table stops it first, so that it never reads a table being changed.
+    void restartStatistics();
+    void stopStatistics();
+    void showStatistics(LPARAM posted);
     static INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR CALLBACK tableSizeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR CALLBACK goToProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -93,6 +113,10 @@ private:
     iComManag mCommands;
     GridSettings mSettings;
     GridView mView;
+    GridInteraction mInteraction{mView, mSelection};
+    StatisticsWorker mStatistics;
+    uint64_t mStatisticsRound = 0;  // figures of an older round are stale when they arrive
+    POINT mPressPoint{0, 0};        // screen position of the last button press
     std::unique_ptr<ScriptPainter> mScriptPainter;
     WinPrompts mWinPrompts;
     Prompts* mPrompts = &mWinPrompts;

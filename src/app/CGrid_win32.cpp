@@ -34,7 +34,8 @@ std::u16string decimal(int64_t value) {
 // The commands this build carries out; every other menu item is greyed.
 constexpr std::array kHandledCommands = {
     IDM_FILE_NEW, IDM_FILE_OPEN, IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_EXIT,
-    IDM_EDIT_UNDO, IDM_EDIT_REDO, IDM_EDIT_CLEAR, IDM_EDIT_DELETE, IDM_EDIT_SELECT_ALL, IDM_EDIT_INSERT,
+    IDM_EDIT_UNDO, IDM_EDIT_REDO, IDM_EDIT_CUT, IDM_EDIT_COPY, IDM_EDIT_PASTE,
+    IDM_EDIT_CLEAR, IDM_EDIT_DELETE, IDM_EDIT_SELECT_ALL, IDM_EDIT_INSERT,
     IDM_EDIT_INSERT_TWO, IDM_VIEW_RESTORE_SIZES, IDM_VIEW_HIDE, IDM_VIEW_UNHIDE, IDM_VIEW_FREEZE,
     IDM_VIEW_ZOOM_IN, IDM_VIEW_ZOOM_OUT, IDM_VIEW_GOTO, IDM_DATA_ALTERNATE_ROWS, IDM_DATA_ADD_300_ROWS,
     IDM_DATA_ADD_26_COLUMNS, IDM_DATA_SET_SIZE, IDM_SCRIPT_SET_EXPRTK, IDM_SCRIPT_SET_TCC, IDM_SCRIPT_SET_PYTHON,
@@ -88,6 +89,7 @@ CGrid::CGrid()
 }
 
 CGrid::~CGrid() {
+    mStatistics.stop();
     if (mWindow && IsWindow(mWindow)) {
         // The window must not call back into an object that is going away.
         SetWindowLongPtrW(mWindow, GWLP_USERDATA, 0);
@@ -104,6 +106,7 @@ void CGrid::invalidate() {
 }
 
 void CGrid::run(std::unique_ptr<iCommand> command) {
+    stopStatistics();
     if (command) mCommands.execute(std::move(command));
     invalidate();
 }
@@ -179,6 +182,7 @@ int CGrid::run(HINSTANCE instance, int showCommand, const std::vector<std::u16st
 // ---------------------------------------------------------------- commands
 
 bool CGrid::onCommand(int id) {
+    stopStatistics();  // commands, undo, open, new and scripts change the table it reads
     const Selection& s = mSelection;
     switch (id) {
         case IDM_FILE_NEW: mDocument.newTable(); return true;
@@ -188,11 +192,13 @@ bool CGrid::onCommand(int id) {
         case IDM_EXIT: DestroyWindow(mWindow); return true;
         case IDM_EDIT_UNDO: mCommands.undo(); invalidate(); return true;
         case IDM_EDIT_REDO: mCommands.redo(); invalidate(); return true;
+        case IDM_EDIT_COPY: copySelection(); return true;
+        case IDM_EDIT_CUT: cutSelection(); return true;
+        case IDM_EDIT_PASTE: pasteClipboard(); return true;
         case IDM_EDIT_CLEAR: run(clearSelection(mModel, s)); return true;
         case IDM_EDIT_DELETE: run(deleteSelection(mModel, s)); return true;
         case IDM_EDIT_SELECT_ALL:
-            if (!(s.firstRow == 0 && s.firstCol == 0)) mSelection = Selection{0, 0, 0, 0, 0, 0};
-            invalidate();
+            if (mInteraction.selectAll()) invalidate();
             return true;
         case IDM_EDIT_INSERT: run(insertAtSelection(mModel, s, 1)); return true;
         case IDM_EDIT_INSERT_TWO: run(insertAtSelection(mModel, s, 2)); return true;
@@ -326,28 +332,9 @@ LRESULT CGrid::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 openEditor(false);
                 return 0;
             }
-            // The grid's keys; the system's own Alt handling (Alt+F4 among it) never runs.
-            if (mInputEnabled && message == WM_KEYDOWN) {
-                const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-                int id = 0;
-                if (ctrl) {
-                    switch (wParam) {
-                        case 'N': id = IDM_FILE_NEW; break;
-                        case 'O': id = IDM_FILE_OPEN; break;
-                        case 'S': id = IDM_FILE_SAVE; break;
-                        case 'Z': id = IDM_EDIT_UNDO; break;
-                        case 'Y': id = IDM_EDIT_REDO; break;
-                        case 'D': id = IDM_EDIT_CLEAR; break;
-                        case 'A': id = IDM_EDIT_SELECT_ALL; break;
-                        case 'I': id = IDM_EDIT_INSERT; break;
-                        case 'G': id = IDM_VIEW_GOTO; break;
-                        default: break;
-                    }
-                } else if (wParam == VK_DELETE) {
-                    id = IDM_EDIT_DELETE;
-                }
-                if (id) onCommand(id);
-            }
+            // The grid's keys. Alt alone gives WM_SYSKEYDOWN, whose keys the accelerator table's
+            // character entries serve; the system's own Alt handling (Alt+F4 among it) never runs.
+            if (mInputEnabled && message == WM_KEYDOWN) onKeyDown(static_cast<int>(wParam));
             return 0;
         case WM_HSCROLL:
         case WM_VSCROLL:
@@ -362,22 +349,30 @@ LRESULT CGrid::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_LBUTTONDOWN:
             if (mInputEnabled) {
-                // Picking a cell, a whole row or column, or (the corner) the whole table.
-                const auto [row, col] = mView.cellAtPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), false);
-                if (row == 0 && col == 0)
-                    mSelection = Selection{0, 0, 0, 0, 0, 0};
-                else if (row == 0)
-                    mSelection = Selection{1, col, 0, col, 0, col};
-                else if (col == 0)
-                    mSelection = Selection{row, 1, row, 0, row, 0};
-                else
-                    mSelection = Selection{row, col, row, col, row, col};
                 SetCapture(window);
-                invalidate();
+                onButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             }
             return 0;
+        case WM_MOUSEMOVE:
+            if (mInputEnabled) onMouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
         case WM_LBUTTONUP:
-            if (mInputEnabled) ReleaseCapture();
+            if (mInputEnabled) {
+                ReleaseCapture();
+                POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                ClientToScreen(window, &point);
+                onButtonUp(point);
+            }
+            return 0;
+        case WM_KILLFOCUS:
+            if (mInputEnabled) {
+                POINT point;
+                GetCursorPos(&point);
+                onButtonUp(point);
+            }
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if (mInputEnabled) onDoubleClick({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
         case WM_COMMAND:
             if (!mInputEnabled) return 0;
@@ -387,6 +382,7 @@ LRESULT CGrid::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             if (wParam == 0 && lParam) {
                 ShowWindow(reinterpret_cast<HWND>(lParam), SW_SHOWNORMAL);
             } else if (wParam == 4) {
+                if (lParam) showStatistics(lParam);
                 SetWindowTextW(window, wide(mDocument.pendingTitle()));
             }
             return 0;

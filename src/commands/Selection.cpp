@@ -2,6 +2,8 @@
 
 #include "model/CDataCore.h"
 
+#include <algorithm>
+
 namespace {
 // first…last, or every data row (column) when first is 0.
 void resolveSpan(int32_t first, int32_t last, int32_t count, int32_t& from, int32_t& to) {
@@ -20,4 +22,14 @@ CellRange effectiveRange(const Selection& selection, const CDataCore& model) {
 
 bool isSingleCell(const Selection& s) {
     return s.firstRow == s.lastRow && s.firstRow != 0 && s.firstCol == s.lastCol && s.firstCol != 0;
+}
+
+void extendBlock(Selection& s, int32_t row, int32_t col) {
+    if (s.currentRow == 0 && s.currentCol == 0) return;
+    const int32_t r = row == 0 && s.currentRow != 0 ? 1 : row;
+    const int32_t c = col == 0 && s.currentCol != 0 ? 1 : col;
+    s.firstRow = std::min(r, s.currentRow);
+    s.lastRow = std::max(r, s.currentRow);
+    s.firstCol = std::min(c, s.currentCol);
+    s.lastCol = std::max(c, s.currentCol);
 }

@@ -32,3 +32,9 @@ CellRange effectiveRange(const Selection& selection, const CDataCore& model);
 
 // One cell inside the table (not a whole row or column): sort and delete duplicates leave it alone.
 bool isSingleCell(const Selection& selection);
+
+// Dragging and Shift+click: the block becomes the rectangle between the current cell and (row, col).
+// A drag that began on a column letter (current row 0) keeps whole columns, one on a row number whole
+// rows; otherwise a row or column 0 under the mouse counts as 1. Nothing changes while the whole
+// table is the current cell.
+void extendBlock(Selection& selection, int32_t row, int32_t col);

@@ -28,6 +28,24 @@ inline void pumpMessages() {
     }
 }
 
+// Modifier keys held while messages are handled: the thread's key state says which are down.
+class HeldKeys {
+public:
+    HeldKeys(bool ctrl, bool alt, bool shift = false) {
+        BYTE state[256] = {};
+        if (ctrl) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+        if (alt) state[VK_MENU] = state[VK_LMENU] = 0x80;
+        if (shift) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
+        SetKeyboardState(state);
+    }
+    ~HeldKeys() {
+        BYTE state[256] = {};
+        SetKeyboardState(state);
+    }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+};
+
 // A main window with a client area of exactly 800 × 600 and a new 300 × 26 table.
 class MainWindow : public ::testing::Test {
 protected:
@@ -98,16 +116,14 @@ inline ::testing::AssertionResult colourNear(COLORREF actual, COLORREF expected,
 }
 
 
-// Writes what a canvas holds as a .bmp file into TABVANE_SCREENSHOT_DIR when that is set, so that a
-// person can look at what was drawn.
-inline void saveCanvas(Canvas& canvas, const char* name) {
+// Writes a bitmap as a .bmp file into TABVANE_SCREENSHOT_DIR when that is set, so that a person can
+// look at what was drawn.
+inline void saveBitmap(HDC dc, HBITMAP bitmap, int w, int h, const char* name) {
     const char* folder = std::getenv("TABVANE_SCREENSHOT_DIR");
     if (!folder) return;
-    const ScreenRect area = canvas.area();
-    const int w = area.right - area.left + 1, h = area.bottom - area.top + 1;
     BITMAPINFOHEADER header{sizeof header, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    GetDIBits(canvas.dc(), canvas.bitmap(), 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    GetDIBits(dc, bitmap, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // GDI leaves the alpha byte 0: opaque
     BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof header + pixels.size()), 0, 0,
                           sizeof(BITMAPFILEHEADER) + sizeof header};
@@ -118,6 +134,12 @@ inline void saveCanvas(Canvas& canvas, const char* name) {
         std::fwrite(pixels.data(), 1, pixels.size(), f);
         std::fclose(f);
     }
+}
+
+// What a canvas holds, as saveBitmap writes it.
+inline void saveCanvas(Canvas& canvas, const char* name) {
+    const ScreenRect area = canvas.area();
+    saveBitmap(canvas.dc(), canvas.bitmap(), area.right - area.left + 1, area.bottom - area.top + 1, name);
 }
 
 // A script cell of the given kind, as the Script menu leaves it.
@@ -144,7 +166,7 @@ inline std::u16string writeTempFile(const char16_t* name, const std::string& byt
     return path;
 }
 
-// The grid's back buffer after a full repaint, as saveCanvas writes it.
+// The grid's back buffer after a full repaint: what the grid draws in each state.
 inline void saveBackBuffer(CGrid& grid, const char* name) {
     if (!std::getenv("TABVANE_SCREENSHOT_DIR")) return;
     grid.paintBuffer();

@@ -116,26 +116,11 @@ TEST_F(MainWindow, MenuGreysWhatHasNoHandler) {
     EXPECT_TRUE(GetMenuState(menu, IDM_FIND, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_FILE_SAVE, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_VIEW_FREEZE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, IDM_EDIT_COPY, MF_BYCOMMAND) & MF_GRAYED);
 }
 
-// Keys pressed with the modifiers held: the thread's key state says which are down, and the message
-// is the one the system sends (Alt without Ctrl gives WM_SYSKEYDOWN; Alt sets the context bit).
-class HeldKeys {
-public:
-    HeldKeys(bool ctrl, bool alt) {
-        BYTE state[256] = {};
-        if (ctrl) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
-        if (alt) state[VK_MENU] = state[VK_LMENU] = 0x80;
-        SetKeyboardState(state);
-    }
-    ~HeldKeys() {
-        BYTE state[256] = {};
-        SetKeyboardState(state);
-    }
-    HeldKeys(const HeldKeys&) = delete;
-    HeldKeys& operator=(const HeldKeys&) = delete;
-};
-
+// Keys pressed with the modifiers held (HeldKeys), and the message the system sends for them (Alt
+// without Ctrl gives WM_SYSKEYDOWN; Alt sets the context bit).
 MSG keyDown(HWND window, WORD key, bool ctrl, bool alt) {
     const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
     const LPARAM lParam = 1 | (static_cast<LPARAM>(scan) << 16) | (alt ? (1 << 29) : 0);
