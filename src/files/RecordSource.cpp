@@ -432,13 +432,20 @@ bool RecordSource::opensQuotedSection(const char* bytes, size_t length) const {
 // Counting pass shortcut: when the rest of the buffer has no carriage returns and no quote at the
 // start of a field, every line feed in it ends one record. Returns the records skipped (0 when the
 // shortcut does not apply).
-int64_t RecordSource::skipPlainRecords() {
-    if (mUnitSize != 1 || mPos >= mFill) return 0;
+int64_t RecordSource::skipPlainRecords(int64_t limit) {
+    if (mUnitSize != 1 || mPos >= mFill || limit <= 0) return 0;
     const char* start = mInput + mPos;
     const size_t length = mFill - mPos;
     if (std::memchr(start, kCarriageReturn, length) || opensQuotedSection(start, length)) return 0;
     const int64_t records = countLineFeeds(start, length);
     if (records == 0) return 0;
+    if (records > limit) {  // stop right after the limit-th line feed
+        const char* next = start;
+        for (int64_t i = 0; i < limit; ++i)
+            next = static_cast<const char*>(std::memchr(next, '\n', static_cast<size_t>(start + length - next))) + 1;
+        mPos += static_cast<size_t>(next - start);
+        return limit;
+    }
     size_t afterLast = length;
     while (start[afterLast - 1] != '\n') --afterLast;
     mPos += afterLast;
@@ -502,7 +509,9 @@ void RecordSource::nextRecord(std::vector<std::u16string>& fields) {
     for (size_t i = 0; i < n; ++i) fieldText(i, fields[i]);
 }
 
-int64_t RecordSource::countRecords() {
+int64_t RecordSource::countRecords() { return countRecords(0, {}); }
+
+int64_t RecordSource::countRecords(int64_t every, const std::function<bool(int64_t)>& keepCounting) {
     if (mWorkbook) return mWorkbook->count();
     if (!mFile) return 0;
     const uint64_t started = platform::tickCount();
@@ -516,15 +525,24 @@ int64_t RecordSource::countRecords() {
         else readRecordLine<uint8_t, false>();
     };
     int64_t count = 0;
+    int64_t nextReport = every > 0 ? every : INT64_MAX;
+    bool stopped = false;
     while (hasMoreRecords()) {
         if (int64_t skipped = skipPlainRecords()) {
             count += skipped;
-            continue;
+        } else {
+            readOne();
+            ++count;
         }
-        readOne();
-        ++count;
+        if (count >= nextReport && keepCounting) {
+            nextReport = (count / every + 1) * every;
+            if (!keepCounting(count)) {
+                stopped = true;
+                break;
+            }
+        }
     }
-    if (mCheckingUtf8) mKind = mUtf8.isUtf8Text() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
+    if (mCheckingUtf8 && !stopped) mKind = mUtf8.isUtf8Text() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
     mCheckingUtf8 = false;
     rewind();
     if (gTimingOutput) {
@@ -532,6 +550,34 @@ int64_t RecordSource::countRecords() {
         std::fflush(gTimingOutput);
     }
     return count;
+}
+
+int64_t RecordSource::skipRecords(int64_t n) {
+    int64_t skipped = 0;
+    while (skipped < n && hasMoreRecords()) {
+        if (int64_t plain = skipPlainRecords(n - skipped)) {
+            skipped += plain;
+            continue;
+        }
+        if (mWorkbook) nextSheetRecord();
+        else if (mUnitSize == 2) readRecordLine<uint16_t, false>();
+        else readRecordLine<uint8_t, false>();
+        ++skipped;
+    }
+    mFieldCount = 0;
+    return skipped;
+}
+
+int64_t RecordSource::byteOffset() const {
+    if (!mFile) return 0;
+    // The file stands after the last buffer read; what of it is still unread lies in the buffer.
+    const size_t unread = mPos < mFill ? (mFill - mPos) * mUnitSize : 0;
+    return platform::seekTell(mFile) - static_cast<int64_t>(unread);
+}
+
+void RecordSource::settleByteEncoding(SourceEncoding kind) {
+    if (mUnitSize == 1 && mStartOffset == 0 && (kind == SourceEncoding::Utf8 || kind == SourceEncoding::Ansi))
+        mKind = kind;
 }
 
 TextFileEncoding RecordSource::textEncoding() const {
