@@ -3,7 +3,6 @@
 #include "CliSupport.h"
 #include "Failures.h"
 #include "files/AppendFile.h"
-#include "files/DelimitedWriter.h"
 #include "files/FileKind.h"
 #include "files/PagedFile.h"
 #include "files/SplitTable.h"
@@ -119,10 +118,11 @@ int pageSaveVerb(const std::vector<std::u16string>& args) {
     if (!openInput(page, a.files[1], reason)) return fail(a.files[1], reason);
     page.setTextFormat(original.textFormat());
     const bool includeFirstRow = !(request->keepHeader && request->start != 1);
-    if (!writePagedDelimited(page, request->path, where.separator, includeFirstRow, where.startOffset, where.endOffset))
+    const int64_t startOffset = where.startOffset, endOffset = where.endOffset;
+    if (!savePage(page, request->path, includeFirstRow, where))
         return fail(request->path, "cannot write the page: a text the file's encoding cannot carry, or the file "
                                    "cannot be replaced");
-    printLine("{\"startOffset\":" + number(where.startOffset) + ",\"endOffset\":" + number(where.endOffset) +
+    printLine("{\"startOffset\":" + number(startOffset) + ",\"endOffset\":" + number(endOffset) +
               ",\"rows\":" + number(page.rowCount()) + "}");
     return 0;
 }

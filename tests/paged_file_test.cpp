@@ -204,11 +204,28 @@ TEST_F(PagedFile, PageSaveChangesOnlyTheEditedCell) {
         ASSERT_EQ(u8(m.getText(row, 3)), before);
         m.setText(row, 3, u"9.75");
         const bool includeFirstRow = !(c.keepHeader && c.start != 1);
-        ASSERT_TRUE(writePagedDelimited(m, path, where.separator, includeFirstRow, where.startOffset, where.endOffset));
+        ASSERT_TRUE(savePage(m, path, includeFirstRow, where));
         std::string expected = text;
         expected.replace(expected.find("," + before + "\r\n"), before.size() + 1, ",9.75");
         EXPECT_EQ(TempDir::read(path), expected);
     }
+}
+
+// Saving twice: the page moved its end with the first save, so the second replaces the same records.
+TEST_F(PagedFile, SavingAgainReplacesTheSamePage) {
+    const std::u16string path = dir.write("again.txt", "h\tv\n1\ta\n2\tb\n3\tc\n4\td\n");
+    CDataCore m;
+    PageLocation where;
+    ASSERT_TRUE(loadPage(m, path, u'\t', true, 3, 1, where));
+    for (const std::u16string text : {u"a much longer text", u"s"}) {
+        m.setText(2, 2, text);
+        ASSERT_TRUE(savePage(m, path, false, where));
+        EXPECT_EQ(TempDir::read(path), "h\tv\n1\ta\n2\t" + u8(text) + "\n3\tc\n4\td\n");
+    }
+    CDataCore reread;
+    PageLocation again;
+    ASSERT_TRUE(loadPage(reread, path, u'\t', true, 3, 1, again));
+    EXPECT_EQ(again.endOffset, where.endOffset);
 }
 
 TEST_F(PagedFile, CounterReportsRunningAndFinalCounts) {

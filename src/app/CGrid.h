@@ -55,10 +55,16 @@ private:
     void showAbout();
     void showTableSizeDialog();
     void showGoTo();
+    // The paged open (dialog 149), append (several files) and split (dialog 129).
+    void openPaged();
+    void appendFiles();
+    void showSplitDialog();
     void onContextMenu(HWND window, LPARAM lParam);
     static INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR CALLBACK tableSizeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR CALLBACK goToProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK pagedOpenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK splitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
     HINSTANCE mInstance = nullptr;
     HWND mWindow = nullptr;

@@ -1,9 +1,12 @@
 #include "files/PagedFile.h"
 
 #include "files/DelimitedReader.h"
+#include "files/DelimitedWriter.h"
 #include "model/CDataCore.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -80,5 +83,26 @@ bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, 
     // A file that ended before the page was full leaves no empty rows behind.
     if (row != model.rowCount()) model.resize(row, model.colCount());
     model.reportProgress(100);
+    return true;
+}
+
+namespace {
+int64_t sizeOfFile(const std::u16string& path) {
+    FILE* file = platform::openFile(path, "rb");
+    if (!file) return -1;
+    const int64_t size = platform::fileSize(file);
+    std::fclose(file);
+    return size;
+}
+}  // namespace
+
+bool savePage(CDataCore& model, const std::u16string& path, bool includeFirstRow, PageLocation& where) {
+    const int64_t before = sizeOfFile(path);
+    if (before < where.endOffset) return false;  // the file is no longer the one the page came from
+    const int64_t tail = before - where.endOffset;
+    if (!writePagedDelimited(model, path, where.separator, includeFirstRow, where.startOffset, where.endOffset))
+        return false;
+    const int64_t after = sizeOfFile(path);
+    if (after >= tail) where.endOffset = after - tail;
     return true;
 }

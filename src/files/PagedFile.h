@@ -28,3 +28,9 @@ inline constexpr int64_t kMaxPageSize = INT32_MAX - 2;
 bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, bool keepHeader, int64_t startRow,
               int64_t pageSize, PageLocation& where, std::optional<SourceEncoding> encoding = std::nullopt);
 
+
+// Writes the table back in place of the page (writePagedDelimited: the rest of the file copied as it
+// is, in the file's encoding, through a temporary file) and moves the page's end to where the
+// rewritten page now ends, so that a later save replaces the same records again. includeFirstRow is
+// false when row 1 is the file's header repeated above a page further down.
+bool savePage(CDataCore& model, const std::u16string& path, bool includeFirstRow, PageLocation& where);

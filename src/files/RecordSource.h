@@ -134,7 +134,6 @@ private:
     size_t nextSheetRecord();
     void setByteClasses();
     int64_t skipPlainRecords(int64_t limit = INT64_MAX);
-    bool opensQuotedSection(const char* bytes, size_t length) const;
     template <class Unit>
     void endAtCarriageReturn();
 
