@@ -45,6 +45,7 @@ public:
     iComManag& commands() { return mCommands; }
     GridView& view() { return mView; }
     Document& document() { return mDocument; }
+    Prompts& prompts() { return *mPrompts; }
     bool inputEnabled() const { return mInputEnabled; }
 
 private:

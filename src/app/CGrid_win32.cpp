@@ -302,6 +302,8 @@ LRESULT CGrid::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                         case 'N': id = IDM_FILE_NEW; break;
                         case 'O': id = IDM_FILE_OPEN; break;
                         case 'S': id = IDM_FILE_SAVE; break;
+                        case 'L': id = IDM_FILE_APPEND; break;
+                        case 'K': id = IDM_FILE_SPLIT; break;
                         case 'Z': id = IDM_EDIT_UNDO; break;
                         case 'Y': id = IDM_EDIT_REDO; break;
                         case 'D': id = IDM_EDIT_CLEAR; break;
