@@ -1,3 +1,4 @@
+#include "TableRows.h"
 #include "TestFiles.h"
 #include "files/AppendFile.h"
 #include "files/DelimitedReader.h"
@@ -15,16 +16,6 @@ protected:
     void SetUp() override { RecordSource::setTimingOutput(nullptr); }
     TempDir dir;
 };
-
-std::vector<std::string> rowsOf(const CDataCore& m) {
-    std::vector<std::string> rows;
-    for (int32_t r = 1; r < m.rowCount(); ++r) {
-        std::string line;
-        for (int32_t c = 1; c < m.colCount(); ++c) line += (c > 1 ? "|" : "") + u8(m.getText(r, c));
-        rows.push_back(line);
-    }
-    return rows;
-}
 
 void fill(CDataCore& m, const std::vector<std::vector<std::u16string>>& rows) {
     m.clear();

@@ -1,61 +1,16 @@
-#include "GridFakes.h"
-#include "ScriptedPrompts.h"
-#include "TestFiles.h"
-#include "app/Document.h"
-#include "commands/iComManag.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "DocumentApp.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class SetCell : public iCommand {
-public:
-    SetCell(CDataCore& m, int32_t row, int32_t col, std::u16string text)
-        : iCommand(CommandKind::Cell, m), mRow(row), mCol(col), mText(std::move(text)) {}
-    bool isEmpty() const override { return false; }
-    void execute() override {
-        mOld = model->getText(mRow, mCol);
-        model->setText(mRow, mCol, mText);
-    }
-    void undo() override { model->setText(mRow, mCol, mOld); }
-
-private:
-    int32_t mRow, mCol;
-    std::u16string mText, mOld;
-};
-
-struct PagedApp {
-    CDataCore model;
-    Selection selection;
-    GridSettings settings;
-    FixedWidthSurface surface;
-    RecordingScrollBars bars;
-    GridLayout view{model, selection, settings, surface, bars};
-    iComManag commands;
-    ScriptedPrompts prompts;
-    std::vector<std::u16string> titles;
-    Document document{model, commands, view, prompts,
-                      [this](const std::u16string& t) { titles.push_back(t); }, [] {}};
-    TempDir dir;
-
-    PagedApp() {
-        RecordSource::setTimingOutput(nullptr);
-        view.onSize({0, 0, 800, 600});
-    }
-    void edit(int32_t row, int32_t col, const char16_t* text) {
-        commands.execute(std::make_unique<SetCell>(model, row, col, text));
-    }
-    PagedOpenState page(const std::u16string& path, int64_t start, int64_t size, bool keepHeader = true) {
-        PagedOpenState request;
-        request.pagePath = path;
-        request.keepHeader = keepHeader;
-        request.startRow = start;
-        request.pageSize = size;
-        return request;
-    }
-};
+PagedOpenState pageOf(const std::u16string& path, int64_t start, int64_t size) {
+    PagedOpenState request;
+    request.pagePath = path;
+    request.startRow = start;
+    request.pageSize = size;
+    return request;
+}
 
 std::string tenLines() {
     std::string text = "id;name\n";  // a .dat file: tab-separated by its name, ';' by sniffing
@@ -66,14 +21,14 @@ std::string tenLines() {
 // Open a page, edit it and save it twice in place: the title carries the page, the file changes only
 // in the edited cell, and its separator stays the one the file uses.
 TEST(DocumentPaged, OpenEditSaveInPlace) {
-    PagedApp app;
+    App app;
     const std::u16string path = app.dir.write("big.dat", tenLines());
-    ASSERT_TRUE(app.document.openPage(app.page(path, 4, 3)));
+    ASSERT_TRUE(app.document.openPage(pageOf(path, 4, 3)));
     EXPECT_EQ(app.titles.back(), path + u"[4/3] - Tabvane");
     EXPECT_EQ(app.model.getText(2, 2), u"n4");
     EXPECT_FALSE(app.commands.isModified());
     for (const char16_t* text : {u"a longer name", u"x"}) {
-        app.edit(2, 2, text);
+        app.edit(text, 2, 2);
         ASSERT_EQ(app.document.save(), 1);
         std::string expected = tenLines();
         expected.replace(expected.find("n4"), 2, u8(text));
@@ -82,19 +37,19 @@ TEST(DocumentPaged, OpenEditSaveInPlace) {
     EXPECT_TRUE(app.prompts.messages.empty());
 
     // The last page is short: the title counts the lines shown.
-    ASSERT_TRUE(app.document.openPage(app.page(path, 9, 500)));
+    ASSERT_TRUE(app.document.openPage(pageOf(path, 9, 500)));
     EXPECT_EQ(app.titles.back(), path + u"[9/2] - Tabvane");
 }
 
 // A modified table is offered for saving before a page replaces it or an append changes it; Cancel
 // keeps everything as it was.
 TEST(DocumentPaged, ModifiedTableAsksFirst) {
-    PagedApp app;
+    App app;
     const std::u16string path = app.dir.write("t.csv", "a,b\n1,2\n");
     app.model.resize(3, 3);
-    app.edit(1, 1, u"mine");
+    app.edit(u"mine");
     app.prompts.answers = {Prompts::Answer::Cancel, Prompts::Answer::Cancel};
-    EXPECT_FALSE(app.document.openPage(app.page(path, 1, 10)));
+    EXPECT_FALSE(app.document.openPage(pageOf(path, 1, 10)));
     app.document.appendFiles({path});
     EXPECT_EQ(app.prompts.messages.size(), 2u);
     EXPECT_EQ(app.model.getText(1, 1), u"mine");
@@ -103,12 +58,12 @@ TEST(DocumentPaged, ModifiedTableAsksFirst) {
 }
 
 TEST(DocumentPaged, AppendReportsOnlyFailedFilesAndClearsHistory) {
-    PagedApp app;
+    App app;
     const std::u16string a = app.dir.write("a.csv", "k,v\n1,2\n");
     const std::u16string b = app.dir.write("b.csv", "k,v\n3,4\n");
     const std::u16string missing = app.dir.file("missing.csv");
     ASSERT_TRUE(app.document.openPath(a));
-    app.edit(2, 2, u"7");
+    app.edit(u"7", 2, 2);
     app.prompts.answers = {Prompts::Answer::No};
     app.document.appendFiles({missing, b});
     EXPECT_EQ(app.model.rowCount(), 4);
@@ -120,7 +75,7 @@ TEST(DocumentPaged, AppendReportsOnlyFailedFilesAndClearsHistory) {
 }
 
 TEST(DocumentPaged, SplitMessages) {
-    PagedApp app;
+    App app;
     app.model.resize(5, 2);
     app.model.setText(1, 1, u"h");
     app.document.splitTable(app.dir.file("out.xls"), true, false, 3);

@@ -1,3 +1,4 @@
+#include "TableRows.h"
 #include "TestFiles.h"
 #include "files/DelimitedWriter.h"
 #include "files/PagedFile.h"
@@ -20,17 +21,6 @@ protected:
     void SetUp() override { RecordSource::setTimingOutput(nullptr); }
     TempDir dir;
 };
-
-// The table's rows as "a|b|c" lines.
-std::vector<std::string> rowsOf(const CDataCore& m) {
-    std::vector<std::string> rows;
-    for (int32_t r = 1; r < m.rowCount(); ++r) {
-        std::string line;
-        for (int32_t c = 1; c < m.colCount(); ++c) line += (c > 1 ? "|" : "") + u8(m.getText(r, c));
-        rows.push_back(line);
-    }
-    return rows;
-}
 
 // "h1,h2\n" then lines "1,a1\n" … "n,an\n".
 std::string numberedFile(int lines) {

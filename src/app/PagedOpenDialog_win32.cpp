@@ -4,19 +4,13 @@
 #include "app/CGrid.h"
 #include "app/PagedOpenDialog.h"
 #include "files/RecordCounter.h"
+#include "app/DialogText_win32.h"
 #include "resource.h"
 
 namespace {
 constexpr UINT kCountSoFar = WM_USER + 2;  // wParam: the records counted so far
 constexpr UINT kCountDone = WM_USER + 3;   // wParam: the final count
 
-const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-
-std::u16string fieldText(HWND dialog, int id) {
-    wchar_t buffer[1024] = L"";
-    GetDlgItemTextW(dialog, id, buffer, 1024);
-    return reinterpret_cast<const char16_t*>(buffer);
-}
 
 std::u16string decimal(int64_t value) {
     const std::string digits = std::to_string(value);
@@ -40,38 +34,38 @@ struct PagedOpenSession {
 
 void showPage(HWND dialog, const PagedOpenState& state) {
     CheckDlgButton(dialog, IDC_PAGED_KEEP_HEADER, state.keepHeader ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemTextW(dialog, IDC_PAGED_PATH, wide(state.pagePath));
-    SetDlgItemTextW(dialog, IDC_PAGED_TOTAL, wide(decimal(state.totalRows)));
-    SetDlgItemTextW(dialog, IDC_PAGED_START, wide(decimal(state.startRow)));
-    SetDlgItemTextW(dialog, IDC_PAGED_COUNT, wide(decimal(state.pageSize)));
+    setDialogItemText(dialog, IDC_PAGED_PATH, state.pagePath);
+    setDialogItemText(dialog, IDC_PAGED_TOTAL, decimal(state.totalRows));
+    setDialogItemText(dialog, IDC_PAGED_START, decimal(state.startRow));
+    setDialogItemText(dialog, IDC_PAGED_COUNT, decimal(state.pageSize));
 }
 
 // The buttons; true when the message was handled.
 bool onButton(HWND dialog, PagedOpenSession& session, int id) {
-    const int64_t start = pagedFieldNumber(fieldText(dialog, IDC_PAGED_START));
-    const int64_t size = pagedFieldNumber(fieldText(dialog, IDC_PAGED_COUNT));
+    const int64_t start = pagedFieldNumber(dialogItemText(dialog, IDC_PAGED_START));
+    const int64_t size = pagedFieldNumber(dialogItemText(dialog, IDC_PAGED_COUNT));
     switch (id) {
         case IDC_PAGED_BROWSE:
             if (auto chosen = session.grid->prompts().chooseFileToPage()) {
-                SetDlgItemTextW(dialog, IDC_PAGED_PATH, wide(*chosen));
+                setDialogItemText(dialog, IDC_PAGED_PATH, *chosen);
                 session.state.pagePath = *chosen;
                 session.startCounting(dialog);
             }
             return true;
         case IDC_PAGED_PREVIOUS:
-            SetDlgItemTextW(dialog, IDC_PAGED_START, wide(decimal(previousPageStart(start, size))));
+            setDialogItemText(dialog, IDC_PAGED_START, decimal(previousPageStart(start, size)));
             return true;
         case IDC_PAGED_NEXT:
-            if (auto next = nextPageStart(start, size, pagedFieldNumber(fieldText(dialog, IDC_PAGED_TOTAL))))
-                SetDlgItemTextW(dialog, IDC_PAGED_START, wide(decimal(*next)));
+            if (auto next = nextPageStart(start, size, pagedFieldNumber(dialogItemText(dialog, IDC_PAGED_TOTAL))))
+                setDialogItemText(dialog, IDC_PAGED_START, decimal(*next));
             else
                 session.grid->prompts().showMessage(kNoNextPage, kNextPageCaption);
             return true;
         case IDC_PAGED_OPEN: {
-            const std::u16string path = fieldText(dialog, IDC_PAGED_PATH);
+            const std::u16string path = dialogItemText(dialog, IDC_PAGED_PATH);
             const PagedOpenInput input =
-                checkPagedOpen(path, fieldText(dialog, IDC_PAGED_START), fieldText(dialog, IDC_PAGED_COUNT),
-                               fieldText(dialog, IDC_PAGED_TOTAL), session.state.counted && path == session.state.pagePath);
+                checkPagedOpen(path, dialogItemText(dialog, IDC_PAGED_START), dialogItemText(dialog, IDC_PAGED_COUNT),
+                               dialogItemText(dialog, IDC_PAGED_TOTAL), session.state.counted && path == session.state.pagePath);
             if (!input.refusal.empty()) {
                 session.grid->prompts().showMessage(input.refusal, kPathRequiredCaption);
                 return true;
@@ -107,7 +101,7 @@ INT_PTR CALLBACK CGrid::pagedOpenProc(HWND dialog, UINT message, WPARAM wParam, 
     if (!session) return FALSE;
     switch (message) {
         case kCountSoFar:
-            SetDlgItemTextW(dialog, IDC_PAGED_TOTAL, wide(decimal(static_cast<int64_t>(wParam))));
+            setDialogItemText(dialog, IDC_PAGED_TOTAL, decimal(static_cast<int64_t>(wParam)));
             return TRUE;
         case kCountDone:
             session->counter.join();  // the worker has posted its last message and is ending

@@ -2,16 +2,10 @@
 // parts are named after; OK writes the parts.
 #include "app/CGrid.h"
 #include "app/SplitDialog.h"
+#include "app/DialogText_win32.h"
 #include "resource.h"
 
 namespace {
-const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-
-std::u16string fieldText(HWND dialog, int id) {
-    wchar_t buffer[1024] = L"";
-    GetDlgItemTextW(dialog, id, buffer, 1024);
-    return reinterpret_cast<const char16_t*>(buffer);
-}
 
 int fieldId(SplitField field) {
     switch (field) {
@@ -29,7 +23,7 @@ INT_PTR CALLBACK CGrid::splitProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         centreOverParent(dialog);
         CheckDlgButton(dialog, IDC_SPLIT_KEEP_HEADER, BST_CHECKED);
         CheckRadioButton(dialog, IDC_SPLIT_BY_ROWS, IDC_SPLIT_BY_PARTS, IDC_SPLIT_BY_PARTS);
-        SetDlgItemTextW(dialog, IDC_SPLIT_PATH, wide(proposedSplitPath(grid->mDocument.currentPath())));
+        setDialogItemText(dialog, IDC_SPLIT_PATH, proposedSplitPath(grid->mDocument.currentPath()));
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;
@@ -37,13 +31,13 @@ INT_PTR CALLBACK CGrid::splitProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     switch (LOWORD(wParam)) {
         case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
         case IDC_SPLIT_BROWSE:
-            if (auto chosen = grid->mPrompts->chooseSplitPath()) SetDlgItemTextW(dialog, IDC_SPLIT_PATH, wide(*chosen));
+            if (auto chosen = grid->mPrompts->chooseSplitPath()) setDialogItemText(dialog, IDC_SPLIT_PATH, *chosen);
             return TRUE;
         case IDOK: {
             const bool byRows = IsDlgButtonChecked(dialog, IDC_SPLIT_BY_ROWS) == BST_CHECKED;
-            const std::u16string path = fieldText(dialog, IDC_SPLIT_PATH);
-            const SplitInput input = checkSplitInput(byRows, fieldText(dialog, IDC_SPLIT_ROWS),
-                                                     fieldText(dialog, IDC_SPLIT_PARTS), path);
+            const std::u16string path = dialogItemText(dialog, IDC_SPLIT_PATH);
+            const SplitInput input = checkSplitInput(byRows, dialogItemText(dialog, IDC_SPLIT_ROWS),
+                                                     dialogItemText(dialog, IDC_SPLIT_PARTS), path);
             if (!input.refusal.empty()) {
                 grid->mPrompts->showMessage(input.refusal, u"Tabvane");
                 SetFocus(GetDlgItem(dialog, fieldId(input.field)));

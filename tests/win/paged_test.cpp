@@ -1,6 +1,7 @@
 // The paged open, append and split as a person uses them: the real main window, its dialogs driven
 // from a timer that runs inside their modal loops (and closes them if a step never comes).
 #include "MainWindowFixture.h"
+#include "app/DialogText_win32.h"
 #include "commands/CCellAction.h"
 
 #include <filesystem>
@@ -22,19 +23,10 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-std::u16string controlText(HWND dialog, int id) {
-    wchar_t text[512] = L"";
-    GetDlgItemTextW(dialog, id, text, 512);
-    return reinterpret_cast<const char16_t*>(text);
-}
-
-void setControlText(HWND dialog, int id, const std::u16string& text) {
-    SetDlgItemTextW(dialog, id, reinterpret_cast<const wchar_t*>(text.c_str()));
-}
-
 void press(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
-// Saves a picture of a whole window (frame and title included) into TABVANE_SCREENSHOT_DIR.
+// Saves a picture of a whole window as the screen shows it (frame and title included) into
+// TABVANE_SCREENSHOT_DIR.
 void saveWindowShot(HWND window, const char* name) {
     const char* folder = std::getenv("TABVANE_SCREENSHOT_DIR");
     if (!folder) return;
@@ -45,21 +37,11 @@ void saveWindowShot(HWND window, const char* name) {
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    if (!PrintWindow(window, memory, 0)) BitBlt(memory, 0, 0, w, h, screen, box.left, box.top, SRCCOPY);
-    BITMAPINFOHEADER header{sizeof header, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    GetDIBits(memory, bitmap, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof header + pixels.size()), 0, 0,
-                          sizeof(BITMAPFILEHEADER) + sizeof header};
-    const std::string path = std::string(folder) + "/" + name + ".bmp";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(&file, sizeof file, 1, f);
-        std::fwrite(&header, sizeof header, 1, f);
-        std::fwrite(pixels.data(), 1, pixels.size(), f);
-        std::fclose(f);
-    }
-    SelectObject(memory, old);
+    // What is on the screen, once the window and its controls have painted themselves.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    BitBlt(memory, 0, 0, w, h, screen, box.left, box.top, SRCCOPY);
+    SelectObject(memory, old);  // a bitmap is read while no device context holds it
+    saveBitmap(memory, bitmap, w, h, name);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
@@ -131,7 +113,7 @@ TEST_F(PagedWindow, PageThroughEditAndSaveInPlace) {
     std::vector<std::u16string> starts;
     int stage = 0;
     DialogDriver driver(L"分页打开", [&](HWND dialog) {
-        const std::u16string total = controlText(dialog, IDC_PAGED_TOTAL);
+        const std::u16string total = dialogItemText(dialog, IDC_PAGED_TOTAL);
         if (totals.empty() || totals.back() != total) totals.push_back(total);
         switch (stage) {
             case 0:  // browse: the count starts for the chosen file
@@ -141,17 +123,17 @@ TEST_F(PagedWindow, PageThroughEditAndSaveInPlace) {
             case 1:  // wait for the whole count
                 if (total != u"120000") return false;
                 saveWindowShot(dialog, "paged_open_dialog");
-                setControlText(dialog, IDC_PAGED_START, u"119998");
-                setControlText(dialog, IDC_PAGED_COUNT, u"3");
+                setDialogItemText(dialog, IDC_PAGED_START, u"119998");
+                setDialogItemText(dialog, IDC_PAGED_COUNT, u"3");
                 press(dialog, IDC_PAGED_NEXT);  // 119998 … 120000 is the last page
-                starts.push_back(controlText(dialog, IDC_PAGED_START));
-                setControlText(dialog, IDC_PAGED_START, u"1001");
-                setControlText(dialog, IDC_PAGED_COUNT, u"500");
+                starts.push_back(dialogItemText(dialog, IDC_PAGED_START));
+                setDialogItemText(dialog, IDC_PAGED_START, u"1001");
+                setDialogItemText(dialog, IDC_PAGED_COUNT, u"500");
                 press(dialog, IDC_PAGED_NEXT);
-                starts.push_back(controlText(dialog, IDC_PAGED_START));
+                starts.push_back(dialogItemText(dialog, IDC_PAGED_START));
                 press(dialog, IDC_PAGED_PREVIOUS);
                 press(dialog, IDC_PAGED_PREVIOUS);
-                starts.push_back(controlText(dialog, IDC_PAGED_START));
+                starts.push_back(dialogItemText(dialog, IDC_PAGED_START));
                 press(dialog, IDC_PAGED_OPEN);
                 return true;
         }
@@ -163,6 +145,7 @@ TEST_F(PagedWindow, PageThroughEditAndSaveInPlace) {
     EXPECT_EQ(starts, (std::vector<std::u16string>{u"119998", u"1501", u"501"}));
     EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"没有下一页了"}));
     EXPECT_EQ(title(), big.u16string() + u"[501/500] - Tabvane");
+    pumpMessages();
     saveWindowShot(window, "paged_title");
     CDataCore& model = grid->model();
     ASSERT_EQ(model.rowCount(), 502);
