@@ -184,12 +184,10 @@ TEST_F(PagedWindow, SplitIntoThreeParts) {
     for (int32_t r = 2; r <= 12; ++r) model.setInteger(r, 1, r);
     const fs::path target = folder / "part.csv";
     prompts.files = {target.u16string()};
-    bool shot = false;
+    int shownTicks = 0;
     DialogDriver driver(L"分割设置", [&](HWND dialog) {
-        if (!shot) {
-            saveWindowShot(dialog, "split_dialog");
-            shot = true;
-        }
+        if (!IsWindowVisible(dialog) || ++shownTicks < 4) return false;  // let it show and paint itself
+        saveWindowShot(dialog, "split_dialog");
         press(dialog, IDC_SPLIT_BROWSE);
         press(dialog, IDOK);
         return true;
