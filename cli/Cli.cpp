@@ -2,6 +2,7 @@
 
 #include "CliSupport.h"
 #include "Failures.h"
+#include "FileVerbs.h"
 #include "Json.h"
 #include "Operations.h"
 #include "RunScripts.h"
@@ -25,7 +26,11 @@ int usage() {
                "       tabvane-cli dedupe IN OUT --columns C1,C2,... [--header] [--match-case]\n"
                "       tabvane-cli replace IN OUT --find TEXT --replace TEXT [--mode normal|extended|regex]\n"
                "                   [--whole-cell] [--match-case]\n"
-               "       tabvane-cli count IN --find TEXT [--mode normal|extended|regex] [--whole-cell] [--match-case]\n",
+               "       tabvane-cli count IN --find TEXT [--mode normal|extended|regex] [--whole-cell] [--match-case]\n"
+               "       tabvane-cli page IN --start N --rows M [--no-header] [--out OUT]\n"
+               "       tabvane-cli page-save IN PAGE --start N --rows M [--no-header]\n"
+               "       tabvane-cli append IN OUT ADD...\n"
+               "       tabvane-cli split IN OUT --parts N | --rows N [--no-header]\n",
                stderr);
     return 1;
 }
@@ -64,18 +69,7 @@ int dump(const std::u16string& path) {
     std::string reason;
     if (!openInput(model, path, reason)) return fail(path, reason);
     printLine(summaryLine(model));
-    std::string line;
-    for (int32_t r = 1; r < model.rowCount(); ++r) {
-        line = "[";
-        for (int32_t c = 1; c < model.colCount(); ++c) {
-            if (c > 1) line += ',';
-            line += '[' + std::to_string(model.cellAt(r, c).kind) + ',';
-            appendJsonString(model.getText(r, c), line);
-            line += ']';
-        }
-        line += ']';
-        printLine(line);
-    }
+    printRows(model);
     return 0;
 }
 
@@ -96,6 +90,7 @@ int runVerb(const std::vector<std::u16string>& args) {
     if (verb == u"dump" && args.size() == 2) return dump(args[1]);
     if (verb == u"convert" && args.size() == 3) return convert(args[1], args[2]);
     if (isOperationVerb(verb)) return runOperation(args);
+    if (isFileVerb(verb)) return runFileVerb(args);
     if (verb == u"run-scripts") return runScripts(args);
     return usage();
 }

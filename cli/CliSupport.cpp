@@ -1,5 +1,6 @@
 #include "CliSupport.h"
 
+#include "Json.h"
 #include "files/FileKind.h"
 #include "model/CDataCore.h"
 #include "platform/Platform.h"
@@ -55,4 +56,19 @@ bool saveOutput(CDataCore& model, const std::u16string& path, FileFailure& reaso
     if (guarded([&](FileFailure& f) { return !path.empty() && saveTableFile(model, path, &f); }, reason)) return true;
     if (!reason.known()) reason.english = "cannot write the file";
     return false;
+}
+
+void printRows(const CDataCore& model) {
+    std::string line;
+    for (int32_t r = 1; r < model.rowCount(); ++r) {
+        line = "[";
+        for (int32_t c = 1; c < model.colCount(); ++c) {
+            if (c > 1) line += ',';
+            line += '[' + std::to_string(model.cellAt(r, c).kind) + ',';
+            appendJsonString(model.getText(r, c), line);
+            line += ']';
+        }
+        line += ']';
+        printLine(line);
+    }
 }

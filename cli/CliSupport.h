@@ -9,6 +9,8 @@ class CDataCore;
 
 // One line on standard output.
 void printLine(const std::string& line);
+// Each row of the table as one JSON array of [kind,"text"] per cell.
+void printRows(const CDataCore& model);
 // "tabvane-cli: SUBJECT: REASON" on standard error; returns the exit code 1. The subject is the
 // file or the option at fault.
 int fail(const std::u16string& subject, const std::string& reason);

@@ -11,6 +11,7 @@ struct ScriptedPrompts : Prompts {
     std::vector<std::u16string> proposedNames;   // what each save dialog proposed
     std::deque<Answer> answers;                  // for askYesNoCancel; Cancel when the script runs out
     std::deque<std::optional<std::u16string>> files;  // for the open and save dialogs; cancel when out
+    std::deque<std::vector<std::u16string>> fileLists;  // for the append dialog; cancel when out
 
     void showMessage(std::u16string_view text, std::u16string_view) override { messages.emplace_back(text); }
     Answer askYesNoCancel(std::u16string_view text, std::u16string_view) override {
@@ -25,6 +26,14 @@ struct ScriptedPrompts : Prompts {
         proposedNames.emplace_back(initialName);
         return nextFile();
     }
+    std::vector<std::u16string> chooseFilesToAppend() override {
+        if (fileLists.empty()) return {};
+        auto chosen = fileLists.front();
+        fileLists.pop_front();
+        return chosen;
+    }
+    std::optional<std::u16string> chooseFileToPage() override { return nextFile(); }
+    std::optional<std::u16string> chooseSplitPath() override { return nextFile(); }
     std::optional<std::u16string> nextFile() {
         if (files.empty()) return std::nullopt;
         auto f = files.front();

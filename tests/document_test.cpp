@@ -1,6 +1,4 @@
-#include "GridFakes.h"
-#include "ScriptedPrompts.h"
-#include "TestFiles.h"
+#include "DocumentApp.h"
 #include "app/Document.h"
 #include "commands/iComManag.h"
 #include "files/NativeFile.h"
@@ -14,43 +12,6 @@
 #include <filesystem>
 
 namespace {
-
-// A command that writes one cell, enough to make the document modified.
-class SetCell : public iCommand {
-public:
-    SetCell(CDataCore& m, std::u16string text) : iCommand(CommandKind::Cell, m), mText(std::move(text)) {}
-    bool isEmpty() const override { return false; }
-    void execute() override {
-        mOld = model->getText(1, 1);
-        model->setText(1, 1, mText);
-    }
-    void undo() override { model->setText(1, 1, mOld); }
-
-private:
-    std::u16string mText, mOld;
-};
-
-struct App {
-    CDataCore model;
-    Selection selection;
-    GridSettings settings;
-    FixedWidthSurface surface;
-    RecordingScrollBars bars;
-    GridLayout view{model, selection, settings, surface, bars};
-    iComManag commands;
-    ScriptedPrompts prompts;
-    std::vector<std::u16string> titles;
-    int repaints = 0;
-    Document document{model, commands, view, prompts,
-                      [this](const std::u16string& t) { titles.push_back(t); }, [this] { ++repaints; }};
-    TempDir dir;
-
-    App() {
-        RecordSource::setTimingOutput(nullptr);
-        view.onSize({0, 0, 800, 600});
-    }
-    void edit(const char16_t* text) { commands.execute(std::make_unique<SetCell>(model, text)); }
-};
 
 TEST(Document, Titles) {
     PagedOpenState none;

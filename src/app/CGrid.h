@@ -51,6 +51,7 @@ public:
     iComManag& commands() { return mCommands; }
     GridView& view() { return mView; }
     Document& document() { return mDocument; }
+    Prompts& prompts() { return *mPrompts; }
     bool inputEnabled() const { return mInputEnabled; }
     // The progress bar of file operations and scripts; below 100 it blocks the window's input.
     void showProgress(int percent) { mProgress.show(percent); }
@@ -82,6 +83,10 @@ private:
     void sortSelection(bool ascending);
     void deleteDuplicates();
     void openHelp();
+    // The paged open (dialog 149), append (several files) and split (dialog 129).
+    void openPaged();
+    void appendFiles();
+    void showSplitDialog();
     void onContextMenu(HWND window, LPARAM lParam);
     // Mouse and keys of the grid, and the clipboard (GridInput_win32.cpp). Points are client pixels.
     void onButtonDown(POINT point);
@@ -104,6 +109,8 @@ private:
     static INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR CALLBACK tableSizeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR CALLBACK goToProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK pagedOpenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK splitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
     HINSTANCE mInstance = nullptr;
     HWND mWindow = nullptr;

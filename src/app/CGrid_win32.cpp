@@ -33,7 +33,8 @@ std::u16string decimal(int64_t value) {
 
 // The commands this build carries out; every other menu item is greyed.
 constexpr std::array kHandledCommands = {
-    IDM_FILE_NEW, IDM_FILE_OPEN, IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_EXIT,
+    IDM_FILE_NEW, IDM_FILE_OPEN, IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_FILE_PAGED_OPEN, IDM_FILE_APPEND,
+    IDM_FILE_SPLIT, IDM_EXIT,
     IDM_EDIT_UNDO, IDM_EDIT_REDO, IDM_EDIT_CUT, IDM_EDIT_COPY, IDM_EDIT_PASTE,
     IDM_EDIT_CLEAR, IDM_EDIT_DELETE, IDM_EDIT_SELECT_ALL, IDM_EDIT_INSERT,
     IDM_EDIT_INSERT_TWO, IDM_VIEW_RESTORE_SIZES, IDM_VIEW_HIDE, IDM_VIEW_UNHIDE, IDM_VIEW_FREEZE,
@@ -189,6 +190,9 @@ bool CGrid::onCommand(int id) {
         case IDM_FILE_OPEN: mDocument.openWithDialog(); return true;
         case IDM_FILE_SAVE: mDocument.save(); return true;
         case IDM_FILE_SAVE_AS: mDocument.saveAs(); return true;
+        case IDM_FILE_PAGED_OPEN: openPaged(); return true;
+        case IDM_FILE_APPEND: appendFiles(); return true;
+        case IDM_FILE_SPLIT: showSplitDialog(); return true;
         case IDM_EXIT: DestroyWindow(mWindow); return true;
         case IDM_EDIT_UNDO: mCommands.undo(); invalidate(); return true;
         case IDM_EDIT_REDO: mCommands.redo(); invalidate(); return true;

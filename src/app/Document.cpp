@@ -1,7 +1,9 @@
 #include "app/Document.h"
 
 #include "commands/iComManag.h"
-#include "files/DelimitedWriter.h"
+#include "files/AppendFile.h"
+#include "files/PagedFile.h"
+#include "files/SplitTable.h"
 #include "files/FileKind.h"
 #include "model/CDataCore.h"
 #include "view/GridLayout.h"
@@ -125,13 +127,75 @@ bool Document::load(const std::u16string& path) {
     return true;
 }
 
+bool Document::openPage(const PagedOpenState& request, std::optional<SourceEncoding> encoding) {
+    if (!confirmDiscard()) return false;
+    const std::u16string& path = request.pagePath;
+    const FileKind kind = fileKind(path);
+    if (!encoding) encoding = request.encoding;
+    PageLocation where;
+    bool opened = false;
+    try {
+        if (kind == FileKindNative)
+            opened = openTableFile(mModel, path);
+        else if (kind != FileKindWorkbook)
+            opened = loadPage(mModel, path, separatorFor(kind), request.keepHeader, request.startRow, request.pageSize,
+                              where, encoding);
+    } catch (...) {
+        opened = false;  // out of memory: the store is left consistent, the user is told
+    }
+    if (!opened) {
+        mPrompts->showMessage(std::u16string(kOpenFailed) + path, kCaption);
+        return false;
+    }
+    mPath = path;
+    mPage = request;
+    mPage.startOffset = where.startOffset;
+    mPage.endOffset = where.endOffset;
+    mPage.separator = where.separator;
+    mCommands.clearHistory();
+    resetViewForNewDocument();
+    updateTitle();
+    return true;
+}
+
+void Document::appendFiles(const std::vector<std::u16string>& paths) {
+    if (paths.empty() || !confirmDiscard()) return;
+    std::vector<std::u16string> failed;
+    try {
+        failed = ::appendFiles(mModel, paths);
+    } catch (...) {
+        failed = paths;  // out of memory part-way: which rows arrived is not known file by file
+    }
+    mCommands.clearHistory();
+    mView.resetView();
+    mView.updateScrollRanges();
+    mView.updateScrollPositions();
+    if (mInvalidate) mInvalidate();
+    updateTitle();
+    mModel.reportProgress(100);
+    if (!failed.empty()) mPrompts->showMessage(appendFailureMessage(failed, paths.size()), kCaption);
+}
+
+void Document::splitTable(const std::u16string& path, bool keepHeader, bool byRows, int64_t number) {
+    SplitResult result;
+    try {
+        result = ::splitTable(mModel, path, keepHeader, byRows, number);
+    } catch (...) {
+        result.failed.push_back(path);
+    }
+    const std::u16string message = splitFailureMessage(path, result);
+    if (!message.empty()) mPrompts->showMessage(message, kCaption);
+}
+
 bool Document::writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure) {
     const FileKind kind = fileKind(path);
     try {
         if ((kind == FileKindOther || kind == FileKindText || kind == FileKindCsv) && allowPagedSave && mPage.isOpen()) {
             const bool includeFirstRow = !(mPage.keepHeader && mPage.startRow != 1);
-            return writePagedDelimited(mModel, path, separatorFor(kind), includeFirstRow, mPage.startOffset,
-                                       mPage.endOffset);
+            PageLocation where{mPage.startOffset, mPage.endOffset, mPage.separator};
+            if (!savePage(mModel, path, includeFirstRow, where)) return false;
+            mPage.endOffset = where.endOffset;
+            return true;
         }
         return saveTableFile(mModel, path, &failure);
     } catch (...) {

@@ -1,10 +1,13 @@
 #pragma once
 // The file commands: new, open, save and save as, the current path and the window title.
 #include "app/Prompts.h"
+#include "files/RecordSource.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CDataCore;
 class GridLayout;
@@ -20,6 +23,9 @@ struct PagedOpenState {
     int64_t pageSize = 500000;
     int64_t startOffset = 0;
     int64_t endOffset = 0;
+    char16_t separator = u'\t';  // the separator the page was read with, which its save writes
+    bool counted = false;  // totalRows is the count of the whole file
+    std::optional<SourceEncoding> encoding;  // the file's encoding, as the count found it
 
     bool isOpen() const { return !pagePath.empty(); }
 };
@@ -46,6 +52,15 @@ public:
     // table asks whether to save it. True when its edits may go: nothing was changed, the save
     // succeeded, or the user chose No. Cancel, a cancelled save dialog or a failed save give false.
     bool confirmDiscard();
+    // Opens a page of a large file (a native file opens whole) as the paged-open dialog asks for it;
+    // `encoding` is the file's encoding when a count of the whole file has found it. Asks to save a
+    // modified table first.
+    bool openPage(const PagedOpenState& request, std::optional<SourceEncoding> encoding = std::nullopt);
+    // Appends the files' rows below the table; one message names the files that failed. An append
+    // cannot be undone: a modified table is offered for saving first, and the history is cleared.
+    void appendFiles(const std::vector<std::u16string>& paths);
+    // Writes the table's rows into part files beside `path`; a message says what failed.
+    void splitTable(const std::u16string& path, bool keepHeader, bool byRows, int64_t number);
     int save();
     int saveAs();
     int saveToPath(const std::u16string& path);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Prompts {
 public:
@@ -15,6 +16,11 @@ public:
     // The open and save dialogs; nothing when the user cancels.
     virtual std::optional<std::u16string> chooseFileToOpen() = 0;
     virtual std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName) = 0;
+    // The files to append (several may be chosen), the large file to page through, and the path the
+    // parts of a split are named after; nothing (or no files) when the user cancels.
+    virtual std::vector<std::u16string> chooseFilesToAppend() { return {}; }
+    virtual std::optional<std::u16string> chooseFileToPage() { return std::nullopt; }
+    virtual std::optional<std::u16string> chooseSplitPath() { return std::nullopt; }
 
 protected:
     ~Prompts() = default;

@@ -11,6 +11,9 @@ public:
     Answer askYesNoCancel(std::u16string_view text, std::u16string_view caption) override;
     std::optional<std::u16string> chooseFileToOpen() override;
     std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName) override;
+    std::vector<std::u16string> chooseFilesToAppend() override;
+    std::optional<std::u16string> chooseFileToPage() override;
+    std::optional<std::u16string> chooseSplitPath() override;
 
 private:
     HWND mOwner = nullptr;

@@ -2,7 +2,9 @@
 
 #include <commdlg.h>
 
+#include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
@@ -66,6 +68,42 @@ std::optional<std::u16string> WinPrompts::chooseFileToSave(std::u16string_view i
                                             u"xls文件", u"*.xls", u"xlsx文件", u"*.xlsx"});
     OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"保存到", OFN_OVERWRITEPROMPT);
     ofn.lpstrDefExt = L"tvd";
+    if (!GetSaveFileNameW(&ofn)) return std::nullopt;
+    return std::u16string(reinterpret_cast<const char16_t*>(path));
+}
+
+std::vector<std::u16string> WinPrompts::chooseFilesToAppend() {
+    // Several names come back as the folder and then each name, zero-terminated, ending in an extra
+    // zero; a single name comes back as one full path.
+    std::vector<wchar_t> buffer(65536, L'\0');
+    const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;.tvd;.xls;.xlsx)",
+                                            u"*.csv;*.txt;*.tvd;*.xls;*.xlsx;", u"所有文件", u"*.*"});
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, buffer.data(), L"请选择文件",
+                                   OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_EXPLORER);
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    if (!GetOpenFileNameW(&ofn)) return {};
+    std::vector<std::u16string> names;
+    for (const wchar_t* p = buffer.data(); *p; p += wcslen(p) + 1)
+        names.emplace_back(reinterpret_cast<const char16_t*>(p));
+    if (names.size() <= 1) return names;
+    std::vector<std::u16string> paths;
+    for (size_t i = 1; i < names.size(); ++i) paths.push_back(names[0] + u"\\" + names[i]);
+    return paths;
+}
+
+std::optional<std::u16string> WinPrompts::chooseFileToPage() {
+    wchar_t path[MAX_PATH] = L"";
+    const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;)", u"*.csv;*.txt;", u"所有文件", u"*.*"});
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"请选择一个文件", OFN_FILEMUSTEXIST);
+    if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+    return std::u16string(reinterpret_cast<const char16_t*>(path));
+}
+
+std::optional<std::u16string> WinPrompts::chooseSplitPath() {
+    wchar_t path[MAX_PATH] = L"";
+    const std::u16string filter = filterOf({u"csv文件", u"*.csv", u"txt文件", u"*.txt"});
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"保存到", OFN_OVERWRITEPROMPT);
+    ofn.lpstrDefExt = L"csv";
     if (!GetSaveFileNameW(&ofn)) return std::nullopt;
     return std::u16string(reinterpret_cast<const char16_t*>(path));
 }

@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
-// Stores the fields of the source's current record in one row. Numbers are recognised on the raw
-// units: a number is ASCII in every encoding, and anything else decodes to text anyway.
+// Numbers are recognised on the raw units: a number is ASCII in every encoding, and anything else
+// decodes to text anyway.
 void storeRecord(CDataCore& model, RecordSource& source, int32_t row, std::u16string& text) {
     const size_t n = source.fieldCount();
     for (size_t i = 0; i < n; ++i) {
@@ -38,6 +37,8 @@ void storeRecord(CDataCore& model, RecordSource& source, int32_t row, std::u16st
         }
     }
 }
+
+namespace {
 
 // Room for row `row` when the file holds more records than were counted (it changed between the two
 // passes): half as many rows again, within the 32-bit row numbers.

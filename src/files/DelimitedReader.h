@@ -1,8 +1,10 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class CDataCore;
+class RecordSource;
 
 // Replaces the table with a delimited text file and records the file's encoding and line ends in
 // the model. False when it cannot be opened or holds more records than a table has rows (the
@@ -10,3 +12,5 @@ class CDataCore;
 // table left empty). bufferUnits, when not 0, sets the input and record buffers to that many units
 // of the file, so that tests and the fuzzer can put buffer boundaries anywhere.
 bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separator, size_t bufferUnits = 0);
+// Stores the fields of the source's current (raw) record in one row, numbers as numbers.
+void storeRecord(CDataCore& model, RecordSource& source, int32_t row, std::u16string& text);

@@ -21,20 +21,6 @@ constexpr size_t kDetectBytes = 1024;
 constexpr unsigned char kSeparatorByte = 1, kLineFeedByte = 2, kComplicatedByte = 3, kQuoteByte = 4;
 FILE* gTimingOutput = stdout;
 
-int64_t countLineFeeds(const char* bytes, size_t length) {
-    int64_t count = 0;
-    size_t i = 0;
-#ifdef __SSE2__
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    for (; i + 16 <= length; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        count += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed))));
-    }
-#endif
-    for (; i < length; ++i) count += bytes[i] == '\n';
-    return count;
-}
-
 // The byte order mark at the start of a file, if any, and its length.
 std::optional<SourceEncoding> encodingOfMark(std::string_view head, size_t& markLength) {
     const auto* b = reinterpret_cast<const unsigned char*>(head.data());
@@ -418,30 +404,57 @@ bool RecordSource::readPlainRecordInPlace() {
     return false;
 }
 
-// Whether a quote in these bytes, which begin at the start of a record and hold no carriage return,
-// stands at the start of a field (and so may open a quoted section that hides line feeds).
-bool RecordSource::opensQuotedSection(const char* bytes, size_t length) const {
-    const char* end = bytes + length;
-    for (const char* q = bytes; (q = static_cast<const char*>(std::memchr(q, kQuote, static_cast<size_t>(end - q))));
-         ++q) {
-        if (q == bytes || q[-1] == kLineFeed || static_cast<unsigned char>(q[-1]) == mSeparator) return true;
+// Counting and skipping shortcut: every line feed before the first byte that needs the full reader
+// (a carriage return, or a quote at the start of a field, which opens a quoted section that may hide
+// line feeds) ends one record. Skips those records, at most `limit`, and returns how many (0 when
+// the record at hand needs the full reader). It looks no further than where it stops, so a file with
+// many quoted fields is still read once.
+int64_t RecordSource::skipPlainRecords(int64_t limit) {
+    if (mUnitSize != 1 || mPos >= mFill || limit <= 0) return 0;
+    const char* const start = mInput + mPos;
+    const char* const end = mInput + mFill;
+    auto opensSection = [&](const char* quote) {
+        return quote == start || quote[-1] == '\n' || static_cast<unsigned char>(quote[-1]) == mSeparator;
+    };
+    const char* afterLast = nullptr;  // just after the last line feed taken
+    int64_t records = 0;
+    const char* p = start;
+    bool stop = false;
+    while (p < end && !stop) {
+#ifdef __SSE2__
+        if (p + 16 <= end) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned lineFeeds =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+            const unsigned special = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))));
+            const int found = __builtin_popcount(lineFeeds);
+            if (special == 0 && records + found < limit) {
+                if (lineFeeds) {
+                    records += found;
+                    afterLast = p + (31 - __builtin_clz(lineFeeds)) + 1;
+                }
+                p += 16;
+                continue;
+            }
+        }
+#endif
+        // Byte by byte through a piece that has something to look at.
+        for (const char* pieceEnd = std::min(p + 16, end); p < pieceEnd; ++p) {
+            if (*p == '\n') {
+                afterLast = p + 1;
+                if (++records == limit) {
+                    stop = true;
+                    break;
+                }
+            } else if (*p == '\r' || (*p == '"' && opensSection(p))) {
+                stop = true;
+                break;
+            }
+        }
     }
-    return false;
-}
-
-// Counting pass shortcut: when the rest of the buffer has no carriage returns and no quote at the
-// start of a field, every line feed in it ends one record. Returns the records skipped (0 when the
-// shortcut does not apply).
-int64_t RecordSource::skipPlainRecords() {
-    if (mUnitSize != 1 || mPos >= mFill) return 0;
-    const char* start = mInput + mPos;
-    const size_t length = mFill - mPos;
-    if (std::memchr(start, kCarriageReturn, length) || opensQuotedSection(start, length)) return 0;
-    const int64_t records = countLineFeeds(start, length);
     if (records == 0) return 0;
-    size_t afterLast = length;
-    while (start[afterLast - 1] != '\n') --afterLast;
-    mPos += afterLast;
+    mPos += static_cast<size_t>(afterLast - start);
     return records;
 }
 
@@ -502,7 +515,9 @@ void RecordSource::nextRecord(std::vector<std::u16string>& fields) {
     for (size_t i = 0; i < n; ++i) fieldText(i, fields[i]);
 }
 
-int64_t RecordSource::countRecords() {
+int64_t RecordSource::countRecords() { return countRecords(0, {}); }
+
+int64_t RecordSource::countRecords(int64_t every, const std::function<bool(int64_t)>& keepCounting) {
     if (mWorkbook) return mWorkbook->count();
     if (!mFile) return 0;
     const uint64_t started = platform::tickCount();
@@ -516,15 +531,24 @@ int64_t RecordSource::countRecords() {
         else readRecordLine<uint8_t, false>();
     };
     int64_t count = 0;
+    int64_t nextReport = every > 0 ? every : INT64_MAX;
+    bool stopped = false;
     while (hasMoreRecords()) {
         if (int64_t skipped = skipPlainRecords()) {
             count += skipped;
-            continue;
+        } else {
+            readOne();
+            ++count;
         }
-        readOne();
-        ++count;
+        if (count >= nextReport && keepCounting) {
+            nextReport = (count / every + 1) * every;
+            if (!keepCounting(count)) {
+                stopped = true;
+                break;
+            }
+        }
     }
-    if (mCheckingUtf8) mKind = mUtf8.isUtf8Text() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
+    if (mCheckingUtf8 && !stopped) mKind = mUtf8.isUtf8Text() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
     mCheckingUtf8 = false;
     rewind();
     if (gTimingOutput) {
@@ -532,6 +556,34 @@ int64_t RecordSource::countRecords() {
         std::fflush(gTimingOutput);
     }
     return count;
+}
+
+int64_t RecordSource::skipRecords(int64_t n) {
+    int64_t skipped = 0;
+    while (skipped < n && hasMoreRecords()) {
+        if (int64_t plain = skipPlainRecords(n - skipped)) {
+            skipped += plain;
+            continue;
+        }
+        if (mWorkbook) nextSheetRecord();
+        else if (mUnitSize == 2) readRecordLine<uint16_t, false>();
+        else readRecordLine<uint8_t, false>();
+        ++skipped;
+    }
+    mFieldCount = 0;
+    return skipped;
+}
+
+int64_t RecordSource::byteOffset() const {
+    if (!mFile) return 0;
+    // The file stands after the last buffer read; what of it is still unread lies in the buffer.
+    const size_t unread = mPos < mFill ? (mFill - mPos) * mUnitSize : 0;
+    return platform::seekTell(mFile) - static_cast<int64_t>(unread);
+}
+
+void RecordSource::settleByteEncoding(SourceEncoding kind) {
+    if (mUnitSize == 1 && mStartOffset == 0 && (kind == SourceEncoding::Utf8 || kind == SourceEncoding::Ansi))
+        mKind = kind;
 }
 
 TextFileEncoding RecordSource::textEncoding() const {

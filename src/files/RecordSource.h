@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,18 @@ public:
     // without a byte order mark is checked for UTF-8 on the way, every byte of it, and its kind
     // becomes Utf8 or Ansi by that. A workbook's count is its sheet's last row.
     int64_t countRecords();
+    // The same, calling keepCounting with the count so far each time it has passed another `every`
+    // records (and at the end); a false answer stops the pass early, with the count so far and the
+    // kind as it was. The source is left rewound either way.
+    int64_t countRecords(int64_t every, const std::function<bool(int64_t)>& keepCounting);
+    // Skips up to n records as raw records, neither stored nor split; returns how many it skipped
+    // (fewer only at the end of the input).
+    int64_t skipRecords(int64_t n);
+    // The offset in the file of the next byte not yet read as part of a record (text files only).
+    int64_t byteOffset() const;
+    // Settles a byte file's encoding as a whole pass over the file found it (Utf8 or Ansi), for a
+    // source whose records are read without counting them first.
+    void settleByteEncoding(SourceEncoding kind);
     // Where the counting pass's timing line goes: standard output unless a tool whose standard
     // output is data moves it (null silences it).
     static void setTimingOutput(FILE* stream);
@@ -120,8 +133,7 @@ private:
     bool readPlainRecordInPlace();
     size_t nextSheetRecord();
     void setByteClasses();
-    int64_t skipPlainRecords();
-    bool opensQuotedSection(const char* bytes, size_t length) const;
+    int64_t skipPlainRecords(int64_t limit = INT64_MAX);
     template <class Unit>
     void endAtCarriageReturn();
 

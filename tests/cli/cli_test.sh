@@ -166,6 +166,46 @@ check "missing input" "tabvane-cli: nothere.csv: no such file" \
 check "unknown verb" 1 "$(run frobnicate >/dev/null 2>&1; echo $?)"
 check "stdout carries only data" 1 "$(run info in.csv 2>/dev/null | wc -l | tr -d ' ')"
 
+# Large files: a page of a file, its edit saved back in place, append and split.
+{ echo "id,name"; for i in $(seq 2 30); do echo "$i,n$i"; done; } > lines.csv
+check "page summary" '{"rows":7,"cols":3,"startOffset":55,"endOffset":90}' \
+  "$(run page lines.csv --start 11 --rows 5 2>/dev/null | head -n 1 | tr -d '\r')"
+check "page rows" '[[0,"id"],[0,"name"]]
+[[1,"11"],[0,"n11"]]
+[[1,"15"],[0,"n15"]]' "$(run page lines.csv --start 11 --rows 5 2>/dev/null | tr -d '\r' | sed -n '2p;3p;7p')"
+check "page without header" '[[1,"11"],[0,"n11"]]' \
+  "$(run page lines.csv --start 11 --rows 5 --no-header 2>/dev/null | tr -d '\r' | sed -n 2p)"
+run page lines.csv --start 11 --rows 5 --out page.csv >/dev/null 2>&1
+sed 's/^13,n13$/13,changed/' page.csv > edited.csv
+cp lines.csv before.csv
+check "page-save" '{"startOffset":55,"endOffset":90,"rows":7}' \
+  "$(run page-save lines.csv edited.csv --start 11 --rows 5 2>/dev/null | tr -d '\r')"
+check "page-save changes only the page" "$(sed 's/^13,n13$/13,changed/' before.csv; echo .)" "$(cat lines.csv; echo .)"
+# A page of a UTF-16 file is written back in UTF-16, between the file's own bytes.
+printf '\xff\xfeh\x00,\x00v\x00\n\x001\x00,\x00x\x00\n\x002\x00,\x00y\x00\n\x00' > wide.csv
+printf 'h,v\n1,\xc3\xa9\n' > wide-page.csv
+run page-save wide.csv wide-page.csv --start 2 --rows 1 >/dev/null 2>&1; check "page-save UTF-16 exit" 0 $?
+printf '\xff\xfeh\x00,\x00v\x00\n\x001\x00,\x00\xe9\x00\n\x002\x00,\x00y\x00\n\x00' > wide-expected.csv
+check "page-save UTF-16 bytes" same "$(cmp -s wide.csv wide-expected.csv && echo same)"
+check "page of a missing file" "tabvane-cli: nothere.csv: no such file" \
+  "$(run page nothere.csv --start 1 --rows 2 2>&1 >/dev/null | tr -d '\r')"
+check "page needs a positive start" "tabvane-cli: --start: must be a positive number" \
+  "$(run page lines.csv --start 0 --rows 2 2>&1 >/dev/null | tr -d '\r')"
+check "split into parts" '{"parts":3}' "$(run split lines.csv part.csv --parts 3 2>/dev/null | tr -d '\r')"
+check "split parts" "11 11 10 id,name" \
+  "$(echo $(wc -l < part0.csv) $(wc -l < part1.csv) $(wc -l < part2.csv)) $(head -n 1 part2.csv | tr -d '\r')"
+check "split by more rows than the table has" '{"parts":1}' \
+  "$(run split lines.csv whole.txt --rows 1000 --no-header 2>/dev/null | tr -d '\r')"
+check "split without header keeps row 1" "$(tr ',' '\t' < lines.csv; echo .)" "$(tr -d '\r' < whole0.txt; echo .)"
+check "split into a workbook" "tabvane-cli: parts.xls: only .csv and .txt parts can be written" \
+  "$(run split lines.csv parts.xls --parts 2 2>&1 >/dev/null | grep -v '^Spend: ' | tr -d '\r')"
+printf 'id,name\n31,n31\n' > more.csv
+check "append" '{"rows":32,"cols":3}' "$(run append lines.csv appended.csv more.csv 2>/dev/null | tr -d '\r')"
+check "append skips the repeated header" "30,n30|31,n31|1" \
+  "$(sed -n '30p' appended.csv | tr -d '\r')|$(tail -n 1 appended.csv | tr -d '\r')|$(grep -c '^id,name' appended.csv)"
+check "append reports only the missing file" "tabvane-cli: gone.csv;: cannot read the file|1" \
+  "$(run append lines.csv appended2.csv gone.csv more.csv 2>&1 >/dev/null | grep -v '^Spend: ' | tr -d '\r')|$(run append lines.csv appended2.csv gone.csv more.csv >/dev/null 2>&1; echo $?)"
+
 # run-scripts: the script cells run as F5 runs them (F8 over --selection), the output text goes to
 # standard error, and the exit code is 0 even when scripts fail. Debian's Python writes the .tvd
 # table with the script cells (kind 4: expression language).

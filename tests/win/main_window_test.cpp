@@ -117,6 +117,8 @@ TEST_F(MainWindow, MenuGreysWhatHasNoHandler) {
     EXPECT_FALSE(GetMenuState(menu, IDM_FILE_SAVE, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_VIEW_FREEZE, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_EDIT_COPY, MF_BYCOMMAND) & MF_GRAYED);
+    for (UINT id : {IDM_FILE_PAGED_OPEN, IDM_FILE_APPEND, IDM_FILE_SPLIT})
+        EXPECT_FALSE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) << id;
 }
 
 // Keys pressed with the modifiers held (HeldKeys), and the message the system sends for them (Alt

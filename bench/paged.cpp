@@ -1,0 +1,227 @@
+// Large-file benchmark: paging through a delimited file of more than 2 GB. It prints, each beside a
+// named peer run on the same file in the same run:
+//   - the background record count, and opening the file's last page of 500,000 rows, beside `wc -l`;
+//   - saving an edited page in place, beside `cp` of the file;
+//   - the memory high-water mark of a process holding the page open, beside one holding the same rows
+//     opened as a file of their own.
+// The file is generated (TABVANE_BENCH_PAGED_MB megabytes, default 2200) in TABVANE_BENCH_DIR
+// (default /tmp) and deleted afterwards. A missed target is reported, not treated as an error; the
+// exit status is non-zero only when something could not run.
+//
+// Hidden modes, used by the benchmark on itself in fresh processes: `--hold-page FILE START ROWS`
+// and `--hold-file FILE` open the page or the file and print the process's VmHWM in bytes.
+
+#include "files/DelimitedReader.h"
+#include "files/DelimitedWriter.h"
+#include "files/PagedFile.h"
+#include "files/RecordCounter.h"
+#include "files/RecordSource.h"
+#include "model/CDataCore.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int64_t kPageRows = 500000;
+constexpr double kMB = 1e6;
+
+double timeIt(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int64_t envInteger(const char* name, int64_t fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    return *end == '\0' && value > 0 ? value : fallback;
+}
+
+std::string quoted(const fs::path& path) {
+    std::string out = "'";
+    for (char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs a shell command (the peers); false when it fails.
+bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// The resident high-water mark of this process in bytes, or -1.
+int64_t peakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10) * 1024;
+    return -1;
+}
+
+// Runs this program in a hidden mode and reads the number it prints.
+int64_t childFigure(const std::string& arguments) {
+    const std::string command = quoted(fs::read_symlink("/proc/self/exe")) + " " + arguments;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    long long value = -1;
+    if (std::fscanf(pipe, "%lld", &value) != 1) value = -1;
+    return pclose(pipe) == 0 ? value : -1;
+}
+
+// Lines of eight fields, numbers and texts, about 90 bytes each; a quoted field now and then.
+bool generate(const fs::path& path, int64_t bytes, int64_t& lines) {
+    FILE* out = std::fopen(path.string().c_str(), "wb");
+    if (!out) return false;
+    std::string buffer = "id,name,city,amount,count,code,note,flag\n";
+    int64_t written = 0;
+    lines = 1;
+    uint64_t state = 88172645463325252ull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    while (written + static_cast<int64_t>(buffer.size()) < bytes) {
+        const uint64_t r = next();
+        buffer += std::to_string(lines) + ",name" + std::to_string(r % 100000) + ",city" + std::to_string(r % 977) + "," +
+                  std::to_string(r % 1000000) + "." + std::to_string(r % 100) + "," + std::to_string(r % 5000) +
+                  ",C" + std::to_string(r % 65536) + "," + (r % 16 == 0 ? "\"a, quoted note\"" : "plain note") +
+                  "," + std::to_string(r & 1) + "\n";
+        ++lines;
+        if (buffer.size() >= (1u << 20)) {
+            if (std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size()) break;
+            written += static_cast<int64_t>(buffer.size());
+            buffer.clear();
+        }
+    }
+    const bool ok = std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size() && std::fclose(out) == 0;
+    return ok;
+}
+
+int holdPage(const char* path, const char* start, const char* rows) {
+    CDataCore model;
+    PageLocation where;
+    if (!loadPage(model, fs::path(path).u16string(), u',', true, std::atoll(start), std::atoll(rows), where)) return 1;
+    std::printf("%lld\n", static_cast<long long>(peakResidentBytes()));
+    return 0;
+}
+
+int holdFile(const char* path) {
+    CDataCore model;
+    if (!readDelimited(model, fs::path(path).u16string(), u',')) return 1;
+    std::printf("%lld\n", static_cast<long long>(peakResidentBytes()));
+    return 0;
+}
+
+void row(const char* what, double seconds, const char* peer, double peerSeconds, double target) {
+    const double ratio = seconds / peerSeconds;
+    std::printf("%-44s %8.2f s   %-10s %8.2f s   ratio %5.2f  (target <= %.0fx: %s)\n", what, seconds, peer,
+                peerSeconds, ratio, target, ratio <= target ? "met" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RecordSource::setTimingOutput(nullptr);
+    if (argc == 5 && std::string(argv[1]) == "--hold-page") return holdPage(argv[2], argv[3], argv[4]);
+    if (argc == 3 && std::string(argv[1]) == "--hold-file") return holdFile(argv[2]);
+
+    const char* dirText = std::getenv("TABVANE_BENCH_DIR");
+    const fs::path dir = dirText && *dirText ? fs::path(dirText) : fs::temp_directory_path();
+    const fs::path big = dir / "tabvane-paged-bench.csv";
+    const fs::path copy = dir / "tabvane-paged-bench-copy.csv";
+    const fs::path alone = dir / "tabvane-paged-bench-page.csv";
+    struct Cleanup {
+        std::vector<fs::path> paths;
+        ~Cleanup() {
+            std::error_code ignored;
+            for (const fs::path& p : paths) fs::remove(p, ignored);
+        }
+    } cleanup{{big, copy, alone}};
+
+    const int64_t bytes = envInteger("TABVANE_BENCH_PAGED_MB", 2200) * 1000000;
+    int64_t lines = 0;
+    std::printf("generating %.0f MB in %s ...\n", bytes / kMB, big.string().c_str());
+    if (!generate(big, bytes, lines)) {
+        std::fprintf(stderr, "cannot write %s\n", big.string().c_str());
+        return 1;
+    }
+    const int64_t size = static_cast<int64_t>(fs::file_size(big));
+    std::printf("%lld lines, %.0f MB\n\n", static_cast<long long>(lines), size / kMB);
+    const std::u16string path = big.u16string();
+
+    // The peers first read the file once more, so that every contender finds it in the page cache.
+    shell("cat " + quoted(big) + " > /dev/null");
+    const double wc = timeIt([&] { shell("wc -l " + quoted(big) + " > /dev/null"); });
+
+    RecordCounter counter;
+    int64_t counted = -1;
+    const double count = timeIt([&] {
+        counter.start(path, [](int64_t, bool) {});
+        counter.join();
+    });
+    if (counter.result()) counted = counter.result()->records;
+    if (counted != lines) {
+        std::fprintf(stderr, "the count found %lld records, not %lld\n", static_cast<long long>(counted),
+                     static_cast<long long>(lines));
+        return 1;
+    }
+
+    const int64_t lastStart = lines - kPageRows + 1;
+    CDataCore model;
+    PageLocation where;
+    bool loaded = false;
+    const double open = timeIt([&] {
+        loaded = loadPage(model, path, u',', true, lastStart, kPageRows, where, counter.result()->encoding);
+    });
+    CDataCore unknown;
+    PageLocation unknownWhere;
+    const double openUnknown = timeIt([&] {
+        loaded = loaded && loadPage(unknown, path, u',', true, lastStart, kPageRows, unknownWhere);
+    });
+    if (!loaded || model.rowCount() != kPageRows + 2) {
+        std::fprintf(stderr, "the last page did not open whole\n");
+        return 1;
+    }
+
+    model.setText(kPageRows / 2, 2, u"edited");
+    bool saved = false;
+    const double save = timeIt([&] {
+        saved = writePagedDelimited(model, path, where.separator, false, where.startOffset, where.endOffset);
+    });
+    const double cp = timeIt([&] { shell("cp " + quoted(big) + " " + quoted(copy)); });
+    if (!saved) {
+        std::fprintf(stderr, "the page could not be saved\n");
+        return 1;
+    }
+
+    // The same rows as a file of their own, header included, opened whole by a fresh process.
+    if (!writeDelimited(model, alone.u16string(), u',')) return 1;
+    const int64_t pageMemory =
+        childFigure("--hold-page " + quoted(big) + " " + std::to_string(lastStart) + " " + std::to_string(kPageRows));
+    const int64_t fileMemory = childFigure("--hold-file " + quoted(alone));
+
+    row("count the records (background worker)", count, "wc -l", wc, 2);
+    row("open the last page, encoding counted", open, "wc -l", wc, 2);
+    row("open the last page, encoding not yet known", openUnknown, "wc -l", wc, 2);
+    row("save an edited page in place", save, "cp", cp, 2);
+    if (pageMemory > 0 && fileMemory > 0) {
+        const double ratio = static_cast<double>(pageMemory) / static_cast<double>(fileMemory);
+        std::printf("%-44s %8.1f MB  %-10s %8.1f MB  ratio %5.2f  (target < 2x: %s)\n",
+                    "peak memory with the last page open", pageMemory / kMB, "own file", fileMemory / kMB, ratio,
+                    ratio < 2 ? "met" : "MISSED");
+    } else {
+        std::fprintf(stderr, "the memory of the page could not be measured\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,183 @@
+#include "files/AppendFile.h"
+
+#include "files/DelimitedReader.h"
+#include "files/FileKind.h"
+#include "files/RecordSource.h"
+#include "model/CDataCore.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+namespace {
+constexpr int64_t kNativeHeaderBytes = sizeof(TableHeader);
+constexpr uint64_t kRecordBytes = sizeof(CellRecord);
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// Whether the source's current record holds exactly the texts of the table's row 1.
+bool repeatsHeader(const CDataCore& model, const RecordSource& source) {
+    if (model.isRowBlank() || source.fieldCount() != static_cast<size_t>(model.colCount() - 1)) return false;
+    std::u16string text;
+    for (size_t i = 0; i < source.fieldCount(); ++i) {
+        source.fieldText(i, text);
+        if (text != model.getText(1, static_cast<int32_t>(i + 1))) return false;
+    }
+    return true;
+}
+
+bool appendDelimited(CDataCore& model, const std::u16string& path, char16_t separator, int64_t progressFrom,
+                     int64_t progressTo) {
+    RecordSource source;
+    if (!source.open(path, separator)) return false;
+    model.reportProgress(progressFrom);
+    std::vector<std::u16string> first;
+    if (source.kind() == SourceEncoding::Workbook) source.nextRecord(first);
+    else source.readFirstRecord(first);  // the separator is settled before the records are counted
+    const int64_t records = source.countRecords();  // also settles UTF-8 or ANSI
+    if (records == 0) return true;
+    size_t fields = source.nextRawRecord();
+    const int64_t oldRows = model.rowCount();
+    const bool header = repeatsHeader(model, source);
+    const int64_t firstRow = header ? oldRows : std::max<int64_t>(oldRows, 1);
+    const int64_t rows = firstRow + records - (header ? 1 : 0);
+    if (rows > INT32_MAX || fields >= static_cast<size_t>(INT32_MAX)) return false;
+    model.resize(static_cast<int32_t>(rows), std::max<int32_t>(model.colCount(), static_cast<int32_t>(fields + 1)));
+
+    std::u16string text;
+    int64_t row = firstRow;
+    if (!header) storeRecord(model, source, static_cast<int32_t>(row++), text);
+    const int64_t span = progressTo - progressFrom;
+    const int64_t step = span > 0 ? records / span : 0;
+    int64_t progress = progressFrom + 1;
+    int64_t read = 1;
+    while (source.hasMoreRecords()) {
+        fields = source.nextRawRecord();
+        // A file that grew since it was counted: its further records are left out rather than
+        // written past the rows made for it.
+        if (row >= model.rowCount()) break;
+        if (fields >= static_cast<size_t>(INT32_MAX)) return false;
+        if (static_cast<int64_t>(fields) >= model.colCount())
+            model.resize(model.rowCount(), static_cast<int32_t>(fields + 1));
+        storeRecord(model, source, static_cast<int32_t>(row++), text);
+        if (step > 0 && ++read % step == 0) model.reportProgressStep(progress++);
+    }
+    if (row < model.rowCount()) model.resize(static_cast<int32_t>(row), model.colCount());  // it shrank
+    model.reportProgress(progressTo);
+    return true;
+}
+
+// A native file's text pool: key → the stored bytes without their reference count.
+using FileTexts = std::unordered_map<TextKey, std::string>;
+
+void readFileTexts(FILE* file, int64_t poolOffset, int64_t fileBytes, FileTexts& texts) {
+    if (!platform::seekTo(file, poolOffset)) return;
+    int64_t position = poolOffset;
+    std::string stored;
+    for (;;) {
+        uint64_t entry[2];
+        if (std::fread(entry, 1, sizeof entry, file) != sizeof entry) return;  // a short entry ends the pool
+        position += 16;
+        const uint64_t length = entry[1];
+        if (length < 8 || length > static_cast<uint64_t>(fileBytes - position)) return;
+        stored.resize(length);
+        if (std::fread(stored.data(), 1, length, file) != length) return;
+        position += static_cast<int64_t>(length);
+        stored.resize(length - 8);
+        texts[entry[0]] = stored;
+    }
+}
+
+// Copies a row of the file into a table row, each text interned again from the file's own pool.
+void copyNativeRow(CDataCore& model, int32_t row, const std::vector<CellRecord>& records, const FileTexts& texts) {
+    for (size_t c = 0; c < records.size(); ++c) {
+        const CellRecord& record = records[c];
+        std::string_view text;
+        if (c != 0 && record.holdsText()) {
+            auto found = texts.find(record.key());
+            if (found != texts.end()) text = found->second;
+        }
+        model.setCellRecord(row, static_cast<int32_t>(c), record, text);
+    }
+}
+
+bool appendNative(CDataCore& model, const std::u16string& path, int64_t progressFrom, int64_t progressTo) {
+    std::unique_ptr<FILE, FileCloser> file(platform::openFile(path, "rb"));
+    if (!file) return false;
+    model.reportProgress(progressFrom);
+    const int64_t fileBytes = platform::fileSize(file.get());
+    TableHeader header;
+    if (fileBytes < kNativeHeaderBytes || std::fread(&header, 1, sizeof header, file.get()) != sizeof header)
+        return false;
+    const uint64_t fileRows = header.mRowCount, fileCols = header.mColCount;
+    if (fileRows <= 1 || fileCols <= 1) {  // no data rows or columns: nothing to add
+        model.reportProgress(progressTo);
+        return true;
+    }
+    // Nothing in the file is trusted: its rows must fit in it and in a table.
+    if (fileRows > INT32_MAX || fileCols > INT32_MAX) return false;
+    const uint64_t rowBytes = fileCols * kRecordBytes;
+    if (rowBytes > static_cast<uint64_t>(fileBytes - kNativeHeaderBytes) / fileRows) return false;
+    FileTexts texts;
+    readFileTexts(file.get(), kNativeHeaderBytes + static_cast<int64_t>(rowBytes * fileRows), fileBytes, texts);
+    model.reportProgress(progressFrom + (progressTo - progressFrom) / 6);
+
+    std::vector<CellRecord> records(fileCols);
+    auto readRow = [&](uint64_t r) {
+        return platform::seekTo(file.get(), kNativeHeaderBytes + static_cast<int64_t>(r * rowBytes)) &&
+               std::fread(records.data(), 1, rowBytes, file.get()) == rowBytes;
+    };
+    if (!readRow(1)) return false;
+    const int32_t cols = model.colCount();
+    const bool sameHeader = static_cast<uint64_t>(cols) == fileCols && !model.isRowBlank() &&
+                            std::memcmp(&model.cellAt(1, 0), records.data(), rowBytes) == 0;
+    const int64_t oldRows = std::max(model.rowCount(), 1);  // an empty table gets its system row
+    const int64_t rows = oldRows + static_cast<int64_t>(fileRows) - (sameHeader ? 2 : 1);
+    if (rows > INT32_MAX) return false;
+    model.resize(static_cast<int32_t>(rows), static_cast<int32_t>(std::max<uint64_t>(cols, fileCols)));
+    int64_t row = oldRows;
+    if (!sameHeader) copyNativeRow(model, static_cast<int32_t>(row++), records, texts);
+    const uint64_t tenth = fileRows / 10;
+    int64_t progress = progressFrom + (progressTo - progressFrom) / 6;
+    for (uint64_t r = 2; r < fileRows; ++r) {
+        if (!readRow(r)) return false;
+        copyNativeRow(model, static_cast<int32_t>(row++), records, texts);
+        if (tenth != 0 && r % tenth == 0) model.reportProgressStep(++progress);
+    }
+    model.reportProgress(progressTo);
+    return true;
+}
+}  // namespace
+
+bool appendFile(CDataCore& model, const std::u16string& path, int64_t progressFrom, int64_t progressTo) {
+    switch (const FileKind kind = fileKind(path)) {
+        case FileKindNative: return appendNative(model, path, progressFrom, progressTo);
+        case FileKindWorkbook: return appendDelimited(model, path, 0, progressFrom, progressTo);
+        default: return appendDelimited(model, path, separatorFor(kind), progressFrom, progressTo);
+    }
+}
+
+std::vector<std::u16string> appendFiles(CDataCore& model, const std::vector<std::u16string>& paths) {
+    std::vector<std::u16string> failed;
+    if (paths.empty()) return failed;
+    const int64_t step = paths.size() == 1 ? 99 : 100 / static_cast<int64_t>(paths.size());
+    int64_t progress = 0;
+    for (const std::u16string& path : paths) {
+        if (!appendFile(model, path, progress, progress + step)) failed.push_back(path);
+        progress += step;
+    }
+    return failed;
+}
+
+std::u16string appendFailureMessage(const std::vector<std::u16string>& failed, size_t chosen) {
+    std::u16string message = u"打开文件失败：";
+    for (const std::u16string& path : failed) {
+        message += path;
+        if (chosen > 1) message += u';';
+    }
+    return message;
+}

@@ -1,0 +1,108 @@
+#include "files/PagedFile.h"
+
+#include "files/DelimitedReader.h"
+#include "files/DelimitedWriter.h"
+#include "model/CDataCore.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+// Rows are added as the page fills rather than all at once: a page size far beyond what the file
+// holds must not cost the memory of that many rows.
+constexpr int32_t kFirstRows = 65536;
+
+void makeRoomForRow(CDataCore& model, int32_t row, int32_t lastRow) {
+    if (row < model.rowCount()) return;
+    const int64_t wanted = std::max<int64_t>(int64_t(row) + 1, int64_t(model.rowCount()) * 2);
+    model.resize(static_cast<int32_t>(std::min<int64_t>(wanted, int64_t(lastRow) + 1)), model.colCount());
+}
+
+void widenFor(CDataCore& model, size_t fields) {
+    if (static_cast<int64_t>(fields) >= model.colCount())
+        model.resize(model.rowCount(), static_cast<int32_t>(fields + 1));
+}
+}  // namespace
+
+bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, bool keepHeader, int64_t startRow,
+              int64_t pageSize, PageLocation& where, std::optional<SourceEncoding> encoding) {
+    RecordSource source;
+    if (!source.open(path, separator)) return false;
+    const bool unmarkedBytes = !source.isWide() && source.startOffset() == 0;
+    if (unmarkedBytes) {
+        // The first bytes only suggest UTF-8 or ANSI; the page must be decoded, and later written back
+        // between the file's other bytes, in the encoding of the whole file.
+        if (!encoding) encoding = detectEncoding(path);
+        if (encoding) source.settleByteEncoding(*encoding);
+    }
+    startRow = std::max<int64_t>(startRow, 1);
+    pageSize = std::clamp<int64_t>(pageSize, 1, kMaxPageSize);
+
+    model.reportProgress(0);
+    model.reportProgress(10);
+    model.clear();
+    where = PageLocation{0, 0, source.separator()};
+
+    std::vector<std::u16string> first;
+    if (source.kind() == SourceEncoding::Workbook) source.nextRecord(first);
+    else source.readFirstRecord(first);  // settles the separator before any record is skipped
+    where.separator = source.separator();
+    const bool emptyFile = first.empty() && !source.hasMoreRecords();
+    if (emptyFile) {
+        model.setTextFormat(TextFileFormat{source.textEncoding(), false});
+        model.reportProgress(100);
+        return true;
+    }
+    source.rewind();
+    size_t fields = source.nextRawRecord();
+    model.setTextFormat(TextFileFormat{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed});
+
+    const bool headerRow = keepHeader && startRow != 1;
+    const int32_t lastRow = static_cast<int32_t>(pageSize + (headerRow ? 1 : 0));
+    model.resize(std::min(lastRow, kFirstRows) + 1, static_cast<int32_t>(std::min<size_t>(fields, INT32_MAX - 1) + 1));
+    std::u16string text;
+    int32_t row = 1;
+    if (keepHeader || startRow == 1) storeRecord(model, source, row++, text);
+
+    if (startRow > 2) source.skipRecords(startRow - 2);
+    const bool wholeFile = source.kind() == SourceEncoding::Workbook;
+    where.startOffset = startRow == 1 || wholeFile ? 0 : source.byteOffset();
+
+    const int64_t step = lastRow / 90;
+    int64_t progress = 10;
+    for (; row <= lastRow && source.hasMoreRecords(); ++row) {
+        fields = source.nextRawRecord();
+        makeRoomForRow(model, row, lastRow);
+        widenFor(model, std::min<size_t>(fields, INT32_MAX - 1));
+        storeRecord(model, source, row, text);
+        if (step > 0 && row % step == 0) model.reportProgressStep(progress++);
+    }
+    where.endOffset = wholeFile ? 0 : source.byteOffset();
+    // A file that ended before the page was full leaves no empty rows behind.
+    if (row != model.rowCount()) model.resize(row, model.colCount());
+    model.reportProgress(100);
+    return true;
+}
+
+namespace {
+int64_t sizeOfFile(const std::u16string& path) {
+    FILE* file = platform::openFile(path, "rb");
+    if (!file) return -1;
+    const int64_t size = platform::fileSize(file);
+    std::fclose(file);
+    return size;
+}
+}  // namespace
+
+bool savePage(CDataCore& model, const std::u16string& path, bool includeFirstRow, PageLocation& where) {
+    const int64_t before = sizeOfFile(path);
+    if (before < where.endOffset) return false;  // the file is no longer the one the page came from
+    const int64_t tail = before - where.endOffset;
+    if (!writePagedDelimited(model, path, where.separator, includeFirstRow, where.startOffset, where.endOffset))
+        return false;
+    const int64_t after = sizeOfFile(path);
+    if (after >= tail) where.endOffset = after - tail;
+    return true;
+}

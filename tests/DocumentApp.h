@@ -1,0 +1,55 @@
+#pragma once
+// A document with everything it works on (model, commands, grid layout, scripted prompts), as the
+// main window holds them, and a command that edits one cell.
+#include "GridFakes.h"
+#include "ScriptedPrompts.h"
+#include "TestFiles.h"
+#include "app/Document.h"
+#include "commands/iComManag.h"
+#include "files/RecordSource.h"
+#include "model/CDataCore.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A command that writes one cell, enough to make the document modified.
+class SetCell : public iCommand {
+public:
+    SetCell(CDataCore& m, std::u16string text, int32_t row = 1, int32_t col = 1)
+        : iCommand(CommandKind::Cell, m), mText(std::move(text)), mRow(row), mCol(col) {}
+    bool isEmpty() const override { return false; }
+    void execute() override {
+        mOld = model->getText(mRow, mCol);
+        model->setText(mRow, mCol, mText);
+    }
+    void undo() override { model->setText(mRow, mCol, mOld); }
+
+private:
+    std::u16string mText, mOld;
+    int32_t mRow, mCol;
+};
+
+struct App {
+    CDataCore model;
+    Selection selection;
+    GridSettings settings;
+    FixedWidthSurface surface;
+    RecordingScrollBars bars;
+    GridLayout view{model, selection, settings, surface, bars};
+    iComManag commands;
+    ScriptedPrompts prompts;
+    std::vector<std::u16string> titles;
+    int repaints = 0;
+    Document document{model, commands, view, prompts,
+                      [this](const std::u16string& t) { titles.push_back(t); }, [this] { ++repaints; }};
+    TempDir dir;
+
+    App() {
+        RecordSource::setTimingOutput(nullptr);
+        view.onSize({0, 0, 800, 600});
+    }
+    void edit(const char16_t* text, int32_t row = 1, int32_t col = 1) {
+        commands.execute(std::make_unique<SetCell>(model, text, row, col));
+    }
+};
