@@ -15,6 +15,8 @@
 #include <vector>
 
 class ScriptPainter;
+class FilterPopupWindow;
+class FindDialogWindows;
 
 class CGrid {
 public:
@@ -47,6 +49,19 @@ public:
     Document& document() { return mDocument; }
     bool inputEnabled() const { return mInputEnabled; }
 
+    // The filter (FilterPopup_win32.cpp): the menu command, and the pop-up under a column's filter
+    // button; the open pop-up's window (null when none).
+    void toggleFilter();
+    void openFilterPopup(int column);
+    void closeFilterPopup();
+    HWND filterPopupWindow() const;
+    // Find and replace (FindDialogs_win32.cpp): a menu command, key or dialog button of theirs; the
+    // find or the replace dialog (null until first shown).
+    void onFindCommand(int id);
+    HWND findDialog(bool replace) const;
+    // Keys of the modeless dialogs (Tab, Enter) go to them.
+    bool isModelessDialogMessage(MSG* msg);
+
 private:
     void invalidate();
     void run(std::unique_ptr<iCommand> command);
@@ -73,6 +88,8 @@ private:
     Prompts* mPrompts = &mWinPrompts;
     Document mDocument;
     bool mInputEnabled = true;
+    std::unique_ptr<FilterPopupWindow> mFilterPopup;
+    std::unique_ptr<FindDialogWindows> mFindDialogs;
 };
 
 // Centres a dialog over its owner window.

@@ -1,5 +1,7 @@
 #include "app/CGrid.h"
 
+#include "app/FilterPopupWindow.h"
+#include "app/FindDialogWindows.h"
 #include "app/ScriptPainter.h"
 #include "app/TableSizeInput.h"
 #include "commands/CAttributeAction.h"
@@ -37,7 +39,8 @@ constexpr std::array kHandledCommands = {
     IDM_EDIT_INSERT_TWO, IDM_VIEW_RESTORE_SIZES, IDM_VIEW_HIDE, IDM_VIEW_UNHIDE, IDM_VIEW_FREEZE,
     IDM_VIEW_ZOOM_IN, IDM_VIEW_ZOOM_OUT, IDM_VIEW_GOTO, IDM_DATA_ALTERNATE_ROWS, IDM_DATA_ADD_300_ROWS,
     IDM_DATA_ADD_26_COLUMNS, IDM_DATA_SET_SIZE, IDM_SCRIPT_SET_EXPRTK, IDM_SCRIPT_SET_TCC, IDM_SCRIPT_SET_PYTHON,
-    IDM_SCRIPT_SET_TEXT, IDM_ABOUT,
+    IDM_SCRIPT_SET_TEXT, IDM_ABOUT, IDM_DATA_FILTER, IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, IDM_REPLACE,
+    IDM_REPLACE_NEXT, IDM_REPLACE_ALL,
 };
 
 CGrid* gridOf(HWND window) { return reinterpret_cast<CGrid*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
@@ -160,6 +163,7 @@ int CGrid::run(HINSTANCE instance, int showCommand, const std::vector<std::u16st
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (accelerators && TranslateAcceleratorW(msg.hwnd, accelerators, &msg)) continue;
+        if (isModelessDialogMessage(&msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -219,6 +223,13 @@ bool CGrid::onCommand(int id) {
             return true;
         }
         case IDM_ABOUT: showAbout(); return true;
+        case IDM_DATA_FILTER: toggleFilter(); return true;
+        case IDM_FIND:
+        case IDM_FIND_NEXT:
+        case IDM_FIND_PREVIOUS:
+        case IDM_REPLACE:
+        case IDM_REPLACE_NEXT:
+        case IDM_REPLACE_ALL: onFindCommand(id); return true;
         default: return false;
     }
 }
@@ -304,10 +315,14 @@ LRESULT CGrid::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                         case 'A': id = IDM_EDIT_SELECT_ALL; break;
                         case 'I': id = IDM_EDIT_INSERT; break;
                         case 'G': id = IDM_VIEW_GOTO; break;
+                        case 'F': id = IDM_FIND; break;
+                        case 'H': id = IDM_REPLACE; break;
                         default: break;
                     }
                 } else if (wParam == VK_DELETE) {
                     id = IDM_EDIT_DELETE;
+                } else if (wParam == VK_F3) {
+                    id = GetKeyState(VK_SHIFT) < 0 ? IDM_FIND_PREVIOUS : IDM_FIND_NEXT;
                 }
                 if (id) onCommand(id);
             }
