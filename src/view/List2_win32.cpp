@@ -120,22 +120,31 @@ void List2::paint() {
 }
 
 void List2::onScroll(bool vertical, int code) {
-    SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-    GetScrollInfo(mWindow, vertical ? SB_VERT : SB_HORZ, &info);
+    const int bar = vertical ? SB_VERT : SB_HORZ;
     List2Scroll action;
+    int32_t track = 0;
     switch (code) {
         case SB_LINEUP: action = List2Scroll::LineUp; break;
         case SB_LINEDOWN: action = List2Scroll::LineDown; break;
         case SB_PAGEUP: action = List2Scroll::PageUp; break;
         case SB_PAGEDOWN: action = List2Scroll::PageDown; break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: action = List2Scroll::Track; break;
+        case SB_THUMBPOSITION: {
+            // The message carries only 16 bits of the position; the bar has all 32.
+            SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+            GetScrollInfo(mWindow, bar, &info);
+            track = info.nTrackPos;
+            action = List2Scroll::Track;
+            break;
+        }
         case SB_TOP: action = List2Scroll::Top; break;
         case SB_BOTTOM: action = List2Scroll::Bottom; break;
         default: return;
     }
-    if (!mModel.scroll(vertical, action, info.nTrackPos)) return;
-    updateScrollBars();
+    if (!mModel.scroll(vertical, action, track)) return;
+    // Only the moved bar changes: one step costs one bar update and one paint.
+    SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, vertical ? mModel.offsetY() : mModel.offsetX(), 0};
+    SetScrollInfo(mWindow, bar, &info, TRUE);
     InvalidateRect(mWindow, nullptr, FALSE);
 }
 
