@@ -1,4 +1,5 @@
 #include "CommandFixtures.h"
+#include "ModelSnapshot.h"
 #include "TestFiles.h"
 #include "app/FilterPopup.h"
 #include "commands/iComManag.h"
@@ -52,12 +53,6 @@ struct FilterPopupTest : ::testing::Test {
         return lines;
     }
 
-    std::vector<int32_t> hiddenRows() {
-        std::vector<int32_t> rows;
-        for (int32_t r = 1; r < model.rowCount(); ++r)
-            if (model.cellAt(r, 0).flag == 1) rows.push_back(r);
-        return rows;
-    }
 };
 
 TEST_F(FilterPopupTest, TheHeaderRowOfAFilteredColumn) {
@@ -76,12 +71,12 @@ TEST_F(FilterPopupTest, UntickingInTheListHidesTheValueAndUndoShowsIt) {
     list.click(6, 16 * 4 + 8, false, false);  // the box of "pear"
     ASSERT_TRUE(FilterPopup::canApply(list.items));
     manager.execute(popup.apply(model, Selection{}, list.items));
-    EXPECT_EQ(hiddenRows(), (std::vector<int32_t>{3, 6}));
+    EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{3, 6}));
     // Opened again, the value and select all are unticked.
     const FilterPopup again(model, 1, 1);
     EXPECT_EQ(texts(again, again.initialList()), (std::vector<std::string>{"-全选", "Apple", "Plum", "apple", "-pear"}));
     manager.undo();
-    EXPECT_TRUE(hiddenRows().empty());
+    EXPECT_TRUE(hiddenRows(model).empty());
 }
 
 TEST_F(FilterPopupTest, TheConditionNarrowsTheListAndOkHidesTheRest) {
@@ -105,7 +100,7 @@ TEST_F(FilterPopupTest, TheConditionNarrowsTheListAndOkHidesTheRest) {
         EXPECT_EQ(FilterPopup::canApply(shown), c.listed.size() > 1) << c.condition;
     }
     manager.execute(popup.apply(model, Selection{}, popup.listForCondition(model, 8, u"ap", initial)));
-    EXPECT_EQ(hiddenRows(), (std::vector<int32_t>{3, 5, 6}));
+    EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{3, 5, 6}));
 }
 
 TEST_F(FilterPopupTest, ListItemsKeepEveryFieldOfTheValues) {

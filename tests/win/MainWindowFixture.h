@@ -95,18 +95,14 @@ inline ::testing::AssertionResult colourNear(COLORREF actual, COLORREF expected,
 }
 
 
-// Writes the back buffer as a .bmp file into TABVANE_SCREENSHOT_DIR when that is set, so that a
-// person can look at what the grid draws in each state.
-inline void saveBackBuffer(CGrid& grid, const char* name) {
+// Writes a bitmap as name.bmp into TABVANE_SCREENSHOT_DIR when that is set, so that a person can look
+// at what was drawn.
+inline void saveBitmapFile(HDC dc, HBITMAP bitmap, int w, int h, const char* name) {
     const char* folder = std::getenv("TABVANE_SCREENSHOT_DIR");
     if (!folder) return;
-    grid.paintBuffer();
-    Canvas& canvas = grid.view().canvas();
-    const ScreenRect area = canvas.area();
-    const int w = area.right - area.left + 1, h = area.bottom - area.top + 1;
     BITMAPINFOHEADER header{sizeof header, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    GetDIBits(canvas.dc(), canvas.bitmap(), 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    GetDIBits(dc, bitmap, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // GDI leaves the alpha byte 0: opaque
     BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof header + pixels.size()), 0, 0,
                           sizeof(BITMAPFILEHEADER) + sizeof header};
@@ -117,6 +113,16 @@ inline void saveBackBuffer(CGrid& grid, const char* name) {
         std::fwrite(pixels.data(), 1, pixels.size(), f);
         std::fclose(f);
     }
+}
+
+// Writes the back buffer of the grid, as saveBitmapFile does, so that a person can look at what
+// the grid draws in each state.
+inline void saveBackBuffer(CGrid& grid, const char* name) {
+    if (!std::getenv("TABVANE_SCREENSHOT_DIR")) return;
+    grid.paintBuffer();
+    Canvas& canvas = grid.view().canvas();
+    const ScreenRect area = canvas.area();
+    saveBitmapFile(canvas.dc(), canvas.bitmap(), area.right - area.left + 1, area.bottom - area.top + 1, name);
 }
 
 // A small table with numbers, texts and one script cell of each language.

@@ -1,4 +1,5 @@
 // The filter pop-up and the find and replace dialogs, driven through the real main window.
+#include "../ModelSnapshot.h"
 #include "MainWindowFixture.h"
 #include "app/FilterPopup.h"
 #include "view/List2.h"
@@ -12,8 +13,7 @@ namespace {
 // Writes what a window shows on the screen as a .bmp file into TABVANE_SCREENSHOT_DIR when that is
 // set, so that a person can look at the dialogs.
 void saveWindowImage(HWND window, const char* name) {
-    const char* folder = std::getenv("TABVANE_SCREENSHOT_DIR");
-    if (!folder || !window) return;
+    if (!std::getenv("TABVANE_SCREENSHOT_DIR") || !window) return;
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     pumpMessages();
     RECT box{};
@@ -24,23 +24,11 @@ void saveWindowImage(HWND window, const char* name) {
     HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, w, h, screen, box.left, box.top, SRCCOPY);
-    BITMAPINFOHEADER header{sizeof header, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<uint8_t> pixels(size_t(w) * h * 4);
-    GetDIBits(memory, bitmap, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    saveBitmapFile(memory, bitmap, w, h, name);
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    BITMAPFILEHEADER file{0x4D42, DWORD(sizeof(BITMAPFILEHEADER) + sizeof header + pixels.size()), 0, 0,
-                          sizeof(BITMAPFILEHEADER) + sizeof header};
-    const std::string path = std::string(folder) + "/" + name + ".bmp";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(&file, sizeof file, 1, f);
-        std::fwrite(&header, sizeof header, 1, f);
-        std::fwrite(pixels.data(), 1, pixels.size(), f);
-        std::fclose(f);
-    }
 }
 
 std::u16string dialogText(HWND dialog, int id) {
@@ -74,13 +62,6 @@ std::vector<std::u16string> listTexts(List2& list) {
     std::vector<std::u16string> texts;
     for (const ListItem2& item : list.model().items) texts.push_back((item.checked ? u"" : u"-") + list.itemText(item));
     return texts;
-}
-
-std::vector<int32_t> hiddenRows(CDataCore& model) {
-    std::vector<int32_t> rows;
-    for (int32_t r = 1; r < model.rowCount(); ++r)
-        if (model.cellAt(r, 0).flag == 1) rows.push_back(r);
-    return rows;
 }
 
 std::u16string tempFile(const char16_t* name) {
