@@ -19,14 +19,16 @@ TEST(FilterPopupPlace, UnderTheCellOrAboveItNeverLeftOfTheScreen) {
         PopupPlace expected;
     };
     // A 246 × 414 pop-up on a screen 768 high with a 23-pixel caption: it fits below down to 791.
+    // The cells are 18 pixels high.
     const Case cases[] = {
         {"below, right-aligned", 500, 100, {254, 101}},
         {"still fits", 500, 376, {254, 377}},
-        {"too low: above", 500, 378, {254, 378 + 1 - 415}},
+        {"too low: above the cell", 500, 378, {254, 378 - 17 - 1 - 414}},
         {"left edge", 200, 100, {0, 101}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(placeFilterPopup(c.cellRight, c.cellBottom, 246, 414, 768, 23), c.expected) << c.name;
+        EXPECT_EQ(placeFilterPopup(c.cellBottom - 17, c.cellRight, c.cellBottom, 246, 414, 768, 23), c.expected)
+            << c.name;
 }
 
 TEST(FilterPopupConditions, TwelveNamesInTheirOrder) {

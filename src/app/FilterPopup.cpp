@@ -19,10 +19,11 @@ const std::vector<std::u16string>& filterConditionNames() {
     return names;
 }
 
-PopupPlace placeFilterPopup(int32_t cellRight, int32_t cellBottom, int32_t popupWidth, int32_t popupHeight,
+PopupPlace placeFilterPopup(int32_t cellTop, int32_t cellRight, int32_t cellBottom, int32_t popupWidth, int32_t popupHeight,
                             int32_t screenHeight, int32_t captionHeight) {
     PopupPlace place{cellRight - popupWidth, cellBottom + 1};
-    if (place.top + popupHeight > screenHeight + captionHeight) place.top -= popupHeight + 1;
+    // Above, it must not cover the cell whose button opened it.
+    if (place.top + popupHeight > screenHeight + captionHeight) place.top = cellTop - 1 - popupHeight;
     if (place.left < 0) place.left = 0;
     return place;
 }

@@ -24,13 +24,13 @@ const std::vector<std::u16string>& filterConditionNames();
 // The condition chosen when the pop-up opens: contains.
 constexpr int kInitialFilterCondition = 6;
 
-// The pop-up's top left on the screen: right-aligned under the header cell, or above it when it
-// would run off the bottom of the screen; never left of the screen.
+// The pop-up's top left on the screen: right-aligned under the header cell, or just above the cell
+// when it would run off the bottom of the screen; never left of the screen.
 struct PopupPlace {
     int32_t left = 0, top = 0;
     bool operator==(const PopupPlace&) const = default;
 };
-PopupPlace placeFilterPopup(int32_t cellRight, int32_t cellBottom, int32_t popupWidth, int32_t popupHeight,
+PopupPlace placeFilterPopup(int32_t cellTop, int32_t cellRight, int32_t cellBottom, int32_t popupWidth, int32_t popupHeight,
                             int32_t screenHeight, int32_t captionHeight);
 
 // Where the value list goes inside the pop-up's client area.

@@ -64,11 +64,12 @@ void FilterPopupWindow::place() {
     GridView& view = mGrid.view();
     const int32_t row = mPopup->headerRow(), column = mPopup->column();
     const ScreenRect cell = view.toScreen(view.paneOfCell(row, column), view.cellRect(row, column));
-    POINT corner{cell.right, cell.bottom};
+    POINT top{cell.right, cell.top}, corner{cell.right, cell.bottom};
+    ClientToScreen(mGrid.window(), &top);
     ClientToScreen(mGrid.window(), &corner);
     RECT box{};
     GetWindowRect(mDialog, &box);
-    const PopupPlace at = placeFilterPopup(corner.x, corner.y, box.right - box.left, box.bottom - box.top,
+    const PopupPlace at = placeFilterPopup(top.y, corner.x, corner.y, box.right - box.left, box.bottom - box.top,
                                            GetSystemMetrics(SM_CYFULLSCREEN), GetSystemMetrics(SM_CYCAPTION));
     SetWindowPos(mDialog, nullptr, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
