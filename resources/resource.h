@@ -182,6 +182,7 @@
 #define IDC_FILTER_CONDITION    1026 /* drop-down list */
 #define IDC_FILTER_TEXT         1003 /* edit */
 #define IDC_FILTER_CLEAR        1025 /* "X" */
+#define IDC_FILTER_VALUE_LIST   2400 /* the value list, made by the program */
 /* IDOK "确定", IDCANCEL "取消" */
 
 /* About box (103): icon IDI_SMALL, one text line, IDOK. */

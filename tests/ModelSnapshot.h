@@ -27,3 +27,11 @@ inline uint64_t refCount(const CDataCore& m, TextKey key) {
     auto stored = m.findText(key);
     return stored ? TextPool::countOf(*stored) : 0;
 }
+
+// The rows whose system cell carries the hidden flag, in order.
+inline std::vector<int32_t> hiddenRows(const CDataCore& m) {
+    std::vector<int32_t> rows;
+    for (int32_t r = 1; r < m.rowCount(); ++r)
+        if (m.cellAt(r, 0).flag == 1) rows.push_back(r);
+    return rows;
+}

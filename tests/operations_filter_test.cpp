@@ -48,12 +48,6 @@ struct FilterTest : ::testing::Test {
         run(applyFilterChoice(model, Selection{}, headerRow, column, collected, shown));
     }
 
-    std::vector<int32_t> hiddenRows() {
-        std::vector<int32_t> rows;
-        for (int32_t r = 1; r < model.rowCount(); ++r)
-            if (model.cellAt(r, 0).flag == 1) rows.push_back(r);
-        return rows;
-    }
 };
 
 TEST_F(FilterTest, TheMenuCommandSetsButtonsOverFilledColumnsAndRemovesThem) {
@@ -116,17 +110,17 @@ TEST_F(FilterTest, UncheckedValuesHideTheirRowsAndShowAsUncheckedAfterwards) {
     const ModelSnapshot before(model);
     const FilterState stateBefore = model.filterState();
     untick(1, 1, {"b"});
-    EXPECT_EQ(hiddenRows(), (std::vector<int32_t>{3, 5}));
+    EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{3, 5}));
     EXPECT_EQ(listed(collectValues(model, 1, 1), 1),
               (std::vector<std::string>{"-全选 ( 3 / 5 )", "a ( 2, 40.00% )", "-b ( 2, 40.00% )", "c ( 1, 20.00% )"}));
     manager.undo();
     EXPECT_EQ(ModelSnapshot(model), before);
     EXPECT_EQ(model.filterState(), stateBefore);
     manager.redo();
-    EXPECT_EQ(hiddenRows(), (std::vector<int32_t>{3, 5}));
+    EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{3, 5}));
     // Ticking everything again shows the rows.
     untick(1, 1, {});
-    EXPECT_TRUE(hiddenRows().empty());
+    EXPECT_TRUE(hiddenRows(model).empty());
 }
 
 TEST_F(FilterTest, AConditionNarrowsTheListAndOkHidesWhatItLeftOut) {
@@ -142,7 +136,7 @@ TEST_F(FilterTest, AConditionNarrowsTheListAndOkHidesWhatItLeftOut) {
     EXPECT_EQ(listed(shown, 1).size(), 5u);  // select all, Alpha, beta, gamma, delta
     for (const ValueItem& item : shown) EXPECT_TRUE(item.checked);
     run(applyFilterChoice(model, Selection{}, 1, 1, collected, shown));
-    EXPECT_EQ(hiddenRows(), (std::vector<int32_t>{5}));
+    EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{5}));
 
     applyCondition(model, 1, collected, int(FilterCondition::Greater), u"10", shown);
     EXPECT_EQ(shown.size(), 2u);  // select all and 12
@@ -181,15 +175,15 @@ TEST_F(FilterTest, RowsHiddenByAnotherColumnStayOutOfTheList) {
     fillCells(model, {{"k", "v"}, {"a", "1"}, {"b", "2"}, {"a", "3"}, {"c", "4"}});
     run(toggleFilter(model, singleCell(1, 1)));
     untick(1, 1, {"a"});
-    EXPECT_EQ(hiddenRows(), (std::vector<int32_t>{2, 4}));
+    EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{2, 4}));
     EXPECT_EQ(listed(collectValues(model, 1, 2), 2),
               (std::vector<std::string>{"全选 ( 2 / 2 )", "2 ( 1, 50.00% )", "4 ( 1, 50.00% )"}));
     untick(1, 2, {"4"});
-    EXPECT_EQ(hiddenRows(), (std::vector<int32_t>{2, 4, 5}));
+    EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{2, 4, 5}));
     // This column's own hidden rows are in its list; clearing the first column's choice shows its rows.
     EXPECT_EQ(collectValues(model, 1, 2)[0].count, 2u);
     untick(1, 1, {});
-    EXPECT_EQ(hiddenRows(), (std::vector<int32_t>{5}));
+    EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{5}));
 }
 
 TEST_F(FilterTest, RemovingTheFilterShowsRowsThatWereAlsoHiddenByHand) {
@@ -202,7 +196,7 @@ TEST_F(FilterTest, RemovingTheFilterShowsRowsThatWereAlsoHiddenByHand) {
     model.setFlag(3, 0, 1);        // hidden by hand, not by the filter
     EXPECT_EQ(collectValues(model, 1, 1).size(), 2u);  // select all and a: b's row is hidden by hand
     run(toggleFilter(model, singleCell(1, 1)));
-    EXPECT_EQ(hiddenRows(), (std::vector<int32_t>{3}));
+    EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{3}));
 }
 
 TEST_F(FilterTest, AColumnWhoseFilterIsGoneMakesOkDoNothing) {
@@ -227,7 +221,7 @@ TEST_F(FilterTest, ABlockFilterLooksOnlyAtTheRowsBelowItsHeaderInsideTheBlock) {
     EXPECT_EQ(listed(collectValues(model, 2, 1), 1),
               (std::vector<std::string>{"全选 ( 2 / 3 )", "a ( 2, 66.67% )", "b ( 1, 33.33% )"}));
     untick(2, 1, {"a"});
-    EXPECT_EQ(hiddenRows(), (std::vector<int32_t>{3, 5}));
+    EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{3, 5}));
 }
 
 TEST_F(FilterTest, TheFilterIsSavedWithTheNativeFile) {

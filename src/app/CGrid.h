@@ -21,6 +21,8 @@
 
 class ScriptPainter;
 class ScriptSession;
+class FilterPopupWindow;
+class FindDialogWindows;
 
 class CGrid {
 public:
@@ -68,6 +70,19 @@ public:
     // Puts the input method's composition window below the selected block.
     void placeComposition();
 
+    // The filter (FilterPopup_win32.cpp): the menu command, and the pop-up under a column's filter
+    // button; the open pop-up's window (null when none).
+    void toggleFilter();
+    void openFilterPopup(int column);
+    void closeFilterPopup();
+    HWND filterPopupWindow() const;
+    // Find and replace (FindDialogs_win32.cpp): a menu command, key or dialog button of theirs; the
+    // find or the replace dialog (null until first shown).
+    void onFindCommand(int id);
+    HWND findDialog(bool replace) const;
+    // Keys of the modeless dialogs (Tab, Enter) go to them.
+    bool isModelessDialogMessage(MSG* msg);
+
 private:
     void invalidate();
     void createCellEditor();
@@ -99,8 +114,6 @@ private:
     void copySelection();
     void cutSelection();
     void pasteClipboard();
-    // A click on the filter button of a column.
-    void onFilterButton(int column);
     // The selection figures in the title (SelectionStatistics): a mouse selection restarts the worker;
     // anything that changes the table stops it first, so that it never reads a table being changed.
     void restartStatistics();
@@ -134,6 +147,8 @@ private:
     std::unique_ptr<ScriptSession> mScripts;
     Text2 mCellEditor;
     bool mClosingEditor = false;
+    std::unique_ptr<FilterPopupWindow> mFilterPopup;
+    std::unique_ptr<FindDialogWindows> mFindDialogs;
 };
 
 // Centres a dialog over its owner window.

@@ -1,5 +1,7 @@
 #include "app/CGrid.h"
 
+#include "app/FilterPopupWindow.h"
+#include "app/FindDialogWindows.h"
 #include "app/ScriptPainter.h"
 #include "app/ScriptSession.h"
 #include "app/TableSizeInput.h"
@@ -43,6 +45,8 @@ constexpr std::array kHandledCommands = {
     IDM_SCRIPT_SET_TEXT, IDM_ABOUT,
     IDM_DATA_SORT_ASCENDING, IDM_DATA_SORT_DESCENDING, IDM_DATA_DELETE_DUPLICATES, IDM_SCRIPT_RUN_ALL,
     IDM_SCRIPT_RUN_SELECTED, IDM_HELP_VIEW,
+    IDM_SCRIPT_SET_TEXT, IDM_ABOUT, IDM_DATA_FILTER, IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, IDM_REPLACE,
+    IDM_REPLACE_NEXT, IDM_REPLACE_ALL,
 };
 
 CGrid* gridOf(HWND window) { return reinterpret_cast<CGrid*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
@@ -174,6 +178,7 @@ int CGrid::run(HINSTANCE instance, int showCommand, const std::vector<std::u16st
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (accelerators && TranslateAcceleratorW(msg.hwnd, accelerators, &msg)) continue;
+        if (isModelessDialogMessage(&msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -245,6 +250,13 @@ bool CGrid::onCommand(int id) {
         case IDM_SCRIPT_RUN_SELECTED: runScripts(true); return true;
         case IDM_HELP_VIEW: openHelp(); return true;
         case IDM_ABOUT: showAbout(); return true;
+        case IDM_DATA_FILTER: toggleFilter(); return true;
+        case IDM_FIND:
+        case IDM_FIND_NEXT:
+        case IDM_FIND_PREVIOUS:
+        case IDM_REPLACE:
+        case IDM_REPLACE_NEXT:
+        case IDM_REPLACE_ALL: onFindCommand(id); return true;
         default: return false;
     }
 }

@@ -117,7 +117,7 @@ void CGrid::onButtonUp(POINT screenPoint) {
     const ButtonUpResult result = mInteraction.buttonUp(samePlace);
     if (result.eraseDragLine) invertDragLine(result.rows, line);
     if (result.resize) run(setSizes(mModel, mSelection, result.rows, result.index, result.size));
-    if (result.openFilter) onFilterButton(result.filterColumn);
+    if (result.openFilter) openFilterPopup(result.filterColumn);
     if (result.repaint) invalidate();
 }
 
@@ -137,11 +137,6 @@ void CGrid::onDoubleClick(POINT point) {
         case DoubleClickResult::OpenEditor: openEditor(false); break;
         case DoubleClickResult::Nothing: break;
     }
-}
-
-void CGrid::onFilterButton(int column) {
-    // The filter pop-up of the column opens here.
-    (void)column;
 }
 
 // ---------------------------------------------------------------- the keys

@@ -6,21 +6,24 @@
 #include "operations/TextRanks.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace {
 const std::unordered_set<int32_t> kNoRows;
 
-// Adds one row to the item of its value, or starts that item.
-template <class Key>
-void count(std::unordered_map<Key, size_t>& itemOf, Key key, int32_t row, bool hiddenHere,
-           std::vector<ValueItem>& items) {
-    const auto [it, added] = itemOf.emplace(key, items.size());
-    if (added)
-        items.push_back(ValueItem{!hiddenHere, row, 1, 0});
-    else
-        ++items[it->second].count;
+// One item per distinct key of a list of (key, row) in row order: sorted by key in linear time, so
+// that a column of a million distinct values needs no hash table. Each item's row is the first row
+// with its key; the items come out in key order.
+std::vector<ValueItem> itemsByKey(std::vector<KeyedRow>& cells, const std::unordered_set<int32_t>& hiddenHere) {
+    stableSortByKey(cells);
+    std::vector<ValueItem> items;
+    for (size_t i = 0; i < cells.size();) {
+        size_t end = i + 1;
+        while (end < cells.size() && cells[end].key == cells[i].key) ++end;
+        items.push_back(ValueItem{hiddenHere.count(cells[i].row) == 0, cells[i].row, uint64_t(end - i), 0});
+        i = end;
+    }
+    return items;
 }
 }  // namespace
 
@@ -29,38 +32,40 @@ std::vector<ValueItem> collectValues(const CDataCore& model, int32_t headerRow, 
     const auto found = state.columns.find(cellKey(headerRow, column));
     const std::unordered_set<int32_t>& hiddenHere = found == state.columns.end() ? kNoRows : found->second;
 
-    std::vector<ValueItem> numbers, texts;
-    std::unordered_map<uint64_t, size_t> numberItem;
-    std::unordered_map<TextKey, size_t> textItem;
-    std::vector<TextKey> textKeys;
+    std::vector<KeyedRow> numberCells, textCells;
     uint64_t considered = 0;
     bool anyHiddenHere = false;
     const RowSpan rows = filterDataRows(state, headerRow, model);
     for (int32_t r = rows.first; r <= rows.last && r < model.rowCount(); ++r) {
-        const bool here = hiddenHere.count(r) != 0;
+        const bool here = !hiddenHere.empty() && hiddenHere.count(r) != 0;
         if (isRowHidden(model, r) && !here) continue;
         ++considered;
         anyHiddenHere |= here;
         const CellRecord& cell = model.cellAt(r, column);
         if (cell.kind == uint8_t(CellKind::Integer))
-            count(numberItem, numberOrderKey(double(cell.integer())), r, here, numbers);
+            numberCells.push_back({numberOrderKey(double(cell.integer())), r});
         else if (cell.kind == uint8_t(CellKind::Real))
-            count(numberItem, numberOrderKey(cell.real()), r, here, numbers);
-        else if (cell.kind != uint8_t(CellKind::External)) {
-            const size_t before = texts.size();
-            count(textItem, cell.key(), r, here, texts);
-            if (texts.size() != before) textKeys.push_back(cell.key());
-        }
+            numberCells.push_back({numberOrderKey(cell.real()), r});
+        else if (cell.kind != uint8_t(CellKind::External))
+            textCells.push_back({cell.key(), r});
     }
 
-    // Numbers by value, texts by their text; equal texts under different keys by their first row.
-    auto byNumber = [&](const ValueItem& a, const ValueItem& b) {
-        return numberOrderKey(model.getDouble(a.row, column)) < numberOrderKey(model.getDouble(b.row, column));
-    };
-    std::sort(numbers.begin(), numbers.end(), byNumber);
+    // Numbers come out in their order; texts by their text, equal texts under different keys by
+    // their first row.
+    const std::vector<ValueItem> numbers = itemsByKey(numberCells, hiddenHere);
+    std::vector<ValueItem> byKey = itemsByKey(textCells, hiddenHere);
+    std::vector<KeyedRow> firstRows(byKey.size());
+    for (size_t i = 0; i < byKey.size(); ++i) firstRows[i] = {uint64_t(uint32_t(byKey[i].row)), int32_t(i)};
+    stableSortByKey(firstRows);
+    std::vector<ValueItem> texts(byKey.size());
+    std::vector<TextKey> textKeys(byKey.size());
+    for (size_t i = 0; i < firstRows.size(); ++i) {
+        texts[i] = byKey[size_t(firstRows[i].row)];
+        textKeys[i] = model.cellAt(texts[i].row, column).key();
+    }
     const std::vector<uint32_t> ranks = rankTexts(model, textKeys);
-    std::vector<KeyedRow> textOrder;
-    for (size_t i = 0; i < texts.size(); ++i) textOrder.push_back({uint64_t(ranks[i]), int32_t(i)});
+    std::vector<KeyedRow> textOrder(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) textOrder[i] = {uint64_t(ranks[i]), int32_t(i)};
     stableSortByKey(textOrder);
 
     std::vector<ValueItem> items;

@@ -1,36 +1,81 @@
 #include "operations/TextRanks.h"
 
 #include "operations/PoolText.h"
+#include "operations/RadixSort.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-std::vector<uint32_t> rankTexts(const CDataCore& model, const std::vector<TextKey>& keys) {
-    // Every text once, side by side in one buffer, each code unit as two bytes high byte first: then
-    // a plain byte comparison orders the texts by their code units, shorter prefix first.
-    std::u16string text;
-    std::string buffer;
-    std::vector<std::pair<size_t, size_t>> spans(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        text.clear();
-        appendPoolText(model, keys[i], text);
-        spans[i] = {buffer.size(), text.size() * 2};
-        for (char16_t unit : text) {
-            buffer.push_back(char(unit >> 8));
-            buffer.push_back(char(unit & 0xFF));
-        }
+namespace {
+
+// The texts side by side in one buffer; each one's place in it.
+struct TextSpans {
+    std::u16string buffer;
+    std::vector<std::pair<size_t, size_t>> spans;  // offset, length in code units
+
+    std::u16string_view text(uint32_t i) const {
+        return std::u16string_view(buffer).substr(spans[i].first, spans[i].second);
     }
-    std::vector<std::pair<std::string_view, uint32_t>> byText(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        byText[i] = {std::string_view(buffer).substr(spans[i].first, spans[i].second), uint32_t(i)};
-    std::sort(byText.begin(), byText.end());
+    // Four code units from position depth on, the first one highest; 0 past the end. No stored text
+    // holds a zero unit, so a shorter text sorts before every longer text it begins.
+    uint64_t prefix(uint32_t i, size_t depth) const {
+        uint64_t key = 0;
+        const auto [offset, length] = spans[i];
+        for (size_t k = 0; k < 4; ++k) {
+            key <<= 16;
+            if (depth + k < length) key |= buffer[offset + depth + k];
+        }
+        return key;
+    }
+};
+
+// Sorts order[first, last), whose texts agree on their first depth units: by four units at a time
+// in linear time, then each group that still agrees on them by the next four. Small groups are
+// compared whole.
+void sortTexts(const TextSpans& texts, std::vector<uint32_t>& order, size_t first, size_t last, size_t depth) {
+    if (last - first < 2) return;
+    if (last - first <= 32) {
+        std::sort(order.begin() + ptrdiff_t(first), order.begin() + ptrdiff_t(last), [&](uint32_t a, uint32_t b) {
+            return texts.text(a).substr(std::min(depth, texts.spans[a].second)) <
+                   texts.text(b).substr(std::min(depth, texts.spans[b].second));
+        });
+        return;
+    }
+    std::vector<KeyedRow> keyed(last - first);
+    for (size_t i = first; i < last; ++i) keyed[i - first] = {texts.prefix(order[i], depth), int32_t(order[i])};
+    stableSortByKey(keyed);
+    for (size_t i = first; i < last; ++i) order[i] = uint32_t(keyed[i - first].row);
+    for (size_t i = first; i < last;) {
+        size_t end = i + 1;
+        while (end < last && keyed[end - first].key == keyed[i - first].key) ++end;
+        // A group whose fourth unit is 0 holds texts that all ended: they are equal.
+        if (end - i > 1 && (keyed[i - first].key & 0xFFFF) != 0) sortTexts(texts, order, i, end, depth + 4);
+        i = end;
+    }
+}
+
+}  // namespace
+
+std::vector<uint32_t> rankTexts(const CDataCore& model, const std::vector<TextKey>& keys) {
+    TextSpans texts;
+    texts.spans.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const size_t offset = texts.buffer.size();
+        appendPoolText(model, keys[i], texts.buffer);
+        texts.spans[i] = {offset, texts.buffer.size() - offset};
+    }
+    std::vector<uint32_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+    sortTexts(texts, order, 0, order.size(), 0);
+
     std::vector<uint32_t> ranks(keys.size(), 0);
     uint32_t rank = 0;
-    for (size_t i = 0; i < byText.size(); ++i) {
-        if (byText[i].first.empty()) continue;
-        if (i == 0 || byText[i].first != byText[i - 1].first) ++rank;
-        ranks[byText[i].second] = rank;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const std::u16string_view text = texts.text(order[i]);
+        if (text.empty()) continue;
+        if (i == 0 || text != texts.text(order[i - 1])) ++rank;
+        ranks[order[i]] = rank;
     }
     return ranks;
 }

@@ -113,7 +113,9 @@ TEST_F(MainWindow, MenuGreysWhatHasNoHandler) {
     HMENU menu = GetMenu(window);
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(GetMenuState(menu, IDM_DATA_SORT_ASCENDING, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_TRUE(GetMenuState(menu, IDM_FIND, MF_BYCOMMAND) & MF_GRAYED);
+    for (int id : {IDM_DATA_FILTER, IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, IDM_REPLACE, IDM_REPLACE_NEXT,
+                   IDM_REPLACE_ALL})
+        EXPECT_FALSE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) << id;
     EXPECT_FALSE(GetMenuState(menu, IDM_FILE_SAVE, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_VIEW_FREEZE, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(menu, IDM_EDIT_COPY, MF_BYCOMMAND) & MF_GRAYED);

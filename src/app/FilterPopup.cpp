@@ -1,0 +1,63 @@
+#include "app/FilterPopup.h"
+
+#include "model/CDataCore.h"
+#include "operations/ChoiceLists.h"
+#include "operations/FilterChoice.h"
+#include "operations/FilterCondition.h"
+
+std::optional<int32_t> filterHeaderRowOf(const FilterState& state, int32_t column) {
+    for (const auto& [key, rows] : state.columns)
+        if (cellKeyCol(key) == column) return cellKeyRow(key);
+    return std::nullopt;
+}
+
+const std::vector<std::u16string>& filterConditionNames() {
+    static const std::vector<std::u16string> names = {
+        u"等于", u"不等于", u"大于", u"大于等于", u"小于", u"小于等于",
+        u"包含", u"不包含", u"以开头", u"开头不是", u"以结尾", u"结尾不是",
+    };
+    return names;
+}
+
+PopupPlace placeFilterPopup(int32_t cellTop, int32_t cellRight, int32_t cellBottom, int32_t popupWidth, int32_t popupHeight,
+                            int32_t screenHeight, int32_t captionHeight) {
+    PopupPlace place{cellRight - popupWidth, cellBottom + 1};
+    // Above, it must not cover the cell whose button opened it.
+    if (place.top + popupHeight > screenHeight + captionHeight) place.top = cellTop - 1 - popupHeight;
+    if (place.left < 0) place.left = 0;
+    return place;
+}
+
+std::vector<ListItem2> toListItems(const std::vector<ValueItem>& values) {
+    std::vector<ListItem2> items;
+    items.reserve(values.size());
+    for (const ValueItem& v : values) items.push_back(ListItem2{uint8_t(v.checked ? 1 : 0), 0, v.row, v.count, v.ratio});
+    return items;
+}
+
+std::vector<ValueItem> toValueItems(const std::vector<ListItem2>& items) {
+    std::vector<ValueItem> values;
+    values.reserve(items.size());
+    for (const ListItem2& item : items) values.push_back(ValueItem{item.checked == 1, item.row, item.count, item.ratio});
+    return values;
+}
+
+FilterPopup::FilterPopup(const CDataCore& model, int32_t headerRow, int32_t column)
+    : mHeaderRow(headerRow), mColumn(column), mCollected(collectValues(model, headerRow, column)) {}
+
+std::vector<ListItem2> FilterPopup::listForCondition(const CDataCore& model, int condition, std::u16string_view text,
+                                                     const std::vector<ListItem2>& shown) const {
+    if (condition < 0 || condition >= kFilterConditionCount) return shown;
+    std::vector<ValueItem> values = toValueItems(shown);
+    applyCondition(model, mColumn, mCollected, condition, text, values);
+    return toListItems(values);
+}
+
+std::u16string FilterPopup::itemText(const CDataCore& model, const ListItem2& item) const {
+    return valueItemText(model, mColumn, ValueItem{item.checked == 1, item.row, item.count, item.ratio});
+}
+
+std::unique_ptr<CFilterAction> FilterPopup::apply(CDataCore& model, const Selection& selection,
+                                                  const std::vector<ListItem2>& shown) const {
+    return applyFilterChoice(model, selection, mHeaderRow, mColumn, mCollected, toValueItems(shown));
+}

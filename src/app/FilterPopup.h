@@ -1,0 +1,74 @@
+#pragma once
+// What the filter pop-up decides, apart from its window: the column it filters, the values it
+// collected when it opened, the list it shows after the condition changed, where it goes on the
+// screen and the command its OK builds.
+#include "operations/CFilterAction.h"
+#include "operations/FilterValues.h"
+#include "view/List2Model.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CDataCore;
+struct FilterState;
+
+// The header row of the filter over a column, when that column has a filter.
+std::optional<int32_t> filterHeaderRowOf(const FilterState& state, int32_t column);
+
+// The texts of the condition list, in the order of FilterCondition.
+const std::vector<std::u16string>& filterConditionNames();
+// The condition chosen when the pop-up opens: contains.
+constexpr int kInitialFilterCondition = 6;
+
+// The pop-up's top left on the screen: right-aligned under the header cell, or just above the cell
+// when it would run off the bottom of the screen; never left of the screen.
+struct PopupPlace {
+    int32_t left = 0, top = 0;
+    bool operator==(const PopupPlace&) const = default;
+};
+PopupPlace placeFilterPopup(int32_t cellTop, int32_t cellRight, int32_t cellBottom, int32_t popupWidth, int32_t popupHeight,
+                            int32_t screenHeight, int32_t captionHeight);
+
+// Where the value list goes inside the pop-up's client area.
+struct ListPlace {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+inline ListPlace valueListPlace(int32_t clientWidth, int32_t clientHeight) {
+    return {6, 35, clientWidth - 11, clientHeight - 91};
+}
+
+std::vector<ListItem2> toListItems(const std::vector<ValueItem>& values);
+std::vector<ValueItem> toValueItems(const std::vector<ListItem2>& items);
+
+class FilterPopup {
+public:
+    // Collects the column's values as the filter stands now.
+    FilterPopup(const CDataCore& model, int32_t headerRow, int32_t column);
+
+    int32_t headerRow() const { return mHeaderRow; }
+    int32_t column() const { return mColumn; }
+    const std::vector<ValueItem>& collected() const { return mCollected; }
+
+    // The list to show when the pop-up opens.
+    std::vector<ListItem2> initialList() const { return toListItems(mCollected); }
+    // The list after the condition (-1: none) or its text changed; shown is the list as it stands.
+    std::vector<ListItem2> listForCondition(const CDataCore& model, int condition, std::u16string_view text,
+                                            const std::vector<ListItem2>& shown) const;
+    // Whether OK may be pressed with this list.
+    static bool canApply(const std::vector<ListItem2>& shown) { return shown.size() > 1; }
+    // The text of a list item: the value's text in the column, or the select-all text.
+    std::u16string itemText(const CDataCore& model, const ListItem2& item) const;
+
+    // OK: the command that filters the column by the list's ticks; null while the table is locked.
+    std::unique_ptr<CFilterAction> apply(CDataCore& model, const Selection& selection,
+                                         const std::vector<ListItem2>& shown) const;
+
+private:
+    int32_t mHeaderRow;
+    int32_t mColumn;
+    std::vector<ValueItem> mCollected;
+};

@@ -1,0 +1,123 @@
+#include "CommandFixtures.h"
+#include "ModelSnapshot.h"
+#include "TestFiles.h"
+#include "app/FilterPopup.h"
+#include "commands/iComManag.h"
+#include "operations/CFilterAction.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(FilterPopupPlace, UnderTheCellOrAboveItNeverLeftOfTheScreen) {
+    struct Case {
+        const char* name;
+        int32_t cellRight, cellBottom;
+        PopupPlace expected;
+    };
+    // A 246 × 414 pop-up on a screen 768 high with a 23-pixel caption: it fits below down to 791.
+    // The cells are 18 pixels high.
+    const Case cases[] = {
+        {"below, right-aligned", 500, 100, {254, 101}},
+        {"still fits", 500, 376, {254, 377}},
+        {"too low: above the cell", 500, 378, {254, 378 - 17 - 1 - 414}},
+        {"left edge", 200, 100, {0, 101}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(placeFilterPopup(c.cellBottom - 17, c.cellRight, c.cellBottom, 246, 414, 768, 23), c.expected)
+            << c.name;
+}
+
+TEST(FilterPopupConditions, TwelveNamesInTheirOrder) {
+    const std::vector<std::u16string>& names = filterConditionNames();
+    ASSERT_EQ(names.size(), 12u);
+    EXPECT_EQ(names[0], u"等于");
+    EXPECT_EQ(names[kInitialFilterCondition], u"包含");
+    EXPECT_EQ(names[11], u"结尾不是");
+}
+
+struct FilterPopupTest : ::testing::Test {
+    CDataCore model;
+    iComManag manager;
+
+    void SetUp() override {
+        model.resize(7, 4);
+        fillCells(model, {{"name", "n"}, {"Apple", "1"}, {"pear", "2"}, {"apple", "3"}, {"Plum", "4"}, {"pear", "5"}});
+        manager.execute(toggleFilter(model, singleCell(1, 1)));
+    }
+
+    std::vector<std::string> texts(const FilterPopup& popup, const std::vector<ListItem2>& items) {
+        std::vector<std::string> lines;
+        for (const ListItem2& item : items) lines.push_back((item.checked ? "" : "-") + u8(popup.itemText(model, item)));
+        return lines;
+    }
+
+};
+
+TEST_F(FilterPopupTest, TheHeaderRowOfAFilteredColumn) {
+    EXPECT_EQ(filterHeaderRowOf(model.filterState(), 1), 1);
+    EXPECT_EQ(filterHeaderRowOf(model.filterState(), 2), 1);
+    EXPECT_EQ(filterHeaderRowOf(model.filterState(), 3), std::nullopt);  // nothing in it: no filter
+}
+
+TEST_F(FilterPopupTest, UntickingInTheListHidesTheValueAndUndoShowsIt) {
+    const FilterPopup popup(model, 1, 1);
+    List2Model list;
+    list.items = popup.initialList();
+    list.onCheck = selectAllRule;
+    list.setClientSize(200, 200);
+    ASSERT_EQ(texts(popup, list.items), (std::vector<std::string>{"全选", "Apple", "Plum", "apple", "pear"}));
+    list.click(6, 16 * 4 + 8, false, false);  // the box of "pear"
+    ASSERT_TRUE(FilterPopup::canApply(list.items));
+    manager.execute(popup.apply(model, Selection{}, list.items));
+    EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{3, 6}));
+    // Opened again, the value and select all are unticked.
+    const FilterPopup again(model, 1, 1);
+    EXPECT_EQ(texts(again, again.initialList()), (std::vector<std::string>{"-全选", "Apple", "Plum", "apple", "-pear"}));
+    manager.undo();
+    EXPECT_TRUE(hiddenRows(model).empty());
+}
+
+TEST_F(FilterPopupTest, TheConditionNarrowsTheListAndOkHidesTheRest) {
+    const FilterPopup popup(model, 1, 1);
+    const std::vector<ListItem2> initial = popup.initialList();
+    struct Case {
+        int condition;
+        std::u16string text;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {6, u"P", {"全选", "Apple", "Plum", "apple", "pear"}},  // contains p, either case
+        {8, u"ap", {"全选", "Apple", "apple"}},
+        {2, u"10", {"全选"}},  // greater than: no value is a number
+        {-1, u"ap", {"全选", "Apple", "Plum", "apple", "pear"}},  // no condition: the list stays
+        {6, u"", {"全选", "Apple", "Plum", "apple", "pear"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<ListItem2> shown = popup.listForCondition(model, c.condition, c.text, initial);
+        EXPECT_EQ(texts(popup, shown), c.listed) << c.condition;
+        EXPECT_EQ(FilterPopup::canApply(shown), c.listed.size() > 1) << c.condition;
+    }
+    manager.execute(popup.apply(model, Selection{}, popup.listForCondition(model, 8, u"ap", initial)));
+    EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{3, 5, 6}));
+}
+
+TEST_F(FilterPopupTest, ListItemsKeepEveryFieldOfTheValues) {
+    const std::vector<ValueItem> values = {{true, 0, 7, 3}, {false, 4, 2, 2.0 / 7}};
+    const std::vector<ListItem2> items = toListItems(values);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].checked, 0);
+    EXPECT_EQ(items[1].selected, 0);
+    const std::vector<ValueItem> back = toValueItems(items);
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(back[i].checked, values[i].checked);
+        EXPECT_EQ(back[i].row, values[i].row);
+        EXPECT_EQ(back[i].count, values[i].count);
+        EXPECT_EQ(back[i].ratio, values[i].ratio);
+    }
+}
+
+}  // namespace
