@@ -10,3 +10,13 @@ class CDataCore;
 // table left empty). bufferUnits, when not 0, sets the input and record buffers to that many units
 // of the file, so that tests and the fuzzer can put buffer boundaries anywhere.
 bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separator, size_t bufferUnits = 0);
+
+struct DelimitedReadOptions {
+    size_t bufferUnits = 0;  // as above
+    // 1 reads on the calling thread only. 0 lets the reader take a helper thread for a big 8-bit
+    // file on a machine with two cores or more; 2 takes one for any 8-bit file with a record
+    // boundary past its middle, however small (tests compare both ways). The table is the same.
+    int threads = 0;
+};
+bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separator,
+                   const DelimitedReadOptions& options);
