@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <random>
 
@@ -46,15 +45,17 @@ const char* const kFields[] = {
     "99999999999999999999", "\"\"", "plain", "中文", "\"unclosed at the end",
 };
 
-// A file of `records` records of 2 to 5 fields (the first has 3: later ones may widen the table),
-// with line feeds or CRLF, made from a seed; `tail` goes at the very end (bytes of another
-// encoding, say).
-std::string makeFile(unsigned seed, int records, const std::string& tail) {
+constexpr int kNeverWider = 1 << 30;
+
+// A file of `records` records of 2 or 3 fields (the first has 3), with line feeds or CRLF, made
+// from a seed. From record `widerFrom` on, every 37th record may have up to 5 fields and widen the
+// table. `tail` goes at the very end (bytes of another encoding, say).
+std::string makeFile(unsigned seed, int records, int widerFrom, const std::string& tail = "") {
     std::mt19937 random(seed);
     std::string out = "id,name,value\n";
     constexpr size_t kKinds = sizeof kFields / sizeof kFields[0] - 1;  // the unclosed field only last
     for (int r = 1; r < records; ++r) {
-        const int fields = 2 + static_cast<int>(random() % (r % 37 == 0 ? 4 : 2));
+        const int fields = 2 + static_cast<int>(random() % (r >= widerFrom && r % 37 == 0 ? 4 : 2));
         for (int f = 0; f < fields; ++f) {
             if (f) out += ',';
             out += kFields[random() % kKinds];
@@ -66,9 +67,7 @@ std::string makeFile(unsigned seed, int records, const std::string& tail) {
 
 struct SplitCase {
     const char* name;
-    unsigned seed;
-    int records;
-    std::string tail;
+    std::string content;
 };
 
 class DelimitedSplit : public ::testing::Test {
@@ -78,22 +77,21 @@ protected:
 };
 
 TEST_F(DelimitedSplit, TwoPartsGiveTheTableOfOne) {
+    // One quoted field that holds many line feeds, to span the middle of a file.
+    std::string longField = "\"";
+    for (int i = 0; i < 200; ++i) longField += "line " + std::to_string(i) + "\n";
     const SplitCase cases[] = {
-        {"mixed", 1, 300, ""},
-        {"no final line end", 2, 200, "last,record"},
-        {"unclosed quote at the end", 3, 150, "\"runs\nto the end"},
-        {"ANSI bytes late in the file", 4, 250, "caf\xe9,\xb0\xa1\n"},
-        {"quoted section across the middle", 5, 40, ""},
+        {"same width throughout", makeFile(1, 300, kNeverWider)},
+        {"wider records in the second half", makeFile(2, 300, 200)},
+        {"wider records in both halves", makeFile(3, 300, 30)},
+        {"no final line end", makeFile(4, 200, kNeverWider, "last,record")},
+        {"unclosed quote at the end", makeFile(5, 150, kNeverWider, "\"runs\nto the end")},
+        {"ANSI bytes late in the file", makeFile(6, 250, kNeverWider, "caf\xe9,\xb0\xa1\n")},
+        {"quoted section across the middle",
+         makeFile(7, 20, kNeverWider) + "1," + longField + "\",2\n" + makeFile(8, 20, kNeverWider)},
     };
     for (const SplitCase& c : cases) {
-        std::string content = makeFile(c.seed, c.records, c.tail);
-        if (std::strcmp(c.name, "quoted section across the middle") == 0) {
-            // One quoted field that holds many line feeds spans the middle of the file.
-            std::string longField = "\"";
-            for (int i = 0; i < 200; ++i) longField += "line " + std::to_string(i) + "\n";
-            content = makeFile(6, 20, "") + "1," + longField + "\",2\n" + makeFile(7, 20, "");
-        }
-        const std::u16string path = dir.write("split.csv", content);
+        const std::u16string path = dir.write("split.csv", c.content);
 
         // The file has a boundary to split at, so the two-part reading really happens.
         RecordSource source;
@@ -114,7 +112,7 @@ TEST_F(DelimitedSplit, TwoPartsGiveTheTableOfOne) {
             options.threads = 2;
             ASSERT_TRUE(readDelimited(split, path, u',', options)) << c.name;
             EXPECT_TRUE(TableImage(single) == TableImage(split)) << c.name << ", buffer " << units;
-            EXPECT_GT(single.rowCount(), c.records / 2) << c.name;
+            EXPECT_GT(single.rowCount(), 40) << c.name;
         }
     }
 }
@@ -123,8 +121,8 @@ TEST_F(DelimitedSplit, TwoPartsGiveTheTableOfOne) {
 // records that reading from the start gives from that record on.
 TEST_F(DelimitedSplit, TheMiddleBoundaryStartsARecord) {
     const std::string contents[] = {
-        makeFile(11, 120, ""),
-        makeFile(12, 10, "") + "\"a quoted field\nwith,\nline feeds\"\n" + makeFile(13, 3, ""),
+        makeFile(11, 120, 0),
+        makeFile(12, 10, 0) + "\"a quoted field\nwith,\nline feeds\"\n" + makeFile(13, 3, 0),
     };
     for (const std::string& content : contents) {
         const std::u16string path = dir.write("b.csv", content);
