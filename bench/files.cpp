@@ -9,6 +9,7 @@
 // Hidden mode, used by the benchmark on itself: `--measure-load FILE` opens FILE (a .tvd with the
 // native reader, anything else as CSV) in a fresh process and prints its memory high-water marks.
 
+#include "BenchCsv.h"
 #include "BenchRandom.h"
 #include "files/DelimitedReader.h"
 #include "files/DelimitedWriter.h"
@@ -115,24 +116,6 @@ std::vector<std::string> makeVocabulary(Random& random) {
     return words;
 }
 
-void appendInteger(std::string& out, int64_t value) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
-
-// A decimal with exactly two places, from a whole number of hundredths ("12345.67", "-0.05").
-void appendHundredths(std::string& out, int64_t hundredths) {
-    if (hundredths < 0) {
-        out.push_back('-');
-        hundredths = -hundredths;
-    }
-    appendInteger(out, hundredths / 100);
-    out.push_back('.');
-    out.push_back(static_cast<char>('0' + hundredths / 10 % 10));
-    out.push_back(static_cast<char>('0' + hundredths % 10));
-}
-
 const char* const kHeader = "id,quantity,price,amount,product,city,category,stock\n";
 
 // One data line: three integer columns, two decimal columns and three text columns.
@@ -156,33 +139,11 @@ void appendRow(std::string& out, int64_t id, Random& random, const std::vector<s
     out.push_back('\n');
 }
 
-// Writes the CSV under a temporary name and renames it when complete, so that a file carrying the
-// final name is always whole.
 bool generateCsv(const fs::path& path, int64_t rows) {
-    const fs::path partial = path.string() + ".part";
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(partial.c_str(), "wb"), &std::fclose);
-    if (!file) return false;
     Random random(0x7ab5a9e);
     const std::vector<std::string> words = makeVocabulary(random);
-    std::string block = kHeader;
-    block.reserve(kBlockBytes + 256);
-    bool ok = true;
-    for (int64_t id = 1; ok && id <= rows; ++id) {
-        appendRow(block, id, random, words);
-        if (block.size() >= kBlockBytes) {
-            ok = std::fwrite(block.data(), 1, block.size(), file.get()) == block.size();
-            block.clear();
-        }
-    }
-    ok = ok && std::fwrite(block.data(), 1, block.size(), file.get()) == block.size();
-    ok = std::fclose(file.release()) == 0 && ok;
-    std::error_code error;
-    if (ok) fs::rename(partial, path, error);
-    if (!ok || error) {
-        fs::remove(partial, error);
-        return false;
-    }
-    return true;
+    return writeCsvInBlocks(path, kHeader, rows,
+                            [&](std::string& block, int64_t id) { appendRow(block, id, random, words); });
 }
 
 // The byte count of a finished CSV is kept beside it: a file of any other size is not reused.

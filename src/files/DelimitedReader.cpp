@@ -3,10 +3,13 @@
 #include "files/RecordSource.h"
 #include "model/CDataCore.h"
 #include "model/NumberText.h"
+#include "model/TextTally.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 // Numbers are recognised on the raw units: a number is ASCII in every encoding, and anything else
@@ -39,6 +42,87 @@ void storeRecord(CDataCore& model, RecordSource& source, int32_t row, std::u16st
 }
 
 namespace {
+// Makes an empty record a number's when the bytes are one.
+bool numberRecord(std::string_view bytes, CellRecord& record) {
+    int64_t integer;
+    double real;
+    switch (parseNumber(bytes, integer, real)) {
+        case NumberClass::Integer:
+            record.kind = uint8_t(CellKind::Integer);
+            record.setInteger(integer);
+            return true;
+        case NumberClass::Decimal:
+            record.kind = uint8_t(CellKind::Real);
+            record.setReal(real);
+            return true;
+        case NumberClass::Text: break;
+    }
+    return false;
+}
+
+// Stores records in the rows of a table being loaded, each row still empty. Numbers are recognised
+// on the raw units: a number is ASCII in every encoding, and anything else decodes to text anyway.
+class RecordStorer {
+public:
+    explicit RecordStorer(CDataCore& model) : mModel(model) {}
+
+    void store(RecordSource& source, int32_t row) {
+        if (source.isWide())
+            storeWide(source, row);
+        else
+            storeBytes(source, row);
+    }
+
+private:
+    struct PendingText {
+        size_t field;
+        TextKey firstKey;
+        bool ascii;
+    };
+
+    // An 8-bit record is built whole and written into its row at once. Its texts are looked up in
+    // three rounds (the pool's slots asked for, then its entries, then the texts interned), so that
+    // the memory waits of a record's texts overlap instead of following one another.
+    void storeBytes(RecordSource& source, int32_t row) {
+        const size_t n = source.fieldCount();
+        mCells.assign(n, CellRecord{});
+        mPending.clear();
+        for (size_t i = 0; i < n; ++i) {
+            std::string_view bytes = source.fieldBytes(i);
+            if (numberRecord(bytes, mCells[i]) || bytes.empty()) continue;  // a number, or an empty cell
+            PendingText text{i, 0, isAscii(bytes)};  // ASCII reads the same in UTF-8 and every ANSI code page
+            if (text.ascii) {
+                text.firstKey = asciiFirstKey(bytes.data(), bytes.size());
+            } else {
+                if (mDecoded.size() < n) mDecoded.resize(n);
+                source.fieldText(i, mDecoded[i]);
+                text.firstKey = firstKeyOf(mDecoded[i]);
+            }
+            mModel.prefetchText(text.firstKey);
+            mPending.push_back(text);
+        }
+        for (const PendingText& text : mPending) mModel.prefetchTextEntry(text.firstKey);
+        for (const PendingText& text : mPending) {
+            const TextKey key = text.ascii ? mModel.internAsciiText(text.firstKey, source.fieldBytes(text.field))
+                                           : mModel.internText(text.firstKey, mDecoded[text.field]);
+            mCells[text.field].setBits(key);  // kind 0 is a text
+        }
+        mModel.storeFreshCells(row, 1, mCells.data(), n);
+    }
+
+    void storeWide(RecordSource& source, int32_t row) {
+        for (size_t i = 0, n = source.fieldCount(); i < n; ++i) {
+            source.fieldText(i, mText);
+            mModel.setValueText(row, static_cast<int32_t>(i + 1), std::u16string_view(mText));
+        }
+    }
+
+    CDataCore& mModel;
+    std::vector<CellRecord> mCells;
+    std::vector<PendingText> mPending;
+    std::vector<std::u16string> mDecoded;
+    std::u16string mText;
+};
 
 // Room for row `row` when the file holds more records than were counted (it changed between the two
 // passes): half as many rows again, within the 32-bit row numbers.
@@ -50,9 +134,171 @@ void makeRoomForRow(CDataCore& model, int32_t row) {
 
 // A record has more fields than a table has columns.
 bool tooWide(size_t fields) { return fields >= static_cast<size_t>(INT32_MAX); }
+
+// What a helper thread made of the second part of a file: rows [firstRow, nextRow) filled, their
+// texts numbered by its tally; the record that would have gone in nextRow starts at nextOffset.
+struct HelperPart {
+    int32_t firstRow = 0;
+    int32_t nextRow = 0;
+    int64_t nextOffset = 0;
+    bool reachedEnd = false;
+    TextTally texts;
+};
+
+// The helper: reads records from `offset` into rows from part.firstRow on, as long as they fit the
+// table as it was made (a wider record, or more records than counted, stop it: the main thread,
+// which alone may reshape the table, goes on from there) and `stop` is not set.
+void readSecondPart(CDataCore& model, const std::u16string& path, const RecordSource& settled, int64_t offset,
+                    size_t bufferUnits, const std::atomic<bool>& stop, HelperPart& part) {
+    part.nextRow = part.firstRow;
+    part.nextOffset = offset;
+    RecordSource source;
+    if (!source.openAt(path, settled, offset, bufferUnits)) return;
+    std::vector<CellRecord> cells;
+    std::vector<std::pair<size_t, uint64_t>> texts;  // field, hash
+    const size_t columns = static_cast<size_t>(model.colCount());
+    while (!stop.load(std::memory_order_relaxed)) {
+        part.nextOffset = source.position();
+        if (!source.hasMoreRecords()) {
+            part.reachedEnd = true;
+            return;
+        }
+        if (part.nextRow >= model.rowCount()) return;
+        const size_t fields = source.nextRawRecord();
+        if (fields >= columns) return;
+        cells.assign(fields, CellRecord{});
+        texts.clear();
+        // The slots of the record's texts are asked for first, so that their waits overlap.
+        for (size_t i = 0; i < fields; ++i) {
+            std::string_view bytes = source.fieldBytes(i);
+            if (numberRecord(bytes, cells[i]) || bytes.empty()) continue;
+            texts.emplace_back(i, TextTally::hashOf(bytes));
+            part.texts.prefetch(texts.back().second);
+        }
+        for (const auto& [field, hash] : texts) cells[field].setBits(part.texts.add(source.fieldBytes(field), hash) + 1);
+        model.storeFreshCells(part.nextRow++, 1, cells.data(), fields);
+    }
+}
+
+// Hands the helper's texts to the pool, in the order the single-threaded reader would have met
+// them (after every text of the first part), and gives its rows their keys.
+void takeOverTexts(CDataCore& model, const RecordSource& source, const HelperPart& part) {
+    std::vector<TextKey> keys(part.texts.size());
+    const std::vector<uint64_t> uses = part.texts.uses();
+    std::u16string text;
+    for (uint32_t n = 0; n < keys.size(); ++n) {
+        std::string_view bytes = part.texts.bytes(n);
+        if (isAscii(bytes)) {
+            keys[n] = model.internAsciiText(asciiFirstKey(bytes.data(), bytes.size()), bytes, uses[n]);
+        } else {
+            source.decodeBytes(bytes, text);
+            keys[n] = model.internText(firstKeyOf(text), text, uses[n]);
+        }
+    }
+    model.resolveTextNumbers(part.firstRow, part.nextRow, keys);
+}
+
+// Whether to read in two parts: a file of many records on a machine with a second core, or any
+// file when asked for two threads.
+bool worthSplitting(const DelimitedReadOptions& options, const RecordSource& source, int64_t records) {
+    if (options.threads == 1 || source.isWide()) return false;
+    if (options.threads >= 2) return true;
+    return records >= 200000 && std::thread::hardware_concurrency() >= 2;
+}
+
+// Steps of the progress report while the rows fill: 10 to 99 over the records.
+class RowProgress {
+public:
+    RowProgress(CDataCore& model, int64_t records) : mModel(model), mStep(records / 90) {}
+    void rowDone(int32_t row) {
+        if (mStep > 0 && row % mStep == 0) mModel.reportProgressStep(mProgress++);
+    }
+
+private:
+    CDataCore& mModel;
+    int64_t mStep;
+    int64_t mProgress = 10;
+};
+
+// This thread's part of a split read: the records after the first one, up to the boundary where
+// the helper started, into the rows up to lastRow. It stops before a record wider than the table
+// (only once the helper is done may the table change shape). Returns the last row filled;
+// `aligned` tells that it ended exactly at the boundary and the row before the helper's first.
+int32_t readFirstPart(CDataCore& model, RecordSource& source, RecordStorer& storer, int64_t boundary,
+                      int32_t lastRow, RowProgress& progress, bool& aligned) {
+    aligned = false;
+    int32_t row = 1;
+    while (source.hasMoreRecords()) {
+        const int64_t at = source.position();
+        if (at >= boundary || row == lastRow) {
+            aligned = at == boundary && row == lastRow;
+            return row;
+        }
+        if (static_cast<int64_t>(source.nextRawRecord()) >= model.colCount()) {
+            source.seek(at);  // read again once the table may widen
+            return row;
+        }
+        storer.store(source, ++row);
+        progress.rowDone(row);
+    }
+    return row;
+}
+
+// Reads the records after the first in two parts at once: a helper thread from the boundary that
+// the counting pass found past the middle, this thread up to it. Returns the last row filled; the
+// source is left where the records not yet read begin (anything the helper could not take: a wider
+// record, more records than counted, or everything after the boundary when this thread found the
+// file other than counted).
+int32_t readInTwoParts(CDataCore& model, const std::u16string& path, RecordSource& source, RecordStorer& storer,
+                       size_t bufferUnits, int64_t boundary, int64_t boundaryRecord, RowProgress& progress) {
+    HelperPart part;
+    part.firstRow = static_cast<int32_t>(boundaryRecord + 1);
+    std::atomic<bool> stop{false};
+    bool helperFailed = false;
+    std::thread helper([&] {
+        try {
+            readSecondPart(model, path, source, boundary, bufferUnits, stop, part);
+        } catch (...) {
+            helperFailed = true;  // out of memory: this thread reads its part again
+        }
+    });
+    // However this thread leaves, the helper is stopped and joined first.
+    struct Joiner {
+        std::thread& thread;
+        std::atomic<bool>& stop;
+        ~Joiner() {
+            stop = true;
+            if (thread.joinable()) thread.join();
+        }
+    } joiner{helper, stop};
+    bool aligned = false;
+    int32_t row = readFirstPart(model, source, storer, boundary, part.firstRow - 1, progress, aligned);
+    if (!aligned) stop = true;
+    helper.join();
+    if (!aligned || helperFailed) {
+        model.forgetRows(part.firstRow, part.nextRow);
+        return row;
+    }
+    try {
+        takeOverTexts(model, source, part);
+    } catch (...) {
+        model.forgetRows(part.firstRow, part.nextRow);  // no half-resolved rows
+        throw;
+    }
+    source.seek(part.nextOffset);
+    return part.nextRow - 1;
+}
 }  // namespace
 
 bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separator, size_t bufferUnits) {
+    DelimitedReadOptions options;
+    options.bufferUnits = bufferUnits;
+    return readDelimited(model, path, separator, options);
+}
+
+bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separator,
+                   const DelimitedReadOptions& options) {
+    const size_t bufferUnits = options.bufferUnits;
     RecordSource source;
     if (!source.open(path, separator, bufferUnits ? bufferUnits : RecordSource::kRecordUnits, bufferUnits))
         return false;
@@ -82,12 +328,15 @@ bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separa
     model.setTextFormat(TextFileFormat{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed});
     if (tooWide(fields)) return fail(true);
     model.resize(static_cast<int32_t>(records + 1), static_cast<int32_t>(fields + 1));
-    std::u16string text;
-    storeRecord(model, source, 1, text);
+    RecordStorer storer(model);
+    storer.store(source, 1);
 
-    const int64_t step = records / 90;
-    int64_t progress = 10;
+    RowProgress progress(model, records);
     int32_t row = 1;
+    int64_t boundary = 0, boundaryRecord = 0;
+    if (worthSplitting(options, source, records) && source.middleBoundary(boundary, boundaryRecord) &&
+        boundaryRecord >= 2 && boundaryRecord < records)
+        row = readInTwoParts(model, path, source, storer, bufferUnits, boundary, boundaryRecord, progress);
     while (source.hasMoreRecords()) {
         // More records than were counted (the file grew between the passes) get rows of their
         // own, as far as a table has rows.
@@ -98,8 +347,8 @@ bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separa
         makeRoomForRow(model, row);
         if (static_cast<int64_t>(fields) >= model.colCount())
             model.resize(model.rowCount(), static_cast<int32_t>(fields + 1));
-        storeRecord(model, source, row, text);
-        if (step > 0 && row % step == 0) model.reportProgressStep(progress++);
+        storer.store(source, row);
+        progress.rowDone(row);
     }
     // Fewer records than counted (the file changed between the passes) leave no empty rows behind.
     if (row + 1 != model.rowCount()) model.resize(row + 1, model.colCount());

@@ -14,3 +14,13 @@ class RecordSource;
 bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separator, size_t bufferUnits = 0);
 // Stores the fields of the source's current (raw) record in one row, numbers as numbers.
 void storeRecord(CDataCore& model, RecordSource& source, int32_t row, std::u16string& text);
+
+struct DelimitedReadOptions {
+    size_t bufferUnits = 0;  // as above
+    // 1 reads on the calling thread only. 0 lets the reader take a helper thread for a big 8-bit
+    // file on a machine with two cores or more; 2 takes one for any 8-bit file with a record
+    // boundary past its middle, however small (tests compare both ways). The table is the same.
+    int threads = 0;
+};
+bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separator,
+                   const DelimitedReadOptions& options);

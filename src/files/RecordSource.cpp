@@ -133,15 +133,54 @@ void RecordSource::rewind() {
         return;
     }
     if (!mFile) return;
-    platform::seekTo(mFile, static_cast<int64_t>(mStartOffset));
+    seek(static_cast<int64_t>(mStartOffset));
+}
+
+void RecordSource::seek(int64_t offset) {
+    if (!mFile) return;
+    platform::seekTo(mFile, offset);
     mPos = mFill = 1;  // not exhausted; the next unit refills the buffer
+    // position() is the buffer's offset plus mPos units: until the refill, that is `offset`.
+    mBufferOffset = offset - static_cast<int64_t>(mUnitSize);
+    mNextReadOffset = offset;
     mRecordLength = 0;
     mLineEnd = LineEnd::None;
+}
+
+bool RecordSource::openAt(const std::u16string& path, const RecordSource& settled, int64_t offset,
+                          size_t bufferUnits) {
+    if (!settled.mFile || !open(path, settled.mSeparator, bufferUnits ? bufferUnits : kRecordUnits, bufferUnits))
+        return false;
+    if (mUnitSize != settled.mUnitSize) {  // the file changed under us
+        close();
+        return false;
+    }
+    mKind = settled.mKind;
+    mStartOffset = settled.mStartOffset;
+    setByteClasses();
+    seek(offset);
+    return true;
+}
+
+bool RecordSource::middleBoundary(int64_t& offset, int64_t& recordIndex) const {
+    if (mBoundaryOffset < 0) return false;
+    offset = mBoundaryOffset;
+    recordIndex = mBoundaryRecord;
+    return true;
+}
+
+void RecordSource::decodeBytes(std::string_view bytes, std::u16string& out) const {
+    if (mKind == SourceEncoding::Utf8)
+        utf8ToUtf16(bytes, out);
+    else
+        platform::ansiToUtf16(bytes, out);
 }
 
 bool RecordSource::refill() {
     size_t bytes = std::fread(mInput, 1, mInputUnits * mUnitSize, mFile);  // a read error ends the input
     size_t units = bytes / mUnitSize;
+    mBufferOffset = mNextReadOffset;
+    mNextReadOffset += static_cast<int64_t>(bytes);
     if (mCheckingUtf8) mUtf8.feed(reinterpret_cast<const unsigned char*>(mInput), bytes);
     if (mUnitSize == 2 && mKind == SourceEncoding::Utf16Be) {
         auto* u = reinterpret_cast<uint16_t*>(mInput);
@@ -503,8 +542,8 @@ std::u16string_view RecordSource::fieldUnits(size_t i) const {
 
 void RecordSource::fieldText(size_t i, std::u16string& out) const {
     switch (*mKind) {
-        case SourceEncoding::Utf8: utf8ToUtf16(fieldBytes(i), out); break;
-        case SourceEncoding::Ansi: platform::ansiToUtf16(fieldBytes(i), out); break;
+        case SourceEncoding::Utf8:
+        case SourceEncoding::Ansi: decodeBytes(fieldBytes(i), out); break;
         default: out.assign(fieldUnits(i)); break;
     }
 }
@@ -530,6 +569,15 @@ int64_t RecordSource::countRecords(int64_t every, const std::function<bool(int64
         if (mUnitSize == 2) readRecordLine<uint16_t, false>();
         else readRecordLine<uint8_t, false>();
     };
+    // The first record boundary past the middle of the file is kept for readers that split it.
+    mBoundaryOffset = mBoundaryRecord = -1;
+    mMiddle = static_cast<int64_t>(mStartOffset) + (platform::fileSize(mFile) - static_cast<int64_t>(mStartOffset)) / 2;
+    auto noteBoundary = [this](int64_t recordsBefore) {
+        if (mBoundaryOffset < 0 && position() >= mMiddle && hasMoreRecords()) {
+            mBoundaryOffset = position();
+            mBoundaryRecord = recordsBefore;
+        }
+    };
     int64_t count = 0;
     int64_t nextReport = every > 0 ? every : INT64_MAX;
     bool stopped = false;
@@ -540,6 +588,7 @@ int64_t RecordSource::countRecords(int64_t every, const std::function<bool(int64
             readOne();
             ++count;
         }
+        noteBoundary(count);
         if (count >= nextReport && keepCounting) {
             nextReport = (count / every + 1) * every;
             if (!keepCounting(count)) {

@@ -106,6 +106,22 @@ public:
     // The record buffer's current capacity in units (it grows for longer records).
     size_t recordCapacity() const { return mRecordCapacity; }
 
+    // ---- reading a file in parts (8-bit and 16-bit text sources)
+    // The file offset, in bytes, of the next unit to be read: after a whole record, where the next
+    // one starts.
+    int64_t position() const { return mBufferOffset + static_cast<int64_t>(mPos * mUnitSize); }
+    // A record boundary near the middle of the file that the last counting pass went through (and
+    // so knows to lie outside any quoted section): the offset where record `recordIndex` (0 is the
+    // first) starts. False when the pass found none worth splitting at.
+    bool middleBoundary(int64_t& offset, int64_t& recordIndex) const;
+    // Goes on reading at a record boundary that position() or middleBoundary() reported.
+    void seek(int64_t offset);
+    // Opens the same text file as `settled` (whose encoding and separator are settled) to read it
+    // from a record boundary onward, with the given buffer size (0: as open() would choose).
+    bool openAt(const std::u16string& path, const RecordSource& settled, int64_t offset, size_t bufferUnits = 0);
+    // Decodes bytes of an 8-bit source to UTF-16 as fieldText does.
+    void decodeBytes(std::string_view bytes, std::u16string& out) const;
+
 private:
     struct Field {
         size_t start;   // into the record buffer, or into the scratch buffer when unescaped
@@ -148,6 +164,10 @@ private:
     size_t mInputUnits = 0;
     size_t mPos = 0;
     size_t mFill = 1;  // 0 only after a read returned nothing
+    int64_t mBufferOffset = 0;    // the file offset of mInput's first unit
+    int64_t mNextReadOffset = 0;  // the file offset the next refill reads from
+    int64_t mMiddle = -1;         // during a counting pass: the offset to take a boundary after
+    int64_t mBoundaryOffset = -1, mBoundaryRecord = -1;  // what middleBoundary() reports
     LineEnd mLineEnd = LineEnd::None;
     bool mCheckingUtf8 = false;  // during a counting pass: every refill goes through mUtf8
     Utf8Check mUtf8;

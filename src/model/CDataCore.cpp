@@ -34,10 +34,10 @@ void CDataCore::setAttribute(int slot, int64_t value) {
 
 // ---------------------------------------------------------------- text pool
 
-TextKey CDataCore::internText(TextKey firstKey, std::u16string_view text) {
+TextKey CDataCore::internText(TextKey firstKey, std::u16string_view text, uint64_t references) {
     if (text.empty()) return 0;
     int64_t added;
-    TextKey key = mTexts.internUnits(firstKey, text.data(), text.size(), added);
+    TextKey key = mTexts.internUnits(firstKey, text.data(), text.size(), added, references);
     addTextBytes(added);
     return key;
 }
@@ -46,6 +46,14 @@ TextKey CDataCore::internBytes(TextKey firstKey, std::string_view bytes) {
     if (bytes.empty()) return 0;
     int64_t added;
     TextKey key = mTexts.intern(firstKey, bytes.data(), bytes.size(), added);
+    addTextBytes(added);
+    return key;
+}
+
+TextKey CDataCore::internAsciiText(TextKey firstKey, std::string_view ascii, uint64_t references) {
+    if (ascii.empty()) return 0;
+    int64_t added;
+    TextKey key = mTexts.internAscii(firstKey, ascii.data(), ascii.size(), added, references);
     addTextBytes(added);
     return key;
 }
@@ -476,13 +484,7 @@ void CDataCore::setAsciiText(int32_t row, int32_t col, std::string_view ascii) {
     if (!cell) return;
     releaseCell(*cell);
     cell->kind = uint8_t(CellKind::Text);
-    TextKey key = 0;
-    if (!ascii.empty()) {
-        int64_t added;
-        key = mTexts.internAscii(asciiFirstKey(ascii.data(), ascii.size()), ascii.data(), ascii.size(), added);
-        addTextBytes(added);
-    }
-    cell->setBits(key);
+    cell->setBits(internAsciiText(asciiFirstKey(ascii.data(), ascii.size()), ascii));
 }
 
 void CDataCore::setNumber(int32_t row, int32_t col, double value) {
@@ -539,6 +541,29 @@ void CDataCore::setCellRecord(int32_t row, int32_t col, const CellRecord& record
         cell->setBits(savedText.empty() ? 0 : internBytes(saved.key(), savedText));
     else
         cell->setBits(saved.bits());
+}
+
+void CDataCore::storeFreshCells(int32_t row, int32_t firstCol, const CellRecord* records, size_t count) {
+    if (row < 0 || row >= rowCount() || firstCol < 0 || firstCol >= colCount()) return;
+    const size_t room = static_cast<size_t>(colCount() - firstCol);
+    std::memcpy(static_cast<void*>(mDatas[row] + firstCol), records, kRecordBytes * std::min(count, room));
+}
+
+void CDataCore::resolveTextNumbers(int32_t firstRow, int32_t endRow, const std::vector<TextKey>& keys) {
+    const int32_t cols = colCount();
+    for (int32_t r = std::max(firstRow, 0); r < std::min(endRow, rowCount()); ++r) {
+        CellRecord* row = mDatas[r];
+        for (int32_t c = 0; c < cols; ++c) {
+            const uint64_t number = row[c].bits();
+            if (row[c].kind == uint8_t(CellKind::Text) && number != 0 && number <= keys.size())
+                row[c].setBits(keys[number - 1]);
+        }
+    }
+}
+
+void CDataCore::forgetRows(int32_t firstRow, int32_t endRow) {
+    for (int32_t r = std::max(firstRow, 0); r < std::min(endRow, rowCount()); ++r)
+        std::memset(static_cast<void*>(mDatas[r]), 0, rowBytes(colCount()));
 }
 
 void CDataCore::setFlag(int32_t row, int32_t col, uint8_t flag) {

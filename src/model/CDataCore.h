@@ -63,15 +63,19 @@ public:
     void setAttribute(int slot, int64_t value);
 
     // ---- text pool
-    TextKey internText(TextKey firstKey, std::u16string_view text);
+    // Interns a text (0 for an empty one) with `references` references, which the caller owns.
+    TextKey internText(TextKey firstKey, std::u16string_view text, uint64_t references = 1);
     TextKey internBytes(TextKey firstKey, std::string_view bytes);
     void releaseText(TextKey key);
     std::u16string textOf(TextKey key) const;
     std::string_view bytesOf(TextKey key) const;  // the stored bytes without the count
     std::optional<std::string_view> findText(TextKey key) const;  // the stored bytes with the count
     const TextPool& texts() const { return mTexts; }
+    // The same for an ASCII text given as bytes.
+    TextKey internAsciiText(TextKey firstKey, std::string_view ascii, uint64_t references = 1);
     // Ask for pool entries ahead of reading them (hints: nothing changes).
     void prefetchText(TextKey key) const { mTexts.prefetchSlot(key); }
+    void prefetchTextEntry(TextKey key) const { mTexts.prefetchEntry(key); }
     void prefetchRowTexts(int32_t row) const { prefetchTexts(mDatas[row]); }
 
     // ---- structure
@@ -113,6 +117,18 @@ public:
     void setCellRecord(int32_t row, int32_t col, const CellRecord& record, std::string_view savedText);
     // Writes a record whose text reference the caller already holds (used by loaders).
     void setFlag(int32_t row, int32_t col, uint8_t flag);
+    // Loaders: writes records over cells that are still empty, whose text references the records
+    // bring along (from internText and the like). The cells are written without being read first:
+    // a row just made is fresh memory, and a read before the write would fault each page in twice.
+    // Records that would fall outside the table are left out.
+    void storeFreshCells(int32_t row, int32_t firstCol, const CellRecord* records, size_t count);
+    // Loaders whose helper numbered its texts itself (1 for its first, see TextTally): the text
+    // cells of rows [firstRow, endRow) hold such numbers; they get the keys keys[number - 1] that
+    // the loader interned for them, references included.
+    void resolveTextNumbers(int32_t firstRow, int32_t endRow, const std::vector<TextKey>& keys);
+    // Loaders: empties rows [firstRow, endRow) whose records hold no references of the pool (a
+    // helper's unfinished work), so that they count as just made again.
+    void forgetRows(int32_t firstRow, int32_t endRow);
 
     // ---- filter state
     FilterState& filterState() { return mFilter; }

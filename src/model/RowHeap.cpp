@@ -1,5 +1,7 @@
 #include "model/RowHeap.h"
 
+#include "platform/Platform.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -52,7 +54,9 @@ void RowHeap::dropFromBlock(Block* block) {
 
 void* RowHeap::allocRow(size_t bytes) {
     if (!allocationAllowed()) return nullptr;
-    return std::calloc(1, bytes ? bytes : 1);
+    void* row = std::calloc(1, bytes ? bytes : 1);
+    if (row) ++mLooseRows;
+    return row;
 }
 
 bool RowHeap::allocBlock(void** out, size_t count, size_t bytes) {
@@ -60,6 +64,7 @@ bool RowHeap::allocBlock(void** out, size_t count, size_t bytes) {
     // calloc of a large block is served by fresh zero pages, so zeroing costs nothing up front.
     auto* mem = static_cast<char*>(std::calloc(count, bytes));
     if (!mem) return false;
+    platform::adviseLargePages(mem, count * bytes);
     for (size_t i = 0; i < count; ++i) out[i] = mem + i * bytes;
     auto it = std::upper_bound(mBlocks.begin(), mBlocks.end(), mem,
                                [](const char* q, const Block& b) { return q < b.begin; });
@@ -127,12 +132,17 @@ void RowHeap::freeRow(void* row) {
         return;
     }
     std::free(row);
+    --mLooseRows;
 }
 
 void RowHeap::freeAll(void** rows, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        if (rows[i] && !blockOf(rows[i])) std::free(rows[i]);
+    for (size_t i = 0; mLooseRows != 0 && i < count; ++i) {
+        if (rows[i] && !blockOf(rows[i])) {
+            std::free(rows[i]);
+            --mLooseRows;
+        }
     }
+    mLooseRows = 0;
     for (Block& b : mBlocks) std::free(b.begin);
     mBlocks.clear();
 }

@@ -29,7 +29,8 @@ public:
     // kept its old length (rows before it have the new length).
     bool resizeRows(void** rows, size_t count, size_t oldBytes, size_t newBytes, size_t& failedAt);
     void freeRow(void* row);
-    // Frees every row and block at once (the rows must not be used afterwards).
+    // Frees every row and block at once (the rows must not be used afterwards). When every row lies
+    // in a block, that is one free per block: the rows are not visited.
     void freeAll(void** rows, size_t count);
 
     // The row-pointer array: plain heap memory, behind the same failure switch as rows.
@@ -52,4 +53,5 @@ private:
     void dropFromBlock(Block* block);
 
     std::vector<Block> mBlocks;  // sorted by address
+    size_t mLooseRows = 0;       // rows of their own on the heap, outside every block
 };

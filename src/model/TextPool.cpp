@@ -8,9 +8,8 @@ namespace {
 constexpr size_t kCountBytes = 8;
 
 // A blob of `length` stored bytes whose first `copied` bytes come from `source`.
-uint8_t* makeBlob(const void* source, size_t copied, size_t length) {
-    auto* blob = static_cast<uint8_t*>(std::malloc(8 + length));
-    if (!blob) throw std::bad_alloc();
+uint8_t* makeBlob(BlobArena& arena, const void* source, size_t copied, size_t length) {
+    uint8_t* blob = arena.allocate(8 + length);
     uint64_t len = length;
     std::memcpy(blob, &len, 8);
     if (copied) std::memcpy(blob + 8, source, copied);
@@ -24,7 +23,7 @@ void writeCount(uint8_t* blob, uint64_t count) {
 }
 }  // namespace
 
-TextPool::~TextPool() { clear(); std::free(mSlots); }
+TextPool::~TextPool() { std::free(mSlots); }
 
 std::string_view TextPool::view(const Slot& s) {
     uint64_t len;
@@ -88,16 +87,17 @@ TextPool::Slot* TextPool::freeSlotFor(TextKey key) {
 // Probes from firstKey for an entry whose content `equals` accepts, or the first free key, where a
 // new entry's content is written by `fill`.
 template <class Equals, class Fill>
-TextKey TextPool::internWith(TextKey firstKey, size_t contentLength, Equals equals, Fill fill, int64_t& bytesAdded) {
+TextKey TextPool::internWith(TextKey firstKey, size_t contentLength, Equals equals, Fill fill, int64_t& bytesAdded,
+                             uint64_t references) {
     bytesAdded = 0;
     for (TextKey key = firstKey;; ++key) {
         if (key == 0) continue;  // 0 means "no text" and is never an entry
         Slot* s = slotOf(key);
         if (!s) {
             Slot* slot = freeSlotFor(key);
-            uint8_t* blob = makeBlob(nullptr, 0, contentLength + kCountBytes);
+            uint8_t* blob = makeBlob(mBlobs, nullptr, 0, contentLength + kCountBytes);
             fill(blob + 8);
-            writeCount(blob, 1);
+            writeCount(blob, references);
             slot->key = key;
             slot->blob = blob;
             ++mCount;
@@ -106,19 +106,21 @@ TextKey TextPool::internWith(TextKey firstKey, size_t contentLength, Equals equa
         }
         std::string_view v = view(*s);
         if (v.size() == contentLength + kCountBytes && equals(reinterpret_cast<const uint8_t*>(v.data()))) {
-            writeCount(s->blob, countOf(v) + 1);
+            writeCount(s->blob, countOf(v) + references);
             return key;
         }
     }
 }
 
-TextKey TextPool::intern(TextKey firstKey, const void* content, size_t length, int64_t& bytesAdded) {
+TextKey TextPool::intern(TextKey firstKey, const void* content, size_t length, int64_t& bytesAdded,
+                         uint64_t references) {
     return internWith(
         firstKey, length, [&](const uint8_t* stored) { return std::memcmp(stored, content, length) == 0; },
-        [&](uint8_t* dest) { std::memcpy(dest, content, length); }, bytesAdded);
+        [&](uint8_t* dest) { std::memcpy(dest, content, length); }, bytesAdded, references);
 }
 
-TextKey TextPool::internUnits(TextKey firstKey, const char16_t* units, size_t count, int64_t& bytesAdded) {
+TextKey TextPool::internUnits(TextKey firstKey, const char16_t* units, size_t count, int64_t& bytesAdded,
+                              uint64_t references) {
     const size_t bytes = count * 2;
     return internWith(
         firstKey, bytes + 2,
@@ -129,10 +131,11 @@ TextKey TextPool::internUnits(TextKey firstKey, const char16_t* units, size_t co
             std::memcpy(dest, units, bytes);
             dest[bytes] = dest[bytes + 1] = 0;
         },
-        bytesAdded);
+        bytesAdded, references);
 }
 
-TextKey TextPool::internAscii(TextKey firstKey, const char* ascii, size_t count, int64_t& bytesAdded) {
+TextKey TextPool::internAscii(TextKey firstKey, const char* ascii, size_t count, int64_t& bytesAdded,
+                              uint64_t references) {
     return internWith(
         firstKey, count * 2 + 2,
         [&](const uint8_t* stored) {
@@ -147,11 +150,11 @@ TextKey TextPool::internAscii(TextKey firstKey, const char* ascii, size_t count,
             }
             dest[2 * count] = dest[2 * count + 1] = 0;
         },
-        bytesAdded);
+        bytesAdded, references);
 }
 
 void TextPool::eraseSlot(Slot* slot) {
-    std::free(slot->blob);
+    mBlobs.release(slot->blob);
     --mCount;
     // Backward-shift deletion keeps every probe chain unbroken without tombstones.
     size_t hole = static_cast<size_t>(slot - mSlots);
@@ -190,9 +193,9 @@ int64_t TextPool::releaseSlot(Slot* s) {
 
 void TextPool::put(TextKey key, const void* storedBytes, size_t length) {
     if (key == 0) return;
-    uint8_t* blob = makeBlob(storedBytes, length, length);
+    uint8_t* blob = makeBlob(mBlobs, storedBytes, length, length);
     if (Slot* s = slotOf(key)) {
-        std::free(s->blob);
+        mBlobs.release(s->blob);
         s->blob = blob;
         return;
     }
@@ -203,10 +206,10 @@ void TextPool::put(TextKey key, const void* storedBytes, size_t length) {
 }
 
 void TextPool::clear() {
-    for (size_t i = 0; i < mCapacity; ++i) {
-        if (mSlots[i].key != 0) std::free(mSlots[i].blob);
-        mSlots[i].key = 0;
-        mSlots[i].blob = nullptr;
-    }
+    // Everything goes at once: the entries' chunks and the table, without a visit to any entry.
+    mBlobs.clear();
+    std::free(mSlots);
+    mSlots = nullptr;
+    mCapacity = 0;
     mCount = 0;
 }

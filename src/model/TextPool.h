@@ -5,6 +5,7 @@
 // UTF-16LE code units and a two-byte terminator) followed by an 8-byte little-endian reference count.
 // Entries live in an open-addressing table keyed by TextKey; key 0 marks a free slot, which is why
 // key 0 never names an entry.
+#include "model/BlobArena.h"
 #include "model/CellRecord.h"
 
 #include <cstddef>
@@ -39,11 +40,15 @@ public:
 
     // Stores content under the first free key from firstKey upward, or adds a reference to an equal
     // entry on the way. Returns the key; bytesAdded is the (stored length + 8) of a new entry, else 0.
-    TextKey intern(TextKey firstKey, const void* content, size_t length, int64_t& bytesAdded);
+    // `references` references are added at once (a loader that counted a text's uses).
+    TextKey intern(TextKey firstKey, const void* content, size_t length, int64_t& bytesAdded,
+                   uint64_t references = 1);
     // The same for a UTF-16 text, whose stored content is its code units and a zero terminator.
-    TextKey internUnits(TextKey firstKey, const char16_t* units, size_t count, int64_t& bytesAdded);
+    TextKey internUnits(TextKey firstKey, const char16_t* units, size_t count, int64_t& bytesAdded,
+                        uint64_t references = 1);
     // The same for a text of ASCII characters given as bytes (each widened to one code unit).
-    TextKey internAscii(TextKey firstKey, const char* ascii, size_t count, int64_t& bytesAdded);
+    TextKey internAscii(TextKey firstKey, const char* ascii, size_t count, int64_t& bytesAdded,
+                        uint64_t references = 1);
 
     // Drops one reference; returns (stored length + 8) when the entry went away, else 0.
     int64_t release(TextKey key) { return releaseSlot(slotOf(key)); }
@@ -82,7 +87,8 @@ private:
     };
 
     template <class Equals, class Fill>
-    TextKey internWith(TextKey firstKey, size_t contentLength, Equals equals, Fill fill, int64_t& bytesAdded);
+    TextKey internWith(TextKey firstKey, size_t contentLength, Equals equals, Fill fill, int64_t& bytesAdded,
+                       uint64_t references);
     static std::string_view view(const Slot& s);
     static void prefetch(const void* address) {
 #if defined(__GNUC__)
@@ -98,6 +104,7 @@ private:
     void grow();
     void eraseSlot(Slot* slot);
 
+    BlobArena mBlobs;  // the entries' stored bytes
     Slot* mSlots = nullptr;
     size_t mCapacity = 0;  // a power of two, or 0
     size_t mCount = 0;

@@ -27,6 +27,9 @@ void sleepMs(uint32_t ms);
 
 // The computer's physical memory in bytes, or 0 when the system does not say.
 uint64_t physicalMemoryBytes();
+// A hint that a large block about to be filled should be backed by large pages where the system
+// offers them on request: far fewer page faults while it is filled. Changes nothing else.
+void adviseLargePages(void* memory, size_t bytes);
 
 // Files named by UTF-16 paths.
 FILE* openFile(const std::u16string& path, const char* mode);

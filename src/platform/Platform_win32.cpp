@@ -112,6 +112,9 @@ std::string utf16ToAnsi(std::u16string_view text) {
 uint64_t tickCount() { return GetTickCount64(); }
 void sleepMs(uint32_t ms) { Sleep(ms); }
 
+// Large pages on Windows need a privilege that ordinary users lack: nothing to ask for.
+void adviseLargePages(void*, size_t) {}
+
 uint64_t physicalMemoryBytes() {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
