@@ -136,6 +136,28 @@ inline void saveBitmap(HDC dc, HBITMAP bitmap, int w, int h, const char* name) {
     }
 }
 
+// What a window shows on the screen, frame and title included, as saveBitmap writes it: for the
+// dialogs and tool windows a person looks at.
+inline void saveWindowShot(HWND window, const char* name) {
+    if (!std::getenv("TABVANE_SCREENSHOT_DIR") || !window) return;
+    // The window and its controls paint themselves first.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    pumpMessages();
+    RECT box{};
+    GetWindowRect(window, &box);
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, box.left, box.top, SRCCOPY);
+    SelectObject(memory, old);  // a bitmap is read while no device context holds it
+    saveBitmap(memory, bitmap, w, h, name);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
 // What a canvas holds, as saveBitmap writes it.
 inline void saveCanvas(Canvas& canvas, const char* name) {
     const ScreenRect area = canvas.area();

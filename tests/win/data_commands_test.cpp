@@ -52,41 +52,6 @@ private:
     HHOOK mHook;
 };
 
-// Saves what a visible window shows on the screen as a .bmp file in TABVANE_SCREENSHOT_DIR.
-void saveWindowShot(HWND window, const char* name) {
-    const char* folder = std::getenv("TABVANE_SCREENSHOT_DIR");
-    if (!folder) return;
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    pumpMessages();
-    RECT box{};
-    GetWindowRect(window, &box);
-    const int w = box.right - box.left, h = box.bottom - box.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFOHEADER header{sizeof header, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, box.left, box.top, SRCCOPY);
-    GdiFlush();
-    const size_t size = static_cast<size_t>(w) * h * 4;
-    auto* pixels = static_cast<uint8_t*>(bits);
-    for (size_t i = 3; i < size; i += 4) pixels[i] = 255;
-    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof header + size), 0, 0,
-                          sizeof(BITMAPFILEHEADER) + sizeof header};
-    const std::string path = std::string(folder) + "/" + name + ".bmp";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(&file, sizeof file, 1, f);
-        std::fwrite(&header, sizeof header, 1, f);
-        std::fwrite(pixels, 1, size, f);
-        std::fclose(f);
-    }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
-
 std::vector<std::u16string> columnTexts(CDataCore& model, int32_t col, int32_t rows) {
     std::vector<std::u16string> texts;
     for (int32_t r = 1; r <= rows; ++r) texts.push_back(model.getText(r, col));

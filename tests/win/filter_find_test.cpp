@@ -10,27 +10,6 @@
 
 namespace {
 
-// Writes what a window shows on the screen as a .bmp file into TABVANE_SCREENSHOT_DIR when that is
-// set, so that a person can look at the dialogs.
-void saveWindowImage(HWND window, const char* name) {
-    if (!std::getenv("TABVANE_SCREENSHOT_DIR") || !window) return;
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    pumpMessages();
-    RECT box{};
-    GetWindowRect(window, &box);
-    const int w = box.right - box.left, h = box.bottom - box.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, box.left, box.top, SRCCOPY);
-    saveBitmap(memory, bitmap, w, h, name);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
-
 std::u16string dialogText(HWND dialog, int id) {
     wchar_t text[512] = L"";
     GetDlgItemTextW(dialog, id, text, 512);
@@ -112,7 +91,7 @@ TEST_F(FilterAndFind, FilterThroughThePopupHidesRowsAndSurvivesNativeSaveAndOpen
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(listTexts(*list), (std::vector<std::u16string>{u"全选", u"", u"橙子", u"苹果", u"香蕉"}));
     EXPECT_EQ(dialogText(popup, IDC_FILTER_CONDITION), u"包含");
-    saveWindowImage(popup, "filter-popup");
+    saveWindowShot(popup, "filter-popup");
 
     // The condition narrows the list; "X" brings every value back.
     setDialogText(popup, IDC_FILTER_TEXT, L"苹");
@@ -125,7 +104,7 @@ TEST_F(FilterAndFind, FilterThroughThePopupHidesRowsAndSurvivesNativeSaveAndOpen
     SendMessageW(listWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 4 * 16 + 8));
     SendMessageW(listWindow, WM_LBUTTONUP, 0, MAKELPARAM(8, 4 * 16 + 8));
     EXPECT_EQ(listTexts(*list), (std::vector<std::u16string>{u"全选", u"", u"橙子", u"苹果", u"-香蕉"}));
-    saveWindowImage(popup, "filter-popup-unticked");
+    saveWindowShot(popup, "filter-popup-unticked");
     pressButton(popup, IDOK);
     EXPECT_EQ(grid->filterPopupWindow(), nullptr);
     EXPECT_EQ(hiddenRows(grid->model()), (std::vector<int32_t>{3, 6}));
@@ -213,7 +192,7 @@ TEST_F(FilterAndFind, FindNextPreviousAndCountFollowTheSelection) {
     pressButton(find, IDC_FIND_NEXT);  // no wrap: nothing after the last
     EXPECT_EQ(dialogText(find, IDC_FIND_STATUS), u"查找结果：全文查找不到文本 'apple'.");
     EXPECT_EQ(current(), (std::pair<int32_t, int32_t>{250, 20}));
-    saveWindowImage(find, "find-dialog");
+    saveWindowShot(find, "find-dialog");
 
     // The replace dialog takes the find dialog's place with the same options.
     command(IDM_REPLACE);
@@ -248,7 +227,7 @@ TEST_F(FilterAndFind, ReplaceNextReplaceAllAndABadPattern) {
     EXPECT_EQ(m.getText(2, 1), u"a<pl> pie");
     EXPECT_EQ(current(), (std::pair<int32_t, int32_t>{3, 2}));  // on to the next match
     EXPECT_EQ(dialogText(replace, IDC_FIND_STATUS), u"替换结果：替换了1处文本.");
-    saveWindowImage(replace, "replace-dialog");
+    saveWindowShot(replace, "replace-dialog");
 
     // Replace all: one command for every matching cell, its count in the status.
     setDialogText(replace, IDC_FIND_TEXT, L"[A-Z]*p[a-z]*");
@@ -274,7 +253,7 @@ TEST_F(FilterAndFind, ReplaceNextReplaceAllAndABadPattern) {
         EXPECT_EQ(grid->selection().firstRow, before.firstRow);
         EXPECT_EQ(grid->selection().firstCol, before.firstCol);
     }
-    saveWindowImage(replace, "replace-bad-pattern");
+    saveWindowShot(replace, "replace-bad-pattern");
     EXPECT_EQ(grid->commands().undoStack().size(), 1u);  // only the first replacement is left to undo
 }
 

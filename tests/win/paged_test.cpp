@@ -25,28 +25,6 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 
 void press(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
-// Saves a picture of a whole window as the screen shows it (frame and title included) into
-// TABVANE_SCREENSHOT_DIR.
-void saveWindowShot(HWND window, const char* name) {
-    const char* folder = std::getenv("TABVANE_SCREENSHOT_DIR");
-    if (!folder) return;
-    RECT box{};
-    GetWindowRect(window, &box);
-    const int w = box.right - box.left, h = box.bottom - box.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    // What is on the screen, once the window and its controls have painted themselves.
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    BitBlt(memory, 0, 0, w, h, screen, box.left, box.top, SRCCOPY);
-    SelectObject(memory, old);  // a bitmap is read while no device context holds it
-    saveBitmap(memory, bitmap, w, h, name);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
-
 // Runs `step` every 50 ms on this thread, with the dialog of this caption once it is up, until the
 // step returns true; after 60 s the dialog is cancelled so that a test never waits forever.
 class DialogDriver {
