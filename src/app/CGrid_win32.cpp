@@ -188,6 +188,7 @@ int CGrid::run(HINSTANCE instance, int showCommand, const std::vector<std::u16st
 // ---------------------------------------------------------------- commands
 
 bool CGrid::onCommand(int id) {
+    commitOpenEdit();
     stopStatistics();  // commands, undo, open, new and scripts change the table it reads
     const Selection& s = mSelection;
     switch (id) {
@@ -265,6 +266,7 @@ bool CGrid::onCommand(int id) {
 
 void CGrid::onClose() {
     // A save that fails or is cancelled keeps the window open: the edits exist nowhere else.
+    commitOpenEdit();
     if (mDocument.confirmDiscard()) DestroyWindow(mWindow);
 }
 
