@@ -12,14 +12,12 @@
 # With TABVANE_E2E_SHOT_DIR set, the screen with the pop-up and after the filter is saved there.
 # Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -euo pipefail
-exe=$(realpath "$1")
 e2e_name=data_commands_e2e
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-e2e_tools_present || exit 77
 
 printf 'qty,fruit\n7,pear\n3,apple\n10,fig\n3,kiwi\n5,plum\n' >"$work/table.csv"
 printf 'qty,fruit\n3,apple\n3,kiwi\n5,plum\n7,pear\n10,fig\n' >"$work/expected.csv"
-e2e_start "$exe" "$work/table.csv"
+e2e_start "$work/table.csv"
 
 # The Data menu: a click on the first title of the menu bar (just above the grid), then three
 # steps right; its first item is then highlighted.

@@ -1,11 +1,17 @@
 # Shared by the end-to-end scripts (sourced, not run): Tabvane.exe under Wine on a private Xvfb
 # display, driven with real X input through xdotool.
 #
-#   e2e_name=my_check; source tests/e2e/e2e_common.sh
-#   e2e_start path/to/Tabvane.exe path/to/table.csv   # window_id, X, Y, left, top are then set
+#   e2e_name=my_check
+#   source tests/e2e/e2e_common.sh   # with the script's arguments: $1 is Tabvane.exe
+#   e2e_start path/to/table.csv      # window_id, X, Y, left, top and main_title are then set
 #
 # Every wait is for something to appear (a window's title, a colour on the screen, a saved file)
-# and has a deadline. The caller exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+# and has a deadline. Exits 77 (skipped) when Xvfb, xdotool, ImageMagick or python3 is missing.
+
+for tool in Xvfb xdotool import convert python3; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "$e2e_name: $tool is not installed" >&2; exit 77; }
+done
+exe=$(realpath "$1")
 
 work=$(mktemp -d)
 xvfb=""
@@ -22,13 +28,6 @@ e2e_finish() {
   rm -rf "$work"
 }
 trap e2e_finish EXIT
-
-e2e_tools_present() {
-  local tool
-  for tool in Xvfb xdotool import convert python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$e2e_name: $tool is not installed" >&2; return 1; }
-  done
-}
 
 # Saves the screen as TABVANE_E2E_SHOT_DIR/<name>.png when that folder is given.
 shot() {
@@ -123,7 +122,7 @@ cell_y() { echo $((top + 20 + 18 * ($1 - 1) + 9)); }
 # Starts a 1024 × 768 display, the Wine prefix and the program with the file; waits for the window
 # that shows the file and for the grid in it.
 e2e_start() {
-  local exe=$1 file=$2
+  local file=$1
   local repo_root
   repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &

@@ -9,13 +9,11 @@
 # With TABVANE_E2E_SHOT_DIR set, the screen with the selection is saved there.
 # Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -euo pipefail
-exe=$(realpath "$1")
 e2e_name=grid_input_e2e
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-e2e_tools_present || exit 77
 
 printf 'a,b,c,d,e\n1,2,3,,\n4,5,6,,\n' >"$work/table.csv"
-e2e_start "$exe" "$work/table.csv"
+e2e_start "$work/table.csv"
 
 # Row 2 holds 1,2,3 and row 3 4,5,6 with D and E empty: select A2:B3 by dragging, copy, paste at
 # D2, save.
