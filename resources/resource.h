@@ -148,15 +148,6 @@
 #define TABVANE_MENU_IDS_SCRIPT_RUN \
     IDM_SCRIPT_RUN_SELECTED, IDM_SCRIPT_RUN_ALL
 
-/*
- * Commands whose feature is not in the program yet: grey these at start-up
- * and take each group out of this list when its feature lands.
- */
-#define TABVANE_MENU_IDS_NOT_YET_AVAILABLE \
-    TABVANE_MENU_IDS_PAGED_FILES, \
-    TABVANE_MENU_IDS_FILTER, \
-    TABVANE_MENU_IDS_FIND
-
 /* ------------------------------------------------------------------------
  * Dialogs
  * ---------------------------------------------------------------------- */

@@ -67,6 +67,8 @@ public:
     void openEditor(bool startEmpty);
     void commitEdit(int key, const std::u16string& text);
     void cancelEdit();
+    // Stores the text of an open editor before a command or a close replaces or changes the table.
+    void commitOpenEdit();
     // Puts the input method's composition window below the selected block.
     void placeComposition();
 

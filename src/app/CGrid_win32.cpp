@@ -33,20 +33,21 @@ std::u16string decimal(int64_t value) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-// The commands this build carries out; every other menu item is greyed.
+// The commands this build carries out: every item of the menus and every accelerator key but the
+// cell editor's Alt+Enter. An item whose command is not here is greyed.
 constexpr std::array kHandledCommands = {
-    IDM_FILE_NEW, IDM_FILE_OPEN, IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_FILE_PAGED_OPEN, IDM_FILE_APPEND,
+    IDM_FILE_NEW, IDM_FILE_OPEN, IDM_FILE_PAGED_OPEN, IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_FILE_APPEND,
     IDM_FILE_SPLIT, IDM_EXIT,
-    IDM_EDIT_UNDO, IDM_EDIT_REDO, IDM_EDIT_CUT, IDM_EDIT_COPY, IDM_EDIT_PASTE,
-    IDM_EDIT_CLEAR, IDM_EDIT_DELETE, IDM_EDIT_SELECT_ALL, IDM_EDIT_INSERT,
-    IDM_EDIT_INSERT_TWO, IDM_VIEW_RESTORE_SIZES, IDM_VIEW_HIDE, IDM_VIEW_UNHIDE, IDM_VIEW_FREEZE,
-    IDM_VIEW_ZOOM_IN, IDM_VIEW_ZOOM_OUT, IDM_VIEW_GOTO, IDM_DATA_ALTERNATE_ROWS, IDM_DATA_ADD_300_ROWS,
-    IDM_DATA_ADD_26_COLUMNS, IDM_DATA_SET_SIZE, IDM_SCRIPT_SET_EXPRTK, IDM_SCRIPT_SET_TCC, IDM_SCRIPT_SET_PYTHON,
-    IDM_SCRIPT_SET_TEXT, IDM_ABOUT,
-    IDM_DATA_SORT_ASCENDING, IDM_DATA_SORT_DESCENDING, IDM_DATA_DELETE_DUPLICATES, IDM_SCRIPT_RUN_ALL,
-    IDM_SCRIPT_RUN_SELECTED, IDM_HELP_VIEW,
-    IDM_SCRIPT_SET_TEXT, IDM_ABOUT, IDM_DATA_FILTER, IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, IDM_REPLACE,
-    IDM_REPLACE_NEXT, IDM_REPLACE_ALL,
+    IDM_EDIT_UNDO, IDM_EDIT_REDO, IDM_EDIT_CUT, IDM_EDIT_COPY, IDM_EDIT_PASTE, IDM_EDIT_CLEAR, IDM_EDIT_DELETE,
+    IDM_EDIT_SELECT_ALL, IDM_EDIT_INSERT, IDM_EDIT_INSERT_TWO,
+    IDM_VIEW_RESTORE_SIZES, IDM_VIEW_HIDE, IDM_VIEW_UNHIDE, IDM_VIEW_FREEZE, IDM_VIEW_ZOOM_IN, IDM_VIEW_ZOOM_OUT,
+    IDM_VIEW_GOTO,
+    IDM_DATA_FILTER, IDM_DATA_DELETE_DUPLICATES, IDM_DATA_SORT_ASCENDING, IDM_DATA_SORT_DESCENDING,
+    IDM_DATA_ALTERNATE_ROWS, IDM_DATA_ADD_300_ROWS, IDM_DATA_ADD_26_COLUMNS, IDM_DATA_SET_SIZE,
+    IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, IDM_REPLACE, IDM_REPLACE_NEXT, IDM_REPLACE_ALL,
+    IDM_SCRIPT_SET_EXPRTK, IDM_SCRIPT_SET_TCC, IDM_SCRIPT_SET_PYTHON, IDM_SCRIPT_SET_TEXT, IDM_SCRIPT_RUN_SELECTED,
+    IDM_SCRIPT_RUN_ALL,
+    IDM_HELP_VIEW, IDM_ABOUT,
 };
 
 CGrid* gridOf(HWND window) { return reinterpret_cast<CGrid*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
@@ -188,6 +189,7 @@ int CGrid::run(HINSTANCE instance, int showCommand, const std::vector<std::u16st
 // ---------------------------------------------------------------- commands
 
 bool CGrid::onCommand(int id) {
+    commitOpenEdit();
     stopStatistics();  // commands, undo, open, new and scripts change the table it reads
     const Selection& s = mSelection;
     switch (id) {
@@ -265,6 +267,7 @@ bool CGrid::onCommand(int id) {
 
 void CGrid::onClose() {
     // A save that fails or is cancelled keeps the window open: the edits exist nowhere else.
+    commitOpenEdit();
     if (mDocument.confirmDiscard()) DestroyWindow(mWindow);
 }
 

@@ -77,6 +77,17 @@ void CGrid::commitEdit(int key, const std::u16string& text) {
     mClosingEditor = false;
 }
 
+// A menu command or the close box while a cell is being edited: the text is stored as a focus loss
+// would store it, before the command runs. So the save question of New, Open, a page load, Append
+// and closing knows that the table changed, the user's typing is never dropped without asking, and
+// Undo takes back that edit like any other. The editor never outlives the table it was opened on.
+void CGrid::commitOpenEdit() {
+    HWND editor = mCellEditor.window();
+    if (!editor || !IsWindowVisible(editor)) return;
+    const std::u16string text = mCellEditor.text();  // a copy: the commit hides the editor
+    commitEdit(0, text);
+}
+
 void CGrid::cancelEdit() {
     if (mClosingEditor) return;
     mClosingEditor = true;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,44 @@ public:
     }
     HeldKeys(const HeldKeys&) = delete;
     HeldKeys& operator=(const HeldKeys&) = delete;
+};
+
+// Runs `step` every 50 ms on this thread, with the dialog of this caption once it is up, until the
+// step returns true; after 60 s the dialog is cancelled so that a test never waits forever.
+class DialogDriver {
+public:
+    DialogDriver(const wchar_t* caption, std::function<bool(HWND)> step) : mCaption(caption), mStep(std::move(step)) {
+        sCurrent = this;
+        mTimer = SetTimer(nullptr, 0, 50, tick);
+    }
+    ~DialogDriver() {
+        KillTimer(nullptr, mTimer);
+        sCurrent = nullptr;
+    }
+    bool finished() const { return mFinished; }
+
+private:
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        DialogDriver* self = sCurrent;
+        if (!self || self->mFinished || self->mBusy) return;
+        HWND dialog = FindWindowW(L"#32770", self->mCaption);
+        if (!dialog) return;
+        self->mBusy = true;  // a step that opens a message loop of its own must not run again inside it
+        if (++self->mTicks > 1200) {
+            EndDialog(dialog, 0);
+            self->mFinished = true;
+        } else if (self->mStep(dialog)) {
+            self->mFinished = true;
+        }
+        self->mBusy = false;
+    }
+
+    static inline DialogDriver* sCurrent = nullptr;
+    const wchar_t* mCaption;
+    std::function<bool(HWND)> mStep;
+    UINT_PTR mTimer = 0;
+    int mTicks = 0;
+    bool mFinished = false, mBusy = false;
 };
 
 // A main window with a client area of exactly 800 × 600 and a new 300 × 26 table.

@@ -1,9 +1,11 @@
 // The in-place cell editor through the real main window: typing, Enter, Tab, Esc, focus loss, F2,
 // script cells and undo, driven with window messages.
 #include "MainWindowFixture.h"
+#include "app/DialogText_win32.h"
 #include "editor/Text2.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -213,6 +215,68 @@ TEST_F(CellEditing, ScriptCellsGetALargeHighlightedEditorWhereEnterBreaksLines) 
     pumpMessages();
     EXPECT_EQ(CellKind(grid->model().cellAt(3, 5).kind), CellKind::ExprtkScript);
     EXPECT_NE(cell(3, 5).find(u'\n'), std::u16string::npos);
+}
+
+// A menu command that replaces or changes the table, or the close box, while a cell is being edited:
+// the typed text is stored first, so the save question knows the table changed and Undo takes the
+// edit back; the editor never stays open over a table it was not opened on.
+struct CommandWhileEditing {
+    const char* name;
+    int command;              // a menu command; 0 for the close box
+    Prompts::Answer answer;   // to the save question
+    bool asked;               // whether the save question came
+    const char16_t* a1After;  // cell A1 afterwards
+};
+
+TEST_F(CellEditing, ACommandOrTheCloseBoxStoresTheOpenEditFirst) {
+    using Answer = Prompts::Answer;
+    const std::u16string csv = writeTempFile(u"tabvane-edit-then-replace.csv", "opened,1\n");
+    const CommandWhileEditing cases[] = {
+        {"new, cancelled", IDM_FILE_NEW, Answer::Cancel, true, u"typed"},
+        {"new, not saved", IDM_FILE_NEW, Answer::No, true, u""},
+        {"open, not saved", IDM_FILE_OPEN, Answer::No, true, u"opened"},
+        {"page load, not saved", IDM_FILE_PAGED_OPEN, Answer::No, true, u"opened"},
+        {"append, not saved", IDM_FILE_APPEND, Answer::No, true, u"typed"},
+        {"undo", IDM_EDIT_UNDO, Answer::Cancel, false, u""},
+        {"close box, cancelled", 0, Answer::Cancel, true, u"typed"},
+    };
+    for (const CommandWhileEditing& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->commands().clearHistory();
+        command(IDM_FILE_NEW);
+        grid->selection() = {1, 1, 1, 1, 1, 1};
+        SetFocus(window);
+        type(u"typed");
+        ASSERT_TRUE(editorShown());
+        prompts.messages.clear();
+        prompts.answers = {c.answer};
+        prompts.files = {csv};
+        prompts.fileLists = {{csv}};
+        std::optional<DialogDriver> pagedOpen;
+        if (c.command == IDM_FILE_PAGED_OPEN)
+            pagedOpen.emplace(L"分页打开", [&](HWND dialog) {
+                setDialogItemText(dialog, IDC_PAGED_PATH, csv);
+                SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_PAGED_OPEN, BN_CLICKED), 0);
+                return true;
+            });
+
+        if (c.command)
+            command(c.command);
+        else
+            SendMessageW(window, WM_CLOSE, 0, 0);
+        pumpMessages();
+
+        ASSERT_TRUE(IsWindow(window));
+        EXPECT_FALSE(editorShown());
+        EXPECT_EQ(prompts.messages.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(cell(1, 1), c.a1After);
+        // Typing goes on in the grid, not in a hidden editor.
+        type(u"z");
+        EXPECT_TRUE(editorShown());
+        key(VK_ESCAPE, editor());
+    }
+    grid->commands().clearHistory();
+    DeleteFileW(reinterpret_cast<const wchar_t*>(csv.c_str()));
 }
 
 TEST_F(CellEditing, ScreenshotOfATextCell) {

@@ -109,18 +109,45 @@ TEST_F(MainWindow, AltF4DoesNotClose) {
     EXPECT_TRUE(IsWindow(window));
 }
 
+// Every command item of a menu and its sub-menus, with whether it is greyed.
+void collectMenuItems(HMENU menu, std::vector<std::pair<UINT, bool>>& items) {
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            collectMenuItems(sub, items);
+            continue;
+        }
+        const UINT id = GetMenuItemID(menu, i);
+        if (id == 0 || id == static_cast<UINT>(-1)) continue;  // a separator
+        items.emplace_back(id, (GetMenuState(menu, i, MF_BYPOSITION) & MF_GRAYED) != 0);
+    }
+}
+
+// Every feature of the menus works now: no item of the menu bar or the grid's pop-up menu is greyed,
+// and every item and every accelerator key reaches a handler (Alt+Enter is the cell editor's own).
 TEST_F(MainWindow, MenuGreysWhatHasNoHandler) {
-    HMENU menu = GetMenu(window);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(GetMenuState(menu, IDM_DATA_SORT_ASCENDING, MF_BYCOMMAND) & MF_GRAYED);
-    for (int id : {IDM_DATA_FILTER, IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, IDM_REPLACE, IDM_REPLACE_NEXT,
-                   IDM_REPLACE_ALL})
-        EXPECT_FALSE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) << id;
-    EXPECT_FALSE(GetMenuState(menu, IDM_FILE_SAVE, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_FALSE(GetMenuState(menu, IDM_VIEW_FREEZE, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_FALSE(GetMenuState(menu, IDM_EDIT_COPY, MF_BYCOMMAND) & MF_GRAYED);
-    for (UINT id : {IDM_FILE_PAGED_OPEN, IDM_FILE_APPEND, IDM_FILE_SPLIT})
-        EXPECT_FALSE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+    std::vector<std::pair<UINT, bool>> items;
+    collectMenuItems(GetMenu(window), items);
+    ASSERT_FALSE(items.empty());
+    HMENU popup = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_GRIDPOPUP));
+    ASSERT_NE(popup, nullptr);
+    collectMenuItems(popup, items);
+    DestroyMenu(popup);
+    for (const auto& [id, greyed] : items) {
+        EXPECT_FALSE(greyed) << id;
+        EXPECT_TRUE(CGrid::handlesCommand(static_cast<int>(id))) << id;
+    }
+
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINACCEL));
+    ASSERT_NE(table, nullptr);
+    std::vector<ACCEL> keys(static_cast<size_t>(CopyAcceleratorTableW(table, nullptr, 0)));
+    CopyAcceleratorTableW(table, keys.data(), static_cast<int>(keys.size()));
+    DestroyAcceleratorTable(table);
+    EXPECT_FALSE(keys.empty());
+    for (const ACCEL& key : keys) {
+        if (key.cmd != IDM_EDITOR_LINE_BREAK) {
+            EXPECT_TRUE(CGrid::handlesCommand(key.cmd)) << key.cmd;
+        }
+    }
 }
 
 // Keys pressed with the modifiers held (HeldKeys), and the message the system sends for them (Alt

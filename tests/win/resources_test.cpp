@@ -219,9 +219,6 @@ TEST(Resources, MenuGroupsCoverTheMenuOnce) {
     std::multiset<UINT> menu;
     for (const auto& e : kMainMenu) menu.insert(e.id);
     EXPECT_EQ(grouped, menu);
-
-    const UINT pending[] = {TABVANE_MENU_IDS_NOT_YET_AVAILABLE};
-    for (UINT id : pending) EXPECT_EQ(menu.count(id), 1u) << id;
 }
 
 TEST(Resources, PopupMenuOffersTheGridCommands) {
