@@ -36,9 +36,11 @@ struct TextSpans {
 void sortTexts(const TextSpans& texts, std::vector<uint32_t>& order, size_t first, size_t last, size_t depth) {
     if (last - first < 2) return;
     if (last - first <= 32) {
+        // A group arrives in the order the texts were given; equal texts keep it.
         std::sort(order.begin() + ptrdiff_t(first), order.begin() + ptrdiff_t(last), [&](uint32_t a, uint32_t b) {
-            return texts.text(a).substr(std::min(depth, texts.spans[a].second)) <
-                   texts.text(b).substr(std::min(depth, texts.spans[b].second));
+            const int compared = texts.text(a).substr(std::min(depth, texts.spans[a].second))
+                                     .compare(texts.text(b).substr(std::min(depth, texts.spans[b].second)));
+            return compared < 0 || (compared == 0 && a < b);
         });
         return;
     }
@@ -55,20 +57,37 @@ void sortTexts(const TextSpans& texts, std::vector<uint32_t>& order, size_t firs
     }
 }
 
-}  // namespace
-
-std::vector<uint32_t> rankTexts(const CDataCore& model, const std::vector<TextKey>& keys) {
+// The texts of keys, read from the pool. Each look-up waits on memory twice (the key's slot, then
+// its bytes), so both are asked for some keys ahead: a million texts then cost a few waits at once
+// instead of two million one after another.
+TextSpans gatherTexts(const CDataCore& model, const std::vector<TextKey>& keys) {
+    constexpr size_t kSlotAhead = 16, kEntryAhead = 8;
     TextSpans texts;
     texts.spans.resize(keys.size());
+    texts.buffer.reserve(keys.size() * 8);  // a guess that spares most of the growing copies
     for (size_t i = 0; i < keys.size(); ++i) {
+        if (i + kSlotAhead < keys.size()) model.prefetchText(keys[i + kSlotAhead]);
+        if (i + kEntryAhead < keys.size()) model.prefetchTextEntry(keys[i + kEntryAhead]);
         const size_t offset = texts.buffer.size();
         appendPoolText(model, keys[i], texts.buffer);
         texts.spans[i] = {offset, texts.buffer.size() - offset};
     }
-    std::vector<uint32_t> order(keys.size());
+    return texts;
+}
+
+// The positions of the texts in their order, equal texts in their given order.
+std::vector<uint32_t> sortedPositions(const TextSpans& texts) {
+    std::vector<uint32_t> order(texts.spans.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
     sortTexts(texts, order, 0, order.size(), 0);
+    return order;
+}
 
+}  // namespace
+
+std::vector<uint32_t> rankTexts(const CDataCore& model, const std::vector<TextKey>& keys) {
+    const TextSpans texts = gatherTexts(model, keys);
+    const std::vector<uint32_t> order = sortedPositions(texts);
     std::vector<uint32_t> ranks(keys.size(), 0);
     uint32_t rank = 0;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -78,4 +97,8 @@ std::vector<uint32_t> rankTexts(const CDataCore& model, const std::vector<TextKe
         ranks[order[i]] = rank;
     }
     return ranks;
+}
+
+std::vector<uint32_t> textOrder(const CDataCore& model, const std::vector<TextKey>& keys) {
+    return sortedPositions(gatherTexts(model, keys));
 }
