@@ -31,17 +31,23 @@ std::vector<ValueItem> itemsByKey(std::vector<KeyedRow>& cells, const std::unord
     return items;
 }
 
-// One item per distinct text key of a list of (key, row) in row order, in the order the keys first
-// appear, with their keys beside them. Text keys are hashes already, so they index a table of
-// their own directly: one visit per cell, in row order, with no sort of the cells.
+// One entry per distinct text key of a list of (key, row) in row order, in the order the keys
+// first appear: the key, its first row and how many cells hold it. Text keys are hashes already, so
+// they index a table of their own directly: one visit per cell, in row order, with no sort of the
+// cells. Everything here is small per entry: on a million distinct values, fresh memory is most of
+// the cost.
 struct FirstAppearances {
-    std::vector<ValueItem> items;
+    struct Seen {
+        int32_t row;
+        uint32_t count;
+    };
+    std::vector<Seen> seen;
     std::vector<TextKey> keys;
 };
 
-FirstAppearances itemsByFirstRow(const std::vector<KeyedRow>& cells, const std::unordered_set<int32_t>& hiddenHere) {
+FirstAppearances textsByFirstRow(const std::vector<KeyedRow>& cells) {
     struct Slot {
-        TextKey key;
+        uint32_t tag;   // the key's high half: most keys that differ are told apart here
         uint32_t item;  // kFree: the slot is free
     };
     constexpr uint32_t kFree = UINT32_MAX;
@@ -55,19 +61,21 @@ FirstAppearances itemsByFirstRow(const std::vector<KeyedRow>& cells, const std::
     };
     constexpr size_t kAhead = 16;
     FirstAppearances found;
-    found.items.reserve(cells.size());  // only the pages used are touched
+    found.seen.reserve(cells.size());  // only the pages used are touched
     found.keys.reserve(cells.size());
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i + kAhead < cells.size()) __builtin_prefetch(&table[home(cells[i + kAhead].key)]);
         const TextKey key = cells[i].key;
+        const uint32_t tag = uint32_t(key >> 32);
         size_t at = home(key);
-        while (table[at].item != kFree && table[at].key != key) at = (at + 1) & (capacity - 1);
+        while (table[at].item != kFree && (table[at].tag != tag || found.keys[table[at].item] != key))
+            at = (at + 1) & (capacity - 1);
         if (table[at].item == kFree) {
-            table[at] = Slot{key, uint32_t(found.items.size())};
-            found.items.push_back(firstSeen(cells[i].row, hiddenHere));
+            table[at] = Slot{tag, uint32_t(found.seen.size())};
+            found.seen.push_back({cells[i].row, 0});
             found.keys.push_back(key);
         }
-        ++found.items[table[at].item].count;
+        ++found.seen[table[at].item].count;
     }
     return found;
 }
@@ -103,16 +111,19 @@ std::vector<ValueItem> collectValues(const CDataCore& model, int32_t headerRow, 
     // Numbers come out in their order; texts by their text, equal texts under different keys by
     // their first row.
     const std::vector<ValueItem> numbers = itemsByKey(numberCells, hiddenHere);
-    const FirstAppearances texts = itemsByFirstRow(textCells, hiddenHere);
+    const FirstAppearances texts = textsByFirstRow(textCells);
     textCells = {};
     const std::vector<uint32_t> byText = textOrder(model, texts.keys);
 
     std::vector<ValueItem> items;
-    items.reserve(1 + numbers.size() + texts.items.size());
-    const size_t distinct = numbers.size() + texts.items.size();
+    items.reserve(1 + numbers.size() + texts.seen.size());
+    const size_t distinct = numbers.size() + texts.seen.size();
     items.push_back(ValueItem{!anyHiddenHere, 0, considered, double(distinct)});
     items.insert(items.end(), numbers.begin(), numbers.end());
-    for (uint32_t at : byText) items.push_back(texts.items[at]);
+    for (uint32_t at : byText) {
+        items.push_back(firstSeen(texts.seen[at].row, hiddenHere));
+        items.back().count = texts.seen[at].count;
+    }
     for (size_t i = 1; i < items.size(); ++i) items[i].ratio = double(items[i].count) / double(considered);
     return items;
 }

@@ -9,19 +9,18 @@
 
 namespace {
 
-// The texts side by side in one buffer; each one's place in it.
+// The texts side by side in one buffer; text i runs from starts[i] to starts[i + 1].
 struct TextSpans {
     std::u16string buffer;
-    std::vector<std::pair<size_t, size_t>> spans;  // offset, length in code units
+    std::vector<size_t> starts;
 
-    std::u16string_view text(uint32_t i) const {
-        return std::u16string_view(buffer).substr(spans[i].first, spans[i].second);
-    }
+    size_t length(uint32_t i) const { return starts[i + 1] - starts[i]; }
+    std::u16string_view text(uint32_t i) const { return std::u16string_view(buffer).substr(starts[i], length(i)); }
     // Four code units from position depth on, the first one highest; 0 past the end. No stored text
     // holds a zero unit, so a shorter text sorts before every longer text it begins.
     uint64_t prefix(uint32_t i, size_t depth) const {
         uint64_t key = 0;
-        const auto [offset, length] = spans[i];
+        const size_t offset = starts[i], length = starts[i + 1] - offset;
         for (size_t k = 0; k < 4; ++k) {
             key <<= 16;
             if (depth + k < length) key |= buffer[offset + depth + k];
@@ -38,8 +37,8 @@ void sortTexts(const TextSpans& texts, std::vector<uint32_t>& order, size_t firs
     if (last - first <= 32) {
         // A group arrives in the order the texts were given; equal texts keep it.
         std::sort(order.begin() + ptrdiff_t(first), order.begin() + ptrdiff_t(last), [&](uint32_t a, uint32_t b) {
-            const int compared = texts.text(a).substr(std::min(depth, texts.spans[a].second))
-                                     .compare(texts.text(b).substr(std::min(depth, texts.spans[b].second)));
+            const int compared = texts.text(a).substr(std::min(depth, texts.length(a)))
+                                     .compare(texts.text(b).substr(std::min(depth, texts.length(b))));
             return compared < 0 || (compared == 0 && a < b);
         });
         return;
@@ -63,21 +62,23 @@ void sortTexts(const TextSpans& texts, std::vector<uint32_t>& order, size_t firs
 TextSpans gatherTexts(const CDataCore& model, const std::vector<TextKey>& keys) {
     constexpr size_t kSlotAhead = 16, kEntryAhead = 8;
     TextSpans texts;
-    texts.spans.resize(keys.size());
-    texts.buffer.reserve(keys.size() * 8);  // a guess that spares most of the growing copies
+    // Room for texts of 16 units on average: pages that stay unused cost nothing, a copy of the
+    // buffer when it grows would.
+    texts.buffer.reserve(keys.size() * 16);
+    texts.starts.resize(keys.size() + 1);
     for (size_t i = 0; i < keys.size(); ++i) {
         if (i + kSlotAhead < keys.size()) model.prefetchText(keys[i + kSlotAhead]);
         if (i + kEntryAhead < keys.size()) model.prefetchTextEntry(keys[i + kEntryAhead]);
-        const size_t offset = texts.buffer.size();
+        texts.starts[i] = texts.buffer.size();
         appendPoolText(model, keys[i], texts.buffer);
-        texts.spans[i] = {offset, texts.buffer.size() - offset};
     }
+    texts.starts[keys.size()] = texts.buffer.size();
     return texts;
 }
 
 // The positions of the texts in their order, equal texts in their given order.
 std::vector<uint32_t> sortedPositions(const TextSpans& texts) {
-    std::vector<uint32_t> order(texts.spans.size());
+    std::vector<uint32_t> order(texts.starts.size() - 1);
     for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
     sortTexts(texts, order, 0, order.size(), 0);
     return order;
