@@ -58,35 +58,63 @@ TEST(SortScheme, EndingAndExpand) {
     EXPECT_EQ(sortExpandFrom(-1), std::nullopt);  // the dialog could not be shown
 }
 
-std::vector<ValueItem> columnItems(std::initializer_list<bool> ticks) {
-    std::vector<ValueItem> items;
+std::vector<ListItem2> columnItems(std::initializer_list<bool> ticks) {
+    std::vector<ListItem2> items;
     int32_t column = 0;
-    for (bool tick : ticks) items.push_back(ValueItem{tick, column++, 0, 0});
+    for (bool tick : ticks) items.push_back(ListItem2{uint8_t(tick ? 1 : 0), 0, column++, 0, 0});
     return items;
 }
 
-std::vector<bool> ticks(const std::vector<ValueItem>& items) {
+std::vector<bool> ticks(const std::vector<ListItem2>& items) {
     std::vector<bool> out;
-    for (const ValueItem& item : items) out.push_back(item.checked);
+    for (const ListItem2& item : items) out.push_back(item.checked == 1);
     return out;
 }
 
-TEST(DuplicateDialog, SelectAllItemTicksOrUnticksEveryColumn) {
+// The dialog's check-box list over a table whose columns A to C hold something: how it starts for
+// each kind of selection, and what a click on a check box does to it.
+TEST(DuplicateDialog, KeyColumnListStartsFromTheSelectionAndSelectAllTicksEveryColumn) {
+    CDataCore model;
+    model.resize(5, 6);
+    model.setText(1, 1, u"a");
+    model.setText(4, 3, u"c");
     struct Case {
-        std::vector<ValueItem> items;
-        size_t changed;
-        std::vector<bool> expected;
+        Selection selection;
+        std::vector<bool> start;
+        int clicked;  // the item whose check box is clicked
+        std::vector<bool> after;
     };
     const Case cases[] = {
-        {columnItems({true, false, true, false}), 0, {true, true, true, true}},
-        {columnItems({false, true, true, false}), 0, {false, false, false, false}},
-        {columnItems({false, true, false}), 2, {false, true, false}},  // another item changes only itself
-        {columnItems({true}), 0, {true}},                              // no column items
+        {{1, 2, 0, 2, 4, 3}, {false, false, true, true}, 0, {true, true, true, true}},     // whole columns B:C
+        {{1, 1, 0, 0, 4, 5}, {false, true, true, true}, 0, {true, true, true, true}},      // the whole table
+        {{2, 1, 2, 0, 3, 5}, {false, false, false, false}, 2, {false, false, true, false}},  // whole rows
+        {{2, 2, 2, 2, 3, 2}, {false, false, true, false}, 3, {false, false, true, true}},  // a block: another item
+                                                                                          // changes only itself
     };
-    for (Case c : cases) {
-        applySelectAllRule(c.items, c.changed);
-        EXPECT_EQ(ticks(c.items), c.expected) << c.changed;
+    for (const Case& c : cases) {
+        List2Model list;
+        setUpKeyColumnList(list, model, c.selection);
+        list.setClientSize(200, 200);
+        EXPECT_EQ(ticks(list.items), c.start) << c.clicked;
+        EXPECT_FALSE(list.settings.showSuffix);
+        const int32_t y = c.clicked * list.settings.itemHeight + 2;
+        list.click(list.settings.leftMargin + 2, y, false, false);
+        EXPECT_EQ(ticks(list.items), c.after) << c.clicked;
+        // Unticking select all unticks every column again.
+        list.click(list.settings.leftMargin + 2, 2, false, false);
+        if (c.clicked == 0) {
+            EXPECT_EQ(ticks(list.items), std::vector<bool>(c.start.size(), false));
+        }
     }
+    List2Model empty;  // a table without anything in it: select all alone
+    setUpKeyColumnList(empty, CDataCore{}, Selection{1, 1, 0, 0, 0, 0});
+    ASSERT_EQ(empty.items.size(), 1u);
+    EXPECT_EQ(keyColumnItemText(empty.items[0]), u"全选");
+}
+
+TEST(DuplicateDialog, KeyColumnItemsShowTheColumnLetters) {
+    const std::pair<int32_t, std::u16string> cases[] = {{0, u"全选"}, {1, u"A"}, {26, u"Z"}, {28, u"AB"}};
+    for (const auto& [column, text] : cases) EXPECT_EQ(keyColumnItemText(ListItem2{0, 0, column, 0, 0}), text);
 }
 
 TEST(DuplicateDialog, ChoiceTakesTheTickedColumnsAndTheOptions) {

@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <set>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -101,6 +105,70 @@ TEST_F(FilterTest, TheValueListCountsEachDistinctValue) {
     EXPECT_EQ(listed(collectValues(model, 1, 1), 1),
               (std::vector<std::string>{"全选 ( 4 / 6 )", "5 ( 2, 33.33% )", " ( 1, 16.67% )", "a ( 2, 33.33% )",
                                         "b ( 1, 16.67% )"}));
+}
+
+// A column long enough for the list's bulk paths (thousands of cells, texts sharing long
+// beginnings, repeats, empty cells, numbers, rows hidden by hand and by this column's own filter),
+// checked against the plain reading of the rules: one item per value with its first row and
+// count, numbers by value, then texts by their code units with equal texts by first row.
+TEST_F(FilterTest, ALongColumnListsEachValueOnceWithItsFirstRowAndCount) {
+    constexpr int32_t kRows = 4000;
+    model.resize(kRows + 2, 3);
+    model.setText(1, 1, u"head");
+    std::mt19937 random(12);
+    for (int32_t r = 2; r <= kRows + 1; ++r) {
+        const uint32_t pick = random() % 1500;
+        if (pick < 60) continue;  // empty
+        if (pick < 120) model.setInteger(r, 1, pick % 7);
+        else if (pick < 150) model.setNumber(r, 1, double(pick % 5) + 0.5);
+        else if (pick < 170) model.setText(r, 1, pick % 2 ? u"\u8349\u8349" : u"\u8349");
+        else {
+            const std::string digits = std::to_string(pick * 37 % 1291);
+            model.setText(r, 1, u"item-000" + std::u16string(digits.begin(), digits.end()));
+        }
+    }
+    run(toggleFilter(model, singleCell(1, 1)));
+    untick(1, 1, {"item-000100", "item-0001000", "3"});
+    for (int32_t r = 2; r <= kRows + 1; r += 97) model.setFlag(r, 0, 1);  // hidden by hand as well
+
+    const std::unordered_set<int32_t>& hiddenHere = model.filterState().columns.at(cellKey(1, 1));
+    struct Seen {
+        int32_t first;
+        uint64_t count;
+    };
+    std::map<double, Seen> numbers;
+    std::map<TextKey, Seen> textKeys;
+    uint64_t considered = 0;
+    for (int32_t r = 2; r <= kRows + 1; ++r) {
+        const bool here = hiddenHere.count(r) != 0;
+        if (model.cellAt(r, 0).flag == 1 && !here) continue;
+        ++considered;
+        const CellRecord& cell = model.cellAt(r, 1);
+        const bool number = cell.kind == uint8_t(CellKind::Integer) || cell.kind == uint8_t(CellKind::Real);
+        auto& seen = number ? numbers[model.getDouble(r, 1)] : textKeys[cell.key()];
+        if (seen.count++ == 0) seen.first = r;
+    }
+    std::vector<ValueItem> expected{{hiddenHere.empty(), 0, considered, double(numbers.size() + textKeys.size())}};
+    for (const auto& [value, seen] : numbers) expected.push_back({hiddenHere.count(seen.first) == 0, seen.first, seen.count, 0});
+    std::vector<ValueItem> texts;
+    for (const auto& [key, seen] : textKeys) texts.push_back({hiddenHere.count(seen.first) == 0, seen.first, seen.count, 0});
+    std::sort(texts.begin(), texts.end(), [&](const ValueItem& a, const ValueItem& b) {
+        const std::u16string ta = model.getText(a.row, 1), tb = model.getText(b.row, 1);
+        return ta != tb ? ta < tb : a.row < b.row;
+    });
+    expected.insert(expected.end(), texts.begin(), texts.end());
+    for (size_t i = 1; i < expected.size(); ++i) expected[i].ratio = double(expected[i].count) / double(considered);
+
+    const std::vector<ValueItem> items = collectValues(model, 1, 1);
+    ASSERT_EQ(items.size(), expected.size());
+    ASSERT_GT(items.size(), 1000u);
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].row, expected[i].row) << i;
+        EXPECT_EQ(items[i].count, expected[i].count) << i;
+        EXPECT_EQ(items[i].checked, expected[i].checked) << i;
+        EXPECT_DOUBLE_EQ(items[i].ratio, expected[i].ratio) << i;
+    }
+    EXPECT_FALSE(items[0].checked);
 }
 
 TEST_F(FilterTest, UncheckedValuesHideTheirRowsAndShowAsUncheckedAfterwards) {

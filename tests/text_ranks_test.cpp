@@ -44,4 +44,27 @@ TEST(TextRanks, OrderOfTheCodeUnitsWithEqualTextsSharingARank) {
     }
 }
 
+// The order of a list of keys by their texts, with repeated keys and equal texts kept in the order
+// they were given, for lists compared whole and lists sorted four units at a time.
+TEST(TextRanks, TextOrderKeepsEqualTextsInTheGivenOrder) {
+    const std::vector<std::u16string> base = {u"", u"b", u"id-0002", u"id-0001", u"id-00010", u"a", u"\u8349", u"ab"};
+    std::mt19937 random(3);
+    for (size_t count : {size_t(20), size_t(2000)}) {
+        CDataCore model;
+        model.resize(int32_t(base.size()) + 1, 2);
+        for (size_t i = 0; i < base.size(); ++i) model.setText(int32_t(i) + 1, 1, base[i]);
+        std::vector<TextKey> keys;
+        std::vector<std::u16string> texts;
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t row = int32_t(random() % base.size()) + 1;
+            keys.push_back(model.cellAt(row, 1).key());
+            texts.push_back(base[size_t(row - 1)]);
+        }
+        std::vector<uint32_t> expected(count);
+        for (size_t i = 0; i < count; ++i) expected[i] = uint32_t(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) { return texts[a] < texts[b]; });
+        EXPECT_EQ(textOrder(model, keys), expected) << count;
+    }
+}
+
 }  // namespace

@@ -64,6 +64,11 @@ void filterPopup() {
     grid.selection() = {1, 1, 1, 1, 1, 1};
     grid.onCommand(IDM_DATA_FILTER);
 
+    // The portable part alone: collecting and sorting the values.
+    const double collectingCpu = threadMilliseconds();
+    const size_t collected = collectValues(m, 1, 1).size();
+    const double collectCpu = threadMilliseconds() - collectingCpu;
+
     const Clock::time_point start = Clock::now();
     const double startCpu = threadMilliseconds();
     grid.openFilterPopup(1);
@@ -93,6 +98,8 @@ void filterPopup() {
     const double paintCpu = (threadMilliseconds() - paintingCpu) / kSteps;
     std::printf("filter pop-up, 1,000,000 distinct values: open %7.1f ms (processor %7.1f ms; target < 1500): %s\n",
                 open, openCpu, openCpu < 1500 ? "PASS" : "MISS");
+    std::printf("filter pop-up, collecting and sorting the %zu items alone: processor %7.1f ms\n", collected,
+                collectCpu);
     std::printf("filter pop-up, one scroll step and repaint: %7.3f ms (processor %7.3f ms, of it the list's "
                 "drawing %7.3f ms; target < 16): %s\n",
                 step, stepCpu, paintCpu, stepCpu < 16 ? "PASS" : "MISS");
@@ -135,10 +142,12 @@ void findNextWithoutMatch() {
 
 }  // namespace
 
-int main() {
+// With "filter" or "find" as its argument, runs only that part.
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
     Canvas::startGdiplus();
-    filterPopup();
-    findNextWithoutMatch();
+    if (only.empty() || only == "filter") filterPopup();
+    if (only.empty() || only == "find") findNextWithoutMatch();
     std::fflush(stdout);
     return 0;
 }

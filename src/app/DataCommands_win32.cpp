@@ -7,11 +7,10 @@
 #include "app/ScriptSession.h"
 #include "operations/CDeleteDuplicate.h"
 #include "operations/CSortAction.h"
-#include "operations/ChoiceLists.h"
 #include "platform/SharedLibrary.h"
 #include "resource.h"
+#include "view/List2.h"
 
-#include <commctrl.h>
 #include <shellapi.h>
 
 namespace {
@@ -35,46 +34,25 @@ INT_PTR CALLBACK sortSchemeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 // ---------------------------------------------------------------- delete duplicates (148)
 
-// The dialog's state: the key-column items shown in the list, and the choice when it ends with OK.
+// The dialog's state: what the key-column list starts from, the list itself, and the choice when
+// the dialog ends with its button.
 struct DuplicateDialog {
-    std::vector<ValueItem> items;
+    const CDataCore& model;
+    const Selection& selection;
+    std::unique_ptr<List2> columns;
     DuplicateChoice choice;
-    bool updating = false;  // the list's own notifications while the program sets check boxes
 };
 
-// The key-column list: a list view with check boxes, one item per entry of `items`.
-HWND createKeyColumnList(HWND dialog, const DuplicateDialog& state) {
+// The key-column list: the program's own check-box list, placed where the dialog leaves room for it.
+void createKeyColumnList(HWND dialog, DuplicateDialog& state) {
     RECT client{};
     GetClientRect(dialog, &client);
-    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER |
-                                    LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                                6, 55, client.right - 11, client.bottom - 110, dialog,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_DEDUP_COLUMN_LIST)),
-                                GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(list, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
-    ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    LVCOLUMNW column{};
-    column.mask = LVCF_WIDTH;
-    column.cx = client.right - 11 - GetSystemMetrics(SM_CXVSCROLL) - 4;
-    ListView_InsertColumn(list, 0, &column);
-    for (size_t i = 0; i < state.items.size(); ++i) {
-        std::u16string text = keyColumnText(state.items[i]);
-        LVITEMW item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = static_cast<int>(i);
-        item.pszText = const_cast<wchar_t*>(wide(text));
-        ListView_InsertItem(list, &item);
-        ListView_SetCheckState(list, static_cast<int>(i), state.items[i].checked);
-    }
-    return list;
-}
-
-void showChecks(HWND list, DuplicateDialog& state) {
-    state.updating = true;
-    for (size_t i = 0; i < state.items.size(); ++i)
-        ListView_SetCheckState(list, static_cast<int>(i), state.items[i].checked);
-    state.updating = false;
+    state.columns = std::make_unique<List2>();
+    if (!state.columns->create(dialog, 6, 55, client.right - 11, client.bottom - 110)) return;
+    SetWindowLongPtrW(state.columns->window(), GWLP_ID, IDC_DEDUP_COLUMN_LIST);
+    state.columns->itemText = keyColumnItemText;
+    setUpKeyColumnList(state.columns->model(), state.model, state.selection);
+    state.columns->refresh();
 }
 
 INT_PTR CALLBACK duplicatesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -83,34 +61,17 @@ INT_PTR CALLBACK duplicatesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         auto* state = reinterpret_cast<DuplicateDialog*>(lParam);
         centreOverParent(dialog);
         CheckRadioButton(dialog, IDC_DEDUP_EXPAND, IDC_DEDUP_SELECTION_ONLY, IDC_DEDUP_EXPAND);
-        state->updating = true;
         createKeyColumnList(dialog, *state);
-        state->updating = false;
         return TRUE;
     }
     auto* state = reinterpret_cast<DuplicateDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    if (!state) return FALSE;
-    if (message == WM_NOTIFY) {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header->idFrom != IDC_DEDUP_COLUMN_LIST || header->code != LVN_ITEMCHANGED || state->updating)
-            return FALSE;
-        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-        if (!(change->uChanged & LVIF_STATE) || change->iItem < 0 ||
-            static_cast<size_t>(change->iItem) >= state->items.size())
-            return FALSE;
-        const bool checked = ListView_GetCheckState(header->hwndFrom, change->iItem) != 0;
-        if (state->items[change->iItem].checked == checked) return FALSE;
-        state->items[change->iItem].checked = checked;
-        applySelectAllRule(state->items, static_cast<size_t>(change->iItem));
-        if (change->iItem == 0) showChecks(header->hwndFrom, *state);
-        return FALSE;
-    }
-    if (message != WM_COMMAND) return FALSE;
+    if (!state || message != WM_COMMAND) return FALSE;
     if (LOWORD(wParam) == IDOK) {
+        const std::vector<ListItem2> none;
         state->choice = duplicateChoiceFrom(IsDlgButtonChecked(dialog, IDC_DEDUP_EXPAND) == BST_CHECKED,
                                             IsDlgButtonChecked(dialog, IDC_DEDUP_HEADER) == BST_CHECKED,
                                             IsDlgButtonChecked(dialog, IDC_DEDUP_MATCH_CASE) == BST_CHECKED,
-                                            state->items);
+                                            state->columns ? state->columns->model().items : none);
         EndDialog(dialog, 1);
         return TRUE;
     }
@@ -162,8 +123,7 @@ void CGrid::sortSelection(bool ascending) {
 
 void CGrid::deleteDuplicates() {
     if (isSingleCell(mSelection)) return;
-    DuplicateDialog state;
-    state.items = keyColumnItems(mModel, mSelection);
+    DuplicateDialog state{mModel, mSelection, nullptr, {}};
     const INT_PTR ended = DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_DELETE_DUPLICATES), mWindow,
                                           duplicatesProc, reinterpret_cast<LPARAM>(&state));
     if (ended != 1) return;

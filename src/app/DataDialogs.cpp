@@ -1,5 +1,6 @@
 #include "app/DataDialogs.h"
 
+#include "app/ListItems.h"
 #include "operations/ChoiceLists.h"
 
 int sortSchemeResult(bool ok, bool expandChecked) {
@@ -12,17 +13,21 @@ std::optional<bool> sortExpandFrom(int dialogResult) {
     return dialogResult == 1;
 }
 
-void applySelectAllRule(std::vector<ValueItem>& items, size_t changed) {
-    if (changed != 0 || items.empty()) return;
-    for (ValueItem& item : items) item.checked = items.front().checked;
+void setUpKeyColumnList(List2Model& list, const CDataCore& model, const Selection& selection) {
+    list.settings.showSuffix = false;
+    list.onCheck = selectAllRule;
+    list.items = toListItems(keyColumnItems(model, selection));
+    list.refresh();
 }
 
+std::u16string keyColumnItemText(const ListItem2& item) { return keyColumnText(toValueItem(item)); }
+
 DuplicateChoice duplicateChoiceFrom(bool expandChecked, bool headerChecked, bool matchCaseChecked,
-                                    const std::vector<ValueItem>& items) {
+                                    const std::vector<ListItem2>& items) {
     DuplicateChoice choice;
     choice.expand = expandChecked;
     choice.header = headerChecked;
     choice.matchCase = matchCaseChecked;
-    choice.keyColumns = tickedColumns(items);
+    choice.keyColumns = tickedColumns(toValueItems(items));
     return choice;
 }

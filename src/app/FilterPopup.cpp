@@ -28,20 +28,6 @@ PopupPlace placeFilterPopup(int32_t cellTop, int32_t cellRight, int32_t cellBott
     return place;
 }
 
-std::vector<ListItem2> toListItems(const std::vector<ValueItem>& values) {
-    std::vector<ListItem2> items;
-    items.reserve(values.size());
-    for (const ValueItem& v : values) items.push_back(ListItem2{uint8_t(v.checked ? 1 : 0), 0, v.row, v.count, v.ratio});
-    return items;
-}
-
-std::vector<ValueItem> toValueItems(const std::vector<ListItem2>& items) {
-    std::vector<ValueItem> values;
-    values.reserve(items.size());
-    for (const ListItem2& item : items) values.push_back(ValueItem{item.checked == 1, item.row, item.count, item.ratio});
-    return values;
-}
-
 FilterPopup::FilterPopup(const CDataCore& model, int32_t headerRow, int32_t column)
     : mHeaderRow(headerRow), mColumn(column), mCollected(collectValues(model, headerRow, column)) {}
 
@@ -54,7 +40,7 @@ std::vector<ListItem2> FilterPopup::listForCondition(const CDataCore& model, int
 }
 
 std::u16string FilterPopup::itemText(const CDataCore& model, const ListItem2& item) const {
-    return valueItemText(model, mColumn, ValueItem{item.checked == 1, item.row, item.count, item.ratio});
+    return valueItemText(model, mColumn, toValueItem(item));
 }
 
 std::unique_ptr<CFilterAction> FilterPopup::apply(CDataCore& model, const Selection& selection,

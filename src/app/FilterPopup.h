@@ -2,6 +2,7 @@
 // What the filter pop-up decides, apart from its window: the column it filters, the values it
 // collected when it opened, the list it shows after the condition changed, where it goes on the
 // screen and the command its OK builds.
+#include "app/ListItems.h"
 #include "operations/CFilterAction.h"
 #include "operations/FilterValues.h"
 #include "view/List2Model.h"
@@ -40,9 +41,6 @@ struct ListPlace {
 inline ListPlace valueListPlace(int32_t clientWidth, int32_t clientHeight) {
     return {6, 35, clientWidth - 11, clientHeight - 91};
 }
-
-std::vector<ListItem2> toListItems(const std::vector<ValueItem>& values);
-std::vector<ValueItem> toValueItems(const std::vector<ListItem2>& items);
 
 class FilterPopup {
 public:

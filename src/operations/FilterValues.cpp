@@ -6,24 +6,78 @@
 #include "operations/TextRanks.h"
 
 #include <algorithm>
+#include <bit>
 #include <unordered_set>
 
 namespace {
 const std::unordered_set<int32_t> kNoRows;
 
-// One item per distinct key of a list of (key, row) in row order: sorted by key in linear time, so
-// that a column of a million distinct values needs no hash table. Each item's row is the first row
-// with its key; the items come out in key order.
+ValueItem firstSeen(int32_t row, const std::unordered_set<int32_t>& hiddenHere) {
+    return ValueItem{hiddenHere.count(row) == 0, row, 0, 0};
+}
+
+// One item per distinct key of a list of (key, row) in row order, for numbers: sorted by key in
+// linear time. Each item's row is the first row with its key; the items come out in key order.
 std::vector<ValueItem> itemsByKey(std::vector<KeyedRow>& cells, const std::unordered_set<int32_t>& hiddenHere) {
     stableSortByKey(cells);
     std::vector<ValueItem> items;
     for (size_t i = 0; i < cells.size();) {
         size_t end = i + 1;
         while (end < cells.size() && cells[end].key == cells[i].key) ++end;
-        items.push_back(ValueItem{hiddenHere.count(cells[i].row) == 0, cells[i].row, uint64_t(end - i), 0});
+        items.push_back(firstSeen(cells[i].row, hiddenHere));
+        items.back().count = uint64_t(end - i);
         i = end;
     }
     return items;
+}
+
+// One entry per distinct text key of a list of (key, row) in row order, in the order the keys
+// first appear: the key, its first row and how many cells hold it. Text keys are hashes already, so
+// they index a table of their own directly: one visit per cell, in row order, with no sort of the
+// cells. Everything here is small per entry: on a million distinct values, fresh memory is most of
+// the cost.
+struct FirstAppearances {
+    struct Seen {
+        int32_t row;
+        uint32_t count;
+    };
+    std::vector<Seen> seen;
+    std::vector<TextKey> keys;
+};
+
+FirstAppearances textsByFirstRow(const std::vector<KeyedRow>& cells) {
+    struct Slot {
+        uint32_t tag;   // the key's high half: most keys that differ are told apart here
+        uint32_t item;  // kFree: the slot is free
+    };
+    constexpr uint32_t kFree = UINT32_MAX;
+    const size_t capacity = std::bit_ceil(std::max<size_t>(2 * cells.size(), 16));
+    std::vector<Slot> table(capacity, Slot{0, kFree});
+    auto home = [&](TextKey key) {
+        // Keys probed upward from one hash differ by small steps: mix them before taking low bits.
+        uint64_t h = key ^ (key >> 33);
+        h *= 0xff51afd7ed558ccdull;
+        return size_t(h ^ (h >> 33)) & (capacity - 1);
+    };
+    constexpr size_t kAhead = 16;
+    FirstAppearances found;
+    found.seen.reserve(cells.size());  // only the pages used are touched
+    found.keys.reserve(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i + kAhead < cells.size()) __builtin_prefetch(&table[home(cells[i + kAhead].key)]);
+        const TextKey key = cells[i].key;
+        const uint32_t tag = uint32_t(key >> 32);
+        size_t at = home(key);
+        while (table[at].item != kFree && (table[at].tag != tag || found.keys[table[at].item] != key))
+            at = (at + 1) & (capacity - 1);
+        if (table[at].item == kFree) {
+            table[at] = Slot{tag, uint32_t(found.seen.size())};
+            found.seen.push_back({cells[i].row, 0});
+            found.keys.push_back(key);
+        }
+        ++found.seen[table[at].item].count;
+    }
+    return found;
 }
 }  // namespace
 
@@ -36,7 +90,11 @@ std::vector<ValueItem> collectValues(const CDataCore& model, int32_t headerRow, 
     uint64_t considered = 0;
     bool anyHiddenHere = false;
     const RowSpan rows = filterDataRows(state, headerRow, model);
-    for (int32_t r = rows.first; r <= rows.last && r < model.rowCount(); ++r) {
+    const int32_t last = std::min(rows.last, model.rowCount() - 1);
+    if (rows.first <= last) textCells.reserve(size_t(last - rows.first + 1));
+    constexpr int32_t kAhead = 16;  // every row is a separate block of memory: ask for it early
+    for (int32_t r = rows.first; r <= last; ++r) {
+        if (r + kAhead <= last) __builtin_prefetch(&model.cellAt(r + kAhead, 0));
         const bool here = !hiddenHere.empty() && hiddenHere.count(r) != 0;
         if (isRowHidden(model, r) && !here) continue;
         ++considered;
@@ -53,27 +111,19 @@ std::vector<ValueItem> collectValues(const CDataCore& model, int32_t headerRow, 
     // Numbers come out in their order; texts by their text, equal texts under different keys by
     // their first row.
     const std::vector<ValueItem> numbers = itemsByKey(numberCells, hiddenHere);
-    std::vector<ValueItem> byKey = itemsByKey(textCells, hiddenHere);
-    std::vector<KeyedRow> firstRows(byKey.size());
-    for (size_t i = 0; i < byKey.size(); ++i) firstRows[i] = {uint64_t(uint32_t(byKey[i].row)), int32_t(i)};
-    stableSortByKey(firstRows);
-    std::vector<ValueItem> texts(byKey.size());
-    std::vector<TextKey> textKeys(byKey.size());
-    for (size_t i = 0; i < firstRows.size(); ++i) {
-        texts[i] = byKey[size_t(firstRows[i].row)];
-        textKeys[i] = model.cellAt(texts[i].row, column).key();
-    }
-    const std::vector<uint32_t> ranks = rankTexts(model, textKeys);
-    std::vector<KeyedRow> textOrder(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) textOrder[i] = {uint64_t(ranks[i]), int32_t(i)};
-    stableSortByKey(textOrder);
+    const FirstAppearances texts = textsByFirstRow(textCells);
+    textCells = {};
+    const std::vector<uint32_t> byText = textOrder(model, texts.keys);
 
     std::vector<ValueItem> items;
-    items.reserve(1 + numbers.size() + texts.size());
-    const size_t distinct = numbers.size() + texts.size();
+    items.reserve(1 + numbers.size() + texts.seen.size());
+    const size_t distinct = numbers.size() + texts.seen.size();
     items.push_back(ValueItem{!anyHiddenHere, 0, considered, double(distinct)});
     items.insert(items.end(), numbers.begin(), numbers.end());
-    for (const KeyedRow& entry : textOrder) items.push_back(texts[size_t(entry.row)]);
+    for (uint32_t at : byText) {
+        items.push_back(firstSeen(texts.seen[at].row, hiddenHere));
+        items.back().count = texts.seen[at].count;
+    }
     for (size_t i = 1; i < items.size(); ++i) items[i].ratio = double(items[i].count) / double(considered);
     return items;
 }

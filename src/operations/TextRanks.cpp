@@ -9,19 +9,18 @@
 
 namespace {
 
-// The texts side by side in one buffer; each one's place in it.
+// The texts side by side in one buffer; text i runs from starts[i] to starts[i + 1].
 struct TextSpans {
     std::u16string buffer;
-    std::vector<std::pair<size_t, size_t>> spans;  // offset, length in code units
+    std::vector<size_t> starts;
 
-    std::u16string_view text(uint32_t i) const {
-        return std::u16string_view(buffer).substr(spans[i].first, spans[i].second);
-    }
+    size_t length(uint32_t i) const { return starts[i + 1] - starts[i]; }
+    std::u16string_view text(uint32_t i) const { return std::u16string_view(buffer).substr(starts[i], length(i)); }
     // Four code units from position depth on, the first one highest; 0 past the end. No stored text
     // holds a zero unit, so a shorter text sorts before every longer text it begins.
     uint64_t prefix(uint32_t i, size_t depth) const {
         uint64_t key = 0;
-        const auto [offset, length] = spans[i];
+        const size_t offset = starts[i], length = starts[i + 1] - offset;
         for (size_t k = 0; k < 4; ++k) {
             key <<= 16;
             if (depth + k < length) key |= buffer[offset + depth + k];
@@ -36,9 +35,11 @@ struct TextSpans {
 void sortTexts(const TextSpans& texts, std::vector<uint32_t>& order, size_t first, size_t last, size_t depth) {
     if (last - first < 2) return;
     if (last - first <= 32) {
+        // A group arrives in the order the texts were given; equal texts keep it.
         std::sort(order.begin() + ptrdiff_t(first), order.begin() + ptrdiff_t(last), [&](uint32_t a, uint32_t b) {
-            return texts.text(a).substr(std::min(depth, texts.spans[a].second)) <
-                   texts.text(b).substr(std::min(depth, texts.spans[b].second));
+            const int compared = texts.text(a).substr(std::min(depth, texts.length(a)))
+                                     .compare(texts.text(b).substr(std::min(depth, texts.length(b))));
+            return compared < 0 || (compared == 0 && a < b);
         });
         return;
     }
@@ -55,20 +56,39 @@ void sortTexts(const TextSpans& texts, std::vector<uint32_t>& order, size_t firs
     }
 }
 
+// The texts of keys, read from the pool. Each look-up waits on memory twice (the key's slot, then
+// its bytes), so both are asked for some keys ahead: a million texts then cost a few waits at once
+// instead of two million one after another.
+TextSpans gatherTexts(const CDataCore& model, const std::vector<TextKey>& keys) {
+    constexpr size_t kSlotAhead = 16, kEntryAhead = 8;
+    TextSpans texts;
+    // Room for texts of 16 units on average: pages that stay unused cost nothing, a copy of the
+    // buffer when it grows would.
+    texts.buffer.reserve(keys.size() * 16);
+    texts.starts.resize(keys.size() + 1);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i + kSlotAhead < keys.size()) model.prefetchText(keys[i + kSlotAhead]);
+        if (i + kEntryAhead < keys.size()) model.prefetchTextEntry(keys[i + kEntryAhead]);
+        texts.starts[i] = texts.buffer.size();
+        appendPoolText(model, keys[i], texts.buffer);
+    }
+    texts.starts[keys.size()] = texts.buffer.size();
+    return texts;
+}
+
+// The positions of the texts in their order, equal texts in their given order.
+std::vector<uint32_t> sortedPositions(const TextSpans& texts) {
+    std::vector<uint32_t> order(texts.starts.size() - 1);
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+    sortTexts(texts, order, 0, order.size(), 0);
+    return order;
+}
+
 }  // namespace
 
 std::vector<uint32_t> rankTexts(const CDataCore& model, const std::vector<TextKey>& keys) {
-    TextSpans texts;
-    texts.spans.resize(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const size_t offset = texts.buffer.size();
-        appendPoolText(model, keys[i], texts.buffer);
-        texts.spans[i] = {offset, texts.buffer.size() - offset};
-    }
-    std::vector<uint32_t> order(keys.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
-    sortTexts(texts, order, 0, order.size(), 0);
-
+    const TextSpans texts = gatherTexts(model, keys);
+    const std::vector<uint32_t> order = sortedPositions(texts);
     std::vector<uint32_t> ranks(keys.size(), 0);
     uint32_t rank = 0;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -78,4 +98,8 @@ std::vector<uint32_t> rankTexts(const CDataCore& model, const std::vector<TextKe
         ranks[order[i]] = rank;
     }
     return ranks;
+}
+
+std::vector<uint32_t> textOrder(const CDataCore& model, const std::vector<TextKey>& keys) {
+    return sortedPositions(gatherTexts(model, keys));
 }

@@ -1,6 +1,7 @@
 // The data commands through the real main window: sort with its scheme dialog and undo, delete
 // duplicates through its dialog, script runs with the output window, and the progress bar.
 #include "MainWindowFixture.h"
+#include "view/List2.h"
 
 #include <commctrl.h>
 
@@ -60,6 +61,29 @@ std::vector<std::u16string> columnTexts(CDataCore& model, int32_t col, int32_t r
 
 using Texts = std::vector<std::u16string>;
 
+// The key-column list of the delete-duplicates dialog, a List2 window: each item's text with "+"
+// when its box is ticked and "-" when not. The list shows no count behind the texts.
+Texts keyColumnList(HWND dialog) {
+    HWND window = GetDlgItem(dialog, IDC_DEDUP_COLUMN_LIST);
+    wchar_t className[16] = L"";
+    GetClassNameW(window, className, 16);
+    EXPECT_STREQ(className, L"List2");
+    auto* list = reinterpret_cast<List2*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!list) return {};
+    EXPECT_FALSE(list->model().settings.showSuffix);
+    Texts items;
+    for (const ListItem2& item : list->model().items)
+        items.push_back(list->itemText(item) + (item.checked ? u"+" : u"-"));
+    return items;
+}
+
+// A click on the check box of a list's item, as the mouse makes it.
+void clickCheckBox(HWND list, int index) {
+    const int y = index * 16 + 8, x = 3 + 8;
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
 TEST_F(MainWindow, SortFromTheMenuAsksForOneColumnAndUndoes) {
     CDataCore& m = grid->model();
     const Texts before = {u"10", u"b", u"", u"2", u"A", u"2.5"};
@@ -118,13 +142,7 @@ TEST_F(MainWindow, DeleteDuplicatesThroughItsDialog) {
     std::vector<std::u16string> items;
     {
         DialogAnswerer answer([&](HWND dialog) {
-            HWND list = GetDlgItem(dialog, IDC_DEDUP_COLUMN_LIST);
-            for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i) {
-                wchar_t text[32] = L"";
-                ListView_GetItemText(list, i, 0, text, 32);
-                items.emplace_back(reinterpret_cast<const char16_t*>(text));
-                items.back() += ListView_GetCheckState(list, i) ? u"+" : u"-";
-            }
+            items = keyColumnList(dialog);
             saveWindowShot(dialog, "delete-duplicates-dialog");
             return IDOK;
         });
@@ -142,12 +160,14 @@ TEST_F(MainWindow, DeleteDuplicatesThroughItsDialog) {
 
     // Ticking select all ticks B too: no row repeats both columns, nothing is deleted.
     {
-        DialogAnswerer answer([](HWND dialog) {
-            ListView_SetCheckState(GetDlgItem(dialog, IDC_DEDUP_COLUMN_LIST), 0, TRUE);
+        DialogAnswerer answer([&](HWND dialog) {
+            clickCheckBox(GetDlgItem(dialog, IDC_DEDUP_COLUMN_LIST), 0);
+            items = keyColumnList(dialog);
             return IDOK;
         });
         command(IDM_DATA_DELETE_DUPLICATES);
     }
+    EXPECT_EQ(items, (Texts{u"全选+", u"A+", u"B+"}));
     EXPECT_EQ(prompts.messages.back(), u"已删除：0个重复项，保留：5个唯一值。");
     EXPECT_EQ(columnTexts(m, 1, 5), values);
     // Closing the dialog any other way does nothing at all.
