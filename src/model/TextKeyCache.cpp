@@ -2,13 +2,22 @@
 
 #include <cstring>
 
+namespace {
+// Texts here are a few bytes long: a plain loop beats a call to memcmp.
+bool sameShortBytes(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace
+
 TextKey TextKeyCache::find(std::string_view bytes, uint64_t hash) {
     if (bytes.size() > kMaxBytes || mSlots.empty()) return 0;
     const size_t mask = mSlots.size() - 1;
     for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
         Slot& slot = mSlots[i];
         if (slot.key == 0) return 0;
-        if (slot.hash == hash && slot.length == bytes.size() && std::memcmp(slot.bytes, bytes.data(), bytes.size()) == 0) {
+        if (slot.hash == hash && slot.length == bytes.size() && sameShortBytes(slot.bytes, bytes.data(), bytes.size())) {
             if (slot.uses == UINT32_MAX) return 0;
             ++slot.uses;
             return slot.key;
@@ -28,7 +37,7 @@ void TextKeyCache::keep(std::string_view bytes, uint64_t hash, TextKey key) {
             ++mCount;
             return;
         }
-        if (slot.hash == hash && slot.length == bytes.size() && std::memcmp(slot.bytes, bytes.data(), bytes.size()) == 0)
+        if (slot.hash == hash && slot.length == bytes.size() && sameShortBytes(slot.bytes, bytes.data(), bytes.size()))
             return;
     }
 }
