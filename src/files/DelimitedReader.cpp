@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -226,7 +227,16 @@ void takeOverTexts(CDataCore& model, const RecordSource& source, const HelperPar
             keys[n] = model.internText(firstKeyOf(text), text, uses[n]);
         }
     }
-    model.resolveTextNumbers(part.firstRow, part.nextRow, keys);
+    // The rows are disjoint and the pool stays as it is: two threads give them their keys at once.
+    const int32_t middle = part.firstRow + (part.nextRow - part.firstRow) / 2;
+    std::thread other;
+    try {
+        other = std::thread([&] { model.resolveTextNumbers(middle, part.nextRow, keys); });
+    } catch (const std::system_error&) {
+        model.resolveTextNumbers(middle, part.nextRow, keys);  // no thread to be had
+    }
+    model.resolveTextNumbers(part.firstRow, middle, keys);
+    if (other.joinable()) other.join();
 }
 
 // Whether to read in two parts: a file of many records on a machine with a second core, or any

@@ -469,7 +469,8 @@ int64_t RecordSource::skipPlainRecords(int64_t limit, size_t endUnits) {
                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
             const unsigned special = static_cast<unsigned>(_mm_movemask_epi8(
                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))));
-            const int found = __builtin_popcount(lineFeeds);
+            int found = 0;  // a few line feeds at most: cheaper than popcount's library call
+            for (unsigned rest = lineFeeds; rest != 0; rest &= rest - 1) ++found;
             if (special == 0 && records + found < limit) {
                 if (lineFeeds) {
                     records += found;
