@@ -58,6 +58,19 @@ bool countsMatchCells(const CDataCore& m) {
     return held == counted;
 }
 
+using Records = std::vector<std::vector<std::u16string>>;
+
+// The records a source has left, from the one numbered `first` (0 is the next one) on.
+Records recordsFrom(RecordSource& source, int64_t first) {
+    Records records;
+    std::vector<std::u16string> fields;
+    for (int64_t i = 0; source.hasMoreRecords(); ++i) {
+        source.nextRecord(fields);
+        if (i >= first) records.push_back(fields);
+    }
+    return records;
+}
+
 constexpr int kNeverWider = 1 << 30;
 
 // A file of `records` records of 2 or 3 fields (the first has 3), with line feeds or CRLF, made
@@ -149,19 +162,10 @@ TEST_F(DelimitedSplit, TheMiddleBoundaryStartsARecord) {
             whole.countRecords();
             int64_t offset = 0, record = 0;
             ASSERT_TRUE(whole.middleBoundary(offset, record));
-            std::vector<std::vector<std::u16string>> expected;
-            for (int64_t i = 0; whole.hasMoreRecords(); ++i) {
-                whole.nextRecord(fields);
-                if (i >= record) expected.push_back(fields);
-            }
+            const Records expected = recordsFrom(whole, record);
             RecordSource part;
             ASSERT_TRUE(part.openAt(path, whole, offset, units));
-            std::vector<std::vector<std::u16string>> got;
-            while (part.hasMoreRecords()) {
-                part.nextRecord(fields);
-                got.push_back(fields);
-            }
-            EXPECT_EQ(got, expected) << "buffer " << units;
+            EXPECT_EQ(recordsFrom(part, 0), expected) << "buffer " << units;
         }
     }
 }
@@ -199,19 +203,10 @@ TEST_F(DelimitedSplit, CountingInTwoPartsAgreesWithOnePass) {
             EXPECT_TRUE(two.hasMoreRecords());
             int64_t offset = 0, record = 0;
             if (!two.middleBoundary(offset, record)) continue;
-            std::vector<std::vector<std::u16string>> whole;
-            for (int64_t i = 0; one.hasMoreRecords(); ++i) {
-                one.nextRecord(fields);
-                if (i >= record) whole.push_back(fields);
-            }
+            const Records whole = recordsFrom(one, record);
             RecordSource part;
             ASSERT_TRUE(part.openAt(path, two, offset, units));
-            std::vector<std::vector<std::u16string>> got;
-            while (part.hasMoreRecords()) {
-                part.nextRecord(fields);
-                got.push_back(fields);
-            }
-            EXPECT_EQ(got, whole) << c.name << ", buffer " << units;
+            EXPECT_EQ(recordsFrom(part, 0), whole) << c.name << ", buffer " << units;
         }
     }
 }

@@ -8,6 +8,8 @@
 // texts costs it no more memory than that; the texts it has no room for go to the pool as before.
 #include "model/CellRecord.h"
 
+#include "model/Prefetch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,11 +22,7 @@ public:
 
     // Asks for the slot where a look-up of this hash starts (a hint: nothing changes).
     void prefetch(uint64_t hash) const {
-#if defined(__GNUC__)
-        if (!mSlots.empty()) __builtin_prefetch(&mSlots[hash & (mSlots.size() - 1)]);
-#else
-        (void)hash;
-#endif
+        if (!mSlots.empty()) prefetchMemory(&mSlots[hash & (mSlots.size() - 1)]);
     }
     // The key of bytes (hash is TextTally::hashOf(bytes)), counting one more reference to hand
     // over; 0 when they are not kept (or their count is full: the caller then interns them itself).
