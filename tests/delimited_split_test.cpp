@@ -5,6 +5,7 @@
 #include "files/DelimitedReader.h"
 #include "files/RecordSource.h"
 #include "model/CDataCore.h"
+#include "model/TextKeyCache.h"
 #include "model/TextTally.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,31 @@ const char* const kFields[] = {
     "\"a \"\"doubled\"\" quote\"", "x\"y", "中文", "日本語のテキスト", "a text longer than twelve bytes",
     "99999999999999999999", "\"\"", "plain", "中文", "\"unclosed at the end",
 };
+
+// Whether every text's count in the pool is the number of cells that hold it (and no entry is
+// missing or left without a cell).
+bool countsMatchCells(const CDataCore& m) {
+    std::map<TextKey, uint64_t> held;
+    for (int32_t r = 0; r < m.rowCount(); ++r)
+        for (int32_t c = 0; c < m.colCount(); ++c)
+            if (m.cellAt(r, c).holdsText()) ++held[m.cellAt(r, c).key()];
+    std::map<TextKey, uint64_t> counted;
+    m.texts().forEach([&](TextKey key, std::string_view stored) { counted[key] = TextPool::countOf(stored); });
+    return held == counted;
+}
+
+using Records = std::vector<std::vector<std::u16string>>;
+
+// The records a source has left, from the one numbered `first` (0 is the next one) on.
+Records recordsFrom(RecordSource& source, int64_t first) {
+    Records records;
+    std::vector<std::u16string> fields;
+    for (int64_t i = 0; source.hasMoreRecords(); ++i) {
+        source.nextRecord(fields);
+        if (i >= first) records.push_back(fields);
+    }
+    return records;
+}
 
 constexpr int kNeverWider = 1 << 30;
 
@@ -112,6 +138,8 @@ TEST_F(DelimitedSplit, TwoPartsGiveTheTableOfOne) {
             options.threads = 2;
             ASSERT_TRUE(readDelimited(split, path, u',', options)) << c.name;
             EXPECT_TRUE(TableImage(single) == TableImage(split)) << c.name << ", buffer " << units;
+            EXPECT_TRUE(countsMatchCells(single)) << c.name << ", buffer " << units;
+            EXPECT_TRUE(countsMatchCells(split)) << c.name << ", buffer " << units;
             EXPECT_GT(single.rowCount(), 40) << c.name;
         }
     }
@@ -134,19 +162,51 @@ TEST_F(DelimitedSplit, TheMiddleBoundaryStartsARecord) {
             whole.countRecords();
             int64_t offset = 0, record = 0;
             ASSERT_TRUE(whole.middleBoundary(offset, record));
-            std::vector<std::vector<std::u16string>> expected;
-            for (int64_t i = 0; whole.hasMoreRecords(); ++i) {
-                whole.nextRecord(fields);
-                if (i >= record) expected.push_back(fields);
-            }
+            const Records expected = recordsFrom(whole, record);
             RecordSource part;
             ASSERT_TRUE(part.openAt(path, whole, offset, units));
-            std::vector<std::vector<std::u16string>> got;
-            while (part.hasMoreRecords()) {
-                part.nextRecord(fields);
-                got.push_back(fields);
-            }
-            EXPECT_EQ(got, expected) << "buffer " << units;
+            EXPECT_EQ(recordsFrom(part, 0), expected) << "buffer " << units;
+        }
+    }
+}
+
+// Counting on two threads gives the count, the kind and a boundary that starts a record, exactly
+// as one thread does: also where the helper's start lies in a quoted section, is cut from a
+// multi-byte sequence or sees the only bytes that decide the encoding.
+TEST_F(DelimitedSplit, CountingInTwoPartsAgreesWithOnePass) {
+    std::string longField = "\"";
+    for (int i = 0; i < 200; ++i) longField += "line " + std::to_string(i) + "\n";
+    const SplitCase cases[] = {
+        {"plain", makeFile(21, 300, kNeverWider)},
+        {"quoted section across the middle",
+         makeFile(22, 20, kNeverWider) + "1," + longField + "\",2\n" + makeFile(23, 20, kNeverWider)},
+        {"ANSI bytes late", makeFile(24, 250, kNeverWider, "caf\xe9,\xb0\xa1\n")},
+        {"UTF-8 only late", std::string(400, 'a') + "\n" + std::string(400, 'b') + "\n\xe4\xb8\xad\n"},
+        {"UTF-8 only early", "\xe4\xb8\xad\n" + std::string(400, 'a') + "\n" + std::string(400, 'b') + "\n"},
+        {"sequence cut before the second half", std::string(400, 'a') + "\xe4\xb8\n" + std::string(400, 'b') + "\n"},
+        {"no line end past the middle", std::string(100, 'a') + "\n" + std::string(400, 'b')},
+        {"carriage returns only", "a\rb\rc\r" + std::string(400, 'd') + "\r" + std::string(400, 'e') + "\r"},
+    };
+    for (const SplitCase& c : cases) {
+        const std::u16string path = dir.write("count.csv", c.content);
+        for (size_t units : kBufferSizes) {
+            RecordSource one, two;
+            ASSERT_TRUE(one.open(path, u',', units ? units : RecordSource::kRecordUnits, units));
+            ASSERT_TRUE(two.open(path, u',', units ? units : RecordSource::kRecordUnits, units));
+            std::vector<std::u16string> fields;
+            one.readFirstRecord(fields);
+            two.readFirstRecord(fields);
+            const int64_t expected = one.countRecords();
+            EXPECT_EQ(two.countRecordsInTwoParts(path), expected) << c.name << ", buffer " << units;
+            EXPECT_EQ(two.kind(), one.kind()) << c.name << ", buffer " << units;
+            // Both are rewound: the same records follow.
+            EXPECT_TRUE(two.hasMoreRecords());
+            int64_t offset = 0, record = 0;
+            if (!two.middleBoundary(offset, record)) continue;
+            const Records whole = recordsFrom(one, record);
+            RecordSource part;
+            ASSERT_TRUE(part.openAt(path, two, offset, units));
+            EXPECT_EQ(recordsFrom(part, 0), whole) << c.name << ", buffer " << units;
         }
     }
 }
@@ -170,6 +230,44 @@ TEST(TextTally, KeepsEveryStringThroughGrowth) {
         for (uint32_t i = 0; i < 5000; ++i)
             ASSERT_EQ(tally.add("text " + std::to_string(i) + (i % 3 ? "" : " and a longer tail")), i);
     for (uint64_t uses : tally.uses()) EXPECT_EQ(uses, 2u);
+}
+
+TEST(TextKeyCache, FindsKeptTextsAndHandsOverTheirUses) {
+    TextKeyCache cache;
+    const std::string tooLong(TextKeyCache::kMaxBytes + 1, 'x');
+    auto find = [&](const std::string& bytes) { return cache.find(bytes, TextTally::hashOf(bytes)); };
+    auto keep = [&](const std::string& bytes, TextKey key) { cache.keep(bytes, TextTally::hashOf(bytes), key); };
+    EXPECT_EQ(find("a"), 0u);  // an empty cache knows nothing
+    keep("a", 7);
+    keep("中文", 9);
+    keep(tooLong, 11);  // too long to keep
+    keep("a", 8);       // already kept: the first key stays
+    const std::pair<std::string, TextKey> finds[] = {
+        {"a", 7}, {"中文", 9}, {"a", 7}, {tooLong, 0}, {"b", 0}, {"a", 7}, {"", 0},
+    };
+    for (const auto& [bytes, key] : finds) EXPECT_EQ(find(bytes), key) << bytes;
+    std::map<TextKey, uint64_t> handed;
+    cache.drainUses([&](TextKey key, uint64_t uses) { handed[key] += uses; });
+    EXPECT_EQ(handed, (std::map<TextKey, uint64_t>{{7, 3}, {9, 1}}));
+    handed.clear();
+    cache.drainUses([&](TextKey key, uint64_t uses) { handed[key] += uses; });
+    EXPECT_TRUE(handed.empty());  // handed over once only
+}
+
+TEST(TextKeyCache, StopsTakingTextsWhenFullAndKeepsThoseItHas) {
+    TextKeyCache cache;
+    const uint32_t tries = static_cast<uint32_t>(TextKeyCache::kMaxTexts) + 1000;
+    for (uint32_t i = 0; i < tries; ++i) {
+        const std::string bytes = std::to_string(i);
+        cache.keep(bytes, TextTally::hashOf(bytes), i + 1);
+    }
+    EXPECT_EQ(cache.size(), TextKeyCache::kMaxTexts);
+    for (uint32_t i : {0u, 1u, 5000u, static_cast<uint32_t>(TextKeyCache::kMaxTexts) - 1}) {
+        const std::string bytes = std::to_string(i);
+        EXPECT_EQ(cache.find(bytes, TextTally::hashOf(bytes)), i + 1) << i;
+    }
+    const std::string late = std::to_string(tries - 1);
+    EXPECT_EQ(cache.find(late, TextTally::hashOf(late)), 0u);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include "files/RecordSource.h"
 #include "model/CDataCore.h"
 #include "model/NumberText.h"
+#include "model/TextKeyCache.h"
 #include "model/TextTally.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -62,9 +64,15 @@ bool numberRecord(std::string_view bytes, CellRecord& record) {
 
 // Stores records in the rows of a table being loaded, each row still empty. Numbers are recognised
 // on the raw units: a number is ASCII in every encoding, and anything else decodes to text anyway.
+// Short texts met before are found by their bytes in a cache of keys, and the references they
+// gather go to the pool when the storer is done (or destroyed, whatever ended the load: a table
+// that was cleared meanwhile no longer has those keys, and nothing was interned since).
 class RecordStorer {
 public:
     explicit RecordStorer(CDataCore& model) : mModel(model) {}
+    RecordStorer(const RecordStorer&) = delete;
+    RecordStorer& operator=(const RecordStorer&) = delete;
+    ~RecordStorer() { finish(); }
 
     void store(RecordSource& source, int32_t row) {
         if (source.isWide())
@@ -72,17 +80,21 @@ public:
         else
             storeBytes(source, row);
     }
+    // Hands the references counted in the cache to the pool.
+    void finish() {
+        mKnown.drainUses([this](TextKey key, uint64_t references) { mModel.addTextReferences(key, references); });
+    }
 
 private:
     struct PendingText {
         size_t field;
-        TextKey firstKey;
-        bool ascii;
+        uint64_t hash;      // of the bytes, for a text the cache may know
+        TextKey firstKey;   // for a text too long for the cache
     };
 
     // An 8-bit record is built whole and written into its row at once. Its texts are looked up in
-    // three rounds (the pool's slots asked for, then its entries, then the texts interned), so that
-    // the memory waits of a record's texts overlap instead of following one another.
+    // rounds (the slots asked for first, then the texts looked up), so that the memory waits of a
+    // record's texts overlap instead of following one another.
     void storeBytes(RecordSource& source, int32_t row) {
         const size_t n = source.fieldCount();
         mCells.assign(n, CellRecord{});
@@ -90,24 +102,43 @@ private:
         for (size_t i = 0; i < n; ++i) {
             std::string_view bytes = source.fieldBytes(i);
             if (numberRecord(bytes, mCells[i]) || bytes.empty()) continue;  // a number, or an empty cell
-            PendingText text{i, 0, isAscii(bytes)};  // ASCII reads the same in UTF-8 and every ANSI code page
-            if (text.ascii) {
-                text.firstKey = asciiFirstKey(bytes.data(), bytes.size());
+            PendingText text{i, 0, 0};
+            if (bytes.size() <= TextKeyCache::kMaxBytes) {
+                text.hash = TextTally::hashOf(bytes);
+                mKnown.prefetch(text.hash);
             } else {
-                if (mDecoded.size() < n) mDecoded.resize(n);
-                source.fieldText(i, mDecoded[i]);
-                text.firstKey = firstKeyOf(mDecoded[i]);
+                text.firstKey = firstKeyOf(source, i, bytes);
+                mModel.prefetchText(text.firstKey);
             }
-            mModel.prefetchText(text.firstKey);
             mPending.push_back(text);
         }
-        for (const PendingText& text : mPending) mModel.prefetchTextEntry(text.firstKey);
+        for (const PendingText& text : mPending)
+            if (text.firstKey != 0) mModel.prefetchTextEntry(text.firstKey);
         for (const PendingText& text : mPending) {
-            const TextKey key = text.ascii ? mModel.internAsciiText(text.firstKey, source.fieldBytes(text.field))
-                                           : mModel.internText(text.firstKey, mDecoded[text.field]);
+            std::string_view bytes = source.fieldBytes(text.field);
+            TextKey key = 0;
+            if (text.firstKey != 0) {
+                key = intern(text.field, bytes, text.firstKey);
+            } else if ((key = mKnown.find(bytes, text.hash)) == 0) {
+                key = intern(text.field, bytes, firstKeyOf(source, text.field, bytes));
+                mKnown.keep(bytes, text.hash, key);
+            }
             mCells[text.field].setBits(key);  // kind 0 is a text
         }
         mModel.storeFreshCells(row, 1, mCells.data(), n);
+    }
+
+    // The first key of field i, whose bytes are given; a text that is not ASCII is decoded into
+    // mDecoded[i] on the way (ASCII reads the same in UTF-8 and every ANSI code page).
+    TextKey firstKeyOf(const RecordSource& source, size_t i, std::string_view bytes) {
+        if (isAscii(bytes)) return asciiFirstKey(bytes.data(), bytes.size());
+        if (mDecoded.size() <= i) mDecoded.resize(i + 1);
+        source.fieldText(i, mDecoded[i]);
+        return ::firstKeyOf(mDecoded[i]);
+    }
+    // Interns field i with one reference, after firstKeyOf.
+    TextKey intern(size_t i, std::string_view bytes, TextKey firstKey) {
+        return isAscii(bytes) ? mModel.internAsciiText(firstKey, bytes) : mModel.internText(firstKey, mDecoded[i]);
     }
 
     void storeWide(RecordSource& source, int32_t row) {
@@ -118,6 +149,7 @@ private:
     }
 
     CDataCore& mModel;
+    TextKeyCache mKnown;
     std::vector<CellRecord> mCells;
     std::vector<PendingText> mPending;
     std::vector<std::u16string> mDecoded;
@@ -195,7 +227,16 @@ void takeOverTexts(CDataCore& model, const RecordSource& source, const HelperPar
             keys[n] = model.internText(firstKeyOf(text), text, uses[n]);
         }
     }
-    model.resolveTextNumbers(part.firstRow, part.nextRow, keys);
+    // The rows are disjoint and the pool stays as it is: two threads give them their keys at once.
+    const int32_t middle = part.firstRow + (part.nextRow - part.firstRow) / 2;
+    std::thread other;
+    try {
+        other = std::thread([&] { model.resolveTextNumbers(middle, part.nextRow, keys); });
+    } catch (const std::system_error&) {
+        model.resolveTextNumbers(middle, part.nextRow, keys);  // no thread to be had
+    }
+    model.resolveTextNumbers(part.firstRow, middle, keys);
+    if (other.joinable()) other.join();
 }
 
 // Whether to read in two parts: a file of many records on a machine with a second core, or any
@@ -204,6 +245,14 @@ bool worthSplitting(const DelimitedReadOptions& options, const RecordSource& sou
     if (options.threads == 1 || source.isWide()) return false;
     if (options.threads >= 2) return true;
     return records >= 200000 && std::thread::hardware_concurrency() >= 2;
+}
+
+// Whether to count the records on two threads: the same files as worthSplitting, told by their
+// size since the count is not known yet.
+bool countTwoWays(const DelimitedReadOptions& options, const RecordSource& source) {
+    if (options.threads == 1 || source.isWide()) return false;
+    if (options.threads >= 2) return true;
+    return source.fileBytes() >= (int64_t(8) << 20) && std::thread::hardware_concurrency() >= 2;
 }
 
 // Steps of the progress report while the rows fill: 10 to 99 over the records.
@@ -312,7 +361,8 @@ bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separa
     };
     std::vector<std::u16string> first;
     source.readFirstRecord(first);
-    const int64_t records = source.countRecords();  // also settles UTF-8 or ANSI
+    // The count also settles UTF-8 or ANSI.
+    const int64_t records = countTwoWays(options, source) ? source.countRecordsInTwoParts(path) : source.countRecords();
     // Rows are numbered with 32 bits and row 0 is the system row: a file with more records cannot
     // be shown whole, and showing part of it would lose the rest on the next save.
     if (records >= INT32_MAX) return fail(false);
@@ -351,6 +401,7 @@ bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separa
         progress.rowDone(row);
     }
     // Fewer records than counted (the file changed between the passes) leave no empty rows behind.
+    storer.finish();
     if (row + 1 != model.rowCount()) model.resize(row + 1, model.colCount());
     model.reportProgress(100);
     return true;

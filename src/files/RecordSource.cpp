@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <new>
+#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -448,10 +450,10 @@ bool RecordSource::readPlainRecordInPlace() {
 // line feeds) ends one record. Skips those records, at most `limit`, and returns how many (0 when
 // the record at hand needs the full reader). It looks no further than where it stops, so a file with
 // many quoted fields is still read once.
-int64_t RecordSource::skipPlainRecords(int64_t limit) {
-    if (mUnitSize != 1 || mPos >= mFill || limit <= 0) return 0;
+int64_t RecordSource::skipPlainRecords(int64_t limit, size_t endUnits) {
+    if (mUnitSize != 1 || mPos >= mFill || limit <= 0 || mPos >= endUnits) return 0;
     const char* const start = mInput + mPos;
-    const char* const end = mInput + mFill;
+    const char* const end = mInput + std::min(mFill, endUnits);
     auto opensSection = [&](const char* quote) {
         return quote == start || quote[-1] == '\n' || static_cast<unsigned char>(quote[-1]) == mSeparator;
     };
@@ -467,7 +469,8 @@ int64_t RecordSource::skipPlainRecords(int64_t limit) {
                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
             const unsigned special = static_cast<unsigned>(_mm_movemask_epi8(
                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))));
-            const int found = __builtin_popcount(lineFeeds);
+            int found = 0;  // a few line feeds at most: cheaper than popcount's library call
+            for (unsigned rest = lineFeeds; rest != 0; rest &= rest - 1) ++found;
             if (special == 0 && records + found < limit) {
                 if (lineFeeds) {
                     records += found;
@@ -557,6 +560,75 @@ void RecordSource::nextRecord(std::vector<std::u16string>& fields) {
 int64_t RecordSource::countRecords() { return countRecords(0, {}); }
 
 int64_t RecordSource::countRecords(int64_t every, const std::function<bool(int64_t)>& keepCounting) {
+    return countPass(every, keepCounting, nullptr);
+}
+
+// The helper's half of a counting pass in two parts: its own source reads from `start` (just after
+// a line end) to the end of the file, checking for UTF-8 on the way as the whole pass would.
+struct RecordSource::SecondHalfCount {
+    RecordSource source;
+    int64_t start = -1;
+    int64_t records = 0;
+    bool finished = false;  // counted to the end (not stopped, no failure)
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    void count() {
+        try {
+            while (!stop.load(std::memory_order_relaxed) && source.hasMoreRecords()) {
+                if (int64_t skipped = source.skipPlainRecords()) {
+                    records += skipped;
+                } else {
+                    source.readRecordLine<uint8_t, false>();
+                    ++records;
+                }
+            }
+            finished = !stop.load(std::memory_order_relaxed);
+        } catch (...) {
+            // out of memory for a long record: the main pass counts this half itself
+        }
+    }
+    // Stops the helper (when told to) and waits for it.
+    void join(bool stopFirst) {
+        if (stopFirst) stop = true;
+        if (thread.joinable()) thread.join();
+    }
+    ~SecondHalfCount() { join(true); }
+};
+
+int64_t RecordSource::fileBytes() const { return mFile ? std::max<int64_t>(platform::fileSize(mFile), 0) : 0; }
+
+int64_t RecordSource::countRecordsInTwoParts(const std::u16string& path) {
+    if (mWorkbook || !mFile || mUnitSize != 1) return countRecords();
+    SecondHalfCount second;
+    try {
+        if (!startSecondHalfCount(path, second)) return countRecords();
+    } catch (...) {
+        return countRecords();  // no helper to be had: one thread counts everything
+    }
+    return countPass(0, {}, &second);
+}
+
+// Opens the helper's source at the first line end past the middle of the file and starts it.
+bool RecordSource::startSecondHalfCount(const std::u16string& path, SecondHalfCount& second) {
+    const int64_t size = platform::fileSize(mFile);
+    const int64_t middle = static_cast<int64_t>(mStartOffset) + (size - static_cast<int64_t>(mStartOffset)) / 2;
+    RecordSource& helper = second.source;
+    if (!helper.openAt(path, *this, middle, mInputUnits)) return false;
+    uint8_t c = 0;
+    while (c != kLineFeed)
+        if (!helper.nextUnit(c)) return false;
+    second.start = helper.position();
+    if (second.start >= size) return false;
+    helper.seek(second.start);  // the check of its bytes starts at the line end
+    helper.mCheckingUtf8 = mUnitSize == 1 && mStartOffset == 0;
+    helper.mUtf8 = Utf8Check{};
+    second.thread = std::thread([&second] { second.count(); });
+    return true;
+}
+
+int64_t RecordSource::countPass(int64_t every, const std::function<bool(int64_t)>& keepCounting,
+                                SecondHalfCount* second) {
     if (mWorkbook) return mWorkbook->count();
     if (!mFile) return 0;
     const uint64_t started = platform::tickCount();
@@ -581,7 +653,29 @@ int64_t RecordSource::countRecords(int64_t every, const std::function<bool(int64
     int64_t count = 0;
     int64_t nextReport = every > 0 ? every : INT64_MAX;
     bool stopped = false;
+    SecondHalfCount* const helper = second;
+    bool helped = false;  // the helper's count of the second half stands for the rest
     while (hasMoreRecords()) {
+        if (second) {
+            // Up to the helper's start, never past it in one step; there, the helper's count holds
+            // when a record ends exactly at its start, and this pass goes on alone otherwise.
+            const int64_t at = position();
+            if (at >= second->start) {
+                second->join(at != second->start);
+                helped = at == second->start && second->finished;
+                second = nullptr;
+                if (helped) break;
+                continue;
+            }
+            const auto endUnits = static_cast<size_t>(second->start - mBufferOffset);
+            if (int64_t skipped = skipPlainRecords(INT64_MAX, endUnits)) {
+                count += skipped;
+                continue;
+            }
+            readOne();
+            ++count;
+            continue;
+        }
         if (int64_t skipped = skipPlainRecords()) {
             count += skipped;
         } else {
@@ -597,7 +691,24 @@ int64_t RecordSource::countRecords(int64_t every, const std::function<bool(int64
             }
         }
     }
-    if (mCheckingUtf8 && !stopped) mKind = mUtf8.isUtf8Text() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
+    if (second) {  // the file ended before the helper's start (it shrank): its count is not wanted
+        second->join(true);
+        second = nullptr;
+    }
+    bool utf8 = mUtf8.isUtf8Text();
+    if (helped) {
+        // This pass checked the bytes up to the helper's start (a line end, where no sequence is
+        // cut) and perhaps a little past it; the helper checked everything from there.
+        const Utf8Check& rest = helper->source.mUtf8;
+        const bool restClean = !rest.foundInvalid() && (rest.isUtf8Text() || !rest.sawHighByte());
+        utf8 = !mUtf8.foundInvalid() && restClean && (mUtf8.sawHighByte() || rest.sawHighByte());
+        if (helper->records > 0) {
+            mBoundaryOffset = helper->start;
+            mBoundaryRecord = count;
+        }
+        count += helper->records;
+    }
+    if (mCheckingUtf8 && !stopped) mKind = utf8 ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
     mCheckingUtf8 = false;
     rewind();
     if (gTimingOutput) {

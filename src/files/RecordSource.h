@@ -64,6 +64,14 @@ public:
     // records (and at the end); a false answer stops the pass early, with the count so far and the
     // kind as it was. The source is left rewound either way.
     int64_t countRecords(int64_t every, const std::function<bool(int64_t)>& keepCounting);
+    // countRecords on two threads for an 8-bit text file (path is the file this source opened): a
+    // helper counts from the first line end past the middle while this thread counts up to it.
+    // When this thread's pass finds that place inside a quoted section, the helper's count is
+    // dropped and this thread counts on alone. Otherwise that place is the middleBoundary(). The
+    // count, the kind and the source's state afterwards are those of countRecords().
+    int64_t countRecordsInTwoParts(const std::u16string& path);
+    // The size of the opened text file in bytes (0 for a workbook or when none is open).
+    int64_t fileBytes() const;
     // Skips up to n records as raw records, neither stored nor split; returns how many it skipped
     // (fewer only at the end of the input).
     int64_t skipRecords(int64_t n);
@@ -149,7 +157,10 @@ private:
     bool readPlainRecordInPlace();
     size_t nextSheetRecord();
     void setByteClasses();
-    int64_t skipPlainRecords(int64_t limit = INT64_MAX);
+    int64_t skipPlainRecords(int64_t limit = INT64_MAX, size_t endUnits = SIZE_MAX);
+    struct SecondHalfCount;
+    int64_t countPass(int64_t every, const std::function<bool(int64_t)>& keepCounting, SecondHalfCount* second);
+    bool startSecondHalfCount(const std::u16string& path, SecondHalfCount& second);
     template <class Unit>
     void endAtCarriageReturn();
 

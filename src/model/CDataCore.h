@@ -73,6 +73,8 @@ public:
     const TextPool& texts() const { return mTexts; }
     // The same for an ASCII text given as bytes.
     TextKey internAsciiText(TextKey firstKey, std::string_view ascii, uint64_t references = 1);
+    // Adds references to a text already in the pool (a loader handing over the uses it counted).
+    void addTextReferences(TextKey key, uint64_t references) { mTexts.addReferences(key, references); }
     // Ask for pool entries ahead of reading them (hints: nothing changes).
     void prefetchText(TextKey key) const { mTexts.prefetchSlot(key); }
     void prefetchTextEntry(TextKey key) const { mTexts.prefetchEntry(key); }

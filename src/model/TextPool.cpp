@@ -153,6 +153,13 @@ TextKey TextPool::internAscii(TextKey firstKey, const char* ascii, size_t count,
         bytesAdded, references);
 }
 
+void TextPool::addReferences(TextKey key, uint64_t references) {
+    Slot* s = slotOf(key);
+    if (!s) return;
+    std::string_view v = view(*s);
+    if (v.size() >= kCountBytes) writeCount(s->blob, countOf(v) + references);
+}
+
 void TextPool::eraseSlot(Slot* slot) {
     mBlobs.release(slot->blob);
     --mCount;

@@ -50,6 +50,10 @@ public:
     TextKey internAscii(TextKey firstKey, const char* ascii, size_t count, int64_t& bytesAdded,
                         uint64_t references = 1);
 
+    // Adds references to an entry (a loader that counted a text's later uses); nothing when the key
+    // is not present.
+    void addReferences(TextKey key, uint64_t references);
+
     // Drops one reference; returns (stored length + 8) when the entry went away, else 0.
     int64_t release(TextKey key) { return releaseSlot(slotOf(key)); }
     // The same, first showing the entry's stored value (content and count) to `see`.

@@ -6,6 +6,8 @@
 // A look-up of a string already there costs one cache line: its slot holds the hash, the count and,
 // for strings of up to 12 bytes, the bytes themselves. Longer strings are compared in the store of
 // all bytes, one more line.
+#include "model/Prefetch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,11 +20,7 @@ public:
     static uint64_t hashOf(std::string_view bytes);
     // Asks for the slot where a look-up of this hash starts (a hint: nothing changes).
     void prefetch(uint64_t hash) const {
-#if defined(__GNUC__)
-        if (!mSlots.empty()) __builtin_prefetch(&mSlots[hash & (mSlots.size() - 1)]);
-#else
-        (void)hash;
-#endif
+        if (!mSlots.empty()) prefetchMemory(&mSlots[hash & (mSlots.size() - 1)]);
     }
     // The number of the string (0 for the first distinct one), counting one more use of it; hash
     // is hashOf(bytes).
