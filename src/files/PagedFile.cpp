@@ -56,8 +56,10 @@ bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, 
         return true;
     }
     source.rewind();
+    const bool finalLineEnd = source.endsWithLineEnd();
     size_t fields = source.nextRawRecord();
-    model.setTextFormat(TextFileFormat{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed});
+    model.setTextFormat(
+        TextFileFormat{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed, finalLineEnd});
 
     const bool headerRow = keepHeader && startRow != 1;
     const int32_t lastRow = static_cast<int32_t>(pageSize + (headerRow ? 1 : 0));

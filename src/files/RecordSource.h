@@ -87,6 +87,9 @@ public:
     LineEnd lastLineEnd() const { return mLineEnd; }
     // The kind as the encoding of a text file (Ansi for a workbook).
     TextFileEncoding textEncoding() const;
+    // True when the file's last whole unit is a line end (or the file holds no text); the reading
+    // goes on where it stood.
+    bool endsWithLineEnd() const;
     void rewind();
     // Called with a first record of exactly one field: switches to the first of "," tab "|" ";"
     // ":" space that occurs in it and reads the first record again.
