@@ -262,6 +262,67 @@ TEST_F(PagedFile, LastPageEndsTheFileAsItDid) {
     }
 }
 
+// Where each record of a file starts, as the reader finds it (the last entry is the file's end).
+std::vector<int64_t> recordStarts(const std::u16string& path) {
+    RecordSource source;
+    EXPECT_TRUE(source.open(path, u','));
+    std::vector<std::u16string> first;
+    source.readFirstRecord(first);
+    source.rewind();
+    std::vector<int64_t> starts{source.position()};
+    while (source.hasMoreRecords()) {
+        source.nextRawRecord();
+        starts.push_back(source.position());
+    }
+    return starts;
+}
+
+// A page read after a seek to a mark that a count left is the page read from the file's start: the
+// same records (quoted fields across lines, CR LF, every encoding) and the same offsets. Marks of
+// another file, or of this file before it changed, are not used.
+TEST_F(PagedFile, PagesFromRecordMarksAreThePagesFromTheStart) {
+    std::u16string text = u"id,note\r\n";
+    for (int i = 1; i <= 240; ++i)
+        text += u16(std::to_string(i) + (i % 5 == 0 ? ",\"two\r\nlines, \"\"quoted\"\"\"\r\n" : ",plain\r\n"));
+    for (const Storage& storage : kStorages) {
+        const std::u16string path = dir.write("marked.csv", stored(storage, text));
+        const std::vector<int64_t> starts = recordStarts(path);
+        ASSERT_EQ(starts.size(), 242u);
+        RecordMarks exact{path, static_cast<int64_t>(TempDir::read(path).size()), u',', {}};
+        for (int64_t record = 0; record < 241; record += 7) exact.marks.push_back({record, starts[record]});
+        RecordMarks stale = exact;  // as if counted before the file changed: wrong places
+        stale.fileSize += 1;
+        for (RecordMark& mark : stale.marks) mark.offset += 1;
+        RecordMarks otherFile = stale;
+        otherFile.fileSize = exact.fileSize;
+        otherFile.path = dir.file("other.csv");
+        struct Case {
+            int64_t start, size;
+            bool keepHeader;
+        };
+        // Marks that must be left alone are tried once, on the first way of storing the file.
+        std::vector<const RecordMarks*> tried{&exact};
+        if (&storage == &kStorages[0]) tried.insert(tried.end(), {&stale, &otherFile});
+        for (const Case c : {Case{9, 5, true}, Case{100, 20, false}, Case{241, 1, true}, Case{300, 2, true}}) {
+            SCOPED_TRACE(testing::Message() << storage.name << ", start " << c.start);
+            CDataCore plain;
+            PageLocation plainWhere;
+            ASSERT_TRUE(loadPage(plain, path, u',', c.keepHeader, c.start, c.size, plainWhere));
+            for (const RecordMarks* marks : tried) {
+                CDataCore marked;
+                PageLocation markedWhere;
+                ASSERT_TRUE(loadPage(marked, path, u',', c.keepHeader, c.start, c.size, markedWhere, std::nullopt, marks));
+                EXPECT_EQ(rowsOf(marked), rowsOf(plain));
+                EXPECT_EQ(markedWhere.startOffset, plainWhere.startOffset);
+                EXPECT_EQ(markedWhere.endOffset, plainWhere.endOffset);
+            }
+            if (c.start <= 241) {
+                EXPECT_EQ(plainWhere.startOffset, starts[c.start - 1]);
+            }
+        }
+    }
+}
+
 // Saving twice: the page moved its end with the first save, so the second replaces the same records.
 TEST_F(PagedFile, SavingAgainReplacesTheSamePage) {
     const std::u16string path = dir.write("again.txt", "h\tv\n1\ta\n2\tb\n3\tc\n4\td\n");
@@ -302,6 +363,17 @@ TEST_F(PagedFile, CounterReportsRunningAndFinalCounts) {
     ASSERT_TRUE(counter.result());
     EXPECT_EQ(counter.result()->records, 50000);
     EXPECT_EQ(counter.result()->encoding, SourceEncoding::Utf8);
+    // The marks it left are record starts: the line of that number starts there.
+    const RecordMarks marks = counter.result()->marks;
+    EXPECT_EQ(marks.path, path);
+    EXPECT_EQ(marks.fileSize, static_cast<int64_t>(text.size()));
+    ASSERT_FALSE(marks.marks.empty());
+    for (const RecordMark& mark : marks.marks) {
+        ASSERT_LE(mark.offset, static_cast<int64_t>(text.size()));
+        const std::string expected = mark.record < 50000 ? "line " + std::to_string(mark.record) + "\t" : "";
+        EXPECT_EQ(text.substr(static_cast<size_t>(mark.offset), expected.size()), expected);
+        EXPECT_TRUE(mark.offset == 0 || text[static_cast<size_t>(mark.offset) - 1] == '\n');
+    }
 
     counter.start(dir.file("missing.txt"), [&](int64_t count, bool finished) {
         if (finished) final = count;

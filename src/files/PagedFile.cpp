@@ -2,6 +2,7 @@
 
 #include "files/DelimitedReader.h"
 #include "files/DelimitedWriter.h"
+#include "files/RecordCounter.h"
 #include "model/CDataCore.h"
 #include "platform/Platform.h"
 
@@ -20,6 +21,19 @@ void makeRoomForRow(CDataCore& model, int32_t row, int32_t lastRow) {
     model.resize(static_cast<int32_t>(std::min<int64_t>(wanted, int64_t(lastRow) + 1)), model.colCount());
 }
 
+bool wholeFileSource(const RecordSource& source) { return source.kind() == SourceEncoding::Workbook; }
+
+// The mark to start reading record `index` from: one that a count of this very file (same path,
+// same size, read with the same separator) found after the first record and at or before `index`.
+const RecordMark* usableMark(const RecordMarks* marks, const std::u16string& path, const RecordSource& source,
+                             int64_t index) {
+    if (!marks || marks->path != path || marks->separator != source.separator() ||
+        marks->fileSize != fileSizeOf(path))
+        return nullptr;
+    const RecordMark* mark = marks->atOrBefore(index);
+    return mark && mark->record > 1 && mark->offset <= marks->fileSize ? mark : nullptr;
+}
+
 void widenFor(CDataCore& model, size_t fields) {
     if (static_cast<int64_t>(fields) >= model.colCount())
         model.resize(model.rowCount(), static_cast<int32_t>(fields + 1));
@@ -27,7 +41,7 @@ void widenFor(CDataCore& model, size_t fields) {
 }  // namespace
 
 bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, bool keepHeader, int64_t startRow,
-              int64_t pageSize, PageLocation& where, std::optional<SourceEncoding> encoding) {
+              int64_t pageSize, PageLocation& where, std::optional<SourceEncoding> encoding, const RecordMarks* marks) {
     RecordSource source;
     if (!source.open(path, separator)) return false;
     const bool unmarkedBytes = !source.isWide() && source.startOffset() == 0;
@@ -68,8 +82,16 @@ bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, 
     int32_t row = 1;
     if (keepHeader || startRow == 1) storeRecord(model, source, row++, text);
 
-    if (startRow > 2) source.skipRecords(startRow - 2);
-    const bool wholeFile = source.kind() == SourceEncoding::Workbook;
+    // Record startRow - 1 (0-based) begins the page; the first record has been read.
+    int64_t skip = startRow - 2;
+    if (skip > 0 && !wholeFileSource(source)) {
+        if (const RecordMark* mark = usableMark(marks, path, source, startRow - 1)) {
+            source.seek(mark->offset);
+            skip = startRow - 1 - mark->record;
+        }
+    }
+    if (skip > 0) source.skipRecords(skip);
+    const bool wholeFile = wholeFileSource(source);
     where.startOffset = startRow == 1 || wholeFile ? 0 : source.byteOffset();
 
     const int64_t step = lastRow / 90;
@@ -88,23 +110,14 @@ bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, 
     return true;
 }
 
-namespace {
-int64_t sizeOfFile(const std::u16string& path) {
-    FILE* file = platform::openFile(path, "rb");
-    if (!file) return -1;
-    const int64_t size = platform::fileSize(file);
-    std::fclose(file);
-    return size;
-}
-}  // namespace
 
 bool savePage(CDataCore& model, const std::u16string& path, bool includeFirstRow, PageLocation& where) {
-    const int64_t before = sizeOfFile(path);
+    const int64_t before = fileSizeOf(path);
     if (before < where.endOffset) return false;  // the file is no longer the one the page came from
     const int64_t tail = before - where.endOffset;
     if (!writePagedDelimited(model, path, where.separator, includeFirstRow, where.startOffset, where.endOffset))
         return false;
-    const int64_t after = sizeOfFile(path);
+    const int64_t after = fileSizeOf(path);
     if (after >= tail) where.endOffset = after - tail;
     return true;
 }
