@@ -260,6 +260,20 @@ TEST_F(PagedFile, LastPageEndsTheFileAsItDid) {
         ASSERT_TRUE(savePage(m, path, false, where));
         EXPECT_EQ(TempDir::read(path), c.expected);
     }
+    // Rows added to a page past the end go on lines of their own, the last one ending as the file did.
+    for (const std::string ending : {"", "\n"}) {
+        SCOPED_TRACE(testing::Message() << "ending \"" << ending << "\"");
+        const std::u16string path = dir.write("end.csv", "h,v\n1,a" + ending);
+        CDataCore m;
+        PageLocation where;
+        ASSERT_TRUE(loadPage(m, path, u',', true, 5, 2, where));
+        ASSERT_EQ(m.rowCount(), 2);  // the header alone
+        m.resize(4, 3);
+        m.setText(2, 1, u"2");
+        m.setText(3, 1, u"3");
+        ASSERT_TRUE(savePage(m, path, false, where));
+        EXPECT_EQ(TempDir::read(path), "h,v\n1,a\n2,\n3," + ending);
+    }
 }
 
 // Where each record of a file starts, as the reader finds it (the last entry is the file's end).

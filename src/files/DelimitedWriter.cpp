@@ -192,8 +192,16 @@ bool writePagedDelimited(CDataCore& model, const std::u16string& path, char16_t 
     const TextFileEncoding encoding = model.textFormat().encoding;
     const int64_t unit = encoding == TextFileEncoding::Utf16Le || encoding == TextFileEncoding::Utf16Be ? 2 : 1;
     const bool lastLineEnd = size - tailOffset >= unit || model.textFormat().finalLineEnd;
+    // Rows put after the file's last line, which has no line end (a page past the end that the user
+    // filled), start on a line of their own rather than run on from that line.
+    const int32_t first = includeFirstRow ? 1 : 2;
+    if (ok && headBytes > 0 && size - headBytes < unit && !model.textFormat().finalLineEnd && first < rows) {
+        std::string lineEnd;
+        encoder.appendLineEnd(lineEnd);
+        ok = out.write(lineEnd);
+    }
     ok = ok && writeRows(
-                   model, encoder, out, includeFirstRow ? 1 : 2, rows, static_cast<char>(separator),
+                   model, encoder, out, first, rows, static_cast<char>(separator),
                    [&](int32_t r) {
                        if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
                    },
