@@ -34,6 +34,18 @@ const RecordMark* usableMark(const RecordMarks* marks, const std::u16string& pat
     return mark && mark->record > 1 && mark->offset <= marks->fileSize ? mark : nullptr;
 }
 
+// Feeds the bytes of the file from `offset` to its end to the check, until it finds them invalid.
+void checkTheRest(const std::u16string& path, int64_t offset, Utf8Check& check) {
+    FILE* file = platform::openFile(path, "rb");
+    if (!file) return;
+    std::vector<unsigned char> chunk(1 << 16);
+    if (platform::seekTo(file, offset)) {
+        for (size_t n; !check.foundInvalid() && (n = std::fread(chunk.data(), 1, chunk.size(), file)) != 0;)
+            check.feed(chunk.data(), n);
+    }
+    std::fclose(file);
+}
+
 void widenFor(CDataCore& model, size_t fields) {
     if (static_cast<int64_t>(fields) >= model.colCount())
         model.resize(model.rowCount(), static_cast<int32_t>(fields + 1));
@@ -44,10 +56,13 @@ bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, 
               int64_t pageSize, PageLocation& where, std::optional<SourceEncoding> encoding, const RecordMarks* marks) {
     RecordSource source;
     if (!source.open(path, separator)) return false;
+    // The first bytes of a file without a byte order mark only suggest UTF-8 or ANSI; the page must be
+    // decoded, and later written back between the file's other bytes, in the encoding of the whole
+    // file. Unless a count has told it, the bytes are checked on the way to the page and after it,
+    // in one pass, and the page is read again in the rare file whose first bytes misled.
     const bool unmarkedBytes = !source.isWide() && source.startOffset() == 0;
-    if (unmarkedBytes) {
-        // The first bytes only suggest UTF-8 or ANSI; the page must be decoded, and later written back
-        // between the file's other bytes, in the encoding of the whole file.
+    const bool checkOnTheWay = unmarkedBytes && !encoding && (!marks || marks->marks.empty());
+    if (unmarkedBytes && !checkOnTheWay) {
         if (!encoding) encoding = detectEncoding(path);
         if (encoding) source.settleByteEncoding(*encoding);
     }
@@ -70,6 +85,7 @@ bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, 
         return true;
     }
     source.rewind();
+    if (checkOnTheWay) source.checkUtf8WhileReading(true);
     const bool finalLineEnd = source.endsWithLineEnd();
     size_t fields = source.nextRawRecord();
     model.setTextFormat(
@@ -104,6 +120,12 @@ bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, 
         if (step > 0 && row % step == 0) model.reportProgressStep(progress++);
     }
     where.endOffset = wholeFile ? 0 : source.byteOffset();
+    if (checkOnTheWay) {
+        Utf8Check check = source.utf8Check();
+        checkTheRest(path, source.readOffset(), check);
+        const SourceEncoding whole = check.isUtf8Text() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
+        if (whole != source.kind()) return loadPage(model, path, separator, keepHeader, startRow, pageSize, where, whole);
+    }
     // A file that ended before the page was full leaves no empty rows behind.
     if (row != model.rowCount()) model.resize(row, model.colCount());
     model.reportProgress(100);

@@ -449,10 +449,15 @@ bool RecordSource::readPlainRecordInPlace() {
 // over its bytes that honours quoted sections but neither stores nor splits them (scanRecordEnds).
 // Skips those records, at most `limit`, and returns how many (0 when the record at hand reaches past
 // the buffer: the full reader takes it across the refill).
-int64_t RecordSource::skipPlainRecords(int64_t limit) {
+int64_t RecordSource::skipPlainRecords(int64_t limit, int64_t endOffset) {
     if (mUnitSize != 1 || mPos >= mFill || limit <= 0 || mSeparator > 0xFF) return 0;
+    // Records that end before endOffset only (a boundary to note lies there).
+    size_t end = mFill;
+    if (endOffset < mBufferOffset + static_cast<int64_t>(mFill))
+        end = endOffset <= mBufferOffset ? 0 : static_cast<size_t>(endOffset - mBufferOffset);
+    if (end <= mPos) return 0;
     size_t consumed = 0;
-    const int64_t records = scanRecordEnds(mInput + mPos, mInput + mFill, static_cast<unsigned char>(mSeparator),
+    const int64_t records = scanRecordEnds(mInput + mPos, mInput + end, static_cast<unsigned char>(mSeparator),
                                            limit, consumed);
     mPos += consumed;
     return records;
@@ -543,7 +548,7 @@ int64_t RecordSource::countRecords(int64_t every, const std::function<bool(int64
     int64_t nextReport = every > 0 ? every : INT64_MAX;
     bool stopped = false;
     while (hasMoreRecords()) {
-        if (int64_t skipped = skipPlainRecords()) {
+        if (int64_t skipped = skipPlainRecords(INT64_MAX, mBoundaryOffset < 0 ? mMiddle : INT64_MAX)) {
             count += skipped;
         } else {
             readOne();

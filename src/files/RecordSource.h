@@ -91,6 +91,15 @@ public:
     // goes on where it stood.
     bool endsWithLineEnd() const;
     void rewind();
+    // While on, every byte read into the input from here on is also fed to a UTF-8 check, which
+    // turning it on starts anew: reading forward from the file's start, it checks what was read.
+    void checkUtf8WhileReading(bool on) {
+        mCheckingUtf8 = on;
+        mUtf8 = Utf8Check{};
+    }
+    const Utf8Check& utf8Check() const { return mUtf8; }
+    // The file offset the next read into the input starts from: every byte before it has been read.
+    int64_t readOffset() const { return mNextReadOffset; }
     // Called with a first record of exactly one field: switches to the first of "," tab "|" ";"
     // ":" space that occurs in it and reads the first record again.
     void sniffSeparator(std::vector<std::u16string>& firstRecord);
@@ -152,7 +161,7 @@ private:
     bool readPlainRecordInPlace();
     size_t nextSheetRecord();
     void setByteClasses();
-    int64_t skipPlainRecords(int64_t limit = INT64_MAX);
+    int64_t skipPlainRecords(int64_t limit = INT64_MAX, int64_t endOffset = INT64_MAX);
     template <class Unit>
     void endAtCarriageReturn();
 
