@@ -177,19 +177,21 @@ int main(int argc, char** argv) {
     }
 
     const int64_t lastStart = lines - kPageRows + 1;
+    // Cold: nothing known of the file. Then with the count's findings: its encoding, and the record
+    // starts it passed (as the program opens a page after its dialog counted the file).
+    CDataCore cold;
+    PageLocation coldWhere;
+    bool loaded = false;
+    const double openCold = timeIt([&] { loaded = loadPage(cold, path, u',', true, lastStart, kPageRows, coldWhere); });
     CDataCore model;
     PageLocation where;
-    bool loaded = false;
     const double open = timeIt([&] {
-        loaded = loadPage(model, path, u',', true, lastStart, kPageRows, where, counter.result()->encoding);
+        loaded = loaded && loadPage(model, path, u',', true, lastStart, kPageRows, where, counter.result()->encoding,
+                                    &counter.result()->marks);
     });
-    CDataCore unknown;
-    PageLocation unknownWhere;
-    const double openUnknown = timeIt([&] {
-        loaded = loaded && loadPage(unknown, path, u',', true, lastStart, kPageRows, unknownWhere);
-    });
-    if (!loaded || model.rowCount() != kPageRows + 2) {
-        std::fprintf(stderr, "the last page did not open whole\n");
+    if (!loaded || model.rowCount() != kPageRows + 2 || where.startOffset != coldWhere.startOffset ||
+        where.endOffset != coldWhere.endOffset) {
+        std::fprintf(stderr, "the last page did not open whole, or not at the same place both ways\n");
         return 1;
     }
 
@@ -211,8 +213,8 @@ int main(int argc, char** argv) {
     const int64_t fileMemory = childFigure("--hold-file " + quoted(alone));
 
     row("count the records (background worker)", count, "wc -l", wc, 2);
-    row("open the last page, encoding counted", open, "wc -l", wc, 2);
-    row("open the last page, encoding not yet known", openUnknown, "wc -l", wc, 2);
+    row("open the last page, cold", openCold, "wc -l", wc, 2);
+    row("open the last page after the count", open, "wc -l", wc, 2);
     row("save an edited page in place", save, "cp", cp, 2);
     if (pageMemory > 0 && fileMemory > 0) {
         const double ratio = static_cast<double>(pageMemory) / static_cast<double>(fileMemory);

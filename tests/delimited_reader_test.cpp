@@ -274,7 +274,7 @@ TEST_F(DelimitedReader, TheModelRecordsTheEncodingAndLineEnds) {
         {"a\nb\r\n", {E::Ansi, false}},
         {"a\rb\r", {E::Ansi, false}},
         {"\"x\r\ny\"\r\n", {E::Ansi, true}},
-        {"a,b", {E::Ansi, false}},
+        {"a,b", {E::Ansi, false, false}},  // no line end after the last record
         {"caf\xE9\r\n", {E::Ansi, true}},
         {"", {E::Ansi, false}},
         {"中,文\r\n", {E::Utf8, true}},

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "files/DelimitedReader.h"
 #include "files/DelimitedWriter.h"
+#include "files/NativeFile.h"
 #include "files/RecordSource.h"
 #include "model/CDataCore.h"
 #include "platform/Platform.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -160,6 +162,79 @@ TEST_F(ReadBack, FinalLineEndEndsTheLastRecord) {
     CDataCore back;
     ASSERT_TRUE(readDelimited(back, path, u','));
     expectSameTable(table, back);
+}
+
+// Opening a file and saving it changes no byte, whether or not its last line has a line end.
+TEST_F(ReadBack, LastLineEndIsKeptAsTheFileHadIt) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"lf, none at the end", "a,b\n1,2"},
+        {"lf at the end", "a,b\n1,2\n"},
+        {"crlf, none at the end", "a,b\r\n1,2"},
+        {"crlf at the end", "a,b\r\n1,2\r\n"},
+        {"an empty last line", "x\ny\n\n"},
+        {"one column, none at the end", "x\ny"},
+        {"a single line, none at the end", "a,b"},
+        {"quoted last field", "a,b\n1,\"2\n3\""},
+        {"utf-8 with a byte order mark, none at the end", "\xEF\xBB\xBF" "a,\xC3\xA9\n1,2"},
+        {"utf-16le, none at the end", std::string("\xFF\xFE" "a\0,\0b\0\n\0" "1\0,\0" "2\0", 16)},
+        {"utf-16le, crlf at the end", std::string("\xFF\xFE" "a\0,\0b\0\r\0\n\0" "1\0,\0" "2\0\r\0\n\0", 22)},
+        {"utf-16be, none at the end", std::string("\xFE\xFF" "\0a\0,\0b\0\n" "\0" "1\0,\0" "2", 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir.write("t.csv", c.bytes);
+        CDataCore table;
+        ASSERT_TRUE(readDelimited(table, path, u','));
+        ASSERT_TRUE(writeDelimited(table, path, u','));
+        EXPECT_EQ(TempDir::read(path), c.bytes);
+    }
+}
+
+// The file's ending belongs to the end of the file, whichever row ends it after an edit: rows added
+// below the last take it over, the row before them gets a line end. An empty last line keeps the
+// line end that makes it a record. A table that went through a native file has no text ending of its
+// own and is written with line ends throughout.
+TEST_F(ReadBack, EditsAtTheEndKeepTheFileEnding) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::function<void(CDataCore&)> edit;
+        std::string expected;
+    };
+    const auto addRow = [](CDataCore& m) {
+        m.resize(m.rowCount() + 1, m.colCount());
+        m.setText(m.rowCount() - 1, 1, u"new");
+    };
+    const Case cases[] = {
+        {"a row added, none at the end", "a,b\n1,2", addRow, "a,b\n1,2\nnew,"},
+        {"a row added, lf at the end", "a,b\n1,2\n", addRow, "a,b\n1,2\nnew,\n"},
+        {"a row added, crlf, none at the end", "a\r\nb", addRow, "a\r\nb\r\nnew"},
+        {"the last row deleted", "a\nb\nc", [](CDataCore& m) { m.resize(3, 2); }, "a\nb"},
+        {"the last line of one column emptied", "x\ny", [](CDataCore& m) { m.setText(2, 1, u""); }, "x\n\n"},
+        {"through a native file", "a,b\n1,2",
+         [this](CDataCore& m) {
+             const auto native = dir.file("t.tvd");
+             ASSERT_TRUE(write(m, native));
+             ASSERT_TRUE(read(m, native));
+         },
+         "a,b\n1,2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir.write("t.csv", c.bytes);
+        CDataCore table;
+        ASSERT_TRUE(readDelimited(table, path, u','));
+        c.edit(table);
+        ASSERT_TRUE(writeDelimited(table, path, u','));
+        EXPECT_EQ(TempDir::read(path), c.expected);
+        CDataCore back;
+        ASSERT_TRUE(readDelimited(back, path, u','));
+        EXPECT_EQ(back.rowCount(), table.rowCount());
+    }
 }
 
 }  // namespace

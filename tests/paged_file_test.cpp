@@ -174,30 +174,166 @@ TEST_F(PagedFile, EncodingIsThatOfTheWholeFile) {
     }
 }
 
-// Open page k of a generated file, change a cell, save in place: only that cell's bytes change.
+// How a test file is stored: its encoding with its byte order mark, and what follows its text.
+struct Storage {
+    const char* name;
+    std::string (*encode)(std::u16string_view text);
+    bool finalLineEnd;   // the last line ends with a line end
+    std::string stray;   // bytes after the last whole unit
+};
+
+std::string utf8WithMark(std::u16string_view text) { return "\xEF\xBB\xBF" + u8(std::u16string(text)); }
+
+std::string utf16Be(std::u16string_view text) {
+    std::string bytes = "\xFE\xFF";
+    for (char16_t unit : text) bytes += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+    return bytes;
+}
+
+const Storage kStorages[] = {
+    {"utf-8 with mark", utf8WithMark, true, ""},
+    {"utf-8 with mark, no final line end", utf8WithMark, false, ""},
+    {"utf-16le", utf16Le, true, ""},
+    {"utf-16le of odd size", utf16Le, true, "\x41"},
+    {"utf-16le of odd size, no final line end", utf16Le, false, "\x0A"},
+    {"utf-16be of odd size", utf16Be, true, "\x00"},
+};
+
+std::string stored(const Storage& storage, std::u16string text) {
+    if (!storage.finalLineEnd) text.resize(text.size() - 2);  // the CR LF of the last line
+    return storage.encode(text) + storage.stray;
+}
+
+// Open page k of a generated file, change a cell, save in place: only that cell's bytes change,
+// in every encoding, and whatever lies after the file's last character stays as it was.
 TEST_F(PagedFile, PageSaveChangesOnlyTheEditedCell) {
-    std::string text = "\xEF\xBB\xBFid,name,price\r\n";
+    std::u16string text = u"id,name,price\r\n";
     for (int i = 1; i <= 3000; ++i)
-        text += std::to_string(i) + ",\"n,ame " + std::to_string(i) + "\"," + std::to_string(i) + ".25\r\n";
+        text += u16(std::to_string(i) + ",\"n,ame " + std::to_string(i) + "\"," + std::to_string(i) + ".25\r\n");
     struct Case {
         bool keepHeader;
         int64_t start;
     };
-    for (const Case c : {Case{true, 1001}, Case{false, 1001}, Case{true, 1}, Case{true, 2902}}) {
-        SCOPED_TRACE(c.start);
-        const std::u16string path = dir.write("big.csv", text);
+    for (const Storage& storage : kStorages) {
+        for (const Case c : {Case{true, 1001}, Case{false, 1001}, Case{true, 1}, Case{true, 2902}}) {
+            SCOPED_TRACE(testing::Message() << storage.name << ", start " << c.start);
+            const std::u16string path = dir.write("big.csv", stored(storage, text));
+            CDataCore m;
+            PageLocation where;
+            ASSERT_TRUE(loadPage(m, path, u',', c.keepHeader, c.start, 500, where));
+            const int32_t row = c.keepHeader || c.start == 1 ? 3 : 2;  // the page's second line
+            const std::string before = std::to_string(c.start == 1 ? 2 : c.start) + ".25";
+            ASSERT_EQ(u8(m.getText(row, 3)), before);
+            m.setText(row, 3, u"9.75");
+            const bool includeFirstRow = !(c.keepHeader && c.start != 1);
+            ASSERT_TRUE(savePage(m, path, includeFirstRow, where));
+            std::u16string expected = text;
+            expected.replace(expected.find(u16("," + before + "\r\n")), before.size() + 1, u",9.75");
+            EXPECT_EQ(TempDir::read(path), stored(storage, expected));
+        }
+    }
+}
+
+// The last page of a file ends the file as it did, with or without a final line end; a page before
+// it keeps the line end that separates it from the rest.
+TEST_F(PagedFile, LastPageEndsTheFileAsItDid) {
+    struct Case {
+        std::string text;
+        int64_t start;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"h,v\n1,a\n2,b\n3,c", 4, "h,v\n1,a\n2,b\n3,x"},
+        {"h,v\n1,a\n2,b\n3,c", 2, "h,v\n1,x\n2,b\n3,c"},
+        {"h,v\n1,a\n2,b\n3,c\n", 4, "h,v\n1,a\n2,b\n3,x\n"},
+        {"h,v\r\n1,a\r\n2,b", 3, "h,v\r\n1,a\r\n2,x"},
+        {"h,v\r\n1,a\r\n2,b\r\n", 3, "h,v\r\n1,a\r\n2,x\r\n"},
+        {"h,v\n1,a\n2,\"b\nc\"", 3, "h,v\n1,a\n2,x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " from " << c.start);
+        const std::u16string path = dir.write("end.csv", c.text);
         CDataCore m;
         PageLocation where;
-        ASSERT_TRUE(loadPage(m, path, u',', c.keepHeader, c.start, 500, where));
-        const int32_t row = c.keepHeader || c.start == 1 ? 3 : 2;  // the page's second line
-        const std::string before = std::to_string(c.start == 1 ? 2 : c.start) + ".25";
-        ASSERT_EQ(u8(m.getText(row, 3)), before);
-        m.setText(row, 3, u"9.75");
-        const bool includeFirstRow = !(c.keepHeader && c.start != 1);
-        ASSERT_TRUE(savePage(m, path, includeFirstRow, where));
-        std::string expected = text;
-        expected.replace(expected.find("," + before + "\r\n"), before.size() + 1, ",9.75");
-        EXPECT_EQ(TempDir::read(path), expected);
+        ASSERT_TRUE(loadPage(m, path, u',', true, c.start, 1, where));
+        m.setText(2, 2, u"x");
+        ASSERT_TRUE(savePage(m, path, false, where));
+        EXPECT_EQ(TempDir::read(path), c.expected);
+    }
+    // Rows added to a page past the end go on lines of their own, the last one ending as the file did.
+    for (const std::string ending : {"", "\n"}) {
+        SCOPED_TRACE(testing::Message() << "ending \"" << ending << "\"");
+        const std::u16string path = dir.write("end.csv", "h,v\n1,a" + ending);
+        CDataCore m;
+        PageLocation where;
+        ASSERT_TRUE(loadPage(m, path, u',', true, 5, 2, where));
+        ASSERT_EQ(m.rowCount(), 2);  // the header alone
+        m.resize(4, 3);
+        m.setText(2, 1, u"2");
+        m.setText(3, 1, u"3");
+        ASSERT_TRUE(savePage(m, path, false, where));
+        EXPECT_EQ(TempDir::read(path), "h,v\n1,a\n2,\n3," + ending);
+    }
+}
+
+// Where each record of a file starts, as the reader finds it (the last entry is the file's end).
+std::vector<int64_t> recordStarts(const std::u16string& path) {
+    RecordSource source;
+    EXPECT_TRUE(source.open(path, u','));
+    std::vector<std::u16string> first;
+    source.readFirstRecord(first);
+    source.rewind();
+    std::vector<int64_t> starts{source.position()};
+    while (source.hasMoreRecords()) {
+        source.nextRawRecord();
+        starts.push_back(source.position());
+    }
+    return starts;
+}
+
+// A page read after a seek to a mark that a count left is the page read from the file's start: the
+// same records (quoted fields across lines, CR LF, every encoding) and the same offsets. Marks of
+// another file, or of this file before it changed, are not used.
+TEST_F(PagedFile, PagesFromRecordMarksAreThePagesFromTheStart) {
+    std::u16string text = u"id,note\r\n";
+    for (int i = 1; i <= 240; ++i)
+        text += u16(std::to_string(i) + (i % 5 == 0 ? ",\"two\r\nlines, \"\"quoted\"\"\"\r\n" : ",plain\r\n"));
+    for (const Storage& storage : kStorages) {
+        const std::u16string path = dir.write("marked.csv", stored(storage, text));
+        const std::vector<int64_t> starts = recordStarts(path);
+        ASSERT_EQ(starts.size(), 242u);
+        RecordMarks exact{path, static_cast<int64_t>(TempDir::read(path).size()), u',', {}};
+        for (int64_t record = 0; record < 241; record += 7) exact.marks.push_back({record, starts[record]});
+        RecordMarks stale = exact;  // as if counted before the file changed: wrong places
+        stale.fileSize += 1;
+        for (RecordMark& mark : stale.marks) mark.offset += 1;
+        RecordMarks otherFile = stale;
+        otherFile.fileSize = exact.fileSize;
+        otherFile.path = dir.file("other.csv");
+        struct Case {
+            int64_t start, size;
+            bool keepHeader;
+        };
+        // Marks that must be left alone are tried once, on the first way of storing the file.
+        std::vector<const RecordMarks*> tried{&exact};
+        if (&storage == &kStorages[0]) tried.insert(tried.end(), {&stale, &otherFile});
+        for (const Case c : {Case{9, 5, true}, Case{100, 20, false}, Case{241, 1, true}, Case{300, 2, true}}) {
+            SCOPED_TRACE(testing::Message() << storage.name << ", start " << c.start);
+            CDataCore plain;
+            PageLocation plainWhere;
+            ASSERT_TRUE(loadPage(plain, path, u',', c.keepHeader, c.start, c.size, plainWhere));
+            for (const RecordMarks* marks : tried) {
+                CDataCore marked;
+                PageLocation markedWhere;
+                ASSERT_TRUE(loadPage(marked, path, u',', c.keepHeader, c.start, c.size, markedWhere, std::nullopt, marks));
+                EXPECT_EQ(rowsOf(marked), rowsOf(plain));
+                EXPECT_EQ(markedWhere.startOffset, plainWhere.startOffset);
+                EXPECT_EQ(markedWhere.endOffset, plainWhere.endOffset);
+            }
+            if (c.start <= 241) {
+                EXPECT_EQ(plainWhere.startOffset, starts[c.start - 1]);
+            }
+        }
     }
 }
 
@@ -241,6 +377,17 @@ TEST_F(PagedFile, CounterReportsRunningAndFinalCounts) {
     ASSERT_TRUE(counter.result());
     EXPECT_EQ(counter.result()->records, 50000);
     EXPECT_EQ(counter.result()->encoding, SourceEncoding::Utf8);
+    // The marks it left are record starts: the line of that number starts there.
+    const RecordMarks marks = counter.result()->marks;
+    EXPECT_EQ(marks.path, path);
+    EXPECT_EQ(marks.fileSize, static_cast<int64_t>(text.size()));
+    ASSERT_FALSE(marks.marks.empty());
+    for (const RecordMark& mark : marks.marks) {
+        ASSERT_LE(mark.offset, static_cast<int64_t>(text.size()));
+        const std::string expected = mark.record < 50000 ? "line " + std::to_string(mark.record) + "\t" : "";
+        EXPECT_EQ(text.substr(static_cast<size_t>(mark.offset), expected.size()), expected);
+        EXPECT_TRUE(mark.offset == 0 || text[static_cast<size_t>(mark.offset) - 1] == '\n');
+    }
 
     counter.start(dir.file("missing.txt"), [&](int64_t count, bool finished) {
         if (finished) final = count;

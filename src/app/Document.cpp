@@ -139,7 +139,7 @@ bool Document::openPage(const PagedOpenState& request, std::optional<SourceEncod
             opened = openTableFile(mModel, path);
         else if (kind != FileKindWorkbook)
             opened = loadPage(mModel, path, separatorFor(kind), request.keepHeader, request.startRow, request.pageSize,
-                              where, encoding);
+                              where, encoding, &request.marks);
     } catch (...) {
         opened = false;  // out of memory: the store is left consistent, the user is told
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The file commands: new, open, save and save as, the current path and the window title.
 #include "app/Prompts.h"
+#include "files/RecordMarks.h"
 #include "files/RecordSource.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ struct PagedOpenState {
     char16_t separator = u'\t';  // the separator the page was read with, which its save writes
     bool counted = false;  // totalRows is the count of the whole file
     std::optional<SourceEncoding> encoding;  // the file's encoding, as the count found it
+    RecordMarks marks;  // record starts the count found, which take a page far into the file quickly
 
     bool isOpen() const { return !pagePath.empty(); }
 };

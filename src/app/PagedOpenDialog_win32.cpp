@@ -26,6 +26,7 @@ struct PagedOpenSession {
     void startCounting(HWND dialog) {
         state.counted = false;
         state.encoding.reset();
+        state.marks = {};
         counter.start(state.pagePath, [dialog](int64_t count, bool finished) {
             PostMessageW(dialog, finished ? kCountDone : kCountSoFar, static_cast<WPARAM>(count), 0);
         });
@@ -73,6 +74,7 @@ bool onButton(HWND dialog, PagedOpenSession& session, int id) {
             if (path != session.state.pagePath) {  // typed rather than browsed: not counted
                 session.state.counted = false;
                 session.state.encoding.reset();
+                session.state.marks = {};
             }
             session.state.pagePath = path;
             session.state.startRow = input.startRow;
@@ -109,6 +111,7 @@ INT_PTR CALLBACK CGrid::pagedOpenProc(HWND dialog, UINT message, WPARAM wParam, 
                 session->state.counted = true;
                 session->state.totalRows = result->records;
                 session->state.encoding = result->encoding;
+                session->state.marks = result->marks;
             }
             return TRUE;
         case WM_COMMAND: return onButton(dialog, *session, LOWORD(wParam)) ? TRUE : FALSE;

@@ -363,6 +363,7 @@ bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separa
     source.readFirstRecord(first);
     // The count also settles UTF-8 or ANSI.
     const int64_t records = countTwoWays(options, source) ? source.countRecordsInTwoParts(path) : source.countRecords();
+    const bool finalLineEnd = source.endsWithLineEnd();
     // Rows are numbered with 32 bits and row 0 is the system row: a file with more records cannot
     // be shown whole, and showing part of it would lose the rest on the next save.
     if (records >= INT32_MAX) return fail(false);
@@ -375,7 +376,8 @@ bool readDelimited(CDataCore& model, const std::u16string& path, char16_t separa
         return true;
     }
     size_t fields = source.nextRawRecord();
-    model.setTextFormat(TextFileFormat{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed});
+    model.setTextFormat(
+        TextFileFormat{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed, finalLineEnd});
     if (tooWide(fields)) return fail(true);
     model.resize(static_cast<int32_t>(records + 1), static_cast<int32_t>(fields + 1));
     RecordStorer storer(model);

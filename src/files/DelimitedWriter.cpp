@@ -44,9 +44,12 @@ void appendQuoted(std::u16string_view text, std::u16string& out) {
     out.push_back(u'"');
 }
 
-// Appends one table row, line end included; false when a text does not fit the encoding.
+// Appends one table row with its line end; false when a text does not fit the encoding. Without
+// lineEnd the row ends the file with no line end, unless it is empty: an empty last line needs its
+// line end to be read back as a record.
 bool appendDelimitedLine(const CDataCore& model, int32_t row, char separator, TextFileEncoder& encoder,
-                         std::u16string& quoted, std::string& out) {
+                         std::u16string& quoted, std::string& out, bool lineEnd = true) {
+    const size_t start = out.size();
     for (int32_t c = 1, cols = model.colCount(); c < cols; ++c) {
         if (c > 1) encoder.appendAscii(separator, out);
         const CellRecord& cell = model.cellAt(row, c);
@@ -71,16 +74,18 @@ bool appendDelimitedLine(const CDataCore& model, int32_t row, char separator, Te
             }
         }
     }
-    encoder.appendLineEnd(out);
+    if (lineEnd || out.size() == start) encoder.appendLineEnd(out);
     return true;
 }
 
+// Writes rows [first, end); the last one without its line end when lastLineEnd is false.
 Written writeRows(const CDataCore& model, TextFileEncoder& encoder, SafeFileWriter& out, int32_t first, int32_t end,
-                  char separator, const std::function<void(int32_t)>& afterRow) {
+                  char separator, const std::function<void(int32_t)>& afterRow, bool lastLineEnd = true) {
     std::string buffer;
     std::u16string quoted;
     for (int32_t r = first; r < end; ++r) {
-        if (!appendDelimitedLine(model, r, separator, encoder, quoted, buffer)) return Written::NeedsUnicode;
+        if (!appendDelimitedLine(model, r, separator, encoder, quoted, buffer, lastLineEnd || r + 1 < end))
+            return Written::NeedsUnicode;
         if (buffer.size() >= kLinesPerWrite) {
             if (!out.write(buffer)) return Written::Failed;
             buffer.clear();
@@ -104,7 +109,9 @@ bool writeWholeFile(const TextFileFormat& format, SafeFileWriter& out,
     TextFileEncoder encoder(format);
     Written result = pass(encoder);
     if (result == Written::NeedsUnicode && out.restart()) {
-        TextFileEncoder unicode(TextFileFormat{TextFileEncoding::Utf8Bom, format.crlfLineEnds});
+        TextFileFormat unicodeFormat = format;
+        unicodeFormat.encoding = TextFileEncoding::Utf8Bom;
+        TextFileEncoder unicode(unicodeFormat);
         result = pass(unicode);
     }
     return result == Written::Done;
@@ -149,9 +156,12 @@ bool writeDelimited(CDataCore& model, const std::u16string& path, char16_t separ
     const int32_t step = rows / 100;
     const bool ok = writeWholeFile(model.textFormat(), out, [&](TextFileEncoder& encoder) {
         int64_t progress = 1;
-        return writeRows(model, encoder, out, 1, rows, static_cast<char>(separator), [&](int32_t r) {
-            if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
-        });
+        return writeRows(
+            model, encoder, out, 1, rows, static_cast<char>(separator),
+            [&](int32_t r) {
+                if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
+            },
+            model.textFormat().finalLineEnd);
     }) && out.commit();
     model.reportProgress(100);
     return ok;
@@ -176,12 +186,27 @@ bool writePagedDelimited(CDataCore& model, const std::u16string& path, char16_t 
     const int32_t rows = model.rowCount();
     const int32_t step = rows / 60;
     int64_t progress = 21;
-    ok = ok && writeRows(model, encoder, out, includeFirstRow ? 1 : 2, rows, static_cast<char>(separator),
-                         [&](int32_t r) {
-                             if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
-                         }) == Written::Done;
-
     const int64_t size = platform::fileSize(large);
+    // A page that ends the file ends it the way the file did. A stray byte after the last whole unit
+    // of a UTF-16 file is no record: it is copied as it is, after a page that still ends the file.
+    const TextFileEncoding encoding = model.textFormat().encoding;
+    const int64_t unit = encoding == TextFileEncoding::Utf16Le || encoding == TextFileEncoding::Utf16Be ? 2 : 1;
+    const bool lastLineEnd = size - tailOffset >= unit || model.textFormat().finalLineEnd;
+    // Rows put after the file's last line, which has no line end (a page past the end that the user
+    // filled), start on a line of their own rather than run on from that line.
+    const int32_t first = includeFirstRow ? 1 : 2;
+    if (ok && headBytes > 0 && size - headBytes < unit && !model.textFormat().finalLineEnd && first < rows) {
+        std::string lineEnd;
+        encoder.appendLineEnd(lineEnd);
+        ok = out.write(lineEnd);
+    }
+    ok = ok && writeRows(
+                   model, encoder, out, first, rows, static_cast<char>(separator),
+                   [&](int32_t r) {
+                       if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
+                   },
+                   lastLineEnd) == Written::Done;
+
     const int64_t perStep = (size - tailOffset) / 20;
     ok = ok && platform::seekTo(large, tailOffset) && copyBytes(large, out, -1, [&](int64_t copied) {
              if (perStep > 0) model.reportProgressStep(80 + copied / perStep);

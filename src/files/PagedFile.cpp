@@ -2,6 +2,7 @@
 
 #include "files/DelimitedReader.h"
 #include "files/DelimitedWriter.h"
+#include "files/RecordCounter.h"
 #include "model/CDataCore.h"
 #include "platform/Platform.h"
 
@@ -20,6 +21,31 @@ void makeRoomForRow(CDataCore& model, int32_t row, int32_t lastRow) {
     model.resize(static_cast<int32_t>(std::min<int64_t>(wanted, int64_t(lastRow) + 1)), model.colCount());
 }
 
+bool wholeFileSource(const RecordSource& source) { return source.kind() == SourceEncoding::Workbook; }
+
+// The mark to start reading record `index` from: one that a count of this very file (same path,
+// same size, read with the same separator) found after the first record and at or before `index`.
+const RecordMark* usableMark(const RecordMarks* marks, const std::u16string& path, const RecordSource& source,
+                             int64_t index) {
+    if (!marks || marks->path != path || marks->separator != source.separator() ||
+        marks->fileSize != fileSizeOf(path))
+        return nullptr;
+    const RecordMark* mark = marks->atOrBefore(index);
+    return mark && mark->record > 1 && mark->offset <= marks->fileSize ? mark : nullptr;
+}
+
+// Feeds the bytes of the file from `offset` to its end to the check, until it finds them invalid.
+void checkTheRest(const std::u16string& path, int64_t offset, Utf8Check& check) {
+    FILE* file = platform::openFile(path, "rb");
+    if (!file) return;
+    std::vector<unsigned char> chunk(1 << 16);
+    if (platform::seekTo(file, offset)) {
+        for (size_t n; !check.foundInvalid() && (n = std::fread(chunk.data(), 1, chunk.size(), file)) != 0;)
+            check.feed(chunk.data(), n);
+    }
+    std::fclose(file);
+}
+
 void widenFor(CDataCore& model, size_t fields) {
     if (static_cast<int64_t>(fields) >= model.colCount())
         model.resize(model.rowCount(), static_cast<int32_t>(fields + 1));
@@ -27,13 +53,16 @@ void widenFor(CDataCore& model, size_t fields) {
 }  // namespace
 
 bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, bool keepHeader, int64_t startRow,
-              int64_t pageSize, PageLocation& where, std::optional<SourceEncoding> encoding) {
+              int64_t pageSize, PageLocation& where, std::optional<SourceEncoding> encoding, const RecordMarks* marks) {
     RecordSource source;
     if (!source.open(path, separator)) return false;
+    // The first bytes of a file without a byte order mark only suggest UTF-8 or ANSI; the page must be
+    // decoded, and later written back between the file's other bytes, in the encoding of the whole
+    // file. Unless a count has told it, the bytes are checked on the way to the page and after it,
+    // in one pass, and the page is read again in the rare file whose first bytes misled.
     const bool unmarkedBytes = !source.isWide() && source.startOffset() == 0;
-    if (unmarkedBytes) {
-        // The first bytes only suggest UTF-8 or ANSI; the page must be decoded, and later written back
-        // between the file's other bytes, in the encoding of the whole file.
+    const bool checkOnTheWay = unmarkedBytes && !encoding && (!marks || marks->marks.empty());
+    if (unmarkedBytes && !checkOnTheWay) {
         if (!encoding) encoding = detectEncoding(path);
         if (encoding) source.settleByteEncoding(*encoding);
     }
@@ -56,8 +85,11 @@ bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, 
         return true;
     }
     source.rewind();
+    if (checkOnTheWay) source.checkUtf8WhileReading(true);
+    const bool finalLineEnd = source.endsWithLineEnd();
     size_t fields = source.nextRawRecord();
-    model.setTextFormat(TextFileFormat{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed});
+    model.setTextFormat(
+        TextFileFormat{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed, finalLineEnd});
 
     const bool headerRow = keepHeader && startRow != 1;
     const int32_t lastRow = static_cast<int32_t>(pageSize + (headerRow ? 1 : 0));
@@ -66,8 +98,16 @@ bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, 
     int32_t row = 1;
     if (keepHeader || startRow == 1) storeRecord(model, source, row++, text);
 
-    if (startRow > 2) source.skipRecords(startRow - 2);
-    const bool wholeFile = source.kind() == SourceEncoding::Workbook;
+    // Record startRow - 1 (0-based) begins the page; the first record has been read.
+    int64_t skip = startRow - 2;
+    if (skip > 0 && !wholeFileSource(source)) {
+        if (const RecordMark* mark = usableMark(marks, path, source, startRow - 1)) {
+            source.seek(mark->offset);
+            skip = startRow - 1 - mark->record;
+        }
+    }
+    if (skip > 0) source.skipRecords(skip);
+    const bool wholeFile = wholeFileSource(source);
     where.startOffset = startRow == 1 || wholeFile ? 0 : source.byteOffset();
 
     const int64_t step = lastRow / 90;
@@ -80,29 +120,26 @@ bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, 
         if (step > 0 && row % step == 0) model.reportProgressStep(progress++);
     }
     where.endOffset = wholeFile ? 0 : source.byteOffset();
+    if (checkOnTheWay) {
+        Utf8Check check = source.utf8Check();
+        checkTheRest(path, source.readOffset(), check);
+        const SourceEncoding whole = check.isUtf8Text() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
+        if (whole != source.kind()) return loadPage(model, path, separator, keepHeader, startRow, pageSize, where, whole);
+    }
     // A file that ended before the page was full leaves no empty rows behind.
     if (row != model.rowCount()) model.resize(row, model.colCount());
     model.reportProgress(100);
     return true;
 }
 
-namespace {
-int64_t sizeOfFile(const std::u16string& path) {
-    FILE* file = platform::openFile(path, "rb");
-    if (!file) return -1;
-    const int64_t size = platform::fileSize(file);
-    std::fclose(file);
-    return size;
-}
-}  // namespace
 
 bool savePage(CDataCore& model, const std::u16string& path, bool includeFirstRow, PageLocation& where) {
-    const int64_t before = sizeOfFile(path);
+    const int64_t before = fileSizeOf(path);
     if (before < where.endOffset) return false;  // the file is no longer the one the page came from
     const int64_t tail = before - where.endOffset;
     if (!writePagedDelimited(model, path, where.separator, includeFirstRow, where.startOffset, where.endOffset))
         return false;
-    const int64_t after = sizeOfFile(path);
+    const int64_t after = fileSizeOf(path);
     if (after >= tail) where.endOffset = after - tail;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One page of a large delimited file: a range of its records read into the table, with the byte
 // range they fill in the file, so that a save writes the page back in place and copies the rest.
+#include "files/RecordMarks.h"
 #include "files/RecordSource.h"
 
 #include <cstdint>
@@ -24,9 +25,12 @@ inline constexpr int64_t kMaxPageSize = INT32_MAX - 2;
 // Records are found with their quoted sections, so a field that spans lines is never cut by the
 // page's edges. The table takes the file's encoding: `encoding` when a counting pass over the whole
 // file has already told it (for a file without a byte order mark, UTF-8 or ANSI), else it is found
-// here by a pass over the file. False when the file cannot be opened (the table untouched).
+// here by a pass over the file. `marks`, from a count of the same file, let the page be reached by a
+// seek to the nearest record start before it. False when the file cannot be opened (the table
+// untouched).
 bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, bool keepHeader, int64_t startRow,
-              int64_t pageSize, PageLocation& where, std::optional<SourceEncoding> encoding = std::nullopt);
+              int64_t pageSize, PageLocation& where, std::optional<SourceEncoding> encoding = std::nullopt,
+              const RecordMarks* marks = nullptr);
 
 
 // Writes the table back in place of the page (writePagedDelimited: the rest of the file copied as it

@@ -2,7 +2,18 @@
 
 #include "files/FileKind.h"
 
+#include "platform/Platform.h"
+
+#include <cstdio>
 #include <vector>
+
+int64_t fileSizeOf(const std::u16string& path) {
+    FILE* file = platform::openFile(path, "rb");
+    if (!file) return -1;
+    const int64_t size = platform::fileSize(file);
+    std::fclose(file);
+    return size;
+}
 
 char16_t countingSeparatorFor(const std::u16string& path) {
     const FileKind kind = fileKind(path);
@@ -31,17 +42,20 @@ void RecordCounter::run(const std::u16string& path, const Report& report) {
     // The separator decides where quoted sections start, and with them which line ends end records.
     std::vector<std::u16string> first;
     source.readFirstRecord(first);
+    RecordMarks marks{path, fileSizeOf(path), source.separator(), {}};
     bool stopped = false;
     const int64_t count = source.countRecords(kReportEvery, [&](int64_t soFar) {
         if (mStop) {
             stopped = true;
             return false;
         }
+        // Between records: where the next one starts is a boundary a page can be read from.
+        marks.marks.push_back({soFar, source.position()});
         report(soFar, false);
         return !mStop;
     });
     if (stopped || mStop) return;
-    mResult = RecordCount{count, source.kind().value_or(SourceEncoding::Ansi)};
+    mResult = RecordCount{count, source.kind().value_or(SourceEncoding::Ansi), std::move(marks)};
     report(count, false);
     report(count, true);
 }

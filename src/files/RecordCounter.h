@@ -2,6 +2,7 @@
 // Counts the records of a file on a thread of its own, so that a window stays usable while a very
 // large file is counted. At most one count runs per counter; it is stopped and joined before
 // another starts and when the counter goes away.
+#include "files/RecordMarks.h"
 #include "files/RecordSource.h"
 
 #include <atomic>
@@ -15,6 +16,7 @@
 struct RecordCount {
     int64_t records = 0;
     SourceEncoding encoding = SourceEncoding::Ansi;  // for a file without a byte order mark: UTF-8 or ANSI
+    RecordMarks marks;  // record starts met on the way, about every kReportEvery records
 };
 
 class RecordCounter {
@@ -52,6 +54,9 @@ private:
     std::atomic<bool> mStop{false};
     std::optional<RecordCount> mResult;  // written by the thread before it reports its end
 };
+
+// The size of the file at path in bytes, or -1 when it cannot be opened.
+int64_t fileSizeOf(const std::u16string& path);
 
 // The separator a file of this path's kind is counted with.
 char16_t countingSeparatorFor(const std::u16string& path);

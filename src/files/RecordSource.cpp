@@ -1,5 +1,6 @@
 #include "files/RecordSource.h"
 
+#include "files/RecordScan.h"
 #include "files/WorkbookSource.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
@@ -182,7 +183,8 @@ bool RecordSource::refill() {
     size_t bytes = std::fread(mInput, 1, mInputUnits * mUnitSize, mFile);  // a read error ends the input
     size_t units = bytes / mUnitSize;
     mBufferOffset = mNextReadOffset;
-    mNextReadOffset += static_cast<int64_t>(bytes);
+    // Only whole units count: a stray byte at the end of a UTF-16 file lies after the last record.
+    mNextReadOffset += static_cast<int64_t>(units * mUnitSize);
     if (mCheckingUtf8) mUtf8.feed(reinterpret_cast<const unsigned char*>(mInput), bytes);
     if (mUnitSize == 2 && mKind == SourceEncoding::Utf16Be) {
         auto* u = reinterpret_cast<uint16_t*>(mInput);
@@ -445,58 +447,21 @@ bool RecordSource::readPlainRecordInPlace() {
     return false;
 }
 
-// Counting and skipping shortcut: every line feed before the first byte that needs the full reader
-// (a carriage return, or a quote at the start of a field, which opens a quoted section that may hide
-// line feeds) ends one record. Skips those records, at most `limit`, and returns how many (0 when
-// the record at hand needs the full reader). It looks no further than where it stops, so a file with
-// many quoted fields is still read once.
-int64_t RecordSource::skipPlainRecords(int64_t limit, size_t endUnits) {
-    if (mUnitSize != 1 || mPos >= mFill || limit <= 0 || mPos >= endUnits) return 0;
-    const char* const start = mInput + mPos;
-    const char* const end = mInput + std::min(mFill, endUnits);
-    auto opensSection = [&](const char* quote) {
-        return quote == start || quote[-1] == '\n' || static_cast<unsigned char>(quote[-1]) == mSeparator;
-    };
-    const char* afterLast = nullptr;  // just after the last line feed taken
-    int64_t records = 0;
-    const char* p = start;
-    bool stop = false;
-    while (p < end && !stop) {
-#ifdef __SSE2__
-        if (p + 16 <= end) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const unsigned lineFeeds =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-            const unsigned special = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))));
-            int found = 0;  // a few line feeds at most: cheaper than popcount's library call
-            for (unsigned rest = lineFeeds; rest != 0; rest &= rest - 1) ++found;
-            if (special == 0 && records + found < limit) {
-                if (lineFeeds) {
-                    records += found;
-                    afterLast = p + (31 - __builtin_clz(lineFeeds)) + 1;
-                }
-                p += 16;
-                continue;
-            }
-        }
-#endif
-        // Byte by byte through a piece that has something to look at.
-        for (const char* pieceEnd = std::min(p + 16, end); p < pieceEnd; ++p) {
-            if (*p == '\n') {
-                afterLast = p + 1;
-                if (++records == limit) {
-                    stop = true;
-                    break;
-                }
-            } else if (*p == '\r' || (*p == '"' && opensSection(p))) {
-                stop = true;
-                break;
-            }
-        }
-    }
-    if (records == 0) return 0;
-    mPos += static_cast<size_t>(afterLast - start);
+// Counting and skipping shortcut: the records that lie whole in the input buffer are found by a scan
+// over its bytes that honours quoted sections but neither stores nor splits them (scanRecordEnds).
+// Skips those records, at most `limit`, and returns how many (0 when the record at hand reaches past
+// the buffer: the full reader takes it across the refill).
+int64_t RecordSource::skipPlainRecords(int64_t limit, int64_t endOffset) {
+    if (mUnitSize != 1 || mPos >= mFill || limit <= 0 || mSeparator > 0xFF) return 0;
+    // Records that end before endOffset only (a boundary to note lies there).
+    size_t end = mFill;
+    if (endOffset < mBufferOffset + static_cast<int64_t>(mFill))
+        end = endOffset <= mBufferOffset ? 0 : static_cast<size_t>(endOffset - mBufferOffset);
+    if (end <= mPos) return 0;
+    size_t consumed = 0;
+    const int64_t records = scanRecordEnds(mInput + mPos, mInput + end, static_cast<unsigned char>(mSeparator),
+                                           limit, consumed);
+    mPos += consumed;
     return records;
 }
 
@@ -667,8 +632,7 @@ int64_t RecordSource::countPass(int64_t every, const std::function<bool(int64_t)
                 if (helped) break;
                 continue;
             }
-            const auto endUnits = static_cast<size_t>(second->start - mBufferOffset);
-            if (int64_t skipped = skipPlainRecords(INT64_MAX, endUnits)) {
+            if (int64_t skipped = skipPlainRecords(INT64_MAX, second->start)) {
                 count += skipped;
                 continue;
             }
@@ -676,7 +640,7 @@ int64_t RecordSource::countPass(int64_t every, const std::function<bool(int64_t)
             ++count;
             continue;
         }
-        if (int64_t skipped = skipPlainRecords()) {
+        if (int64_t skipped = skipPlainRecords(INT64_MAX, mBoundaryOffset < 0 ? mMiddle : INT64_MAX)) {
             count += skipped;
         } else {
             readOne();
@@ -734,12 +698,7 @@ int64_t RecordSource::skipRecords(int64_t n) {
     return skipped;
 }
 
-int64_t RecordSource::byteOffset() const {
-    if (!mFile) return 0;
-    // The file stands after the last buffer read; what of it is still unread lies in the buffer.
-    const size_t unread = mPos < mFill ? (mFill - mPos) * mUnitSize : 0;
-    return platform::seekTell(mFile) - static_cast<int64_t>(unread);
-}
+int64_t RecordSource::byteOffset() const { return mFile ? position() : 0; }
 
 void RecordSource::settleByteEncoding(SourceEncoding kind) {
     if (mUnitSize == 1 && mStartOffset == 0 && (kind == SourceEncoding::Utf8 || kind == SourceEncoding::Ansi))
@@ -753,6 +712,24 @@ TextFileEncoding RecordSource::textEncoding() const {
         case SourceEncoding::Utf16Be: return TextFileEncoding::Utf16Be;
         default: return TextFileEncoding::Ansi;
     }
+}
+
+bool RecordSource::endsWithLineEnd() const {
+    if (!mFile) return true;
+    // The last whole unit: a stray byte after it (a UTF-16 file of odd size) is no character.
+    const int64_t unit = static_cast<int64_t>(mUnitSize);
+    const int64_t text = platform::fileSize(mFile) - static_cast<int64_t>(mStartOffset);
+    if (text < unit) return true;
+    const int64_t here = platform::seekTell(mFile);
+    unsigned char last[2] = {0, 0};
+    const bool read = platform::seekTo(mFile, static_cast<int64_t>(mStartOffset) + (text / unit - 1) * unit) &&
+                      std::fread(last, 1, mUnitSize, mFile) == mUnitSize;
+    platform::seekTo(mFile, here);  // the next refill goes on where it stood
+    if (!read) return true;
+    char16_t c = last[0];
+    if (mUnitSize == 2)
+        c = mKind == SourceEncoding::Utf16Be ? char16_t(last[0] << 8 | last[1]) : char16_t(last[1] << 8 | last[0]);
+    return c == u'\n' || c == u'\r';
 }
 
 void RecordSource::readFirstRecord(std::vector<std::u16string>& firstRecord) {

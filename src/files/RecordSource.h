@@ -95,7 +95,19 @@ public:
     LineEnd lastLineEnd() const { return mLineEnd; }
     // The kind as the encoding of a text file (Ansi for a workbook).
     TextFileEncoding textEncoding() const;
+    // True when the file's last whole unit is a line end (or the file holds no text); the reading
+    // goes on where it stood.
+    bool endsWithLineEnd() const;
     void rewind();
+    // While on, every byte read into the input from here on is also fed to a UTF-8 check, which
+    // turning it on starts anew: reading forward from the file's start, it checks what was read.
+    void checkUtf8WhileReading(bool on) {
+        mCheckingUtf8 = on;
+        mUtf8 = Utf8Check{};
+    }
+    const Utf8Check& utf8Check() const { return mUtf8; }
+    // The file offset the next read into the input starts from: every byte before it has been read.
+    int64_t readOffset() const { return mNextReadOffset; }
     // Called with a first record of exactly one field: switches to the first of "," tab "|" ";"
     // ":" space that occurs in it and reads the first record again.
     void sniffSeparator(std::vector<std::u16string>& firstRecord);
@@ -157,7 +169,7 @@ private:
     bool readPlainRecordInPlace();
     size_t nextSheetRecord();
     void setByteClasses();
-    int64_t skipPlainRecords(int64_t limit = INT64_MAX, size_t endUnits = SIZE_MAX);
+    int64_t skipPlainRecords(int64_t limit = INT64_MAX, int64_t endOffset = INT64_MAX);
     struct SecondHalfCount;
     int64_t countPass(int64_t every, const std::function<bool(int64_t)>& keepCounting, SecondHalfCount* second);
     bool startSecondHalfCount(const std::u16string& path, SecondHalfCount& second);

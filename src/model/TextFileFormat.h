@@ -15,6 +15,9 @@ enum class TextFileEncoding : uint8_t {
 struct TextFileFormat {
     TextFileEncoding encoding = TextFileEncoding::Ansi;
     bool crlfLineEnds = false;  // records ended by CR LF (judged by the first record's line end)
+    // The file's last record ended with a line end. A file whose last line has none is written back
+    // without one, so that opening and saving it changes no byte.
+    bool finalLineEnd = true;
 
     bool operator==(const TextFileFormat&) const = default;
 };

@@ -1,0 +1,80 @@
+// The byte scan that counts and skips records agrees with the reader on where every record ends.
+#include "TestFiles.h"
+#include "files/RecordScan.h"
+#include "files/RecordSource.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(RecordScan, FindsWholeRecordsOnly) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int64_t limit;
+        int64_t records;
+        size_t consumed;
+    };
+    const std::vector<Case> cases = {
+        {"plain lines", "a,b\nc,d\n", 10, 2, 8},
+        {"a limit", "a\nb\nc\n", 2, 2, 4},
+        {"the last line without its end", "a\nb", 10, 1, 2},
+        {"crlf and a lone cr", "a\r\nb\rc\n", 10, 3, 7},
+        {"a cr as the last byte", "a\nb\r", 10, 1, 2},
+        {"a quoted line feed", "\"x\ny\",z\nw\n", 10, 2, 10},
+        {"a quoted section after a separator", "a,\"b\r\nc\"\n", 10, 1, 9},
+        {"a quote inside a field is ordinary", "a\"b\nc\n", 10, 2, 6},
+        {"doubled quotes", "\"a\"\"\nb\"\n", 10, 1, 8},
+        {"text after the closing quote", "\"a\"x\"y\nz\n", 10, 2, 9},
+        {"an unclosed section", "a\n\"b\nc\n", 10, 1, 2},
+        {"a quote as the last byte", "a\n\"b\"", 10, 1, 2},
+        {"empty lines", "\n\n\r\n", 10, 3, 4},
+        {"a long line", std::string(100, 'x') + "\n" + std::string(40, 'y'), 10, 1, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t consumed = 99;
+        EXPECT_EQ(scanRecordEnds(c.bytes.data(), c.bytes.data() + c.bytes.size(), ',', c.limit, consumed), c.records);
+        EXPECT_EQ(consumed, c.consumed);
+    }
+}
+
+// Random text of separators, quotes and line ends, read record by record and skipped record by record
+// through buffers of several sizes: every skip stops where the reader's record ended.
+TEST(RecordScan, SkipsAgreeWithTheReader) {
+    TempDir dir;
+    RecordSource::setTimingOutput(nullptr);
+    std::mt19937 random(20261214);
+    const std::string alphabet = "ab,,\"\"\n\r ";
+    for (int sample = 0; sample < 200; ++sample) {
+        std::string text;
+        const size_t length = random() % 60;
+        for (size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        const std::u16string path = dir.write("r.csv", text);
+        for (size_t units : {size_t(1), size_t(5), size_t(64)}) {
+            SCOPED_TRACE(testing::Message() << "text \"" << text << "\" buffer " << units);
+            std::vector<int64_t> ends;  // where each record ends, as the reader reads them
+            RecordSource reader;
+            ASSERT_TRUE(reader.open(path, u',', units, units));
+            while (reader.hasMoreRecords()) {
+                reader.nextRawRecord();
+                ends.push_back(reader.position());
+            }
+            RecordSource counter;
+            ASSERT_TRUE(counter.open(path, u',', units, units));
+            EXPECT_EQ(counter.countRecords(), static_cast<int64_t>(ends.size()));
+            for (size_t n = 1; n <= ends.size(); ++n) {
+                RecordSource skipper;
+                ASSERT_TRUE(skipper.open(path, u',', units, units));
+                EXPECT_EQ(skipper.skipRecords(static_cast<int64_t>(n)), static_cast<int64_t>(n));
+                EXPECT_EQ(skipper.byteOffset(), ends[n - 1]) << "after " << n << " records";
+            }
+        }
+    }
+}
+
+}  // namespace
