@@ -197,9 +197,13 @@ int main(int argc, char** argv) {
 
     model.setText(kPageRows / 2, 2, u"edited");
     bool saved = false;
+    // Both writers start with nothing waiting to go to disk, so that neither is held back by the
+    // write-back of what came before it (the generated file, the other writer's copy).
+    shell("sync");
     const double save = timeIt([&] {
         saved = writePagedDelimited(model, path, where.separator, false, where.startOffset, where.endOffset);
     });
+    shell("sync");
     const double cp = timeIt([&] { shell("cp " + quoted(big) + " " + quoted(copy)); });
     if (!saved) {
         std::fprintf(stderr, "the page could not be saved\n");
