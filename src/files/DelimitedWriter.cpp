@@ -13,6 +13,7 @@
 
 namespace {
 constexpr size_t kCopyChunk = 524288;
+constexpr int64_t kSystemCopyChunk = 64 << 20;  // small enough for a progress bar that moves
 constexpr size_t kLinesPerWrite = 1 << 16;  // bytes gathered before they go to the file
 
 enum class Written {
@@ -117,12 +118,19 @@ bool writeWholeFile(const TextFileFormat& format, SafeFileWriter& out,
     return result == Written::Done;
 }
 
-// Copies length bytes (or everything to the end when length < 0) from in to out in fixed chunks,
-// calling progress with the bytes copied so far after each chunk.
+// Copies length bytes (or everything to the end when length < 0) from in to out in chunks, calling
+// progress with the bytes copied so far after each chunk. The system copies them where it can (a
+// multi-gigabyte head or tail of a paged file then never passes through this process).
 bool copyBytes(FILE* in, SafeFileWriter& out, int64_t length, const std::function<void(int64_t)>& progress) {
     std::vector<char> chunk(kCopyChunk);
     int64_t copied = 0;
     while (length < 0 || copied < length) {
+        const int64_t wanted = length < 0 ? kSystemCopyChunk : std::min(kSystemCopyChunk, length - copied);
+        if (const int64_t byTheSystem = out.copyFrom(in, wanted)) {
+            copied += byTheSystem;
+            progress(copied);
+            continue;
+        }
         size_t want = kCopyChunk;
         if (length >= 0 && static_cast<int64_t>(want) > length - copied) want = static_cast<size_t>(length - copied);
         size_t got = std::fread(chunk.data(), 1, want, in);

@@ -81,6 +81,11 @@ bool SafeFileWriter::write(const void* data, size_t length) {
     return true;
 }
 
+int64_t SafeFileWriter::copyFrom(FILE* in, int64_t length) {
+    if (mFailed || !mFile || !flushBuffer()) return 0;
+    return platform::copyFileBytes(in, mFile, length);
+}
+
 bool SafeFileWriter::commit() {
     if (!mFile) return false;
     flushBuffer();

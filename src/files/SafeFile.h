@@ -24,6 +24,9 @@ public:
     bool open();
     bool write(const void* data, size_t length);
     bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+    // Appends up to `length` bytes read from `in`'s position, copied by the system where it can;
+    // returns how many were copied that way (0: none, write what is left through `write`).
+    int64_t copyFrom(FILE* in, int64_t length);
     // Throws away everything written so far and starts again with an empty temporary file.
     bool restart();
     // Flushes, closes and moves the temporary file over the target; false leaves the target as it was.

@@ -60,6 +60,11 @@ int64_t seekTell(FILE* f);
 bool seekTo(FILE* f, int64_t offset);
 // Size of an open file in bytes, or -1; leaves the position unchanged.
 int64_t fileSize(FILE* f);
+// Copies up to `length` bytes from `from`'s position to `to`'s position inside the system, without
+// passing them through this process, where the system offers that; both positions move on by what
+// was copied. Returns the bytes copied: 0 when the system has no such copy or it fails, and then
+// the caller copies the rest itself (which also reports a real read or write error).
+int64_t copyFileBytes(FILE* from, FILE* to, int64_t length);
 
 // Console helpers for the command-line tool.
 bool stderrIsTerminal();

@@ -296,6 +296,32 @@ bool copyPermissions(FILE* file, const std::u16string& original) {
 int64_t seekTell(FILE* f) { return ftello(f); }
 bool seekTo(FILE* f, int64_t offset) { return fseeko(f, offset, SEEK_SET) == 0; }
 
+int64_t copyFileBytes(FILE* from, FILE* to, int64_t length) {
+#ifdef __linux__
+    if (length <= 0 || std::fflush(to) != 0) return 0;
+    const int in = fileno(from);
+    const int out = fileno(to);
+    off_t inOffset = ftello(from);  // counts what the stream has read ahead but not handed out
+    const off_t outOffset = ::lseek(out, 0, SEEK_CUR);
+    if (inOffset < 0 || outOffset < 0) return 0;
+    int64_t copied = 0;
+    while (copied < length) {
+        const ssize_t got = ::copy_file_range(in, &inOffset, out, nullptr,
+                                              static_cast<size_t>(std::min<int64_t>(length - copied, 1 << 30)), 0);
+        if (got <= 0) break;  // the end of the input, or a copy the system will not do here
+        copied += got;
+    }
+    // The streams are told where their files now stand.
+    if (fseeko(from, inOffset, SEEK_SET) != 0 || fseeko(to, outOffset + copied, SEEK_SET) != 0) return 0;
+    return copied;
+#else
+    (void)from;
+    (void)to;
+    (void)length;
+    return 0;
+#endif
+}
+
 int64_t fileSize(FILE* f) {
     struct stat st{};
     if (fstat(fileno(f), &st) != 0) return -1;

@@ -189,6 +189,9 @@ bool copyPermissions(FILE*, const std::u16string&) { return true; }
 int64_t seekTell(FILE* f) { return _ftelli64(f); }
 bool seekTo(FILE* f, int64_t offset) { return _fseeki64(f, offset, SEEK_SET) == 0; }
 
+// Windows has no in-system copy of a byte range between two open files: the caller copies.
+int64_t copyFileBytes(FILE*, FILE*, int64_t) { return 0; }
+
 int64_t fileSize(FILE* f) {
     LARGE_INTEGER size;
     HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
