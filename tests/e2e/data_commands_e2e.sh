@@ -2,7 +2,7 @@
 # Sort and filter as a person uses them: Tabvane.exe under Wine on a private X display, driven with
 # real X input (xdotool). Open a CSV, select column A by its letter, sort it ascending from the Data
 # menu (opened with a click on the menu bar, then the arrow keys) and answer the expand question;
-# turn the filter on from the same menu, click the filter button of A1, untick one value in the
+# turn the filter on (Ctrl+Alt+F), click the filter button of A1, untick one value in the
 # pop-up's list and press its OK button; the title's selection figures show the row hidden. Save
 # with Ctrl+S and compare the file byte for byte: the rows a filter hides are still rows of the
 # table, so the file holds every row, in the sorted order.
@@ -39,10 +39,12 @@ wait_until 20 find_window "排序方案" || fail "the sort did not ask about exp
 xdotool key Return
 wait_until 20 window_gone "排序方案" || fail "the expand question stayed open"
 
-# Filter on: the Data menu's first item. The selection is column A, so A1 gets a filter button in
-# its bottom right corner.
-open_data_menu
-xdotool key Return
+# Filter on, for the selection: column A again (the sort may have widened it to the table), chosen
+# once the window answers again (its title shows the figures), then Ctrl+Alt+F. A1 gets a filter
+# button in its bottom right corner.
+select_column_a
+wait_until 20 find_window "$main_title ( 求和=28 平均=4.666667 计数=6 )" || fail "column A was not selected after the sort"
+xdotool key ctrl+alt+f
 
 # The pop-up has no title: it is found by the grey frame it draws around itself, a grey line at
 # least 150 pixels long at its top below the header row. Sets pleft, ptop, pright, pbottom.
@@ -73,8 +75,17 @@ sys.exit(1)
 }
 popup_gone() { ! find_popup; }
 
-xdotool mousemove $((left + 34 + 74 - 9)) "$(cell_y 1)" click 1
-wait_until 20 find_popup || fail "no filter pop-up under A1"
+# The button is drawn once the filter is on: until the pop-up shows, a click lands on A1 itself,
+# which does no harm, so the click is repeated a few times.
+click_filter_button() {
+  xdotool mousemove $((left + 34 + 74 - 9)) "$(cell_y 1)" click 1
+  wait_until 8 find_popup
+}
+opened=""
+for attempt in 1 2 3; do
+  if click_filter_button; then opened=yes; break; fi
+done
+[ -n "$opened" ] || fail "no filter pop-up under A1"
 shot data_commands_popup
 
 # The value list sits 6 pixels from the pop-up's left and 35 below its top (plus its border); its
