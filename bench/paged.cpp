@@ -1,5 +1,5 @@
 // Large-file benchmark: paging through a delimited file of more than 2 GB. It prints, each beside a
-// named peer run on the same file in the same run:
+// named peer run on the same file in the same run (the best of two runs each):
 //   - the background record count, and opening the file's last page of 500,000 rows, beside `wc -l`;
 //   - saving an edited page in place, beside `cp` of the file;
 //   - the memory high-water mark of a process holding the page open, beside one holding the same rows
@@ -18,6 +18,7 @@
 #include "files/RecordSource.h"
 #include "model/CDataCore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +39,23 @@ double timeIt(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Every contender runs kRuns times, each run of one right before the same run of its peer, and the
+// best time of each is printed. One run alone misleads on a virtual machine: memory left free for a
+// while goes back to the host and is slow to get back, so whichever writer runs first after a pause
+// pays for the memory of both.
+constexpr int kRuns = 2;
+
+void timePair(const std::function<void()>& mine, const std::function<void()>& peer, double& mineBest,
+              double& peerBest, const std::function<void()>& before = {}) {
+    mineBest = peerBest = 1e30;
+    for (int run = 0; run < kRuns; ++run) {
+        if (before) before();
+        mineBest = std::min(mineBest, timeIt(mine));
+        if (before) before();
+        peerBest = std::min(peerBest, timeIt(peer));
+    }
 }
 
 int64_t envInteger(const char* name, int64_t fallback) {
@@ -161,15 +179,17 @@ int main(int argc, char** argv) {
 
     // The peers first read the file once more, so that every contender finds it in the page cache.
     shell("cat " + quoted(big) + " > /dev/null");
-    const double wc = timeIt([&] { shell("wc -l " + quoted(big) + " > /dev/null"); });
+    auto wcLines = [&] { shell("wc -l " + quoted(big) + " > /dev/null"); };
 
     RecordCounter counter;
-    int64_t counted = -1;
-    const double count = timeIt([&] {
-        counter.start(path, [](int64_t, bool) {});
-        counter.join();
-    });
-    if (counter.result()) counted = counter.result()->records;
+    double count = 0, wc = 0;
+    timePair(
+        [&] {
+            counter.start(path, [](int64_t, bool) {});
+            counter.join();
+        },
+        wcLines, count, wc);
+    const int64_t counted = counter.result() ? counter.result()->records : -1;
     if (counted != lines) {
         std::fprintf(stderr, "the count found %lld records, not %lld\n", static_cast<long long>(counted),
                      static_cast<long long>(lines));
@@ -179,16 +199,26 @@ int main(int argc, char** argv) {
     const int64_t lastStart = lines - kPageRows + 1;
     // Cold: nothing known of the file. Then with the count's findings: its encoding, and the record
     // starts it passed (as the program opens a page after its dialog counted the file).
-    CDataCore cold;
     PageLocation coldWhere;
-    bool loaded = false;
-    const double openCold = timeIt([&] { loaded = loadPage(cold, path, u',', true, lastStart, kPageRows, coldWhere); });
+    bool loaded = true;
+    double openCold = 0, wcCold = 0;
+    timePair(
+        [&] {
+            CDataCore cold;
+            loaded = loadPage(cold, path, u',', true, lastStart, kPageRows, coldWhere) && loaded;
+        },
+        wcLines, openCold, wcCold);
     CDataCore model;
     PageLocation where;
-    const double open = timeIt([&] {
-        loaded = loaded && loadPage(model, path, u',', true, lastStart, kPageRows, where, counter.result()->encoding,
-                                    &counter.result()->marks);
-    });
+    double open = 0, wcAfter = 0;
+    timePair(
+        [&] {
+            model.clear();
+            loaded = loadPage(model, path, u',', true, lastStart, kPageRows, where, counter.result()->encoding,
+                              &counter.result()->marks) &&
+                     loaded;
+        },
+        wcLines, open, wcAfter);
     if (!loaded || model.rowCount() != kPageRows + 2 || where.startOffset != coldWhere.startOffset ||
         where.endOffset != coldWhere.endOffset) {
         std::fprintf(stderr, "the last page did not open whole, or not at the same place both ways\n");
@@ -196,15 +226,21 @@ int main(int argc, char** argv) {
     }
 
     model.setText(kPageRows / 2, 2, u"edited");
-    bool saved = false;
-    // Both writers start with nothing waiting to go to disk, so that neither is held back by the
-    // write-back of what came before it (the generated file, the other writer's copy).
-    shell("sync");
-    const double save = timeIt([&] {
-        saved = writePagedDelimited(model, path, where.separator, false, where.startOffset, where.endOffset);
-    });
-    shell("sync");
-    const double cp = timeIt([&] { shell("cp " + quoted(big) + " " + quoted(copy)); });
+    bool saved = true;
+    double save = 0, cp = 0;
+    // Each writer starts with nothing waiting to go to disk, so that neither is held back by the
+    // write-back of what came before it (the generated file, the other writer's copy). Saving the
+    // same page again writes the same bytes, and the page's place is kept up to date by each save.
+    timePair(
+        [&] {
+            saved = savePage(model, path, false, where) && saved;
+        },
+        [&] { shell("cp " + quoted(big) + " " + quoted(copy)); }, save, cp,
+        [&] {
+            std::error_code ignored;
+            fs::remove(copy, ignored);
+            shell("sync");
+        });
     if (!saved) {
         std::fprintf(stderr, "the page could not be saved\n");
         return 1;
@@ -217,8 +253,8 @@ int main(int argc, char** argv) {
     const int64_t fileMemory = childFigure("--hold-file " + quoted(alone));
 
     row("count the records (background worker)", count, "wc -l", wc, 2);
-    row("open the last page, cold", openCold, "wc -l", wc, 2);
-    row("open the last page after the count", open, "wc -l", wc, 2);
+    row("open the last page, cold", openCold, "wc -l", wcCold, 2);
+    row("open the last page after the count", open, "wc -l", wcAfter, 2);
     row("save an edited page in place", save, "cp", cp, 2);
     if (pageMemory > 0 && fileMemory > 0) {
         const double ratio = static_cast<double>(pageMemory) / static_cast<double>(fileMemory);

@@ -173,10 +173,17 @@ TEST_F(DelimitedSplit, TheMiddleBoundaryStartsARecord) {
 // Counting on two threads gives the count, the kind and a boundary that starts a record, exactly
 // as one thread does: also where the helper's start lies in a quoted section, is cut from a
 // multi-byte sequence or sees the only bytes that decide the encoding.
-TEST_F(DelimitedSplit, CountingInTwoPartsAgreesWithOnePass) {
+std::string lines(const std::string& line, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += line;
+    return out;
+}
+
+// Files whose middle is awkward for a helper thread that starts there.
+std::vector<SplitCase> awkwardMiddles() {
     std::string longField = "\"";
     for (int i = 0; i < 200; ++i) longField += "line " + std::to_string(i) + "\n";
-    const SplitCase cases[] = {
+    return {
         {"plain", makeFile(21, 300, kNeverWider)},
         {"quoted section across the middle",
          makeFile(22, 20, kNeverWider) + "1," + longField + "\",2\n" + makeFile(23, 20, kNeverWider)},
@@ -186,8 +193,16 @@ TEST_F(DelimitedSplit, CountingInTwoPartsAgreesWithOnePass) {
         {"sequence cut before the second half", std::string(400, 'a') + "\xe4\xb8\n" + std::string(400, 'b') + "\n"},
         {"no line end past the middle", std::string(100, 'a') + "\n" + std::string(400, 'b')},
         {"carriage returns only", "a\rb\rc\r" + std::string(400, 'd') + "\r" + std::string(400, 'e') + "\r"},
+        // Bytes that decide the encoding only where a helper reads them, a little past the middle.
+        {"UTF-8 only just past the middle", "h\n" + std::string(600, 'a') + "\n" + lines("c\n", 10) + "\xe4\xb8\xad\n" +
+                                                lines("bbbb\n", 100)},
+        {"ANSI just past the middle, UTF-8 at the end",
+         "h\n" + std::string(600, 'a') + "\n" + lines("c\n", 10) + "caf\xe9\n" + lines("bbbb\n", 100) + "\xe4\xb8\xad\n"},
     };
-    for (const SplitCase& c : cases) {
+}
+
+TEST_F(DelimitedSplit, CountingInTwoPartsAgreesWithOnePass) {
+    for (const SplitCase& c : awkwardMiddles()) {
         const std::u16string path = dir.write("count.csv", c.content);
         for (size_t units : kBufferSizes) {
             RecordSource one, two;
@@ -207,6 +222,44 @@ TEST_F(DelimitedSplit, CountingInTwoPartsAgreesWithOnePass) {
             RecordSource part;
             ASSERT_TRUE(part.openAt(path, two, offset, units));
             EXPECT_EQ(recordsFrom(part, 0), whole) << c.name << ", buffer " << units;
+        }
+    }
+}
+
+// Skipping on two threads stops where one thread stops, for every number of records to skip, and
+// leaves the same verdict on the encoding once the rest is read: also where the helper's notes of
+// record starts are dense (every third record) and where its start lies in a quoted section.
+TEST_F(DelimitedSplit, SkippingInTwoPartsAgreesWithOnePass) {
+    for (const SplitCase& c : awkwardMiddles()) {
+        const std::u16string path = dir.write("skip.csv", c.content);
+        RecordSource counter;
+        ASSERT_TRUE(counter.open(path, u','));
+        std::vector<std::u16string> fields;
+        counter.readFirstRecord(fields);
+        const int64_t records = counter.countRecords();
+        for (size_t units : {size_t(0), size_t(7), size_t(61)}) {
+            for (int64_t n : {int64_t(1), records / 2, records - 3, records - 1, records + 5}) {
+                auto skipped = [&](bool twoParts, int64_t& count, int64_t& offset) {
+                    RecordSource source;
+                    EXPECT_TRUE(source.open(path, u',', units ? units : RecordSource::kRecordUnits, units));
+                    std::vector<std::u16string> first;
+                    source.readFirstRecord(first);
+                    source.rewind();
+                    source.checkUtf8WhileReading(true);
+                    source.nextRawRecord();
+                    count = twoParts ? source.skipRecordsInTwoParts(path, n, 3, 0) : source.skipRecords(n);
+                    offset = source.byteOffset();
+                    while (source.hasMoreRecords()) source.nextRawRecord();
+                    return std::pair(source.utf8Check().isUtf8Text(), source.utf8Check().foundInvalid());
+                };
+                int64_t oneCount = 0, oneOffset = 0, twoCount = 0, twoOffset = 0;
+                const auto oneCheck = skipped(false, oneCount, oneOffset);
+                const auto twoCheck = skipped(true, twoCount, twoOffset);
+                SCOPED_TRACE(testing::Message() << c.name << ", buffer " << units << ", skip " << n);
+                EXPECT_EQ(twoCount, oneCount);
+                EXPECT_EQ(twoOffset, oneOffset);
+                EXPECT_EQ(twoCheck, oneCheck);
+            }
         }
     }
 }

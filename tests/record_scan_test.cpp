@@ -1,5 +1,6 @@
 // The byte scan that counts and skips records agrees with the reader on where every record ends.
 #include "TestFiles.h"
+#include "files/CpuFeatures.h"
 #include "files/RecordScan.h"
 #include "files/RecordSource.h"
 
@@ -10,6 +11,12 @@
 #include <vector>
 
 namespace {
+
+std::string repeated(const std::string& line, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += line;
+    return out;
+}
 
 TEST(RecordScan, FindsWholeRecordsOnly) {
     struct Case {
@@ -34,6 +41,10 @@ TEST(RecordScan, FindsWholeRecordsOnly) {
         {"a quote as the last byte", "a\n\"b\"", 10, 1, 2},
         {"empty lines", "\n\n\r\n", 10, 3, 4},
         {"a long line", std::string(100, 'x') + "\n" + std::string(40, 'y'), 10, 1, 101},
+        {"plain lines by the hundred", repeated("ab,cd\n", 100), 1000, 100, 600},
+        {"a limit inside a run of plain lines", repeated("ab,cd\n", 100), 37, 37, 222},
+        {"a quoted line feed after plain lines", repeated("ab\n", 30) + "\"x\ny\"\n" + repeated("c\n", 40), 1000, 71, 176},
+        {"a carriage return after plain lines", repeated("ab\n", 30) + "x\r" + repeated("c\n", 40), 1000, 71, 172},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,18 +55,27 @@ TEST(RecordScan, FindsWholeRecordsOnly) {
 }
 
 // Random text of separators, quotes and line ends, read record by record and skipped record by record
-// through buffers of several sizes: every skip stops where the reader's record ended.
+// through buffers of several sizes: every skip stops where the reader's record ended. Short texts
+// thick with quotes and line ends, and longer ones of mostly plain lines, where whole runs of lines
+// are counted at once.
 TEST(RecordScan, SkipsAgreeWithTheReader) {
     TempDir dir;
     RecordSource::setTimingOutput(nullptr);
     std::mt19937 random(20261214);
-    const std::string alphabet = "ab,,\"\"\n\r ";
-    for (int sample = 0; sample < 200; ++sample) {
+    struct Kind {
+        std::string alphabet;
+        size_t maxLength;
+    };
+    const Kind kinds[] = {{"ab,,\"\"\n\r ", 60}, {std::string(60, 'x') + ",,,,\n\n\n\n\n\n\"\r", 400}};
+    // With the wide instructions where the processor has them, and without.
+    for (int sample = 0; sample < 800; ++sample) {
+        avx2Allowed() = sample < 400;
+        const Kind& kind = kinds[sample % 2];
         std::string text;
-        const size_t length = random() % 60;
-        for (size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        const size_t length = random() % kind.maxLength;
+        for (size_t i = 0; i < length; ++i) text += kind.alphabet[random() % kind.alphabet.size()];
         const std::u16string path = dir.write("r.csv", text);
-        for (size_t units : {size_t(1), size_t(5), size_t(64)}) {
+        for (size_t units : {size_t(1), size_t(5), size_t(64), size_t(150)}) {
             SCOPED_TRACE(testing::Message() << "text \"" << text << "\" buffer " << units);
             std::vector<int64_t> ends;  // where each record ends, as the reader reads them
             RecordSource reader;
@@ -75,6 +95,7 @@ TEST(RecordScan, SkipsAgreeWithTheReader) {
             }
         }
     }
+    avx2Allowed() = true;
 }
 
 }  // namespace

@@ -219,8 +219,15 @@ bool writePagedDelimited(CDataCore& model, const std::u16string& path, char16_t 
     ok = ok && platform::seekTo(large, tailOffset) && copyBytes(large, out, -1, [&](int64_t copied) {
              if (perStep > 0) model.reportProgressStep(80 + copied / perStep);
          });
-    std::fclose(large);  // the file must be closed before it can be replaced
+    // Where the system allows it, the old file stays open until it has been replaced and is let go
+    // on a thread of its own: freeing gigabytes and their cache takes a while the user need not
+    // wait for. Elsewhere it must be closed before it can be replaced.
+    if (!platform::canReplaceOpenFiles()) {
+        std::fclose(large);
+        large = nullptr;
+    }
     ok = ok && out.commit();
+    if (large) platform::closeInBackground(large);
     model.reportProgress(100);
     return ok;
 }

@@ -55,7 +55,7 @@ void widenFor(CDataCore& model, size_t fields) {
 bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, bool keepHeader, int64_t startRow,
               int64_t pageSize, PageLocation& where, std::optional<SourceEncoding> encoding, const RecordMarks* marks) {
     RecordSource source;
-    if (!source.open(path, separator)) return false;
+    if (!source.open(path, separator, RecordSource::kRecordUnits, RecordSource::kScanInputUnits)) return false;
     // The first bytes of a file without a byte order mark only suggest UTF-8 or ANSI; the page must be
     // decoded, and later written back between the file's other bytes, in the encoding of the whole
     // file. Unless a count has told it, the bytes are checked on the way to the page and after it,
@@ -106,7 +106,7 @@ bool loadPage(CDataCore& model, const std::u16string& path, char16_t separator, 
             skip = startRow - 1 - mark->record;
         }
     }
-    if (skip > 0) source.skipRecords(skip);
+    if (skip > 0) source.skipRecordsInTwoParts(path, skip);
     const bool wholeFile = wholeFileSource(source);
     where.startOffset = startRow == 1 || wholeFile ? 0 : source.byteOffset();
 

@@ -34,7 +34,7 @@ void RecordCounter::stop() {
 
 void RecordCounter::run(const std::u16string& path, const Report& report) {
     RecordSource source;
-    if (!source.open(path, countingSeparatorFor(path))) {
+    if (!source.open(path, countingSeparatorFor(path), RecordSource::kRecordUnits, RecordSource::kScanInputUnits)) {
         report(0, false);
         report(0, true);
         return;

@@ -1,5 +1,6 @@
 #include "files/RecordSource.h"
 
+#include "files/RecordMarks.h"
 #include "files/RecordScan.h"
 #include "files/WorkbookSource.h"
 #include "platform/Platform.h"
@@ -534,14 +535,24 @@ struct RecordSource::SecondHalfCount {
     RecordSource source;
     int64_t start = -1;
     int64_t records = 0;
-    bool finished = false;  // counted to the end (not stopped, no failure)
+    bool finished = false;  // counted to the end or to `enough` (not stopped, no failure)
     std::atomic<bool> stop{false};
+    std::atomic<int64_t> enough{INT64_MAX};  // the records the helper need count at most
+    int64_t markEvery = 0;                   // 0: no notes of where records start
+    std::vector<RecordMark> marks;           // where record 0, markEvery, 2 markEvery, ... start
     std::thread thread;
 
     void count() {
         try {
-            while (!stop.load(std::memory_order_relaxed) && source.hasMoreRecords()) {
-                if (int64_t skipped = source.skipPlainRecords()) {
+            while (!stop.load(std::memory_order_relaxed) && records < enough.load(std::memory_order_relaxed) &&
+                   source.hasMoreRecords()) {
+                int64_t limit = INT64_MAX;
+                if (markEvery > 0) {
+                    if (records % markEvery == 0 && (marks.empty() || marks.back().record != records))
+                        marks.push_back({records, source.position()});
+                    limit = markEvery - records % markEvery;
+                }
+                if (int64_t skipped = source.skipPlainRecords(limit)) {
                     records += skipped;
                 } else {
                     source.readRecordLine<uint8_t, false>();
@@ -567,17 +578,20 @@ int64_t RecordSource::countRecordsInTwoParts(const std::u16string& path) {
     if (mWorkbook || !mFile || mUnitSize != 1) return countRecords();
     SecondHalfCount second;
     try {
-        if (!startSecondHalfCount(path, second)) return countRecords();
+        if (!startSecondHalfCount(path, second, static_cast<int64_t>(mStartOffset), mStartOffset == 0))
+            return countRecords();
     } catch (...) {
         return countRecords();  // no helper to be had: one thread counts everything
     }
     return countPass(0, {}, &second);
 }
 
-// Opens the helper's source at the first line end past the middle of the file and starts it.
-bool RecordSource::startSecondHalfCount(const std::u16string& path, SecondHalfCount& second) {
+// Opens the helper's source at the first line end past the middle of the file from `from` on and
+// starts it, checking the bytes it reads for UTF-8 when asked.
+bool RecordSource::startSecondHalfCount(const std::u16string& path, SecondHalfCount& second, int64_t from,
+                                        bool checkUtf8) {
     const int64_t size = platform::fileSize(mFile);
-    const int64_t middle = static_cast<int64_t>(mStartOffset) + (size - static_cast<int64_t>(mStartOffset)) / 2;
+    const int64_t middle = from + (size - from) / 2;
     RecordSource& helper = second.source;
     if (!helper.openAt(path, *this, middle, mInputUnits)) return false;
     uint8_t c = 0;
@@ -586,7 +600,7 @@ bool RecordSource::startSecondHalfCount(const std::u16string& path, SecondHalfCo
     second.start = helper.position();
     if (second.start >= size) return false;
     helper.seek(second.start);  // the check of its bytes starts at the line end
-    helper.mCheckingUtf8 = mUnitSize == 1 && mStartOffset == 0;
+    helper.mCheckingUtf8 = checkUtf8;
     helper.mUtf8 = Utf8Check{};
     second.thread = std::thread([&second] { second.count(); });
     return true;
@@ -696,6 +710,58 @@ int64_t RecordSource::skipRecords(int64_t n) {
     }
     mFieldCount = 0;
     return skipped;
+}
+
+int64_t RecordSource::skipRecordsInTwoParts(const std::u16string& path, int64_t n, int64_t markEvery,
+                                            int64_t minimumBytes) {
+    if (mWorkbook || !mFile || mUnitSize != 1 || n <= 0 || fileBytes() - position() < minimumBytes)
+        return skipRecords(n);
+    SecondHalfCount second;
+    second.markEvery = std::max<int64_t>(markEvery, 1);
+    try {
+        if (!startSecondHalfCount(path, second, position(), mCheckingUtf8)) return skipRecords(n);
+    } catch (...) {
+        return skipRecords(n);  // no helper to be had
+    }
+    int64_t skipped = 0;
+    while (skipped < n && hasMoreRecords()) {
+        const int64_t at = position();
+        if (at >= second.start) {
+            if (at == second.start) return skipped + skipWithHelper(second, n - skipped);
+            second.join(true);  // the helper started inside a quoted section: its findings are wrong
+            return skipped + skipRecords(n - skipped);
+        }
+        if (int64_t plain = skipPlainRecords(n - skipped, second.start)) {
+            skipped += plain;
+            continue;
+        }
+        readRecordLine<uint8_t, false>();
+        ++skipped;
+    }
+    second.join(true);  // the records to skip ended before the helper's start
+    mFieldCount = 0;
+    return skipped;
+}
+
+// At the helper's start, n records before the end of the skip: on from the helper's last note
+// before it. What the helper found of the bytes' encoding joins this source's check, which starts
+// anew at the note (a record's start, where no sequence is cut); the bytes between this source's
+// last read and the note were all the helper's.
+int64_t RecordSource::skipWithHelper(SecondHalfCount& second, int64_t n) {
+    second.enough = n;
+    second.join(false);
+    const RecordMark* note = nullptr;
+    for (const RecordMark& mark : second.marks)
+        if (mark.record <= n) note = &mark;
+    if (!second.finished || !note) return skipRecords(n);
+    if (mCheckingUtf8) {
+        Utf8Check joined;
+        joined.addFindingsOf(mUtf8);
+        joined.addFindingsOf(second.source.mUtf8);
+        mUtf8 = joined;
+    }
+    seek(note->offset);
+    return note->record + skipRecords(n - note->record);
 }
 
 int64_t RecordSource::byteOffset() const { return mFile ? position() : 0; }

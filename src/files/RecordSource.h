@@ -37,6 +37,10 @@ public:
     static constexpr size_t kByteInputUnits = 4194304;
     static constexpr size_t kWideInputUnits = 4194304;
     static constexpr size_t kRecordUnits = 8388608;
+    // For reads that mostly scan bytes (a count, the way to a page far into a file): each buffer is
+    // copied in, checked and scanned, and one this size is still in the processor's cache for the
+    // second and third pass.
+    static constexpr size_t kScanInputUnits = 262144;
 
     RecordSource();
     RecordSource(const RecordSource&) = delete;
@@ -75,6 +79,17 @@ public:
     // Skips up to n records as raw records, neither stored nor split; returns how many it skipped
     // (fewer only at the end of the input).
     int64_t skipRecords(int64_t n);
+    // skipRecords on two threads for an 8-bit text file with at least minimumBytes left to read
+    // (path is the file this source opened): a helper goes through the second half of what is left,
+    // from the first line end past its middle, noting where every markEvery-th of its records
+    // starts, while this thread skips up to there. When the records to skip go on past that place,
+    // this thread seeks to the helper's last note before their end and skips the rest. When that
+    // place lies inside a quoted section, this thread skips on alone. The records skipped and the
+    // source's state afterwards, the UTF-8 check's findings included, are those of skipRecords().
+    static constexpr int64_t kSkipMarkEvery = 65536;
+    static constexpr int64_t kTwoPartSkipBytes = 64 << 20;
+    int64_t skipRecordsInTwoParts(const std::u16string& path, int64_t n, int64_t markEvery = kSkipMarkEvery,
+                                  int64_t minimumBytes = kTwoPartSkipBytes);
     // The offset in the file of the next byte not yet read as part of a record (text files only).
     int64_t byteOffset() const;
     // Settles a byte file's encoding as a whole pass over the file found it (Utf8 or Ansi), for a
@@ -172,7 +187,8 @@ private:
     int64_t skipPlainRecords(int64_t limit = INT64_MAX, int64_t endOffset = INT64_MAX);
     struct SecondHalfCount;
     int64_t countPass(int64_t every, const std::function<bool(int64_t)>& keepCounting, SecondHalfCount* second);
-    bool startSecondHalfCount(const std::u16string& path, SecondHalfCount& second);
+    bool startSecondHalfCount(const std::u16string& path, SecondHalfCount& second, int64_t from, bool checkUtf8);
+    int64_t skipWithHelper(SecondHalfCount& second, int64_t n);
     template <class Unit>
     void endAtCarriageReturn();
 

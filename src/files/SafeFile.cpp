@@ -1,5 +1,6 @@
 #include "files/SafeFile.h"
 
+#include "files/WriteBehind.h"
 #include "platform/Platform.h"
 
 #include <random>
@@ -83,15 +84,26 @@ bool SafeFileWriter::write(const void* data, size_t length) {
 
 int64_t SafeFileWriter::copyFrom(FILE* in, int64_t length) {
     if (mFailed || !mFile || !flushBuffer()) return 0;
-    return platform::copyFileBytes(in, mFile, length);
+    const int64_t copied = platform::copyFileBytes(in, mFile, length);
+    if (copied > 0) {
+        if (!mWriteBehind) mWriteBehind = std::make_unique<WriteBehind>(mFile);
+        mWriteBehind->written(platform::seekTell(mFile));
+    }
+    return copied;
+}
+
+// The write-behind thread is done with the file before it is closed.
+void SafeFileWriter::closeFile() {
+    mWriteBehind.reset();
+    if (std::fclose(mFile) != 0) mFailed = true;
+    mFile = nullptr;
 }
 
 bool SafeFileWriter::commit() {
     if (!mFile) return false;
     flushBuffer();
     if (std::fflush(mFile) != 0) mFailed = true;
-    if (std::fclose(mFile) != 0) mFailed = true;
-    mFile = nullptr;
+    closeFile();
     // Looked at again: while the file was being written something else may have taken its place.
     std::u16string replaced;
     const bool stillReplaceable = platform::resolveSaveTarget(mTarget, replaced) != platform::SaveTarget::NotAFile &&
@@ -108,8 +120,7 @@ bool SafeFileWriter::commit() {
 
 void SafeFileWriter::discard() {
     if (!mFile) return;
-    std::fclose(mFile);
-    mFile = nullptr;
+    closeFile();
     platform::removeFile(mTemporary);
     mTemporary.clear();
 }

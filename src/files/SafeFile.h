@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+class WriteBehind;
 
 class SafeFileWriter {
 public:
@@ -25,7 +28,9 @@ public:
     bool write(const void* data, size_t length);
     bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
     // Appends up to `length` bytes read from `in`'s position, copied by the system where it can;
-    // returns how many were copied that way (0: none, write what is left through `write`).
+    // returns how many were copied that way (0: none, write what is left through `write`). What the
+    // system copies (gigabytes, for a page saved into a large file) starts on its way to disk at
+    // once, beside the rest of the save.
     int64_t copyFrom(FILE* in, int64_t length);
     // Throws away everything written so far and starts again with an empty temporary file.
     bool restart();
@@ -39,11 +44,13 @@ public:
 
 private:
     bool flushBuffer();
+    void closeFile();
 
     std::u16string mTarget;
     std::u16string mReplaced;
     std::u16string mTemporary;
     FILE* mFile = nullptr;
+    std::unique_ptr<WriteBehind> mWriteBehind;  // while the system copies into the file
     std::string mBuffer;
     bool mFailed = false;
 };

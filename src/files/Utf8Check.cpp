@@ -1,12 +1,31 @@
 #include "files/Utf8Check.h"
 
+#include "files/CpuFeatures.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#ifdef TABVANE_X86_SIMD
+#include <immintrin.h>
+#endif
 
 namespace {
-// Bytes below 0x80 from `i` on, sixteen at a time where the processor allows.
+#ifdef TABVANE_X86_SIMD
+TABVANE_TARGET_AVX2 size_t skipAsciiAvx2(const unsigned char* bytes, size_t i, size_t length) {
+    for (; i + 64 <= length; i += 64) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 32));
+        if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) != 0) break;
+    }
+    return i;
+}
+#endif
+
+// Bytes below 0x80 from `i` on, many at a time where the processor allows.
 size_t skipAscii(const unsigned char* bytes, size_t i, size_t length) {
+#ifdef TABVANE_X86_SIMD
+    if (cpuHasAvx2()) i = skipAsciiAvx2(bytes, i, length);
+#endif
 #ifdef __SSE2__
     while (i + 16 <= length &&
            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))) == 0)

@@ -12,6 +12,12 @@ public:
     // Called after the whole input was fed: valid UTF-8, not cut off in a sequence, with at least
     // one byte of 0x80 or above (text of bytes below 0x80 reads the same in every code page).
     bool isUtf8Text() const { return !mInvalid && mPending == 0 && mSawHighByte; }
+    // Takes on what another check found in other bytes of the same file (an invalid sequence, a
+    // high byte); where a sequence stands in this check stays as it was.
+    void addFindingsOf(const Utf8Check& other) {
+        mInvalid = mInvalid || other.mInvalid;
+        mSawHighByte = mSawHighByte || other.mSawHighByte;
+    }
 
 private:
     unsigned mPending = 0;  // continuation bytes still expected

@@ -65,6 +65,15 @@ int64_t fileSize(FILE* f);
 // was copied. Returns the bytes copied: 0 when the system has no such copy or it fails, and then
 // the caller copies the rest itself (which also reports a real read or write error).
 int64_t copyFileBytes(FILE* from, FILE* to, int64_t length);
+// Asks the system to start writing [offset, offset + length) of a file open for writing to disk,
+// without waiting for it. False where the system takes no such request: the data then goes to disk
+// when the system decides, as it would anyway.
+bool startWriteBack(FILE* file, int64_t offset, int64_t length);
+// Whether a file may be replaced (moved over by replaceFile) while it is open here: not on Windows.
+bool canReplaceOpenFiles();
+// Closes a file on a thread of its own. A file that has lost its last name is freed at that close,
+// its space and the system's cache of it, which takes a noticeable while for gigabytes.
+void closeInBackground(FILE* file);
 
 // Console helpers for the command-line tool.
 bool stderrIsTerminal();

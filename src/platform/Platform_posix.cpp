@@ -10,6 +10,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <iconv.h>
+#include <system_error>
+#include <thread>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -320,6 +322,27 @@ int64_t copyFileBytes(FILE* from, FILE* to, int64_t length) {
     (void)length;
     return 0;
 #endif
+}
+
+bool startWriteBack(FILE* file, int64_t offset, int64_t length) {
+#ifdef __linux__
+    return ::sync_file_range(fileno(file), offset, length, SYNC_FILE_RANGE_WRITE) == 0;
+#else
+    (void)file;
+    (void)offset;
+    (void)length;
+    return false;
+#endif
+}
+
+bool canReplaceOpenFiles() { return true; }
+
+void closeInBackground(FILE* file) {
+    try {
+        std::thread([file] { std::fclose(file); }).detach();
+    } catch (const std::system_error&) {
+        std::fclose(file);  // no thread to be had: close it here
+    }
 }
 
 int64_t fileSize(FILE* f) {

@@ -191,6 +191,9 @@ bool seekTo(FILE* f, int64_t offset) { return _fseeki64(f, offset, SEEK_SET) == 
 
 // Windows has no in-system copy of a byte range between two open files: the caller copies.
 int64_t copyFileBytes(FILE*, FILE*, int64_t) { return 0; }
+bool startWriteBack(FILE*, int64_t, int64_t) { return false; }
+bool canReplaceOpenFiles() { return false; }
+void closeInBackground(FILE* file) { std::fclose(file); }
 
 int64_t fileSize(FILE* f) {
     LARGE_INTEGER size;
