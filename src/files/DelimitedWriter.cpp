@@ -45,6 +45,27 @@ void appendQuoted(std::u16string_view text, std::u16string& out) {
     out.push_back(u'"');
 }
 
+// The common text: ASCII that needs no quotes. Its stored UTF-16LE units (up to their terminator)
+// go straight to the line, without the text being made and quoted first. False, with out as it
+// was, for any other text, and in a two-byte encoding.
+bool appendPlainAscii(std::string_view units, char separator, bool oneColumn, const TextFileEncoder& encoder,
+                      std::string& out) {
+    if (encoder.isWide()) return false;
+    const size_t start = out.size();
+    for (size_t i = 0; i + 1 < units.size(); i += 2) {
+        const char low = units[i];
+        if (units[i + 1] != 0 || (low & 0x80) != 0) break;  // not ASCII: the full way
+        if (low == 0) return true;
+        const bool quoteIt = low == separator || low == '"' || low == '\n' || low == '\r' ||
+                             (oneColumn && std::u16string_view(kSniffedSeparators, std::size(kSniffedSeparators))
+                                                   .find(static_cast<char16_t>(low)) != std::u16string_view::npos);
+        if (quoteIt) break;
+        out.push_back(low);
+    }
+    out.resize(start);
+    return false;
+}
+
 // Appends one table row with its line end; false when a text does not fit the encoding. Without
 // lineEnd the row ends the file with no line end, unless it is empty: an empty last line needs its
 // line end to be read back as a record.
@@ -65,6 +86,8 @@ bool appendDelimitedLine(const CDataCore& model, int32_t row, char separator, Te
             case uint8_t(CellKind::External): break;
             default: {
                 if (!cell.holdsText() || cell.kind > 6) break;
+                if (appendPlainAscii(model.bytesOf(cell.key()), separator, model.colCount() == 2, encoder, out))
+                    break;
                 quoted.clear();
                 const std::u16string text = model.textOf(cell.key());
                 if (model.colCount() == 2 && mightBeTakenForSeparator(text))
@@ -79,12 +102,33 @@ bool appendDelimitedLine(const CDataCore& model, int32_t row, char separator, Te
     return true;
 }
 
+// Rows this far ahead have their texts' places in the pool asked for, and half as far ahead the
+// texts themselves: a large table's texts are scattered through memory, and waiting for each in
+// turn would take most of the writing's time.
+constexpr int32_t kRowsAhead = 8;
+
+void prefetchTexts(const CDataCore& model, int32_t row, int32_t end) {
+    const TextPool& texts = model.texts();
+    const int32_t cols = model.colCount();
+    if (row + kRowsAhead < end) {
+        for (int32_t c = 1; c < cols; ++c)
+            if (const CellRecord& cell = model.cellAt(row + kRowsAhead, c); cell.holdsText() && cell.key())
+                texts.prefetchSlot(cell.key());
+    }
+    if (row + kRowsAhead / 2 < end) {
+        for (int32_t c = 1; c < cols; ++c)
+            if (const CellRecord& cell = model.cellAt(row + kRowsAhead / 2, c); cell.holdsText() && cell.key())
+                texts.prefetchEntry(cell.key());
+    }
+}
+
 // Writes rows [first, end); the last one without its line end when lastLineEnd is false.
 Written writeRows(const CDataCore& model, TextFileEncoder& encoder, SafeFileWriter& out, int32_t first, int32_t end,
                   char separator, const std::function<void(int32_t)>& afterRow, bool lastLineEnd = true) {
     std::string buffer;
     std::u16string quoted;
     for (int32_t r = first; r < end; ++r) {
+        prefetchTexts(model, r, end);
         if (!appendDelimitedLine(model, r, separator, encoder, quoted, buffer, lastLineEnd || r + 1 < end))
             return Written::NeedsUnicode;
         if (buffer.size() >= kLinesPerWrite) {

@@ -31,6 +31,8 @@ public:
         }
         for (char c : ascii) appendWide(static_cast<char16_t>(c), out);
     }
+    // UTF-16: every character takes two bytes or more.
+    bool isWide() const { return mWide; }
     // A line feed, or carriage return and line feed.
     void appendLineEnd(std::string& out) const { appendAscii(mFormat.crlfLineEnds ? "\r\n" : "\n", out); }
     // False when the encoding cannot carry the text (only the ANSI code page can lack characters);
