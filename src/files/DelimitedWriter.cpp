@@ -8,6 +8,10 @@
 #include "platform/Platform.h"
 
 #include <charconv>
+#include <new>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <functional>
 #include <vector>
 
@@ -122,8 +126,19 @@ void prefetchTexts(const CDataCore& model, int32_t row, int32_t end) {
     }
 }
 
-// Writes rows [first, end); the last one without its line end when lastLineEnd is false.
-Written writeRows(const CDataCore& model, TextFileEncoder& encoder, SafeFileWriter& out, int32_t first, int32_t end,
+// Gathers bytes in memory, for rows made ready before their place in the file is reached.
+struct ByteSink {
+    std::string& bytes;
+    bool write(std::string_view more) {
+        bytes.append(more);
+        return true;
+    }
+};
+
+// Writes rows [first, end) to `out` (a SafeFileWriter or a ByteSink); the last one without its line
+// end when lastLineEnd is false.
+template <class Sink>
+Written writeRows(const CDataCore& model, TextFileEncoder& encoder, Sink& out, int32_t first, int32_t end,
                   char separator, const std::function<void(int32_t)>& afterRow, bool lastLineEnd = true) {
     std::string buffer;
     std::u16string quoted;
@@ -230,34 +245,47 @@ bool writePagedDelimited(CDataCore& model, const std::u16string& path, char16_t 
     // The head copied from the file carries its byte order mark; a page at the very start does not.
     TextFileEncoder encoder(model.textFormat());
     bool ok = headBytes > 0 || out.write(encoder.byteOrderMark());
-    ok = ok && copyBytes(large, out, headBytes, [&](int64_t copied) {
-             if (headBytes > 0) model.reportProgressStep(copied * 20 / headBytes);
-         });
-    model.reportProgress(20);
-
-    const int32_t rows = model.rowCount();
-    const int32_t step = rows / 60;
-    int64_t progress = 21;
     const int64_t size = platform::fileSize(large);
     // A page that ends the file ends it the way the file did. A stray byte after the last whole unit
     // of a UTF-16 file is no record: it is copied as it is, after a page that still ends the file.
     const TextFileEncoding encoding = model.textFormat().encoding;
     const int64_t unit = encoding == TextFileEncoding::Utf16Le || encoding == TextFileEncoding::Utf16Be ? 2 : 1;
     const bool lastLineEnd = size - tailOffset >= unit || model.textFormat().finalLineEnd;
+    const int32_t first = includeFirstRow ? 1 : 2;
+    const int32_t rows = model.rowCount();
+    // The page's rows (bounded by the page size) are made into bytes on a thread of their own while
+    // the head is copied, which for a page far into a large file takes the longest. Only this thread
+    // reports progress: the other one only reads the table, which nothing changes meanwhile.
+    std::string pageBytes;
+    Written pageWritten = Written::Failed;
+    auto makePage = [&] {
+        try {
+            ByteSink sink{pageBytes};
+            pageWritten = writeRows(model, encoder, sink, first, rows, static_cast<char>(separator), {}, lastLineEnd);
+        } catch (const std::bad_alloc&) {
+            pageWritten = Written::Failed;
+        }
+    };
+    std::thread pageMaker;
+    try {
+        pageMaker = std::thread(makePage);
+    } catch (const std::system_error&) {
+        makePage();  // no thread to be had: the rows are made first
+    }
+    ok = ok && copyBytes(large, out, headBytes, [&](int64_t copied) {
+             if (headBytes > 0) model.reportProgressStep(copied * 20 / headBytes);
+         });
+    if (pageMaker.joinable()) pageMaker.join();
+    model.reportProgress(20);
     // Rows put after the file's last line, which has no line end (a page past the end that the user
     // filled), start on a line of their own rather than run on from that line.
-    const int32_t first = includeFirstRow ? 1 : 2;
     if (ok && headBytes > 0 && size - headBytes < unit && !model.textFormat().finalLineEnd && first < rows) {
         std::string lineEnd;
         encoder.appendLineEnd(lineEnd);
         ok = out.write(lineEnd);
     }
-    ok = ok && writeRows(
-                   model, encoder, out, first, rows, static_cast<char>(separator),
-                   [&](int32_t r) {
-                       if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
-                   },
-                   lastLineEnd) == Written::Done;
+    ok = ok && pageWritten == Written::Done && out.write(pageBytes);
+    model.reportProgress(80);
 
     const int64_t perStep = (size - tailOffset) / 20;
     ok = ok && platform::seekTo(large, tailOffset) && copyBytes(large, out, -1, [&](int64_t copied) {
