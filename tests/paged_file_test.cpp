@@ -234,6 +234,22 @@ TEST_F(PagedFile, PageSaveChangesOnlyTheEditedCell) {
     }
 }
 
+// A page of an ANSI file that now holds a character the code page lacks cannot be written between
+// the file's other bytes: the save fails and the file stays as it was, with nothing left beside it.
+TEST_F(PagedFile, PageTheCodePageCannotCarryIsNotSaved) {
+    std::string bytes = "h1,h2\n";
+    for (int i = 2; i <= 400; ++i) bytes += std::to_string(i) + ",\xb0\xa1" + std::to_string(i) + "\n";
+    const std::u16string path = dir.write("ansi.csv", bytes);
+    CDataCore m;
+    PageLocation where;
+    ASSERT_TRUE(loadPage(m, path, u',', true, 200, 50, where));
+    ASSERT_EQ(m.textFormat().encoding, TextFileEncoding::Ansi);
+    m.setText(10, 2, u"\u0E01");  // Thai: not in the code page
+    EXPECT_FALSE(savePage(m, path, false, where));
+    EXPECT_EQ(TempDir::read(path), bytes);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"ansi.csv"});
+}
+
 // The last page of a file ends the file as it did, with or without a final line end; a page before
 // it keeps the line end that separates it from the rest.
 TEST_F(PagedFile, LastPageEndsTheFileAsItDid) {
