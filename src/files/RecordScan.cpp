@@ -78,7 +78,8 @@ BlockMasks classifySse2(const char* p) {
     return masks;
 }
 
-[[gnu::flatten]] void countPlainLinesSse2(const char*& p, const char* end, int64_t& records, int64_t limit, const char*& recordStart) {
+[[gnu::flatten]] void countPlainLinesSse2(const char*& p, const char* end, int64_t& records, int64_t limit,
+                                          const char*& recordStart) {
     countPlainLinesWith<classifySse2>(p, end, records, limit, recordStart);
 }
 #endif
@@ -101,8 +102,8 @@ TABVANE_TARGET_AVX2 BlockMasks classifyAvx2(const char* p) {
 }
 
 // Flattened: the template and the classifier are compiled into it, for AVX2.
-[[gnu::flatten]] TABVANE_TARGET_AVX2 void countPlainLinesAvx2(const char*& p, const char* end, int64_t& records, int64_t limit,
-                                             const char*& recordStart) {
+[[gnu::flatten]] TABVANE_TARGET_AVX2 void countPlainLinesAvx2(const char*& p, const char* end, int64_t& records,
+                                                              int64_t limit, const char*& recordStart) {
     countPlainLinesWith<classifyAvx2>(p, end, records, limit, recordStart);
 }
 #endif
