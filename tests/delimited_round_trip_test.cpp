@@ -152,6 +152,43 @@ TEST_F(ReadBack, OneColumnTableStaysOneColumn) {
     }
 }
 
+// A number is saved with every digit that makes its value: the shown form has eight decimals, and
+// saving that would change a value with more on every save. Trailing zeros are not kept (a number
+// is kept as its value), and a value with more digits than a double holds is saved as the double.
+TEST_F(ReadBack, RealsKeepEveryDigit) {
+    struct Case {
+        const char* read;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"0.123456789012", "0.123456789012"},
+        {"3.14159265358979", "3.14159265358979"},
+        {"-0.000000001", "-0.000000001"},
+        {"0.1", "0.1"},
+        {"1.50", "1.5"},
+        {"12345678901234.5678", "12345678901234.568"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        const auto path = dir.write("n.csv", std::string("x\n") + c.read + "\n");
+        CDataCore table;
+        ASSERT_TRUE(readDelimited(table, path, u','));
+        const double value = table.getDouble(2, 1);
+        ASSERT_TRUE(writeDelimited(table, path, u','));
+        EXPECT_EQ(TempDir::read(path), std::string("x\n") + c.saved + "\n");
+        CDataCore back;
+        ASSERT_TRUE(readDelimited(back, path, u','));
+        EXPECT_EQ(back.getDouble(2, 1), value);
+    }
+    // A computed value is saved as it is, not as it is shown.
+    CDataCore table;
+    table.resize(2, 2);
+    table.setNumber(1, 1, 0.1 + 0.2);
+    const auto path = dir.file("sum.csv");
+    ASSERT_TRUE(writeDelimited(table, path, u','));
+    EXPECT_EQ(TempDir::read(path), "0.30000000000000004\n");
+}
+
 TEST_F(ReadBack, FinalLineEndEndsTheLastRecord) {
     CDataCore table;
     table.resize(3, 3);

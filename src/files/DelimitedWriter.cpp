@@ -86,7 +86,7 @@ bool appendDelimitedLine(const CDataCore& model, int32_t row, char separator, Te
                 encoder.appendAscii(std::string_view(digits, static_cast<size_t>(end - digits)), out);
                 break;
             }
-            case uint8_t(CellKind::Real): encoder.appendAscii(formatReal(cell.real()), out); break;
+            case uint8_t(CellKind::Real): encoder.appendAscii(formatRealForFile(cell.real()), out); break;
             case uint8_t(CellKind::External): break;
             default: {
                 if (!cell.holdsText() || cell.kind > 6) break;

@@ -1,6 +1,7 @@
 #include "model/NumberText.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <limits>
@@ -140,6 +141,13 @@ std::string formatReal(double value) {
         if (!s.empty() && s.back() == '.') s.pop_back();
     }
     return s;
+}
+
+std::string formatRealForFile(double value) {
+    if (!std::isfinite(value)) return formatReal(value);
+    char buf[400];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    return std::string(buf, result.ptr);
 }
 
 std::u16string formatRealU16(double value) {

@@ -23,6 +23,10 @@ double decimalValue(std::string_view text);
 // Display rule of a Real: "%.8f", then trailing zeros and a bare trailing point removed.
 std::string formatReal(double value);
 std::u16string formatRealU16(double value);
+// How a Real is written to a text file: the shortest fixed-point text that reads back as the same
+// number. That is the shown text wherever the shown text is exact; eight decimals would cut a value
+// with more digits on every save.
+std::string formatRealForFile(double value);
 std::u16string formatInteger(int64_t value);
 
 // Prefix parses used when a text cell is read as a number: leading white space and a sign are
