@@ -1,5 +1,5 @@
 // Large-file benchmark: paging through a delimited file of more than 2 GB. It prints, each beside a
-// named peer run on the same file in the same run (the best of two runs each):
+// named peer run on the same file in the same run (the best of three runs each):
 //   - the background record count, and opening the file's last page of 500,000 rows, beside `wc -l`;
 //   - saving an edited page in place, beside `cp` of the file;
 //   - the memory high-water mark of a process holding the page open, beside one holding the same rows
@@ -45,7 +45,7 @@ double timeIt(const std::function<void()>& work) {
 // best time of each is printed. One run alone misleads on a virtual machine: memory left free for a
 // while goes back to the host and is slow to get back, so whichever writer runs first after a pause
 // pays for the memory of both.
-constexpr int kRuns = 2;
+constexpr int kRuns = 3;
 
 void timePair(const std::function<void()>& mine, const std::function<void()>& peer, double& mineBest,
               double& peerBest, const std::function<void()>& before = {}) {
