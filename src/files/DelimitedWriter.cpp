@@ -7,6 +7,7 @@
 #include "model/NumberText.h"
 #include "platform/Platform.h"
 
+#include <atomic>
 #include <charconv>
 #include <new>
 #include <string>
@@ -126,19 +127,8 @@ void prefetchTexts(const CDataCore& model, int32_t row, int32_t end) {
     }
 }
 
-// Gathers bytes in memory, for rows made ready before their place in the file is reached.
-struct ByteSink {
-    std::string& bytes;
-    bool write(std::string_view more) {
-        bytes.append(more);
-        return true;
-    }
-};
-
-// Writes rows [first, end) to `out` (a SafeFileWriter or a ByteSink); the last one without its line
-// end when lastLineEnd is false.
-template <class Sink>
-Written writeRows(const CDataCore& model, TextFileEncoder& encoder, Sink& out, int32_t first, int32_t end,
+// Writes rows [first, end); the last one without its line end when lastLineEnd is false.
+Written writeRows(const CDataCore& model, TextFileEncoder& encoder, SafeFileWriter& out, int32_t first, int32_t end,
                   char separator, const std::function<void(int32_t)>& afterRow, bool lastLineEnd = true) {
     std::string buffer;
     std::u16string quoted;
@@ -154,6 +144,37 @@ Written writeRows(const CDataCore& model, TextFileEncoder& encoder, Sink& out, i
     }
     return out.write(buffer) ? Written::Done : Written::Failed;
 }
+
+// The first rows of a page, made into bytes on a thread of their own while the page's save copies
+// the file's head (for a page far into a large file the copy takes the longest): no more than
+// kRowsAheadBytes, and none once the copy is done. The save writes them and makes the rest itself.
+constexpr size_t kRowsAheadBytes = 64 << 20;
+
+struct RowsAhead {
+    std::string bytes;
+    int32_t end = 0;  // the rows before it are in bytes
+    bool failed = false;  // a text the encoding cannot carry, or no memory
+    std::atomic<bool> stop{false};
+
+    void make(const CDataCore& model, TextFileEncoder& encoder, int32_t first, int32_t rows, char separator,
+              bool lastLineEnd) {
+        end = first;
+        try {
+            std::u16string quoted;
+            for (int32_t r = first; r < rows && !stop.load(std::memory_order_relaxed) && bytes.size() < kRowsAheadBytes;
+                 ++r) {
+                prefetchTexts(model, r, rows);
+                if (!appendDelimitedLine(model, r, separator, encoder, quoted, bytes, lastLineEnd || r + 1 < rows)) {
+                    failed = true;
+                    return;
+                }
+                end = r + 1;
+            }
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    }
+};
 
 // Writes a whole file through `body` in the table's text format. ANSI text that the code page cannot
 // carry, or whose bytes a reader would misread as UTF-8, is written again from the start as UTF-8
@@ -253,29 +274,19 @@ bool writePagedDelimited(CDataCore& model, const std::u16string& path, char16_t 
     const bool lastLineEnd = size - tailOffset >= unit || model.textFormat().finalLineEnd;
     const int32_t first = includeFirstRow ? 1 : 2;
     const int32_t rows = model.rowCount();
-    // The page's rows (bounded by the page size) are made into bytes on a thread of their own while
-    // the head is copied, which for a page far into a large file takes the longest. Only this thread
-    // reports progress: the other one only reads the table, which nothing changes meanwhile.
-    std::string pageBytes;
-    Written pageWritten = Written::Failed;
-    auto makePage = [&] {
-        try {
-            ByteSink sink{pageBytes};
-            pageWritten = writeRows(model, encoder, sink, first, rows, static_cast<char>(separator), {}, lastLineEnd);
-        } catch (const std::bad_alloc&) {
-            pageWritten = Written::Failed;
-        }
-    };
-    std::thread pageMaker;
+    RowsAhead ahead;
+    auto makeAhead = [&] { ahead.make(model, encoder, first, rows, static_cast<char>(separator), lastLineEnd); };
+    std::thread aheadMaker;
     try {
-        pageMaker = std::thread(makePage);
+        aheadMaker = std::thread(makeAhead);
     } catch (const std::system_error&) {
-        makePage();  // no thread to be had: the rows are made first
+        ahead.end = first;  // no thread to be had: this thread makes every row
     }
     ok = ok && copyBytes(large, out, headBytes, [&](int64_t copied) {
              if (headBytes > 0) model.reportProgressStep(copied * 20 / headBytes);
          });
-    if (pageMaker.joinable()) pageMaker.join();
+    ahead.stop = true;
+    if (aheadMaker.joinable()) aheadMaker.join();
     model.reportProgress(20);
     // Rows put after the file's last line, which has no line end (a page past the end that the user
     // filled), start on a line of their own rather than run on from that line.
@@ -284,7 +295,15 @@ bool writePagedDelimited(CDataCore& model, const std::u16string& path, char16_t 
         encoder.appendLineEnd(lineEnd);
         ok = out.write(lineEnd);
     }
-    ok = ok && pageWritten == Written::Done && out.write(pageBytes);
+    ok = ok && !ahead.failed && out.write(ahead.bytes);
+    const int32_t step = rows / 60;
+    int64_t progress = 21;
+    ok = ok && writeRows(
+                   model, encoder, out, ahead.end, rows, static_cast<char>(separator),
+                   [&](int32_t r) {
+                       if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
+                   },
+                   lastLineEnd) == Written::Done;
     model.reportProgress(80);
 
     const int64_t perStep = (size - tailOffset) / 20;
