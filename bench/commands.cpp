@@ -9,10 +9,10 @@
 // command's containers come from there, while the table's rows and text pool come from the C heap
 // and are not counted.
 
-#include "commands/CCellAction.h"
-#include "commands/CDeleteAction.h"
-#include "commands/iComManag.h"
-#include "model/CDataCore.h"
+#include "commands/CellEdit.h"
+#include "commands/DeleteCells.h"
+#include "commands/CommandHistory.h"
+#include "model/Table.h"
 
 #include <malloc.h>
 
@@ -74,7 +74,7 @@ double millisecondsOf(const std::function<void()>& work) {
 std::u16string ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 // Numbers, reals, a few repeated words and a distinct name in every row, like an exported table.
-void fillTable(CDataCore& model) {
+void fillTable(Table& model) {
     model.resize(kDataRows + 1, kDataCols + 1);
     const char* const words[] = {"north", "south", "east", "west", "centre", "harbour", "hills", "plain"};
     for (int32_t r = 1; r <= kDataRows; ++r) {
@@ -101,7 +101,7 @@ struct StepResult {
 // (untimed) so that the next run starts from the filled table again. Runs of a fraction of a second
 // are easily disturbed by anything else on the machine, so each is repeated and the best time kept.
 template <class Command>
-StepResult measure(const std::string& name, iComManag& manager,
+StepResult measure(const std::string& name, CommandHistory& manager,
                    const std::function<std::unique_ptr<Command>()>& build) {
     StepResult best;
     best.name = name;
@@ -141,23 +141,23 @@ bool report(const StepResult& r) {
 }  // namespace
 
 int main() {
-    CDataCore model;
+    Table model;
     std::printf("filling %d rows x %d columns ...\n", kDataRows, kDataCols);
     const double fillMs = millisecondsOf([&] { fillTable(model); });
     std::printf("filled in %.0f ms, %lld bytes of text in the pool\n\n", fillMs,
                 static_cast<long long>(model.textBytes()));
 
-    iComManag manager;
+    CommandHistory manager;
     std::vector<StepResult> results;
-    results.push_back(measure<CCellAction>("series fill of a column", manager, [&] {
+    results.push_back(measure<CellEdit>("series fill of a column", manager, [&] {
         Selection column{0, 5, 0, 5, 0, 5};
-        auto command = std::make_unique<CCellAction>(model, column);
+        auto command = std::make_unique<CellEdit>(model, column);
         command->enterText(u"1", true);
         return command;
     }));
-    results.push_back(measure<CDeleteAction>("clear of the whole table", manager,
+    results.push_back(measure<DeleteCells>("clear of the whole table", manager,
                                              [&] { return clearSelection(model, Selection{0, 0, 0, 0, 0, 0}); }));
-    results.push_back(measure<CDeleteAction>("delete of half the rows", manager, [&] {
+    results.push_back(measure<DeleteCells>("delete of half the rows", manager, [&] {
         return deleteSelection(model, Selection{1, 0, 1, 0, kDataRows / 2, 0});
     }));
 

@@ -11,11 +11,11 @@
 
 #include "BenchCsv.h"
 #include "BenchRandom.h"
-#include "files/DelimitedReader.h"
-#include "files/DelimitedWriter.h"
-#include "files/NativeFile.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "files/delimited/DelimitedReader.h"
+#include "files/delimited/DelimitedWriter.h"
+#include "files/native/NativeFile.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 #include "platform/Utf.h"
 
 #include <fcntl.h>
@@ -363,7 +363,7 @@ int64_t peakResidentBytes() {
 
 bool isNativeFile(const fs::path& path) { return path.extension() == ".tvd"; }
 
-bool openTable(CDataCore& model, const fs::path& path) {
+bool openTable(Table& model, const fs::path& path) {
     return isNativeFile(path) ? read(model, widePath(path)) : readDelimited(model, widePath(path), u',');
 }
 
@@ -371,7 +371,7 @@ bool openTable(CDataCore& model, const fs::path& path) {
 // table's size, as "before after rows cols textBytes".
 int measureLoadMain(const fs::path& path) {
     RecordSource::setTimingOutput(nullptr);
-    CDataCore model;
+    Table model;
     const int64_t before = peakResidentBytes();
     if (!openTable(model, path)) {
         std::fprintf(stderr, "--measure-load: cannot open %s\n", path.c_str());
@@ -501,7 +501,7 @@ std::optional<double> timePandasOnce(const fs::path& csv, int64_t dataRows) {
 
 // Opens the CSV into `model`, which must be empty (freeing an old table is no part of opening);
 // the time, or nothing when it failed or lost rows.
-std::optional<double> timeReadDelimitedOnce(const fs::path& csv, int64_t dataRows, CDataCore& model) {
+std::optional<double> timeReadDelimitedOnce(const fs::path& csv, int64_t dataRows, Table& model) {
     bool opened = false;
     double seconds = timeIt([&] { opened = readDelimited(model, widePath(csv), u','); });
     if (!opened) {
@@ -520,17 +520,17 @@ std::optional<double> timeReadDelimitedOnce(const fs::path& csv, int64_t dataRow
 }
 
 // The best of a few opens, each into a fresh table; the last one stays in `model`.
-std::optional<double> timeReadDelimited(const fs::path& csv, int64_t dataRows, CDataCore& model) {
+std::optional<double> timeReadDelimited(const fs::path& csv, int64_t dataRows, Table& model) {
     int run = 0;
     return bestOf(kLongRepeats, [&] {
-        CDataCore scratch;
-        CDataCore& target = ++run == kLongRepeats ? model : scratch;
+        Table scratch;
+        Table& target = ++run == kLongRepeats ? model : scratch;
         return timeReadDelimitedOnce(csv, dataRows, target);
     });
 }
 
 // CSV: ours against pandas and against a plain read. Returns whether `model` holds the table.
-bool benchmarkCsv(Run& run, const fs::path& csv, int64_t dataRows, CDataCore& model) {
+bool benchmarkCsv(Run& run, const fs::path& csv, int64_t dataRows, Table& model) {
     std::optional<double> plain = timePlainRead("csv", csv);
     std::optional<double> pandas = bestOf(kLongRepeats, [&] { return timePandasOnce(csv, dataRows); });
     std::optional<double> ours = timeReadDelimited(csv, dataRows, model);
@@ -546,7 +546,7 @@ bool benchmarkCsv(Run& run, const fs::path& csv, int64_t dataRows, CDataCore& mo
 // CSV write: the opened table written back as CSV next to pandas writing the same table and a plain
 // copy of the file it came from. The table is ASCII in the ANSI encoding of a new table, the most
 // common save.
-void benchmarkCsvWrite(Run& run, const fs::path& csv, CDataCore& model) {
+void benchmarkCsvWrite(Run& run, const fs::path& csv, Table& model) {
     const fs::path written = csv.parent_path() / "written.csv";
     std::optional<double> plain = bestOf(kShortRepeats, [&] { return plainCopy(csv, written); });
     if (plain) std::printf("csv: plain copy          %s\n", formatSeconds(*plain).c_str());
@@ -575,7 +575,7 @@ void benchmarkCsvWrite(Run& run, const fs::path& csv, CDataCore& model) {
 
 // Reads the .tvd into a fresh table; the time, or nothing when it failed or gave another size.
 std::optional<double> timeNativeRead(const fs::path& tvd, int32_t rows, int32_t cols) {
-    CDataCore copy;
+    Table copy;
     bool ok = false;
     double seconds = timeIt([&] { ok = read(copy, widePath(tvd)); });
     if (!ok || copy.rowCount() != rows || copy.colCount() != cols) {
@@ -587,7 +587,7 @@ std::optional<double> timeNativeRead(const fs::path& tvd, int32_t rows, int32_t 
 
 // Native file: write the opened table, then read it back against a plain read of the same file.
 // Returns whether the file was written (by this run: an older one is not measured).
-bool benchmarkNative(Run& run, const fs::path& tvd, CDataCore& model) {
+bool benchmarkNative(Run& run, const fs::path& tvd, Table& model) {
     bool written = false;
     double writeSeconds = timeIt([&] { written = write(model, widePath(tvd)); });
     if (!written) std::fprintf(stderr, "write of %s failed\n", tvd.c_str());
@@ -663,7 +663,7 @@ int benchmarkMain() {
     Run run;
     bool tvdWritten = false;
     {
-        CDataCore model;
+        Table model;
         if (benchmarkCsv(run, *csv, dataRows, model)) {
             benchmarkCsvWrite(run, *csv, model);
             tvdWritten = benchmarkNative(run, tvd, model);

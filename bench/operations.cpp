@@ -12,11 +12,11 @@
 // the exit status is non-zero only when something could not run.
 
 #include "BenchRandom.h"
-#include "commands/iComManag.h"
-#include "files/DelimitedWriter.h"
-#include "model/CDataCore.h"
-#include "operations/CDeleteDuplicate.h"
-#include "operations/CSortAction.h"
+#include "commands/CommandHistory.h"
+#include "files/delimited/DelimitedWriter.h"
+#include "model/Table.h"
+#include "operations/DeleteDuplicates.h"
+#include "operations/SortRows.h"
 #include "operations/FindReplace.h"
 #include "platform/Utf.h"
 
@@ -65,7 +65,7 @@ double secondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void fillTable(CDataCore& model, int64_t rows) {
+void fillTable(Table& model, int64_t rows) {
     model.resize(int32_t(rows + 2), 5);
     model.setText(1, kId, u"id");
     model.setText(1, kValue, u"value");
@@ -153,10 +153,10 @@ struct OurTime {
 };
 
 // Runs the operation kRepeats times, undoing it after each run so that every run starts alike.
-OurTime timeOurs(const std::function<std::unique_ptr<iCommand>(int64_t&)>& build) {
+OurTime timeOurs(const std::function<std::unique_ptr<Command>(int64_t&)>& build) {
     OurTime best;
     for (int i = 0; i < kRepeats; ++i) {
-        iComManag manager;
+        CommandHistory manager;
         int64_t figure = 0;
         const double seconds = secondsOf([&] { manager.execute(build(figure)); });
         best.undo = secondsOf([&] { manager.undo(); });
@@ -166,14 +166,14 @@ OurTime timeOurs(const std::function<std::unique_ptr<iCommand>(int64_t&)>& build
     return best;
 }
 
-std::unique_ptr<iCommand> sortBy(CDataCore& model, int32_t column, int64_t& sorted) {
+std::unique_ptr<Command> sortBy(Table& model, int32_t column, int64_t& sorted) {
     const Selection selection{1, column, 1, column, model.rowCount() - 1, column};
     auto command = sortSelection(model, selection, true, true);
     sorted = int64_t(command->order().size());
     return command;
 }
 
-std::unique_ptr<iCommand> dedupeNames(CDataCore& model, int64_t& deleted) {
+std::unique_ptr<Command> dedupeNames(Table& model, int64_t& deleted) {
     DuplicateChoice choice;
     choice.header = true;
     choice.matchCase = true;
@@ -200,7 +200,7 @@ int main() {
     const fs::path csv = dir / ("operations-" + std::to_string(rows) + ".csv");
 
     std::printf("table operations on %lld rows x 4 columns\n", (long long)rows);
-    CDataCore model;
+    Table model;
     const double fillSeconds = secondsOf([&] { fillTable(model, rows); });
     std::printf("table made in %.3f s\n", fillSeconds);
     if (!writeDelimited(model, utf8ToUtf16(csv.string()), u',')) {
@@ -223,7 +223,7 @@ int main() {
     options.matchCase = true;
     OurTime replace;
     for (int i = 0; i < kRepeats; ++i) {
-        iComManag manager;
+        CommandHistory manager;
         FindOutcome outcome;
         const double seconds = secondsOf([&] { outcome = replaceAll(model, manager, Selection{}, options); });
         replace.undo = secondsOf([&] { manager.undo(); });

@@ -11,12 +11,12 @@
 // Hidden modes, used by the benchmark on itself in fresh processes: `--hold-page FILE START ROWS`
 // and `--hold-file FILE` open the page or the file and print the process's VmHWM in bytes.
 
-#include "files/DelimitedReader.h"
-#include "files/DelimitedWriter.h"
-#include "files/PagedFile.h"
-#include "files/RecordCounter.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "files/delimited/DelimitedReader.h"
+#include "files/delimited/DelimitedWriter.h"
+#include "files/delimited/PagedFile.h"
+#include "files/delimited/RecordCounter.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 
 #include <algorithm>
 #include <chrono>
@@ -126,7 +126,7 @@ bool generate(const fs::path& path, int64_t bytes, int64_t& lines) {
 }
 
 int holdPage(const char* path, const char* start, const char* rows) {
-    CDataCore model;
+    Table model;
     PageLocation where;
     if (!loadPage(model, fs::path(path).u16string(), u',', true, std::atoll(start), std::atoll(rows), where)) return 1;
     std::printf("%lld\n", static_cast<long long>(peakResidentBytes()));
@@ -134,7 +134,7 @@ int holdPage(const char* path, const char* start, const char* rows) {
 }
 
 int holdFile(const char* path) {
-    CDataCore model;
+    Table model;
     if (!readDelimited(model, fs::path(path).u16string(), u',')) return 1;
     std::printf("%lld\n", static_cast<long long>(peakResidentBytes()));
     return 0;
@@ -204,11 +204,11 @@ int main(int argc, char** argv) {
     double openCold = 0, wcCold = 0;
     timePair(
         [&] {
-            CDataCore cold;
+            Table cold;
             loaded = loadPage(cold, path, u',', true, lastStart, kPageRows, coldWhere) && loaded;
         },
         wcLines, openCold, wcCold);
-    CDataCore model;
+    Table model;
     PageLocation where;
     double open = 0, wcAfter = 0;
     timePair(

@@ -18,9 +18,9 @@
 
 #include "BenchCsv.h"
 #include "BenchRandom.h"
-#include "files/DelimitedReader.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "files/delimited/DelimitedReader.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 #include "platform/Utf.h"
 
 #include <fcntl.h>
@@ -278,14 +278,14 @@ fs::path writeScript(const std::string& name, const char* text) {
 int letGoMain(const fs::path& big, const fs::path& small) {
     RecordSource::setTimingOutput(nullptr);
     {
-        CDataCore model;
+        Table model;
         if (!readDelimited(model, utf8ToUtf16(big.string()), u',')) return 2;
         const Clock::time_point start = Clock::now();
         model.clear();
         if (!readDelimited(model, utf8ToUtf16(small.string()), u',')) return 2;
         std::printf("%.6f\n", secondsSince(start));
     }
-    static CDataCore model;  // as the program keeps its table: until the process ends
+    static Table model;  // as the program keeps its table: until the process ends
     if (!readDelimited(model, utf8ToUtf16(big.string()), u',')) return 2;
     std::printf("exiting\n");
     std::fflush(stdout);

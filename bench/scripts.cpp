@@ -5,8 +5,8 @@
 // Targets: expression language ≥ 5 million cells/s, C ≥ 20 million cells/s, Python ≥ 1 million
 // cells/s. A missed target is reported, not treated as an error.
 
-#include "commands/iComManag.h"
-#include "model/CDataCore.h"
+#include "commands/CommandHistory.h"
+#include "model/Table.h"
 #include "platform/Utf.h"
 #include "scripts/ScriptRunner.h"
 
@@ -66,7 +66,7 @@ struct NoShell : ScriptShell {
     void showProgress(int) override {}
 };
 
-void fillTable(CDataCore& model) {
+void fillTable(Table& model) {
     model.clear();
     model.resize(kRows + 1, 4);
     for (int32_t r = 1; r <= kRows; ++r) {
@@ -75,14 +75,14 @@ void fillTable(CDataCore& model) {
     }
 }
 
-bool resultIsRight(const CDataCore& model) {
+bool resultIsRight(const Table& model) {
     for (int32_t r : {1, 2, 777, kRows / 2, kRows})
         if (model.getNumber(r, 3) != double(r) * (r * 0.5)) return false;
     return true;
 }
 
 void measure(const char* language, CellKind kind, const char* script, double target) {
-    CDataCore model;
+    Table model;
     fillTable(model);
     const std::u16string source = utf8ToUtf16(script);
     std::string stored(reinterpret_cast<const char*>(source.data()), source.size() * 2);
@@ -93,7 +93,7 @@ void measure(const char* language, CellKind kind, const char* script, double tar
     // The script lives in row 1, column 3: the first thing it does is overwrite itself.
     model.setCellRecord(1, 3, record, stored);
 
-    iComManag commands;
+    CommandHistory commands;
     Selection selection;
     NoShell shell;
     CollectedOutput output;

@@ -9,8 +9,8 @@
 // as an error: the exit status is non-zero only when something could not run.
 
 #include "BenchRandom.h"
-#include "files/WorkbookAccess.h"
-#include "model/CDataCore.h"
+#include "files/workbook/WorkbookAccess.h"
+#include "model/Table.h"
 #include "platform/Utf.h"
 
 #include <spawn.h>
@@ -76,12 +76,12 @@ std::vector<std::string> words(Random& random, int count) {
 // gets the column types in the same order: i = integer, f = decimal, s = text.
 const char* const kColumnTypes = "iiffsssiss";
 
-struct Table {
-    CDataCore model;
+struct SampleTable {
+    Table model;
     std::string csv;
 };
 
-void fillTable(Table& table, int64_t rows) {
+void fillTable(SampleTable& table, int64_t rows) {
     Random random(0x7ab5a9e);
     const std::vector<std::string> products = words(random, 4000), cities = words(random, 300),
                                    categories = words(random, 20);
@@ -241,7 +241,7 @@ std::optional<PythonRun> runPython(const char* script, const fs::path& csv, int6
 // ------------------------------------------------------------------------------------------------
 // Tabvane
 
-std::optional<double> timeExport(CDataCore& model, const fs::path& path) {
+std::optional<double> timeExport(Table& model, const fs::path& path) {
     const auto start = std::chrono::steady_clock::now();
     WorkbookAccess access(model, utf8ToUtf16(path.string()), false);
     if (!exportWorkbook(access)) return std::nullopt;
@@ -250,7 +250,7 @@ std::optional<double> timeExport(CDataCore& model, const fs::path& path) {
 
 // Imports into a fresh table and checks that it holds the expected number of filled cells.
 std::optional<double> timeImport(const fs::path& path, int64_t rows) {
-    CDataCore model;
+    Table model;
     const auto start = std::chrono::steady_clock::now();
     WorkbookAccess access(model, utf8ToUtf16(path.string()), true);
     if (!importWorkbook(access)) return std::nullopt;
@@ -328,7 +328,7 @@ int main() {
     std::printf("workbook benchmark: %lld rows x %d columns as .xlsx, %lld rows as .xls, in %s\n",
                 static_cast<long long>(xlsxRows), kColumns, static_cast<long long>(xlsRows), dir.c_str());
     std::fflush(stdout);
-    Table table;
+    SampleTable table;
     fillTable(table, xlsxRows);
     const fs::path csv = dir / "workbook_data.csv";
     if (!writeFile(csv, table.csv)) {

@@ -7,8 +7,8 @@
 #include "Operations.h"
 #include "RunScripts.h"
 #include "files/FileKind.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
 
@@ -36,9 +36,9 @@ int usage() {
 }
 
 // A terminal progress bar on standard error, drawn only when standard error is a terminal.
-void attachProgressBar(CDataCore& model) {
+void attachProgressBar(Table& model) {
     if (!platform::stderrIsTerminal()) return;
-    model.setProgressCallback([last = int64_t(-1)](CDataCore&, int64_t percent) mutable {
+    model.setProgressCallback([last = int64_t(-1)](Table&, int64_t percent) mutable {
         if (percent < 0) percent = 0;
         if (percent > 100) percent = 100;
         if (percent == last) return;
@@ -51,13 +51,13 @@ void attachProgressBar(CDataCore& model) {
     });
 }
 
-std::string summaryLine(const CDataCore& model) {
+std::string summaryLine(const Table& model) {
     return "{\"rows\":" + std::to_string(model.rowCount()) + ",\"cols\":" + std::to_string(model.colCount()) +
            ",\"textBytes\":" + std::to_string(model.textBytes()) + "}";
 }
 
 int info(const std::u16string& path) {
-    CDataCore model;
+    Table model;
     std::string reason;
     if (!openInput(model, path, reason)) return fail(path, reason);
     printLine(summaryLine(model));
@@ -65,7 +65,7 @@ int info(const std::u16string& path) {
 }
 
 int dump(const std::u16string& path) {
-    CDataCore model;
+    Table model;
     std::string reason;
     if (!openInput(model, path, reason)) return fail(path, reason);
     printLine(summaryLine(model));
@@ -74,7 +74,7 @@ int dump(const std::u16string& path) {
 }
 
 int convert(const std::u16string& in, const std::u16string& out) {
-    CDataCore model;
+    Table model;
     attachProgressBar(model);
     std::string reason;
     if (!openInput(model, in, reason)) return fail(in, reason);

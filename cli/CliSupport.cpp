@@ -2,7 +2,7 @@
 
 #include "Json.h"
 #include "files/FileKind.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
 
@@ -44,21 +44,21 @@ bool guarded(const std::function<bool(FileFailure&)>& operation, FileFailure& re
 }
 }  // namespace
 
-bool openInput(CDataCore& model, const std::u16string& path, std::string& reason) {
+bool openInput(Table& model, const std::u16string& path, std::string& reason) {
     FileFailure failure;
     if (guarded([&](FileFailure& f) { return openTableFile(model, path, &f); }, failure)) return true;
     reason = failure.known() ? failure.english : openFailureReason(path);
     return false;
 }
 
-bool saveOutput(CDataCore& model, const std::u16string& path, FileFailure& reason) {
+bool saveOutput(Table& model, const std::u16string& path, FileFailure& reason) {
     reason = FileFailure{};
     if (guarded([&](FileFailure& f) { return !path.empty() && saveTableFile(model, path, &f); }, reason)) return true;
     if (!reason.known()) reason.english = "cannot write the file";
     return false;
 }
 
-void printRows(const CDataCore& model) {
+void printRows(const Table& model) {
     std::string line;
     for (int32_t r = 1; r < model.rowCount(); ++r) {
         line = "[";

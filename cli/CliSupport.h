@@ -5,18 +5,18 @@
 
 #include <string>
 
-class CDataCore;
+class Table;
 
 // One line on standard output.
 void printLine(const std::string& line);
 // Each row of the table as one JSON array of [kind,"text"] per cell.
-void printRows(const CDataCore& model);
+void printRows(const Table& model);
 // "tabvane-cli: SUBJECT: REASON" on standard error; returns the exit code 1. The subject is the
 // file or the option at fault.
 int fail(const std::u16string& subject, const std::string& reason);
 // Opens a table file the way the program does; false with the reason when it cannot.
-bool openInput(CDataCore& model, const std::u16string& path, std::string& reason);
+bool openInput(Table& model, const std::u16string& path, std::string& reason);
 // Saves the table by the path's file type the way the program does; false with the reason when it
 // cannot (a failure the writer throws included). The English reason is always filled in, the
 // Chinese one only when the writer said more than that it failed.
-bool saveOutput(CDataCore& model, const std::u16string& path, FileFailure& reason);
+bool saveOutput(Table& model, const std::u16string& path, FileFailure& reason);

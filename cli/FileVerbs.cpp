@@ -4,9 +4,9 @@
 #include "Failures.h"
 #include "files/AppendFile.h"
 #include "files/FileKind.h"
-#include "files/PagedFile.h"
+#include "files/delimited/PagedFile.h"
 #include "files/SplitTable.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
 
@@ -60,7 +60,7 @@ struct PageRequest {
 };
 
 // Reads the page the options name; fails with a message when it cannot.
-bool readPage(CDataCore& model, const PageRequest& page, PageLocation& where) {
+bool readPage(Table& model, const PageRequest& page, PageLocation& where) {
     const FileKind kind = fileKind(page.path);
     if (kind == FileKindNative || kind == FileKindWorkbook) {
         fail(page.path, "pages are read from delimited text files only");
@@ -85,7 +85,7 @@ int pageVerb(const std::vector<std::u16string>& args) {
     if (a.files.size() != 1) return fail(args[0], "needs one file: IN");
     const auto request = pageRequest(a);
     if (!request) return 1;
-    CDataCore model;
+    Table model;
     PageLocation where;
     if (!readPage(model, *request, where)) return 1;
     const std::string summary = "{\"rows\":" + number(model.rowCount()) + ",\"cols\":" + number(model.colCount()) +
@@ -110,10 +110,10 @@ int pageSaveVerb(const std::vector<std::u16string>& args) {
     const auto request = pageRequest(a);
     if (!request) return 1;
     // Where the page lies and how the file is encoded, found as the program finds them on opening it.
-    CDataCore original;
+    Table original;
     PageLocation where;
     if (!readPage(original, *request, where)) return 1;
-    CDataCore page;
+    Table page;
     std::string reason;
     if (!openInput(page, a.files[1], reason)) return fail(a.files[1], reason);
     page.setTextFormat(original.textFormat());
@@ -131,7 +131,7 @@ int appendVerb(const std::vector<std::u16string>& args) {
     Arguments a;
     if (!parse(args, {}, {}, a)) return 1;
     if (a.files.size() < 3) return fail(args[0], "needs files: IN OUT ADD...");
-    CDataCore model;
+    Table model;
     std::string reason;
     if (!openInput(model, a.files[0], reason)) return fail(a.files[0], reason);
     const std::vector<std::u16string> added(a.files.begin() + 2, a.files.end());
@@ -153,7 +153,7 @@ int splitVerb(const std::vector<std::u16string>& args) {
     if (byRows == (a.values.count(u"--parts") != 0)) return fail(args[0], "needs one of --parts N or --rows N");
     const auto count = positive(a, byRows ? u"--rows" : u"--parts");
     if (!count) return 1;
-    CDataCore model;
+    Table model;
     std::string reason;
     if (!openInput(model, a.files[0], reason)) return fail(a.files[0], reason);
     const SplitResult result = splitTable(model, a.files[1], !a.flags.count(u"--no-header"), byRows, *count);

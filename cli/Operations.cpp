@@ -2,16 +2,16 @@
 
 #include "CliSupport.h"
 #include "Failures.h"
-#include "commands/iComManag.h"
+#include "commands/CommandHistory.h"
 #include "files/FileKind.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 #include "operations/AsciiCase.h"
-#include "operations/CDeleteDuplicate.h"
-#include "operations/CSortAction.h"
+#include "operations/DeleteDuplicates.h"
+#include "operations/SortRows.h"
 #include "operations/FindReplace.h"
 #include "operations/FindStatus.h"
-#include "operations/Regex.h"
+#include "operations/regex/Regex.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -81,7 +81,7 @@ std::optional<int32_t> parseColumn(const std::u16string& text) {
 }
 
 // A column that must lie inside the table.
-bool tableColumn(const CDataCore& model, const std::u16string& option, const std::u16string& text, int32_t& column) {
+bool tableColumn(const Table& model, const std::u16string& option, const std::u16string& text, int32_t& column) {
     const std::optional<int32_t> parsed = parseColumn(text);
     if (!parsed) {
         fail(option, "not a column: " + utf16ToUtf8(text));
@@ -96,14 +96,14 @@ bool tableColumn(const CDataCore& model, const std::u16string& option, const std
     return true;
 }
 
-bool openTable(CDataCore& model, const std::u16string& path) {
+bool openTable(Table& model, const std::u16string& path) {
     std::string reason;
     if (openInput(model, path, reason)) return true;
     fail(path, reason);
     return false;
 }
 
-int saveAndReport(CDataCore& model, const std::u16string& path, const std::string& line) {
+int saveAndReport(Table& model, const std::u16string& path, const std::string& line) {
     return failOnException(path, [&] {
         FileFailure failure;
         if (!saveOutput(model, path, failure)) return fail(path, failure.english);
@@ -116,7 +116,7 @@ int lockedTable(const std::u16string& path) { return fail(path, "the table is lo
 
 int sortVerb(const Arguments& a) {
     if (!a.values.count(u"--column")) return fail(u"--column", "is required");
-    CDataCore model;
+    Table model;
     if (!openTable(model, a.files[0])) return 1;
     int32_t column;
     if (!tableColumn(model, u"--column", a.values.at(u"--column"), column)) return 1;
@@ -128,14 +128,14 @@ int sortVerb(const Arguments& a) {
     // A table with a single data row gives a single-cell selection, which has nothing to sort.
     auto command = sortSelection(model, selection, !a.flags.count(u"--descending"), true);
     const size_t sorted = command ? command->order().size() : 0;
-    iComManag manager;
+    CommandHistory manager;
     if (command) manager.execute(std::move(command));
     return saveAndReport(model, a.files[1], "{\"rowsSorted\":" + std::to_string(sorted) + "}");
 }
 
 int dedupeVerb(const Arguments& a) {
     if (!a.values.count(u"--columns")) return fail(u"--columns", "is required");
-    CDataCore model;
+    Table model;
     if (!openTable(model, a.files[0])) return 1;
     DuplicateChoice choice;
     choice.expand = true;
@@ -153,7 +153,7 @@ int dedupeVerb(const Arguments& a) {
     if (!command) return lockedTable(a.files[0]);
     const std::string line =
         "{\"deleted\":" + std::to_string(command->deleted()) + ",\"kept\":" + std::to_string(command->kept()) + "}";
-    iComManag manager;
+    CommandHistory manager;
     manager.execute(std::move(command));
     return saveAndReport(model, a.files[1], line);
 }
@@ -194,10 +194,10 @@ int replaceVerb(const Arguments& a) {
     if (!a.values.count(u"--replace")) return fail(u"--replace", "is required");
     FindOptions options;
     if (!findOptions(a, options)) return 1;
-    CDataCore model;
+    Table model;
     if (!openTable(model, a.files[0])) return 1;
     if (isEditLocked(model)) return lockedTable(a.files[0]);
-    iComManag manager;
+    CommandHistory manager;
     const FindOutcome outcome = replaceAll(model, manager, Selection{}, options);
     if (outcome.failed) return patternFailure(outcome, options);
     return saveAndReport(model, a.files[1], "{\"replaced\":" + std::to_string(outcome.count) + "}");
@@ -206,7 +206,7 @@ int replaceVerb(const Arguments& a) {
 int countVerb(const Arguments& a) {
     FindOptions options;
     if (!findOptions(a, options)) return 1;
-    CDataCore model;
+    Table model;
     if (!openTable(model, a.files[0])) return 1;
     const FindOutcome outcome = countMatches(model, options);
     if (outcome.failed) return patternFailure(outcome, options);

@@ -2,9 +2,9 @@
 
 #include "CliSupport.h"
 #include "commands/Selection.h"
-#include "commands/iComManag.h"
+#include "commands/CommandHistory.h"
 #include "files/FileKind.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "platform/Utf.h"
 #include "scripts/ScriptRunner.h"
 
@@ -45,7 +45,7 @@ std::optional<Selection> parseSelection(const std::u16string& text) {
 // file the table came from), with the failure message on standard error.
 class CliShell : public ScriptShell {
 public:
-    CliShell(CDataCore& model, iComManag& commands, std::u16string path)
+    CliShell(Table& model, CommandHistory& commands, std::u16string path)
         : mModel(model), mCommands(commands), mPath(std::move(path)) {}
 
     int saveTable() override { return write(mPath); }
@@ -65,8 +65,8 @@ private:
         return 0;
     }
 
-    CDataCore& mModel;
-    iComManag& mCommands;
+    Table& mModel;
+    CommandHistory& mCommands;
     std::u16string mPath;
 };
 
@@ -89,11 +89,11 @@ int runScripts(const std::vector<std::u16string>& args) {
         }
     }
 
-    CDataCore model;
+    Table model;
     std::string reason;
     if (!openInput(model, in, reason)) return fail(in, reason);
 
-    iComManag commands;
+    CommandHistory commands;
     Selection current = selection.value_or(Selection{});
     CliShell shell(model, commands, in);
     CollectedOutput output;

@@ -3,9 +3,9 @@
 // units (every buffer boundary lands inside records, quoted sections, line ends and multi-byte
 // sequences) and with buffers that hold it whole, and the two tables must be the same; the
 // table must have one row per counted record. Sanitizers catch everything else.
-#include "files/DelimitedReader.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "files/delimited/DelimitedReader.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +41,7 @@ void require(bool holds, const char* what) {
     std::abort();
 }
 
-bool sameTables(const CDataCore& a, const CDataCore& b) {
+bool sameTables(const Table& a, const Table& b) {
     if (a.rowCount() != b.rowCount() || a.colCount() != b.colCount() || !(a.textFormat() == b.textFormat()))
         return false;
     for (int32_t r = 1; r < a.rowCount(); ++r)
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!writeFile(data + 1, size - 1)) return 0;
     const std::u16string path = gFile.u16string();
 
-    CDataCore small, whole;
+    Table small, whole;
     require(readDelimited(small, path, separator, smallUnits), "the file reads with small buffers");
     require(readDelimited(whole, path, separator, kWholeFileUnits), "the file reads with whole buffers");
     require(sameTables(small, whole), "the buffer sizes give the same table");

@@ -2,8 +2,8 @@
 // with our own writers.
 //
 //   workbook_fuzz_seeds xlsx|xls DIRECTORY
-#include "files/WorkbookBook.h"
-#include "files/WorkbookBytes.h"
+#include "files/workbook/WorkbookBook.h"
+#include "files/workbook/WorkbookBytes.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,8 +1,8 @@
 // libFuzzer target: the native (.tvd) reader. Damaged input must fail cleanly; a table that loads
 // must read cell by cell and take the filter state's save step without losing a cell's text.
 // Sanitizers catch everything else.
-#include "files/NativeFile.h"
-#include "model/CDataCore.h"
+#include "files/native/NativeFile.h"
+#include "model/Table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!file) return 0;
-    CDataCore model;
+    Table model;
     const bool loaded = readStream(model, file, static_cast<int64_t>(size));
     std::fclose(file);
     if (!loaded) return 0;

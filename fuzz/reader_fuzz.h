@@ -1,8 +1,8 @@
 #pragma once
 // The body of both reader fuzzers: load the bytes as a book of one kind and read every stored cell
 // the way an import does. Damaged input must fail cleanly; sanitizers catch everything else.
-#include "files/WorkbookBook.h"
-#include "files/WorkbookCellText.h"
+#include "files/workbook/WorkbookBook.h"
+#include "files/workbook/WorkbookCellText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "TestFiles.h"
 #include "commands/Selection.h"
 #include "commands/TextMeasurer.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 
 #include <string>
 #include <vector>
@@ -22,15 +22,15 @@ inline Selection wholeColumns(int32_t first, int32_t last) { return Selection{0,
 inline Selection wholeTable() { return Selection{0, 0, 0, 0, 0, 0}; }
 
 // Writes each text with number detection, the first one at (row, col).
-inline void fillCells(CDataCore& model, const TextGrid& rows, int32_t row = 1, int32_t col = 1) {
+inline void fillCells(Table& model, const TextGrid& rows, int32_t row = 1, int32_t col = 1) {
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t c = 0; c < rows[r].size(); ++c)
             model.setValueText(row + int32_t(r), col + int32_t(c), std::u16string_view(u16(rows[r][c])));
 }
 
-inline std::string textAt(const CDataCore& model, int32_t row, int32_t col) { return u8(model.getText(row, col)); }
+inline std::string textAt(const Table& model, int32_t row, int32_t col) { return u8(model.getText(row, col)); }
 
-inline TextGrid textsOf(const CDataCore& model, int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol) {
+inline TextGrid textsOf(const Table& model, int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol) {
     TextGrid rows;
     for (int32_t r = firstRow; r <= lastRow; ++r) {
         rows.emplace_back();
@@ -39,7 +39,7 @@ inline TextGrid textsOf(const CDataCore& model, int32_t firstRow, int32_t firstC
     return rows;
 }
 
-inline CellKind kindAt(const CDataCore& model, int32_t row, int32_t col) {
+inline CellKind kindAt(const Table& model, int32_t row, int32_t col) {
     return CellKind(model.cellAt(row, col).kind);
 }
 

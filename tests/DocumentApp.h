@@ -5,19 +5,19 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
 #include "app/Document.h"
-#include "commands/iComManag.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "commands/CommandHistory.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 // A command that writes one cell, enough to make the document modified.
-class SetCell : public iCommand {
+class SetCell : public Command {
 public:
-    SetCell(CDataCore& m, std::u16string text, int32_t row = 1, int32_t col = 1)
-        : iCommand(CommandKind::Cell, m), mText(std::move(text)), mRow(row), mCol(col) {}
+    SetCell(Table& m, std::u16string text, int32_t row = 1, int32_t col = 1)
+        : Command(CommandKind::Cell, m), mText(std::move(text)), mRow(row), mCol(col) {}
     bool isEmpty() const override { return false; }
     void execute() override {
         mOld = model->getText(mRow, mCol);
@@ -31,13 +31,13 @@ private:
 };
 
 struct App {
-    CDataCore model;
+    Table model;
     Selection selection;
     GridSettings settings;
     FixedWidthSurface surface;
     RecordingScrollBars bars;
     GridLayout view{model, selection, settings, surface, bars};
-    iComManag commands;
+    CommandHistory commands;
     ScriptedPrompts prompts;
     std::vector<std::u16string> titles;
     int repaints = 0;

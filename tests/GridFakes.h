@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the drawing surface and the scroll bars, so the grid layout runs without a window.
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "view/GridLayout.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ struct RecordingScrollBars : GridScrollBars {
 
 // A model, selection and layout with an 800 × 600 client area.
 struct LayoutUnderTest {
-    CDataCore model;
+    Table model;
     Selection selection;
     GridSettings settings;
     FixedWidthSurface surface;

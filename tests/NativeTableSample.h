@@ -2,11 +2,11 @@
 // A small table with every kind of content a native file keeps: shared and CJK texts, numbers, a
 // script cell, a column width, hidden rows and columns, attributes and a filter state. The native
 // file tests and the seeds of the native reader fuzzer start from it.
-#include "model/CDataCore.h"
+#include "model/Table.h"
 
 #include <string>
 
-inline void fillEveryKindOfContent(CDataCore& m) {
+inline void fillEveryKindOfContent(Table& m) {
     m.resize(5, 4);
     m.setText(1, 1, u"shared");
     m.setText(2, 2, u"shared");

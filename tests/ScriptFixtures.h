@@ -3,8 +3,8 @@
 // runner over a small table with its output collected.
 #include "CommandFixtures.h"
 #include "TestFiles.h"
-#include "commands/iComManag.h"
-#include "model/CDataCore.h"
+#include "commands/CommandHistory.h"
+#include "model/Table.h"
 #include "scripts/ScriptRunner.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 // Puts a script of the given kind (its source as UTF-8) into a cell, as the Script menu leaves it.
-inline void putScript(CDataCore& model, int32_t row, int32_t col, CellKind kind, const std::string& source) {
+inline void putScript(Table& model, int32_t row, int32_t col, CellKind kind, const std::string& source) {
     const std::u16string text = u16(source);
     std::string stored(reinterpret_cast<const char*>(text.data()), text.size() * 2);
     stored.append(2, '\0');
@@ -45,8 +45,8 @@ struct RecordingShell : ScriptShell {
 
 // A 10 × 6 table (9 data rows, 5 data columns) and a runner over it.
 struct ScriptTest : ::testing::Test {
-    CDataCore model;
-    iComManag commands;
+    Table model;
+    CommandHistory commands;
     Selection selection;
     RecordingShell shell;
     CollectedOutput output;

@@ -58,23 +58,23 @@ TEST(SortScheme, EndingAndExpand) {
     EXPECT_EQ(sortExpandFrom(-1), std::nullopt);  // the dialog could not be shown
 }
 
-std::vector<ListItem2> columnItems(std::initializer_list<bool> ticks) {
-    std::vector<ListItem2> items;
+std::vector<CheckListItem> columnItems(std::initializer_list<bool> ticks) {
+    std::vector<CheckListItem> items;
     int32_t column = 0;
-    for (bool tick : ticks) items.push_back(ListItem2{uint8_t(tick ? 1 : 0), 0, column++, 0, 0});
+    for (bool tick : ticks) items.push_back(CheckListItem{uint8_t(tick ? 1 : 0), 0, column++, 0, 0});
     return items;
 }
 
-std::vector<bool> ticks(const std::vector<ListItem2>& items) {
+std::vector<bool> ticks(const std::vector<CheckListItem>& items) {
     std::vector<bool> out;
-    for (const ListItem2& item : items) out.push_back(item.checked == 1);
+    for (const CheckListItem& item : items) out.push_back(item.checked == 1);
     return out;
 }
 
 // The dialog's check-box list over a table whose columns A to C hold something: how it starts for
 // each kind of selection, and what a click on a check box does to it.
 TEST(DuplicateDialog, KeyColumnListStartsFromTheSelectionAndSelectAllTicksEveryColumn) {
-    CDataCore model;
+    Table model;
     model.resize(5, 6);
     model.setText(1, 1, u"a");
     model.setText(4, 3, u"c");
@@ -92,7 +92,7 @@ TEST(DuplicateDialog, KeyColumnListStartsFromTheSelectionAndSelectAllTicksEveryC
                                                                                           // changes only itself
     };
     for (const Case& c : cases) {
-        List2Model list;
+        CheckListModel list;
         setUpKeyColumnList(list, model, c.selection);
         list.setClientSize(200, 200);
         EXPECT_EQ(ticks(list.items), c.start) << c.clicked;
@@ -106,15 +106,15 @@ TEST(DuplicateDialog, KeyColumnListStartsFromTheSelectionAndSelectAllTicksEveryC
             EXPECT_EQ(ticks(list.items), std::vector<bool>(c.start.size(), false));
         }
     }
-    List2Model empty;  // a table without anything in it: select all alone
-    setUpKeyColumnList(empty, CDataCore{}, Selection{1, 1, 0, 0, 0, 0});
+    CheckListModel empty;  // a table without anything in it: select all alone
+    setUpKeyColumnList(empty, Table{}, Selection{1, 1, 0, 0, 0, 0});
     ASSERT_EQ(empty.items.size(), 1u);
     EXPECT_EQ(keyColumnItemText(empty.items[0]), u"全选");
 }
 
 TEST(DuplicateDialog, KeyColumnItemsShowTheColumnLetters) {
     const std::pair<int32_t, std::u16string> cases[] = {{0, u"全选"}, {1, u"A"}, {26, u"Z"}, {28, u"AB"}};
-    for (const auto& [column, text] : cases) EXPECT_EQ(keyColumnItemText(ListItem2{0, 0, column, 0, 0}), text);
+    for (const auto& [column, text] : cases) EXPECT_EQ(keyColumnItemText(CheckListItem{0, 0, column, 0, 0}), text);
 }
 
 TEST(DuplicateDialog, ChoiceTakesTheTickedColumnsAndTheOptions) {
@@ -137,8 +137,8 @@ TEST(HelpPage, NextToTheProgram) {
 
 // The shell side of a run: a progress bar that only records what it is asked.
 struct SessionTest : ::testing::Test {
-    CDataCore model;
-    iComManag commands;
+    Table model;
+    CommandHistory commands;
     Selection selection;
     CollectedOutput output;
     std::vector<int> reports;

@@ -1,11 +1,11 @@
 #include "TableRows.h"
 #include "TestFiles.h"
 #include "files/AppendFile.h"
-#include "files/DelimitedReader.h"
-#include "files/NativeFile.h"
-#include "files/RecordSource.h"
+#include "files/delimited/DelimitedReader.h"
+#include "files/native/NativeFile.h"
+#include "files/delimited/RecordSource.h"
 #include "files/SplitTable.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ protected:
     TempDir dir;
 };
 
-void fill(CDataCore& m, const std::vector<std::vector<std::u16string>>& rows) {
+void fill(Table& m, const std::vector<std::vector<std::u16string>>& rows) {
     m.clear();
     if (rows.empty()) return;
     m.resize(static_cast<int32_t>(rows.size() + 1), static_cast<int32_t>(rows[0].size() + 1));
@@ -44,7 +44,7 @@ TEST_F(AppendSplit, AppendedCsvSkipsARepeatedHeader) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(u8(c.file));
-        CDataCore m;
+        Table m;
         fill(m, c.table);
         ASSERT_TRUE(appendFile(m, c.file, 0, 99));
         EXPECT_EQ(rowsOf(m), c.rows);
@@ -53,7 +53,7 @@ TEST_F(AppendSplit, AppendedCsvSkipsARepeatedHeader) {
 
 // Texts of an appended native file whose keys collide with the table's own show the file's texts.
 TEST_F(AppendSplit, AppendedNativeFileKeepsItsTexts) {
-    CDataCore source;
+    Table source;
     fill(source, {{u"h1", u"h2"}, {u"file text", u"汉字"}, {u"x", u"7"}});
     const std::u16string path = dir.file("add.tvd");
     ASSERT_TRUE(write(source, path));
@@ -69,7 +69,7 @@ TEST_F(AppendSplit, AppendedNativeFileKeepsItsTexts) {
         {{}, {"h1|h2", "file text|汉字", "x|7"}},
     };
     for (const Case& c : cases) {
-        CDataCore m;
+        Table m;
         fill(m, c.table);
         // Plant a different text under the key the file uses for "file text".
         const std::u16string theirs = u"file text";
@@ -88,7 +88,7 @@ TEST_F(AppendSplit, AppendingSeveralReportsOnlyTheFailures) {
     const std::u16string b = dir.write("b.csv", "k,v\n3,4\n");
     const std::u16string missing = dir.file("missing.csv");
     const std::u16string damaged = dir.write("damaged.tvd", std::string(500, '\x7F'));
-    CDataCore m;
+    Table m;
     const auto failed = appendFiles(m, {a, missing, b, damaged});
     EXPECT_EQ(failed, (std::vector<std::u16string>{missing, damaged}));
     EXPECT_EQ(rowsOf(m), (std::vector<std::string>{"k|v", "1|2", "3|4"}));
@@ -119,7 +119,7 @@ TEST_F(AppendSplit, SplitIntoPartsAndByRows) {
         SCOPED_TRACE(testing::Message() << c.dataRows << " rows, header " << c.keepHeader << ", by rows "
                                         << c.byRows << ", " << c.number);
         TempDir out;
-        CDataCore m;
+        Table m;
         m.resize(c.dataRows + 2, 2);
         m.setText(1, 1, u"h");
         for (int i = 1; i <= c.dataRows; ++i) m.setInteger(i + 1, 1, i);
@@ -137,7 +137,7 @@ TEST_F(AppendSplit, SplitIntoPartsAndByRows) {
 }
 
 TEST_F(AppendSplit, SplitRefusesOtherTypesAndReportsFailedParts) {
-    CDataCore m;
+    Table m;
     fill(m, {{u"h"}, {u"1"}, {u"2"}});
     struct Case {
         std::string name;

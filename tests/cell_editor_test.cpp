@@ -1,6 +1,6 @@
 #include "CommandFixtures.h"
 #include "app/CellEditor.h"
-#include "commands/iComManag.h"
+#include "commands/CommandHistory.h"
 #include "model/TableHeader.h"
 
 #include <gtest/gtest.h>
@@ -83,10 +83,10 @@ TEST(CellEditorCommit, BuildsTheCellCommandAndUndoes) {
         {13, "print(1)", CellKind::PythonScript},
     };
     for (const Case& c : cases) {
-        CDataCore model;
+        Table model;
         model.resize(10, 5);
         model.setText(1, 1, u"old");
-        iComManag manager;
+        CommandHistory manager;
         manager.execute(commitCommand(model, cellBlock(1, 1, 2, 2), c.mode, u16(c.text), false));
         for (int32_t r = 1; r <= 2; ++r)
             for (int32_t col = 1; col <= 2; ++col) {
@@ -100,7 +100,7 @@ TEST(CellEditorCommit, BuildsTheCellCommandAndUndoes) {
 }
 
 TEST(CellEditorCommit, SeriesFillAndTheLock) {
-    CDataCore model;
+    Table model;
     model.resize(10, 5);
     auto series = commitCommand(model, cellBlock(1, 1, 3, 1), 0, u"7", true);
     series->execute();

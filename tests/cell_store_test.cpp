@@ -1,5 +1,5 @@
 #include "ModelSnapshot.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace {
 
 // Fills every data cell with a distinct text "r,c" so moves are visible.
-void fillLabels(CDataCore& m) {
+void fillLabels(Table& m) {
     for (int32_t r = 1; r < m.rowCount(); ++r)
         for (int32_t c = 1; c < m.colCount(); ++c)
             m.setText(r, c, u"" + std::u16string(1, char16_t(u'A' + c)) + std::u16string(1, char16_t(u'0' + r % 10)) +
@@ -33,7 +33,7 @@ TEST(CellStore, RecordAndHeaderLayout) {
 }
 
 TEST(CellStore, ResizeWithAZeroCountEmptiesOrDoesNothing) {
-    CDataCore m;
+    Table m;
     m.resize(0, 5);
     EXPECT_EQ(m.rowCount(), 0);
     m.resize(5, 0);
@@ -51,7 +51,7 @@ TEST(CellStore, ResizeWithAZeroCountEmptiesOrDoesNothing) {
 }
 
 TEST(CellStore, GrowingKeepsRecordsShrinkingReleasesTexts) {
-    CDataCore m;
+    Table m;
     m.resize(4, 3);
     fillLabels(m);
     m.resize(40, 6);  // enough rows to come from one block
@@ -71,7 +71,7 @@ TEST(CellStore, GrowingKeepsRecordsShrinkingReleasesTexts) {
 }
 
 TEST(CellStore, SharedTextsAreCountedAndErased) {
-    CDataCore m;
+    Table m;
     m.resize(3, 3);
     m.setText(1, 1, u"same");
     const int64_t one = m.textBytes();
@@ -89,7 +89,7 @@ TEST(CellStore, SharedTextsAreCountedAndErased) {
 }
 
 TEST(CellStore, CollidingFirstKeysProbeUpward) {
-    CDataCore m;
+    Table m;
     const TextKey k = 0x1234;
     EXPECT_EQ(m.internText(k, u"one"), k);
     EXPECT_EQ(m.internText(k, u"two"), k + 1);
@@ -106,7 +106,7 @@ TEST(CellStore, CollidingFirstKeysProbeUpward) {
 }
 
 TEST(CellStore, FirstKeyIsFnvOfUnitsAndTerminator) {
-    CDataCore m;
+    Table m;
     m.resize(2, 2);
     m.setText(1, 1, u"a");
     // FNV-1a over 61 00 00 00
@@ -117,7 +117,7 @@ TEST(CellStore, FirstKeyIsFnvOfUnitsAndTerminator) {
 }
 
 TEST(CellStore, DeletingEveryRowOrColumnEmptiesTheTable) {
-    CDataCore m;
+    Table m;
     m.resize(5, 4);
     fillLabels(m);
     m.deleteRows(0, 5);  // last beyond the table: nothing
@@ -136,7 +136,7 @@ TEST(CellStore, DeletingEveryRowOrColumnEmptiesTheTable) {
 }
 
 TEST(CellStore, DeleteAndInsertRowsAndColumns) {
-    CDataCore m;
+    Table m;
     m.resize(6, 5);
     fillLabels(m);
     m.deleteRows(2, 3);
@@ -161,7 +161,7 @@ TEST(CellStore, DeleteAndInsertRowsAndColumns) {
 }
 
 TEST(CellStore, DeleteRowSetKeepsRowZeroAndInsertRow1RestoresOrder) {
-    CDataCore m;
+    Table m;
     m.resize(8, 3);
     fillLabels(m);
     m.setInteger(0, 1, 77);  // a column width in the system row
@@ -172,7 +172,7 @@ TEST(CellStore, DeleteRowSetKeepsRowZeroAndInsertRow1RestoresOrder) {
     EXPECT_EQ(m.getText(1, 1), label(1, 1));
     EXPECT_EQ(m.getText(2, 1), label(3, 1));
     EXPECT_EQ(m.getText(4, 1), label(7, 1));
-    m.insertRow1(gone);
+    m.insertRowsAt(gone);
     ASSERT_EQ(m.rowCount(), 8);
     for (int32_t r : {1, 3, 4, 7}) EXPECT_EQ(m.getText(r, 1), label(r, 1));
     for (int32_t r : gone) EXPECT_TRUE(m.cellAt(r, 1).isAllZero());
@@ -180,7 +180,7 @@ TEST(CellStore, DeleteRowSetKeepsRowZeroAndInsertRow1RestoresOrder) {
 
 TEST(CellStore, ReorderRowsForwardAndBackRestores) {
     for (int32_t firstCol : {0, 2}) {
-        CDataCore m;
+        Table m;
         m.resize(7, 4);
         fillLabels(m);
         const ModelSnapshot before(m);
@@ -196,14 +196,14 @@ TEST(CellStore, ReorderRowsForwardAndBackRestores) {
         ASSERT_TRUE(m.reorderRows(range, order, false));
         EXPECT_EQ(ModelSnapshot(m), before);
     }
-    CDataCore m;
+    Table m;
     m.resize(4, 2);
     EXPECT_FALSE(m.reorderRows({1, 0, 4, 1}, {1, 2, 3, 4}, true));
     EXPECT_FALSE(m.reorderRows({1, 0, 2, 1}, {1, 1}, true));  // not a permutation
 }
 
 TEST(CellStore, CellAtOutsideAndBlankChecks) {
-    CDataCore m;
+    Table m;
     EXPECT_TRUE(m.isRowBlank());
     m.resize(3, 3);
     EXPECT_TRUE(m.cellAt(3, 0).isAllZero());
@@ -217,14 +217,14 @@ TEST(CellStore, CellAtOutsideAndBlankChecks) {
 }
 
 TEST(CellStore, ClearEmptiesEverythingButTheFilterRange) {
-    CDataCore m;
+    Table m;
     m.resize(3, 3);
     m.setText(1, 1, u"x");
     m.setAttribute(AttrAltRowColours, 1);
     m.filterState().firstRow = 4;
     m.filterState().columns[cellKey(1, 1)] = {2};
     m.clear();
-    EXPECT_EQ(ModelSnapshot(m), ModelSnapshot(CDataCore{}));
+    EXPECT_EQ(ModelSnapshot(m), ModelSnapshot(Table{}));
     EXPECT_TRUE(m.filterState().columns.empty());
     EXPECT_EQ(m.filterState().firstRow, 4);
 }
@@ -232,24 +232,24 @@ TEST(CellStore, ClearEmptiesEverythingButTheFilterRange) {
 struct FailureCase {
     const char* name;
     long failAfter;
-    std::function<void(CDataCore&)> action;
+    std::function<void(Table&)> action;
     std::string expected;
 };
 
 TEST(CellStore, AllocationFailuresRaiseTheirDiagnostics) {
     const std::vector<FailureCase> cases = {
-        {"create array", 0, [](CDataCore& m) { m.resize(3, 2); }, "CDataGrid::createData:mDatas malloc error!"},
-        {"create row", 1, [](CDataCore& m) { m.resize(3, 2); }, "CDataGrid::createData: row-0,len-20 memery malloc error!"},
-        {"resize array", 0, [](CDataCore& m) { m.resize(5, 2); }, "CDataGrid::resize:mDatas memery malloc error!"},
-        {"resize row", 1, [](CDataCore& m) { m.resize(5, 2); }, "CDataGrid::resize: row-2,len-20 memery malloc error!"},
-        {"insert array", 1, [](CDataCore& m) { m.insertRow(1, 1); }, "CDataGrid::insertRow:mDatas memery malloc error!"},
-        {"insert row", 0, [](CDataCore& m) { m.insertRow(1, 1); }, "CDataGrid::insertRow: row-1,len-20 memery malloc error!"},
-        {"insert1 row", 0, [](CDataCore& m) { m.insertRow1({1}); }, "CDataGrid::insertRow1: row-1,len-20 memery malloc error!"},
-        {"insert col", 0, [](CDataCore& m) { m.insertCol(1, 1); }, "CDataGrid::insertCol: row-0,len-30 memery malloc error!"},
+        {"create array", 0, [](Table& m) { m.resize(3, 2); }, "CDataGrid::createData:mRows malloc error!"},
+        {"create row", 1, [](Table& m) { m.resize(3, 2); }, "CDataGrid::createData: row-0,len-20 memery malloc error!"},
+        {"resize array", 0, [](Table& m) { m.resize(5, 2); }, "CDataGrid::resize:mRows memery malloc error!"},
+        {"resize row", 1, [](Table& m) { m.resize(5, 2); }, "CDataGrid::resize: row-2,len-20 memery malloc error!"},
+        {"insert array", 1, [](Table& m) { m.insertRow(1, 1); }, "CDataGrid::insertRow:mRows memery malloc error!"},
+        {"insert row", 0, [](Table& m) { m.insertRow(1, 1); }, "CDataGrid::insertRow: row-1,len-20 memery malloc error!"},
+        {"insert1 row", 0, [](Table& m) { m.insertRowsAt({1}); }, "CDataGrid::insertRowsAt: row-1,len-20 memery malloc error!"},
+        {"insert col", 0, [](Table& m) { m.insertCol(1, 1); }, "CDataGrid::insertCol: row-0,len-30 memery malloc error!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CDataCore m;
+        Table m;
         if (std::string(c.name).rfind("create", 0) != 0) {
             m.resize(2, 2);
             m.setText(1, 1, u"kept");
@@ -277,7 +277,7 @@ TEST(CellStore, BlockRowsSurviveMixedEditing) {
     // Many rows come from one block; growing, freeing and shrinking single rows must not disturb it.
     // A plain grid of strings replays the same operations as the reference.
     using Grid = std::vector<std::vector<std::u16string>>;
-    CDataCore m;
+    Table m;
     m.resize(100, 3);
     fillLabels(m);
     Grid ref(100, std::vector<std::u16string>(3));

@@ -1,28 +1,28 @@
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
-#include "commands/CCellAction.h"
+#include "commands/CellEdit.h"
 #include "commands/SeriesFill.h"
-#include "commands/iComManag.h"
+#include "commands/CommandHistory.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 struct CellEditTest : ::testing::Test {
-    CDataCore model;
-    iComManag manager;
+    Table model;
+    CommandHistory manager;
 
     CellEditTest() { model.resize(20, 10); }
 
     // Builds a cell edit over the selection with `build` and hands it to the manager.
     template <class Build>
     void edit(const Selection& selection, Build build) {
-        auto command = std::make_unique<CCellAction>(model, selection);
+        auto command = std::make_unique<CellEdit>(model, selection);
         build(*command);
         manager.execute(std::move(command));
     }
     void type(const Selection& selection, const std::string& text, bool ctrl = false) {
-        edit(selection, [&](CCellAction& c) { c.enterText(u16(text), ctrl); });
+        edit(selection, [&](CellEdit& c) { c.enterText(u16(text), ctrl); });
     }
 };
 
@@ -47,9 +47,9 @@ TEST_F(CellEditTest, TypedTextFillsTheRangeAndCountsWithCtrl) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text + (c.ctrl ? " with Ctrl" : ""));
-        CDataCore fresh;
+        Table fresh;
         fresh.resize(10, 10);
-        CCellAction command(fresh, c.selection);
+        CellEdit command(fresh, c.selection);
         command.enterText(u16(c.text), c.ctrl);
         command.execute();
         const CellRange r = effectiveRange(c.selection, fresh);
@@ -82,14 +82,14 @@ TEST_F(CellEditTest, EmptyTextEmptiesCellsAndKeepsScriptKind) {
     EXPECT_TRUE(model.cellAt(1, 1).isAllZero());
     EXPECT_TRUE(model.cellAt(1, 2).isAllZero());
 
-    edit(singleCell(2, 1), [](CCellAction& c) { c.enterScriptText(u"1+1", CellKind::ExprtkScript, false); });
-    edit(singleCell(2, 1), [](CCellAction& c) { c.enterScriptText(u"", CellKind::ExprtkScript, false); });
+    edit(singleCell(2, 1), [](CellEdit& c) { c.enterScriptText(u"1+1", CellKind::ExprtkScript, false); });
+    edit(singleCell(2, 1), [](CellEdit& c) { c.enterScriptText(u"", CellKind::ExprtkScript, false); });
     EXPECT_EQ(kindAt(model, 2, 1), CellKind::ExprtkScript);
     EXPECT_EQ(model.cellAt(2, 1).key(), 0u);
 }
 
 TEST_F(CellEditTest, ScriptTextIsNotANumber) {
-    edit(cellBlock(1, 1, 2, 1), [](CCellAction& c) { c.enterScriptText(u"12", CellKind::PythonScript, false); });
+    edit(cellBlock(1, 1, 2, 1), [](CellEdit& c) { c.enterScriptText(u"12", CellKind::PythonScript, false); });
     EXPECT_EQ(kindAt(model, 1, 1), CellKind::PythonScript);
     EXPECT_EQ(textAt(model, 2, 1), "12");
 }
@@ -134,8 +134,8 @@ TEST_F(CellEditTest, LockedTableBuildsNothing) {
     model.setAttribute(AttrLocked, 1);
     fillCells(model, {{"a"}});
     type(singleCell(1, 1), "b");
-    edit(singleCell(1, 1), [](CCellAction& c) { c.setKind(CellKind::CScript); });
-    edit(singleCell(1, 1), [](CCellAction& c) { c.enterScriptText(u"x", CellKind::CScript, false); });
+    edit(singleCell(1, 1), [](CellEdit& c) { c.setKind(CellKind::CScript); });
+    edit(singleCell(1, 1), [](CellEdit& c) { c.enterScriptText(u"x", CellKind::CScript, false); });
     EXPECT_EQ(textAt(model, 1, 1), "a");
     EXPECT_EQ(kindAt(model, 1, 1), CellKind::Text);
     EXPECT_FALSE(manager.isModified());
@@ -163,17 +163,17 @@ TEST_F(CellEditTest, SetKindTurnsTextIntoScriptsAndBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value + " to kind " + std::to_string(int(c.target)));
-        CDataCore fresh;
+        Table fresh;
         fresh.resize(5, 5);
         if (c.value.rfind("=", 0) == 0) {
-            CCellAction script(fresh, singleCell(1, 1));
+            CellEdit script(fresh, singleCell(1, 1));
             script.enterScriptText(u16(c.value.substr(1)), CellKind::ExprtkScript, false);
             script.execute();
         } else {
             fillCells(fresh, {{c.value}});
         }
         const ModelSnapshot before(fresh);
-        CCellAction command(fresh, singleCell(1, 1));
+        CellEdit command(fresh, singleCell(1, 1));
         command.setKind(c.target);
         EXPECT_EQ(command.isEmpty(), !c.changes);
         command.execute();
@@ -189,7 +189,7 @@ TEST_F(CellEditTest, ExternalCellBecomesEmptyText) {
     external.kind = uint8_t(CellKind::External);
     external.setBits(0);
     model.setCellRecord(1, 1, external, SavedTexts{});
-    edit(singleCell(1, 1), [](CCellAction& c) { c.setKind(CellKind::Text); });
+    edit(singleCell(1, 1), [](CellEdit& c) { c.setKind(CellKind::Text); });
     EXPECT_TRUE(model.cellAt(1, 1).isAllZero());
     manager.undo();
     EXPECT_EQ(kindAt(model, 1, 1), CellKind::External);

@@ -1,8 +1,8 @@
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
-#include "commands/CCellAction.h"
+#include "commands/CellEdit.h"
 #include "commands/ClipboardText.h"
-#include "commands/iComManag.h"
+#include "commands/CommandHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ std::vector<std::vector<std::u16string>> linesOf(const TextGrid& grid) {
 }
 
 TEST(CopiedText, BlockWithQuotingAndNoFinalLineFeed) {
-    CDataCore model;
+    Table model;
     model.resize(10, 10);
     fillCells(model, {{"a", "b\tc", "c"}, {"1", "2.5", "x,y"}, {"say \"hi\"", "line\nend", "cr\r"}});
     // The separator of copied text is the tab: a comma needs no quotes there, a tab does.
@@ -27,7 +27,7 @@ TEST(CopiedText, BlockWithQuotingAndNoFinalLineFeed) {
 }
 
 TEST(CopiedText, HiddenRowIsLeftOutAndHiddenColumnLeftEmpty) {
-    CDataCore model;
+    Table model;
     model.resize(10, 10);
     fillCells(model, {{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}});
     model.setFlag(2, 0, 1);
@@ -38,7 +38,7 @@ TEST(CopiedText, HiddenRowIsLeftOutAndHiddenColumnLeftEmpty) {
 }
 
 TEST(CopiedText, WholeColumnsRowsAndTableReachTheLastFilledCell) {
-    CDataCore model;
+    Table model;
     model.resize(100, 10);
     model.setText(40, 1, u"last");  // column 1 counts for columns B to C
     model.setText(5, 3, u"c5");
@@ -55,18 +55,18 @@ TEST(CopiedText, WholeColumnsRowsAndTableReachTheLastFilledCell) {
     EXPECT_EQ(std::count(table.begin(), table.end(), u'\n'), 49);  // rows 1 to 50
     EXPECT_EQ(table.substr(table.size() - 6), u"\t\t\t\t\t7");  // columns 1 to 6
 
-    CDataCore empty;
+    Table empty;
     empty.resize(5, 5);
     EXPECT_EQ(copiedText(empty, wholeTable()), u"");
     EXPECT_EQ(copiedText(empty, wholeRows(1, 2)), u"");
 }
 
 TEST(CopiedText, NumbersScriptsAndExternalCells) {
-    CDataCore model;
+    Table model;
     model.resize(3, 5);
     model.setNumber(1, 1, 3.0);
     model.setInteger(1, 2, -4);
-    CCellAction script(model, singleCell(1, 3));
+    CellEdit script(model, singleCell(1, 3));
     script.enterScriptText(u"\"q\"", CellKind::PythonScript, false);
     script.execute();
     CellRecord external;
@@ -109,12 +109,12 @@ TEST(PastedText, SplitsLinesAndFields) {
 }
 
 struct PasteTest : ::testing::Test {
-    CDataCore model;
-    iComManag manager;
+    Table model;
+    CommandHistory manager;
 
     PasteTest() { model.resize(300, 26); }
     void paste(const Selection& selection, std::u16string_view text, bool ctrl = false) {
-        auto command = std::make_unique<CCellAction>(model, selection);
+        auto command = std::make_unique<CellEdit>(model, selection);
         command->setBlock(parsePastedText(text), ctrl);
         manager.execute(std::move(command));
     }
@@ -157,8 +157,8 @@ TEST_F(PasteTest, WideBlockGrowsColumns) {
 }
 
 TEST_F(PasteTest, IntoAnEmptyTableAndBackToNothing) {
-    CDataCore empty;
-    CCellAction command(empty, Selection{});
+    Table empty;
+    CellEdit command(empty, Selection{});
     command.setBlock(parsePastedText(u"a\tb\nc"), false);
     command.execute();
     EXPECT_EQ(empty.rowCount(), 3);  // one more than the lines, for the system row

@@ -4,15 +4,15 @@
 // saved state.
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
-#include "commands/CAttributeAction.h"
-#include "commands/CCellAction.h"
-#include "commands/CDeleteAction.h"
-#include "commands/CInsertAction.h"
-#include "commands/CResizeAction.h"
-#include "commands/CVisibleAction.h"
-#include "commands/CWidthHightAction.h"
+#include "commands/SetAttribute.h"
+#include "commands/CellEdit.h"
+#include "commands/DeleteCells.h"
+#include "commands/InsertCells.h"
+#include "commands/SetTableSize.h"
+#include "commands/SetVisibility.h"
+#include "commands/SetSizes.h"
 #include "commands/ClipboardText.h"
-#include "commands/iComManag.h"
+#include "commands/CommandHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -115,30 +115,30 @@ private:
         return quoted + u"\"";
     }
 
-    std::vector<std::unique_ptr<iCommand>> randomCommands() {
-        std::vector<std::unique_ptr<iCommand>> commands;
+    std::vector<std::unique_ptr<Command>> randomCommands() {
+        std::vector<std::unique_ptr<Command>> commands;
         const Selection selection = randomSelection();
         const bool ctrl = chance(3);
         auto cellAction = [&](auto build) {
-            auto command = std::make_unique<CCellAction>(mModel, selection);
+            auto command = std::make_unique<CellEdit>(mModel, selection);
             build(*command);
             commands.push_back(std::move(command));
         };
         switch (below(14)) {
-            case 0: cellAction([&](CCellAction& c) { c.enterText(pick(kTexts), ctrl); }); break;
+            case 0: cellAction([&](CellEdit& c) { c.enterText(pick(kTexts), ctrl); }); break;
             case 1:
-                cellAction([&](CCellAction& c) { c.enterScriptText(pick(kTexts), CellKind(4 + below(3)), ctrl); });
+                cellAction([&](CellEdit& c) { c.enterScriptText(pick(kTexts), CellKind(4 + below(3)), ctrl); });
                 break;
             case 2: {
                 const CellKind kinds[] = {CellKind::Text, CellKind::ExprtkScript, CellKind::CScript,
                                           CellKind::PythonScript};
-                cellAction([&](CCellAction& c) { c.setKind(kinds[below(4)]); });
+                cellAction([&](CellEdit& c) { c.setKind(kinds[below(4)]); });
                 break;
             }
-            case 3: cellAction([&](CCellAction& c) { c.setBlock(parsePastedText(randomBlockText()), ctrl); }); break;
+            case 3: cellAction([&](CellEdit& c) { c.setBlock(parsePastedText(randomBlockText()), ctrl); }); break;
             case 4: {
                 const std::u16string copied = copiedText(mModel, randomSelection());
-                cellAction([&](CCellAction& c) { c.setBlock(parsePastedText(copied), ctrl); });
+                cellAction([&](CellEdit& c) { c.setBlock(parsePastedText(copied), ctrl); });
                 break;
             }
             case 5: commands.push_back(deleteSelection(mModel, selection)); break;
@@ -179,7 +179,7 @@ private:
         for (auto& command : randomCommands()) {
             if (!command) continue;
             const ModelSnapshot before(mModel);
-            const iCommand* raw = command.get();
+            const Command* raw = command.get();
             mManager.execute(std::move(command));
             if (mManager.undoStack().empty() || mManager.undoStack().back() != raw) {
                 ASSERT_EQ(ModelSnapshot(mModel), before) << "a dropped command changed the table";
@@ -232,8 +232,8 @@ private:
     }
 
     std::mt19937 mRandom;
-    CDataCore mModel;
-    iComManag mManager;
+    Table mModel;
+    CommandHistory mManager;
     std::vector<Step> mDone, mUndone;
     int mCurrent = 0, mSaved = 0, mNextState = 1;
 };

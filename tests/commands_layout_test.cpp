@@ -1,12 +1,12 @@
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
-#include "commands/CAttributeAction.h"
-#include "commands/CDeleteAction.h"
-#include "commands/CInsertAction.h"
-#include "commands/CResizeAction.h"
-#include "commands/CVisibleAction.h"
-#include "commands/CWidthHightAction.h"
-#include "commands/iComManag.h"
+#include "commands/SetAttribute.h"
+#include "commands/DeleteCells.h"
+#include "commands/InsertCells.h"
+#include "commands/SetTableSize.h"
+#include "commands/SetVisibility.h"
+#include "commands/SetSizes.h"
+#include "commands/CommandHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ namespace {
 // A 10-column table with a value in every data cell of its first rows, some widths, heights and
 // hidden flags, and a manager that counts layout refreshes.
 struct LayoutTest : ::testing::Test {
-    CDataCore model;
-    iComManag manager;
+    Table model;
+    CommandHistory manager;
     int refreshes = 0;
 
     LayoutTest() {
@@ -136,7 +136,7 @@ TEST_F(LayoutTest, InsertNeedsWholeRowsOrColumns) {
     EXPECT_EQ(insertAtSelection(model, wholeTable(), 1), nullptr);
     run(insertAtSelection(model, wholeRows(2, 2), 0));
     EXPECT_FALSE(manager.isModified());
-    CDataCore empty;
+    Table empty;
     EXPECT_TRUE(insertAtSelection(empty, wholeRows(1, 1), 1)->isEmpty());
 }
 
@@ -221,9 +221,9 @@ TEST_F(LayoutTest, FitOfAnEmptyColumnGoesBackToTheDefault) {
 }
 
 TEST_F(LayoutTest, AddRowsAndUndo) {
-    CDataCore table;
+    Table table;
     table.resize(300, 26);
-    iComManag commands;
+    CommandHistory commands;
     commands.execute(setTableSize(table, Selection{}, table.rowCount() + 300, table.colCount()));
     EXPECT_EQ(table.rowCount(), 600);
     commands.undo();
@@ -238,7 +238,7 @@ TEST_F(LayoutTest, UndoOfAShrinkBringsTheCutCellsBack) {
     runUndoRedo(setTableSize(model, Selection{}, 0, 4));
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(setTableSize(model, Selection{}, -1, 4), nullptr);
-    CDataCore empty;
+    Table empty;
     EXPECT_TRUE(setTableSize(empty, Selection{}, 5, 0)->isEmpty());
 }
 
@@ -255,21 +255,21 @@ TEST_F(LayoutTest, AlternateRowsToggleAlsoWhileLocked) {
 
 TEST_F(LayoutTest, AttributeValuesCanStandForTexts) {
     // A number, then a text, then a number again: every step and its undo leave the pool exact.
-    auto named = std::make_unique<CAttributeAction>(model, Selection{});
+    auto named = std::make_unique<SetAttribute>(model, Selection{});
     named->newValues[20] = static_cast<int64_t>(named->newTexts.add(u"named"));
     named->oldValues[20] = 0;
     runUndoRedo(std::move(named));
     const TextKey key = static_cast<TextKey>(model.attribute(20));
     EXPECT_EQ(model.textOf(key), u"named");
 
-    auto renamed = std::make_unique<CAttributeAction>(model, Selection{});
+    auto renamed = std::make_unique<SetAttribute>(model, Selection{});
     renamed->newValues[20] = static_cast<int64_t>(renamed->newTexts.add(u"renamed"));
     renamed->oldValues[20] = static_cast<int64_t>(key);
     renamed->oldTexts.keep(key, model.bytesOf(key));
     runUndoRedo(std::move(renamed));
     EXPECT_EQ(refCount(model, key), 0u);
 
-    auto number = std::make_unique<CAttributeAction>(model, Selection{});
+    auto number = std::make_unique<SetAttribute>(model, Selection{});
     const TextKey current = static_cast<TextKey>(model.attribute(20));
     number->newValues[20] = 5;
     number->oldValues[20] = static_cast<int64_t>(current);
@@ -295,7 +295,7 @@ TEST_F(LayoutTest, LockedTableRefusesEveryBuilderButFitting) {
 TEST_F(LayoutTest, StructuralCommandsRefreshTheLayout) {
     struct Case {
         const char* name;
-        std::function<std::unique_ptr<iCommand>()> build;
+        std::function<std::unique_ptr<Command>()> build;
         int refreshes;  // on execute, and again on undo
     };
     const std::vector<Case> cases = {

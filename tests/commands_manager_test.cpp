@@ -1,6 +1,6 @@
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
-#include "commands/iComManag.h"
+#include "commands/CommandHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@ struct Ledger {
     std::map<std::string, int> undone;
 };
 
-class CountedCommand : public iCommand {
+class CountedCommand : public Command {
 public:
-    CountedCommand(CDataCore& model, Ledger& ledger, std::string name, bool empty = false)
-        : iCommand(CommandKind::Cell, model), mLedger(ledger), mName(std::move(name)), mEmpty(empty) {}
+    CountedCommand(Table& model, Ledger& ledger, std::string name, bool empty = false)
+        : Command(CommandKind::Cell, model), mLedger(ledger), mName(std::move(name)), mEmpty(empty) {}
     ~CountedCommand() override { ++mLedger.destroyed[mName]; }
 
     bool isEmpty() const override { return mEmpty; }
@@ -38,13 +38,13 @@ private:
 };
 
 struct ManagerTest : ::testing::Test {
-    CDataCore model;
+    Table model;
     Ledger ledger;
-    iComManag manager;
+    CommandHistory manager;
 
-    iCommand* run(const std::string& name) {
+    Command* run(const std::string& name) {
         auto command = std::make_unique<CountedCommand>(model, ledger, name);
-        iCommand* raw = command.get();
+        Command* raw = command.get();
         manager.execute(std::move(command));
         return raw;
     }
@@ -53,7 +53,7 @@ struct ManagerTest : ::testing::Test {
 
 TEST_F(ManagerTest, ModifiedFollowsUndoAndRedo) {
     EXPECT_FALSE(manager.isModified());
-    iCommand* a = run("A");
+    Command* a = run("A");
     EXPECT_TRUE(manager.isModified());
     EXPECT_EQ(a->undone, 0);
     EXPECT_TRUE(manager.undo());
@@ -78,23 +78,23 @@ TEST_F(ManagerTest, UndoPastTheSaveIsAChange) {
 }
 
 TEST_F(ManagerTest, NewCommandDropsTheRedoStack) {
-    iCommand* a = run("A");
+    Command* a = run("A");
     run("B");
     manager.undo();
-    iCommand* c = run("C");
+    Command* c = run("C");
     EXPECT_EQ(destroyed("B"), 1);
-    EXPECT_EQ(manager.undoStack(), (std::vector<iCommand*>{a, c}));
+    EXPECT_EQ(manager.undoStack(), (std::vector<Command*>{a, c}));
     EXPECT_TRUE(manager.redoStack().empty());
     EXPECT_FALSE(manager.redo());
 }
 
 TEST_F(ManagerTest, CommandInTheLogOutlivesTheRedoStack) {
-    iCommand* a = run("A");
+    Command* a = run("A");
     manager.markSaved();
     manager.undo();
-    iCommand* c = run("C");
+    Command* c = run("C");
     EXPECT_EQ(destroyed("A"), 0);  // left the redo stack, still in the log
-    EXPECT_EQ(manager.changeLog(), (std::vector<iCommand*>{a, c}));
+    EXPECT_EQ(manager.changeLog(), (std::vector<Command*>{a, c}));
     EXPECT_TRUE(manager.isModified());
     EXPECT_EQ(manager.markSaved(), "<A><C>");
     EXPECT_EQ(destroyed("A"), 1);
@@ -138,7 +138,7 @@ TEST_F(ManagerTest, ClearHistoryDestroysEverythingOnce) {
 TEST_F(ManagerTest, InstallsItsCallbackIntoEveryCommand) {
     int calls = 0;
     manager.setCommandCallback([&](uint64_t, int64_t) { ++calls; });
-    iCommand* a = run("A");
+    Command* a = run("A");
     EXPECT_EQ(calls, 1);
     ASSERT_TRUE(a->changeCallback);
     manager.undo();
@@ -151,13 +151,13 @@ TEST_F(ManagerTest, InstallsItsCallbackIntoEveryCommand) {
 TEST(ManagerOwnership, RandomHistoriesDestroyEachCommandOnce) {
     std::mt19937 random(20240611);
     for (int round = 0; round < 20; ++round) {
-        CDataCore model;
+        Table model;
         Ledger ledger;
         int made = 0;
         {
-            iComManag manager;
+            CommandHistory manager;
             // States form a tree: each executed command leads from the state before it to a new one.
-            std::map<iCommand*, std::pair<int, int>> states;  // command → (before, after)
+            std::map<Command*, std::pair<int, int>> states;  // command → (before, after)
             int current = 0, saved = 0, nextState = 1;
             for (int step = 0; step < 300; ++step) {
                 switch (random() % 6) {
@@ -166,7 +166,7 @@ TEST(ManagerOwnership, RandomHistoriesDestroyEachCommandOnce) {
                         const std::string name = std::to_string(made++);
                         const bool empty = random() % 8 == 0;
                         auto command = std::make_unique<CountedCommand>(model, ledger, name, empty);
-                        iCommand* raw = command.get();
+                        Command* raw = command.get();
                         manager.execute(std::move(command));
                         if (!empty) {
                             states[raw] = {current, nextState};
@@ -195,7 +195,7 @@ TEST(ManagerOwnership, RandomHistoriesDestroyEachCommandOnce) {
                 }
                 ASSERT_EQ(manager.isModified(), current != saved) << "step " << step;
                 // Alive: in one of the sequences; every other command made so far is gone, once.
-                std::set<iCommand*> held(manager.undoStack().begin(), manager.undoStack().end());
+                std::set<Command*> held(manager.undoStack().begin(), manager.undoStack().end());
                 held.insert(manager.redoStack().begin(), manager.redoStack().end());
                 held.insert(manager.changeLog().begin(), manager.changeLog().end());
                 ASSERT_EQ(manager.liveCommands(), held.size());
@@ -217,7 +217,7 @@ struct RangeCase {
 };
 
 TEST(EffectiveRange, ResolvesWholeRowsColumnsAndTable) {
-    CDataCore model;
+    Table model;
     model.resize(300, 26);
     const std::vector<RangeCase> cases = {
         {wholeTable(), {1, 1, 299, 25}},
@@ -229,7 +229,7 @@ TEST(EffectiveRange, ResolvesWholeRowsColumnsAndTable) {
     };
     for (const auto& c : cases) EXPECT_EQ(effectiveRange(c.selection, model), c.expected);
 
-    CDataCore empty;
+    Table empty;
     const CellRange none = effectiveRange(wholeTable(), empty);
     EXPECT_GT(none.firstRow, none.lastRow);
     EXPECT_GT(none.firstCol, none.lastCol);

@@ -1,7 +1,7 @@
 #include "TestFiles.h"
-#include "files/DelimitedReader.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "files/delimited/DelimitedReader.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
 
@@ -16,7 +16,7 @@ protected:
 };
 
 // Every data cell as "kind:text", row by row, for compact comparisons.
-std::vector<std::string> cells(const CDataCore& m) {
+std::vector<std::string> cells(const Table& m) {
     std::vector<std::string> out;
     for (int32_t r = 1; r < m.rowCount(); ++r) {
         std::string row;
@@ -47,7 +47,7 @@ std::vector<std::string> cellsRead(TempDir& dir, const std::string& content) {
     const std::u16string path = dir.write("t.csv", content);
     std::vector<std::string> expected;
     for (size_t units : kBufferSizes) {
-        CDataCore m;
+        Table m;
         EXPECT_TRUE(readDelimited(m, path, u',', units)) << "buffer " << units;
         if (units == 0) {
             expected = cells(m);
@@ -77,7 +77,7 @@ TEST_F(DelimitedReader, FinalLineEndEndsTheLastRecord) {
     };
     for (const auto& [content, expected] : cases) EXPECT_EQ(cellsRead(dir, content), expected) << content;
 
-    CDataCore m;
+    Table m;
     ASSERT_TRUE(readDelimited(m, dir.write("a.csv", "a,b,c\n1,2,3\n"), u','));
     EXPECT_EQ(m.rowCount(), 3);
     EXPECT_EQ(m.colCount(), 4);
@@ -106,14 +106,14 @@ TEST_F(DelimitedReader, QuoteInsideAnUnquotedFieldIsOrdinary) {
 }
 
 TEST_F(DelimitedReader, TabExpectedButCommaFoundSniffsTheSeparator) {
-    CDataCore comma, sniffed;
+    Table comma, sniffed;
     ASSERT_TRUE(readDelimited(comma, dir.write("a.csv", "a,b,c\n1,2,3\n"), u','));
     ASSERT_TRUE(readDelimited(sniffed, dir.write("a.txt", "a,b,c\n1,2,3\n"), u'\t'));
     EXPECT_EQ(cells(sniffed), cells(comma));
     for (auto [content, expected] : {std::pair{"a|b\n", "0:a|0:b"}, std::pair{"a;b\n", "0:a|0:b"},
                                      std::pair{"a:b\n", "0:a|0:b"}, std::pair{"a b\n", "0:a|0:b"},
                                      std::pair{"ab\n", "0:ab"}}) {
-        CDataCore m;
+        Table m;
         ASSERT_TRUE(readDelimited(m, dir.write("s.dat", content), u'\t'));
         EXPECT_EQ(cells(m)[0], expected) << content;
     }
@@ -150,7 +150,7 @@ TEST_F(DelimitedReader, FieldRules) {
 
 TEST_F(DelimitedReader, AllLineEndsSeparateRecords) {
     for (const char* content : {"a,b\r\nc,d\r\n", "a,b\nc,d\n", "a,b\rc,d\r"}) {
-        CDataCore m;
+        Table m;
         ASSERT_TRUE(readDelimited(m, dir.write("e.csv", content), u','));
         auto got = cells(m);
         ASSERT_GE(got.size(), 2u) << content;
@@ -178,7 +178,7 @@ TEST_F(DelimitedReader, EveryEncodingGivesTheSameTable) {
     }
 #endif
 
-    CDataCore reference;
+    Table reference;
     ASSERT_TRUE(readDelimited(reference, dir.write("u8.csv", utf8), u','));
     EXPECT_EQ(cells(reference), (std::vector<std::string>{"0:名|0:值", "0:甲|2:1.5", "0:q,\"x\"|1:-3"}));
     for (auto [name, bytes] : {std::pair{"bom.csv", "\xEF\xBB\xBF" + utf8}, std::pair{"le.csv", le},
@@ -187,7 +187,7 @@ TEST_F(DelimitedReader, EveryEncodingGivesTheSameTable) {
             GTEST_LOG_(INFO) << "the system code page cannot hold this text; ANSI case not run";
             continue;
         }
-        CDataCore m;
+        Table m;
         ASSERT_TRUE(readDelimited(m, dir.write(name, bytes), u',')) << name;
         EXPECT_EQ(cells(m), cells(reference)) << name;
     }
@@ -284,7 +284,7 @@ TEST_F(DelimitedReader, TheModelRecordsTheEncodingAndLineEnds) {
         {utf16(u"中\n", true), {E::Utf16Be, false}},
     };
     for (const auto& [content, format] : cases) {
-        CDataCore m;
+        Table m;
         m.setTextFormat({E::Utf16Be, true});  // what an earlier file left
         ASSERT_TRUE(readDelimited(m, dir.write("f.csv", content), u',')) << content;
         EXPECT_EQ(m.textFormat(), format) << content;
@@ -304,7 +304,7 @@ TEST_F(DelimitedReader, IntegersBeyondSixtyFourBitsStayText) {
 }
 
 TEST_F(DelimitedReader, EmptyFileAndMissingFile) {
-    CDataCore m;
+    Table m;
     m.resize(3, 3);
     m.setText(1, 1, u"old");
     EXPECT_FALSE(readDelimited(m, dir.file("missing.csv"), u','));
@@ -315,7 +315,7 @@ TEST_F(DelimitedReader, EmptyFileAndMissingFile) {
 }
 
 TEST_F(DelimitedReader, WiderRecordsWidenTheTable) {
-    CDataCore m;
+    Table m;
     ASSERT_TRUE(readDelimited(m, dir.write("w.csv", "a\nb,c,d\ne,f"), u','));
     EXPECT_EQ(m.colCount(), 4);
     EXPECT_EQ(cells(m), (std::vector<std::string>{"0:a|0:|0:", "0:b|0:c|0:d", "0:e|0:f|0:"}));
@@ -344,9 +344,9 @@ TEST_F(DelimitedReader, CountsAndProgress) {
 
     std::string big;
     for (int i = 0; i < 1000; ++i) big += std::to_string(i) + ",x\n";
-    CDataCore m;
+    Table m;
     std::vector<int64_t> seen;
-    m.setProgressCallback([&](CDataCore&, int64_t p) { seen.push_back(p); });
+    m.setProgressCallback([&](Table&, int64_t p) { seen.push_back(p); });
     ASSERT_TRUE(readDelimited(m, dir.write("p.csv", big), u','));
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen.front(), 0);
@@ -373,7 +373,7 @@ TEST_F(DelimitedReader, RecordsAcrossInputBufferBoundaries) {
         else
             content += r + ",text" + r + "," + r + "." + std::to_string(rows % 10) + "\n";
     }
-    CDataCore m;
+    Table m;
     ASSERT_TRUE(readDelimited(m, dir.write("big.csv", content), u','));
     ASSERT_EQ(m.rowCount(), rows + 1);
     ASSERT_EQ(m.colCount(), 4);

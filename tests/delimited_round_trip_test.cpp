@@ -2,11 +2,11 @@
 // text, both separators and every encoding; and a file this program wrote is written again byte
 // for byte.
 #include "TestFiles.h"
-#include "files/DelimitedReader.h"
-#include "files/DelimitedWriter.h"
-#include "files/NativeFile.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "files/delimited/DelimitedReader.h"
+#include "files/delimited/DelimitedWriter.h"
+#include "files/native/NativeFile.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
 
@@ -31,7 +31,7 @@ enum class Cell { Empty, Text, Integer, Real };
 
 // Makes model a table of rows × columns (system row and column included) filled from a seeded
 // generator.
-void generateTable(CDataCore& model, uint32_t seed, int32_t rows, int32_t cols,
+void generateTable(Table& model, uint32_t seed, int32_t rows, int32_t cols,
                    const std::vector<std::u16string>& texts) {
     std::mt19937 random(seed);
     auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
@@ -50,7 +50,7 @@ void generateTable(CDataCore& model, uint32_t seed, int32_t rows, int32_t cols,
 }
 
 // The same cells: the same text, and numbers as numbers of the same kind.
-void expectSameTable(const CDataCore& expected, const CDataCore& actual) {
+void expectSameTable(const Table& expected, const Table& actual) {
     ASSERT_EQ(actual.rowCount(), expected.rowCount());
     ASSERT_EQ(actual.colCount(), expected.colCount());
     for (int32_t r = 1; r < expected.rowCount(); ++r)
@@ -96,13 +96,13 @@ protected:
 
     // Writes the table in the format, reads it back and compares; then writes what was read and
     // compares the bytes.
-    void roundTrip(CDataCore& table, const Format& format, const Separator& separator) {
+    void roundTrip(Table& table, const Format& format, const Separator& separator) {
         SCOPED_TRACE(std::string(format.name) + " " + separator.file);
         table.setTextFormat(format.format);
         const auto path = dir.file(separator.file);
         ASSERT_TRUE(writeDelimited(table, path, separator.separator));
         const std::string written = TempDir::read(path);
-        CDataCore back;
+        Table back;
         ASSERT_TRUE(readDelimited(back, path, separator.separator));
         expectSameTable(table, back);
 
@@ -119,7 +119,7 @@ protected:
 
 TEST_F(ReadBack, GeneratedTablesInEveryFormat) {
     for (uint32_t seed = 1; seed <= 3; ++seed) {
-        CDataCore table;
+        Table table;
         generateTable(table, seed, 20, 5, kTexts);
         for (const Format& format : kFormats)
             for (const Separator& separator : kSeparators) roundTrip(table, format, separator);
@@ -133,7 +133,7 @@ TEST_F(ReadBack, CodePageTextStaysAnsi) {
         std::string bytes;
         if (platform::appendUtf16AsAnsiExactly(text, bytes)) texts.push_back(text);
     }
-    CDataCore table;
+    Table table;
     generateTable(table, 7, 20, 4, texts);
     for (const Separator& separator : kSeparators) roundTrip(table, kFormats[0], separator);
 }
@@ -142,7 +142,7 @@ TEST_F(ReadBack, CodePageTextStaysAnsi) {
 // text there that holds a comma, tab, bar, semicolon, colon or space must not split the column.
 TEST_F(ReadBack, OneColumnTableStaysOneColumn) {
     for (const std::u16string first : {u"a,b", u"a\tb", u"a|b", u"a;b", u"a:b", u"a b", u"plain"}) {
-        CDataCore table;
+        Table table;
         table.resize(5, 2);
         table.setText(1, 1, first);
         table.setText(2, 1, u"x y,z");
@@ -171,17 +171,17 @@ TEST_F(ReadBack, RealsKeepEveryDigit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
         const auto path = dir.write("n.csv", std::string("x\n") + c.read + "\n");
-        CDataCore table;
+        Table table;
         ASSERT_TRUE(readDelimited(table, path, u','));
         const double value = table.getDouble(2, 1);
         ASSERT_TRUE(writeDelimited(table, path, u','));
         EXPECT_EQ(TempDir::read(path), std::string("x\n") + c.saved + "\n");
-        CDataCore back;
+        Table back;
         ASSERT_TRUE(readDelimited(back, path, u','));
         EXPECT_EQ(back.getDouble(2, 1), value);
     }
     // A computed value is saved as it is, not as it is shown.
-    CDataCore table;
+    Table table;
     table.resize(2, 2);
     table.setNumber(1, 1, 0.1 + 0.2);
     const auto path = dir.file("sum.csv");
@@ -190,13 +190,13 @@ TEST_F(ReadBack, RealsKeepEveryDigit) {
 }
 
 TEST_F(ReadBack, FinalLineEndEndsTheLastRecord) {
-    CDataCore table;
+    Table table;
     table.resize(3, 3);
     table.setText(1, 1, u"a");
     table.setInteger(2, 2, 2);
     const auto path = dir.file("t.csv");
     ASSERT_TRUE(writeDelimited(table, path, u','));
-    CDataCore back;
+    Table back;
     ASSERT_TRUE(readDelimited(back, path, u','));
     expectSameTable(table, back);
 }
@@ -224,7 +224,7 @@ TEST_F(ReadBack, LastLineEndIsKeptAsTheFileHadIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = dir.write("t.csv", c.bytes);
-        CDataCore table;
+        Table table;
         ASSERT_TRUE(readDelimited(table, path, u','));
         ASSERT_TRUE(writeDelimited(table, path, u','));
         EXPECT_EQ(TempDir::read(path), c.bytes);
@@ -239,10 +239,10 @@ TEST_F(ReadBack, EditsAtTheEndKeepTheFileEnding) {
     struct Case {
         const char* name;
         std::string bytes;
-        std::function<void(CDataCore&)> edit;
+        std::function<void(Table&)> edit;
         std::string expected;
     };
-    const auto addRow = [](CDataCore& m) {
+    const auto addRow = [](Table& m) {
         m.resize(m.rowCount() + 1, m.colCount());
         m.setText(m.rowCount() - 1, 1, u"new");
     };
@@ -250,10 +250,10 @@ TEST_F(ReadBack, EditsAtTheEndKeepTheFileEnding) {
         {"a row added, none at the end", "a,b\n1,2", addRow, "a,b\n1,2\nnew,"},
         {"a row added, lf at the end", "a,b\n1,2\n", addRow, "a,b\n1,2\nnew,\n"},
         {"a row added, crlf, none at the end", "a\r\nb", addRow, "a\r\nb\r\nnew"},
-        {"the last row deleted", "a\nb\nc", [](CDataCore& m) { m.resize(3, 2); }, "a\nb"},
-        {"the last line of one column emptied", "x\ny", [](CDataCore& m) { m.setText(2, 1, u""); }, "x\n\n"},
+        {"the last row deleted", "a\nb\nc", [](Table& m) { m.resize(3, 2); }, "a\nb"},
+        {"the last line of one column emptied", "x\ny", [](Table& m) { m.setText(2, 1, u""); }, "x\n\n"},
         {"through a native file", "a,b\n1,2",
-         [this](CDataCore& m) {
+         [this](Table& m) {
              const auto native = dir.file("t.tvd");
              ASSERT_TRUE(write(m, native));
              ASSERT_TRUE(read(m, native));
@@ -263,12 +263,12 @@ TEST_F(ReadBack, EditsAtTheEndKeepTheFileEnding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = dir.write("t.csv", c.bytes);
-        CDataCore table;
+        Table table;
         ASSERT_TRUE(readDelimited(table, path, u','));
         c.edit(table);
         ASSERT_TRUE(writeDelimited(table, path, u','));
         EXPECT_EQ(TempDir::read(path), c.expected);
-        CDataCore back;
+        Table back;
         ASSERT_TRUE(readDelimited(back, path, u','));
         EXPECT_EQ(back.rowCount(), table.rowCount());
     }

@@ -2,9 +2,9 @@
 // middle) must give exactly the table of reading it on one thread: cells, kinds, texts and their
 // keys and counts, row order, encoding.
 #include "TestFiles.h"
-#include "files/DelimitedReader.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "files/delimited/DelimitedReader.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 #include "model/TextKeyCache.h"
 #include "model/TextTally.h"
 
@@ -27,7 +27,7 @@ struct TableImage {
     std::map<TextKey, std::string> pool;
     TextFileFormat format;
 
-    explicit TableImage(const CDataCore& m)
+    explicit TableImage(const Table& m)
         : rows(m.rowCount()), cols(m.colCount()), textBytes(m.textBytes()), format(m.textFormat()) {
         for (int32_t r = 0; r < rows; ++r)
             cells.append(reinterpret_cast<const char*>(&m.cellAt(r, 0)), sizeof(CellRecord) * static_cast<size_t>(cols));
@@ -48,7 +48,7 @@ const char* const kFields[] = {
 
 // Whether every text's count in the pool is the number of cells that hold it (and no entry is
 // missing or left without a cell).
-bool countsMatchCells(const CDataCore& m) {
+bool countsMatchCells(const Table& m) {
     std::map<TextKey, uint64_t> held;
     for (int32_t r = 0; r < m.rowCount(); ++r)
         for (int32_t c = 0; c < m.colCount(); ++c)
@@ -130,7 +130,7 @@ TEST_F(DelimitedSplit, TwoPartsGiveTheTableOfOne) {
         EXPECT_GE(record, 2) << c.name;
 
         for (size_t units : kBufferSizes) {
-            CDataCore single, split;
+            Table single, split;
             DelimitedReadOptions options;
             options.bufferUnits = units;
             options.threads = 1;

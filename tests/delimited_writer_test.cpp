@@ -1,9 +1,9 @@
 #include "TestFiles.h"
-#include "files/DelimitedReader.h"
-#include "files/DelimitedWriter.h"
-#include "files/NativeFile.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "files/delimited/DelimitedReader.h"
+#include "files/delimited/DelimitedWriter.h"
+#include "files/native/NativeFile.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ TEST(QuoteField, Rules) {
 }
 
 TEST_F(DelimitedWriter, LineFormat) {
-    CDataCore m;
+    Table m;
     m.resize(4, 4);
     m.setText(1, 1, u"a,b");
     m.setNumber(1, 2, 2.50);
@@ -70,7 +70,7 @@ TEST_F(DelimitedWriter, LineFormat) {
 }
 
 TEST_F(DelimitedWriter, SmallTablesGiveEmptyFiles) {
-    CDataCore m;
+    Table m;
     const auto path = dir.file("empty.csv");
     ASSERT_TRUE(writeDelimited(m, path, u','));
     EXPECT_EQ(TempDir::read(path), "");
@@ -81,7 +81,7 @@ TEST_F(DelimitedWriter, SmallTablesGiveEmptyFiles) {
 
 // The bytes of a small table in every text format.
 TEST_F(DelimitedWriter, WritesTheTablesEncodingAndLineEnds) {
-    CDataCore m;
+    Table m;
     m.resize(3, 3);
     m.setText(1, 1, u"\u00e9");  // é
     m.setInteger(1, 2, 5);
@@ -113,7 +113,7 @@ TEST_F(DelimitedWriter, AnsiTablesThatLoseCharactersAreWrittenAsUtf8) {
     const std::u16string outside = u"a\u05D0b\U0001F600";  // Hebrew alef and an emoji: in no usual ANSI code page
     if (ansiIsUtf8()) GTEST_SKIP() << "the ANSI code page is UTF-8, which carries every character";
     for (const int32_t row : {1, 2, 200}) {
-        CDataCore m;
+        Table m;
         m.resize(201, 3);
         for (int32_t r = 1; r < 201; ++r) m.setText(r, 1, u"ascii");
         m.setText(row, 2, outside);
@@ -124,7 +124,7 @@ TEST_F(DelimitedWriter, AnsiTablesThatLoseCharactersAreWrittenAsUtf8) {
         EXPECT_NE(bytes.find("ascii,a\xD7\x90" "b\xF0\x9F\x98\x80\n"), std::string::npos) << row;
         EXPECT_EQ(bytes.find('?'), std::string::npos) << row;
     }
-    CDataCore ascii;
+    Table ascii;
     ascii.resize(2, 2);
     ascii.setText(1, 1, u"plain");
     const auto path = dir.file("a.csv");
@@ -139,7 +139,7 @@ TEST_F(DelimitedWriter, AnsiTextThatTheCodePageCarriesStaysInIt) {
     for (const std::u16string candidate : {u"\u8868\u683C \u00e9", u"\u00e9 \u00fc \u00df", u"\u8868\u683C"})
         if (text.empty() && platform::appendUtf16AsAnsiExactly(candidate, ansi)) text = candidate;
     if (text.empty()) GTEST_SKIP() << "the ANSI code page lacks the test's texts";
-    CDataCore m;
+    Table m;
     m.resize(2, 3);  // two columns: a one-column table quotes a text with a space
     m.setText(1, 1, text);
     m.setText(1, 2, u"x");
@@ -155,7 +155,7 @@ TEST_F(DelimitedWriter, AnsiBytesThatReadAsUtf8AreWrittenAsUtf8) {
     for (const std::u16string candidate : {u"\u8305", u"\u00C3\u00A9"})  // 茅 in code page 936, Ã© in 1252
         if (platform::utf16ToAnsi(candidate) == "\xC3\xA9") text = candidate;
     if (text.empty()) GTEST_SKIP() << "no text of the ANSI code page is written as C3 A9";
-    CDataCore m;
+    Table m;
     m.resize(2, 2);
     m.setText(1, 1, text);
     const auto path = dir.file("u.csv");
@@ -185,11 +185,11 @@ TEST(AnsiExactly, RefusesWhatTheCodePageChanges) {
 
 TEST_F(DelimitedWriter, CsvToNativeAndBackGivesTheWritersBytes) {
     const std::string source = "h1,\"h,2\",h3\r\n1,2.50,\"say \"\"hi\"\"\"\n-0,007,\"multi\nline\"\n";
-    CDataCore m;
+    Table m;
     ASSERT_TRUE(readDelimited(m, dir.write("in.csv", source), u','));
     const auto native = dir.file("mid.tvd");
     ASSERT_TRUE(write(m, native));
-    CDataCore back;
+    Table back;
     ASSERT_TRUE(read(back, native));
     const auto out = dir.file("out.csv");
     ASSERT_TRUE(writeDelimited(back, out, u','));
@@ -202,7 +202,7 @@ TEST_F(DelimitedWriter, PagedSaveReplacesOnlyThePage) {
     const std::string page = "p1,x\np2,x\n";
     const std::string tail = "p3,x\nlast,y\n";
     const auto path = dir.write("large.csv", head + page + tail);
-    CDataCore m;
+    Table m;
     m.resize(4, 3);
     m.setText(1, 1, u"H1");
     m.setText(1, 2, u"H2");
@@ -210,7 +210,7 @@ TEST_F(DelimitedWriter, PagedSaveReplacesOnlyThePage) {
     m.setText(3, 1, u"P2");
     m.setInteger(3, 2, 5);
     std::vector<int64_t> seen;
-    m.setProgressCallback([&](CDataCore&, int64_t p) { seen.push_back(p); });
+    m.setProgressCallback([&](Table&, int64_t p) { seen.push_back(p); });
     ASSERT_TRUE(writePagedDelimited(m, path, u',', false, static_cast<int64_t>(head.size()),
                                     static_cast<int64_t>(head.size() + page.size())));
     EXPECT_EQ(TempDir::read(path), head + "P1,\nP2,5\n" + tail);
@@ -221,12 +221,12 @@ TEST_F(DelimitedWriter, PagedSaveReplacesOnlyThePage) {
 }
 
 TEST_F(DelimitedWriter, RowRangeWithHeader) {
-    CDataCore m;
+    Table m;
     m.resize(6, 2);
     for (int32_t r = 1; r < 6; ++r) m.setInteger(r, 1, r * 10);
     const auto path = dir.file("part.txt");
     std::vector<int64_t> seen;
-    m.setProgressCallback([&](CDataCore&, int64_t p) { seen.push_back(p); });
+    m.setProgressCallback([&](Table&, int64_t p) { seen.push_back(p); });
     ASSERT_TRUE(writeRowRange(m, path, 3, 5, 40, 60, u'\t', true));
     EXPECT_EQ(TempDir::read(path), "10\n30\n40\n");
     EXPECT_EQ(seen.front(), 40);

@@ -1,9 +1,9 @@
 #include "DocumentApp.h"
 #include "app/Document.h"
-#include "commands/iComManag.h"
-#include "files/NativeFile.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "commands/CommandHistory.h"
+#include "files/native/NativeFile.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 #include "workbook_test_files.h"
 
 #include <gmock/gmock.h>
@@ -126,7 +126,7 @@ TEST(Document, ReplacingAModifiedTableAsksToSaveFirst) {
             }
             EXPECT_EQ(app.prompts.messages.size(), size_t(asked) + (c.save == Save::Fails ? 1 : 0));
             if (c.save == Save::Succeeds) {
-                CDataCore back;
+                Table back;
                 ASSERT_TRUE(read(back, savedTo));
                 EXPECT_EQ(back.getText(1, 1), u"kept");
             } else {
@@ -161,7 +161,7 @@ TEST(Document, SaveUntitledAsksForANameAndMarksSaved) {
     EXPECT_EQ(app.document.save(), 1);
     EXPECT_FALSE(app.commands.isModified());
     EXPECT_EQ(app.document.currentPath(), path);
-    CDataCore back;
+    Table back;
     ASSERT_TRUE(read(back, path));
     EXPECT_EQ(back.getText(1, 1), u"v");
     // One more edit makes it modified again; saving again needs no dialog.

@@ -28,7 +28,7 @@ struct DrawnRun {
 };
 
 // Runs in the order they are drawn.
-std::vector<DrawnRun> drawnRuns(const OrletScriptRender& render) {
+std::vector<DrawnRun> drawnRuns(const ScriptRender& render) {
     std::vector<DrawnRun> out;
     for (const auto& [colour, runs] : render.runsByColour())
         for (const StyleRun& run : runs) out.push_back({colour, run});
@@ -40,7 +40,7 @@ struct Paint {
     ScriptKeywordTables tables;
     FixedMetrics metrics;
     std::u16string text;
-    std::unique_ptr<OrletScriptRender> render;
+    std::unique_ptr<ScriptRender> render;
     std::vector<DrawnRun> inTextOrder;
 
     Paint(ScriptLanguage language, std::u16string source, ScreenRect rect = kRect, int scrollX = 0, int scrollY = 0)
@@ -292,7 +292,7 @@ TEST(ScriptRender, CDeclarationsAboveTheViewCountButNothingBelowIsLexed) {
     text += numberedLines(6);
     text += u"int late(void);\n";
     Paint paint(L::C, text, kRect, 0, 60);  // lines 5 to 8
-    auto& c = dynamic_cast<OrletCRender&>(*paint.render);
+    auto& c = dynamic_cast<CRender&>(*paint.render);
     EXPECT_TRUE(c.functions().count(u"early"));
     EXPECT_TRUE(c.types().count(u"shape"));
     EXPECT_TRUE(c.macros().count(u"LIMIT"));
@@ -371,7 +371,7 @@ TEST(ScriptRender, GridCellRectangleShorterThanALine) {
 TEST(ScriptRender, BaseRendererDrawsNothing) {
     FixedMetrics metrics;
     KeywordTable table = makeCKeywords();
-    OrletScriptRender render(metrics, table, kRect, 0, 0);
+    ScriptRender render(metrics, table, kRect, 0, 0);
     render.render(u"int x;");
     EXPECT_TRUE(render.runsByColour().empty());
     EXPECT_TRUE(render.selectionRects(0, 6).empty());
@@ -380,9 +380,9 @@ TEST(ScriptRender, BaseRendererDrawsNothing) {
 TEST(ScriptRender, FactoryBuildsTheLanguagesRenderer) {
     FixedMetrics metrics;
     KeywordTable table;
-    EXPECT_NE(dynamic_cast<OrletExprtkRender*>(makeScriptRender(L::Exprtk, metrics, table, kRect, 0, 0).get()), nullptr);
-    EXPECT_NE(dynamic_cast<OrletCRender*>(makeScriptRender(L::C, metrics, table, kRect, 0, 0).get()), nullptr);
-    EXPECT_NE(dynamic_cast<OrletPyRender*>(makeScriptRender(L::Python, metrics, table, kRect, 0, 0).get()), nullptr);
+    EXPECT_NE(dynamic_cast<ExprtkRender*>(makeScriptRender(L::Exprtk, metrics, table, kRect, 0, 0).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CRender*>(makeScriptRender(L::C, metrics, table, kRect, 0, 0).get()), nullptr);
+    EXPECT_NE(dynamic_cast<PythonRender*>(makeScriptRender(L::Python, metrics, table, kRect, 0, 0).get()), nullptr);
 }
 
 }  // namespace

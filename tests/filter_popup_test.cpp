@@ -2,8 +2,8 @@
 #include "ModelSnapshot.h"
 #include "TestFiles.h"
 #include "app/FilterPopup.h"
-#include "commands/iComManag.h"
-#include "operations/CFilterAction.h"
+#include "commands/CommandHistory.h"
+#include "operations/ApplyFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,8 @@ TEST(FilterPopupConditions, TwelveNamesInTheirOrder) {
 }
 
 struct FilterPopupTest : ::testing::Test {
-    CDataCore model;
-    iComManag manager;
+    Table model;
+    CommandHistory manager;
 
     void SetUp() override {
         model.resize(7, 4);
@@ -49,9 +49,9 @@ struct FilterPopupTest : ::testing::Test {
         manager.execute(toggleFilter(model, singleCell(1, 1)));
     }
 
-    std::vector<std::string> texts(const FilterPopup& popup, const std::vector<ListItem2>& items) {
+    std::vector<std::string> texts(const FilterPopup& popup, const std::vector<CheckListItem>& items) {
         std::vector<std::string> lines;
-        for (const ListItem2& item : items) lines.push_back((item.checked ? "" : "-") + u8(popup.itemText(model, item)));
+        for (const CheckListItem& item : items) lines.push_back((item.checked ? "" : "-") + u8(popup.itemText(model, item)));
         return lines;
     }
 
@@ -65,7 +65,7 @@ TEST_F(FilterPopupTest, TheHeaderRowOfAFilteredColumn) {
 
 TEST_F(FilterPopupTest, UntickingInTheListHidesTheValueAndUndoShowsIt) {
     const FilterPopup popup(model, 1, 1);
-    List2Model list;
+    CheckListModel list;
     list.items = popup.initialList();
     list.onCheck = selectAllRule;
     list.setClientSize(200, 200);
@@ -83,7 +83,7 @@ TEST_F(FilterPopupTest, UntickingInTheListHidesTheValueAndUndoShowsIt) {
 
 TEST_F(FilterPopupTest, TheConditionNarrowsTheListAndOkHidesTheRest) {
     const FilterPopup popup(model, 1, 1);
-    const std::vector<ListItem2> initial = popup.initialList();
+    const std::vector<CheckListItem> initial = popup.initialList();
     struct Case {
         int condition;
         std::u16string text;
@@ -97,7 +97,7 @@ TEST_F(FilterPopupTest, TheConditionNarrowsTheListAndOkHidesTheRest) {
         {6, u"", {"全选", "Apple", "Plum", "apple", "pear"}},
     };
     for (const Case& c : cases) {
-        const std::vector<ListItem2> shown = popup.listForCondition(model, c.condition, c.text, initial);
+        const std::vector<CheckListItem> shown = popup.listForCondition(model, c.condition, c.text, initial);
         EXPECT_EQ(texts(popup, shown), c.listed) << c.condition;
         EXPECT_EQ(FilterPopup::canApply(shown), c.listed.size() > 1) << c.condition;
     }
@@ -107,7 +107,7 @@ TEST_F(FilterPopupTest, TheConditionNarrowsTheListAndOkHidesTheRest) {
 
 TEST_F(FilterPopupTest, ListItemsKeepEveryFieldOfTheValues) {
     const std::vector<ValueItem> values = {{true, 0, 7, 3}, {false, 4, 2, 2.0 / 7}};
-    const std::vector<ListItem2> items = toListItems(values);
+    const std::vector<CheckListItem> items = toListItems(values);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1].checked, 0);
     EXPECT_EQ(items[1].selected, 0);

@@ -1,5 +1,5 @@
 #include "GridFakes.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "view/GridLayout.h"
 
 #include <gtest/gtest.h>

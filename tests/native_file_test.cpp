@@ -1,8 +1,8 @@
 #include "ModelSnapshot.h"
 #include "NativeTableSample.h"
 #include "TestFiles.h"
-#include "files/NativeFile.h"
-#include "model/CDataCore.h"
+#include "files/native/NativeFile.h"
+#include "model/Table.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@ protected:
 };
 
 TEST_F(NativeFile, RoundTripKeepsEverything) {
-    CDataCore m;
+    Table m;
     fillEveryKindOfContent(m);
     const auto path = dir.file("t.tvd");
     ASSERT_TRUE(write(m, path));
     const ModelSnapshot written(m);  // after write: the filter blob is in the pool
-    CDataCore back;
+    Table back;
     back.setText(0, 0, u"");  // reading replaces whatever was there
     ASSERT_TRUE(read(back, path));
     EXPECT_EQ(ModelSnapshot(back), written);
@@ -38,7 +38,7 @@ TEST_F(NativeFile, RoundTripKeepsEverything) {
 }
 
 TEST_F(NativeFile, EmptyTableIsJustTheHeader) {
-    CDataCore m;
+    Table m;
     const auto path = dir.file("e.tvd");
     ASSERT_TRUE(write(m, path));
     // storeFilterState keeps a 24-byte blob for a table that had none.
@@ -46,7 +46,7 @@ TEST_F(NativeFile, EmptyTableIsJustTheHeader) {
     uint64_t rows;
     std::memcpy(&rows, bytes.data() + 24, 8);
     EXPECT_EQ(rows, 0u);
-    CDataCore back;
+    Table back;
     back.resize(3, 3);
     ASSERT_TRUE(read(back, path));
     EXPECT_EQ(back.rowCount(), 0);
@@ -54,7 +54,7 @@ TEST_F(NativeFile, EmptyTableIsJustTheHeader) {
 }
 
 TEST_F(NativeFile, DamagedFilesFailCleanly) {
-    CDataCore m;
+    Table m;
     fillEveryKindOfContent(m);
     const auto good = dir.file("good.tvd");
     ASSERT_TRUE(write(m, good));
@@ -84,7 +84,7 @@ TEST_F(NativeFile, DamagedFilesFailCleanly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CDataCore back;
+        Table back;
         back.resize(2, 2);
         back.setText(1, 1, u"before");
         EXPECT_EQ(read(back, dir.write("bad.tvd", c.content)), c.opens);
@@ -94,18 +94,18 @@ TEST_F(NativeFile, DamagedFilesFailCleanly) {
             EXPECT_EQ(back.texts().size(), 0u);
         }
     }
-    CDataCore back;
+    Table back;
     EXPECT_FALSE(read(back, dir.file("missing.tvd")));
 }
 
 TEST_F(NativeFile, FileEndingExactlyAfterAnEntryOpens) {
-    CDataCore m;
+    Table m;
     m.resize(2, 2);
     m.setText(1, 1, u"only");
     m.filterState().columns[cellKey(1, 1)] = {1};
     const auto path = dir.file("x.tvd");
     ASSERT_TRUE(write(m, path));
-    CDataCore back;
+    Table back;
     ASSERT_TRUE(read(back, path));
     EXPECT_EQ(back.getText(1, 1), u"only");
 }
@@ -113,28 +113,28 @@ TEST_F(NativeFile, FileEndingExactlyAfterAnEntryOpens) {
 TEST_F(NativeFile, ProgressRunsFromZeroToHundred) {
     struct Case {
         const char* name;
-        std::function<void(CDataCore&)> fill;
+        std::function<void(Table&)> fill;
     };
     const std::vector<Case> cases = {
-        {"texts", [](CDataCore& m) {
+        {"texts", [](Table& m) {
              m.resize(500, 3);
              for (int32_t r = 1; r < 500; ++r)
                  m.setText(r, 1, u"row " + std::u16string(1, char16_t(u'a' + r % 26)) + u16(std::to_string(r)));
          }},
         // Saved twice, so that not even a filter blob is left: the file has no pool at all.
-        {"numbers without a pool", [](CDataCore& m) {
+        {"numbers without a pool", [](Table& m) {
              m.resize(500, 3);
              for (int32_t r = 1; r < 500; ++r) m.setInteger(r, 1, r);
              m.storeFilterState();
          }},
-        {"empty table without a pool", [](CDataCore& m) { m.storeFilterState(); }},
+        {"empty table without a pool", [](Table& m) { m.storeFilterState(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CDataCore m;
+        Table m;
         c.fill(m);
         std::vector<int64_t> seen;
-        m.setProgressCallback([&](CDataCore&, int64_t p) { seen.push_back(p); });
+        m.setProgressCallback([&](Table&, int64_t p) { seen.push_back(p); });
         const auto path = dir.file("p.tvd");
         ASSERT_TRUE(write(m, path));
         EXPECT_EQ(seen.front(), 0);
@@ -152,7 +152,7 @@ TEST_F(NativeFile, ProgressRunsFromZeroToHundred) {
 // A filter slot that names anything but a filter blob of its own is no filter state: the entry
 // stays as it is and saving never releases it.
 TEST_F(NativeFile, AFilterSlotThatNamesNoFilterBlobIsIgnored) {
-    CDataCore m;
+    Table m;
     m.resize(3, 3);
     m.setText(1, 1, u"keep me");
     // Stored exactly like a blob with no column entries: a range of 16 bytes, then a zero count.
@@ -178,7 +178,7 @@ TEST_F(NativeFile, AFilterSlotThatNamesNoFilterBlobIsIgnored) {
         std::string crafted = bytes;
         std::memcpy(crafted.data() + kFilterSlot, &c.slot, 8);
         const auto path = dir.write("crafted.tvd", crafted);
-        CDataCore back;
+        Table back;
         ASSERT_TRUE(read(back, path));
         EXPECT_TRUE(back.filterState().columns.empty());
         EXPECT_EQ(back.attribute(AttrFilterBlob), 0);
@@ -196,7 +196,7 @@ TEST_F(NativeFile, AFilterSlotThatNamesNoFilterBlobIsIgnored) {
 }
 
 TEST_F(NativeFile, ADamagedFilterBlobIsIgnored) {
-    CDataCore m;
+    Table m;
     m.resize(4, 3);
     m.setText(1, 1, u"a");
     m.filterState().columns[cellKey(1, 1)] = {2, 3};
@@ -211,7 +211,7 @@ TEST_F(NativeFile, ADamagedFilterBlobIsIgnored) {
         SCOPED_TRACE(rows);
         std::string damaged = bytes;
         std::memcpy(damaged.data() + at + 24 + 8, &rows, 8);
-        CDataCore back;
+        Table back;
         ASSERT_TRUE(read(back, dir.write("damaged.tvd", damaged)));
         EXPECT_TRUE(back.filterState().columns.empty());
         EXPECT_EQ(back.attribute(AttrFilterBlob), 0);

@@ -1,7 +1,7 @@
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
-#include "commands/iComManag.h"
-#include "operations/CDeleteDuplicate.h"
+#include "commands/CommandHistory.h"
+#include "operations/DeleteDuplicates.h"
 #include "operations/ChoiceLists.h"
 #include "operations/DuplicateRows.h"
 
@@ -10,8 +10,8 @@
 namespace {
 
 struct DedupeTest : ::testing::Test {
-    CDataCore model;
-    iComManag manager;
+    Table model;
+    CommandHistory manager;
     std::u16string message;
 
     // As the dialog's OK does: build, hand to the manager, keep the message.
@@ -66,7 +66,7 @@ TEST_F(DedupeTest, KeysFollowTheColumnsHeaderAndCaseOptions) {
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CDataCore fresh;
+        Table fresh;
         fresh.resize(int32_t(c.rows.size()) + 1, 3);
         fillCells(fresh, c.rows);
         const DuplicateRows found =

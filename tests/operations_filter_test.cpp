@@ -1,9 +1,9 @@
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
-#include "commands/CVisibleAction.h"
-#include "commands/iComManag.h"
-#include "files/NativeFile.h"
-#include "operations/CFilterAction.h"
+#include "commands/SetVisibility.h"
+#include "commands/CommandHistory.h"
+#include "files/native/NativeFile.h"
+#include "operations/ApplyFilter.h"
 #include "operations/ChoiceLists.h"
 #include "operations/FilterChoice.h"
 #include "operations/FilterCondition.h"
@@ -21,10 +21,10 @@
 namespace {
 
 struct FilterTest : ::testing::Test {
-    CDataCore model;
-    iComManag manager;
+    Table model;
+    CommandHistory manager;
 
-    void run(std::unique_ptr<CFilterAction> command) {
+    void run(std::unique_ptr<ApplyFilter> command) {
         ASSERT_NE(command, nullptr);
         manager.execute(std::move(command));
     }
@@ -302,7 +302,7 @@ TEST_F(FilterTest, TheFilterIsSavedWithTheNativeFile) {
     const FilterState saved = model.filterState();
     const std::u16string path = dir.file("filtered.tvd");
     ASSERT_TRUE(write(model, path));
-    CDataCore loaded;
+    Table loaded;
     ASSERT_TRUE(read(loaded, path));
     EXPECT_EQ(loaded.filterState(), saved);
     EXPECT_EQ(textsOf(loaded, 0, 0, 7, 0), textsOf(model, 0, 0, 7, 0));

@@ -16,7 +16,7 @@ FindOptions options(const std::string& find, FindMode mode = FindMode::Normal, b
 }
 
 struct FindTest : ::testing::Test {
-    CDataCore model;
+    Table model;
     Selection selection;
 
     FindTest() { model.resize(5, 4); }
@@ -62,7 +62,7 @@ TEST_F(FindTest, WholeCellCaseAndModesDecideAMatch) {
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.cell + " / " + u8(c.options.findText));
-        CDataCore one;
+        Table one;
         one.resize(2, 2);
         one.setText(1, 1, u16(c.cell));
         EXPECT_EQ(countMatches(one, c.options).count, c.matches ? 1 : 0);

@@ -4,9 +4,9 @@
 #include "CommandFixtures.h"
 #include "FindFixtures.h"
 #include "ModelSnapshot.h"
-#include "commands/iComManag.h"
+#include "commands/CommandHistory.h"
 #include "operations/FindReplace.h"
-#include "operations/Regex.h"
+#include "operations/regex/Regex.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 // A table of `cells` texts in one column, each a run of a's and a number, all different: alone,
 // any of them would keep (a|aa)*c busy for hours.
-void fillRunsOfA(CDataCore& model, int32_t cells) {
+void fillRunsOfA(Table& model, int32_t cells) {
     model.resize(cells + 1, 2);
     const std::u16string run(30, u'a');
     for (int32_t r = 1; r <= cells; ++r) model.setText(r, 1, run + u16(std::to_string(r)));
@@ -34,10 +34,10 @@ TEST(RegexBudget, CatastrophicBacktrackingEndsEveryOperationOverManyCells) {
     };
     for (const Case& c : {Case{200, true}, Case{100000, false}}) {
         SCOPED_TRACE(c.cells);
-        CDataCore model;
+        Table model;
         fillRunsOfA(model, c.cells);
         const ModelSnapshot before(model);
-        iComManag manager;
+        CommandHistory manager;
         Selection selection = singleCell(1, 1);
         using Operation = std::function<FindOutcome()>;
         std::vector<std::pair<const char*, Operation>> operations = {
@@ -63,13 +63,13 @@ TEST(RegexBudget, CatastrophicBacktrackingEndsEveryOperationOverManyCells) {
 }
 
 TEST(RegexBudget, OrdinaryPatternsGoThroughEveryCell) {
-    CDataCore model;
+    Table model;
     fillRunsOfA(model, 30000);
     // a+b is tried from every start of each cell and gives a+ back unit by unit: well over a
     // thousand steps a cell, several times the allowance over the table.
     EXPECT_EQ(countMatches(model, regex("a+b")).count, 0);
     EXPECT_EQ(countMatches(model, regex("a+\\d+$")).count, 30000);
-    iComManag manager;
+    CommandHistory manager;
     const FindOutcome replaced =
         replaceAll(model, manager, Selection{}, findOptions("a+(\\d+)$", "n$1", FindMode::Regex, false, false));
     EXPECT_FALSE(replaced.failed);

@@ -1,5 +1,5 @@
 #include "TestFiles.h"
-#include "operations/Regex.h"
+#include "operations/regex/Regex.h"
 
 #include <gtest/gtest.h>
 

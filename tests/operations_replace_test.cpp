@@ -1,8 +1,8 @@
 #include "CommandFixtures.h"
 #include "FindFixtures.h"
 #include "ModelSnapshot.h"
-#include "commands/CCellAction.h"
-#include "commands/iComManag.h"
+#include "commands/CellEdit.h"
+#include "commands/CommandHistory.h"
 #include "operations/FindReplace.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@ FindOptions replacing(const std::string& find, const std::string& replace, FindM
 }
 
 struct ReplaceTest : ::testing::Test {
-    CDataCore model;
-    iComManag manager;
+    Table model;
+    CommandHistory manager;
     Selection selection;
 
     ReplaceTest() { model.resize(4, 4); }
@@ -27,7 +27,7 @@ struct ReplaceTest : ::testing::Test {
 
     // A script cell of the given kind with its source.
     void setScript(int32_t row, int32_t col, const std::u16string& source, CellKind kind) {
-        CCellAction command(model, singleCell(row, col));
+        CellEdit command(model, singleCell(row, col));
         command.enterScriptText(source, kind, false);
         command.execute();
     }
@@ -90,7 +90,7 @@ TEST_F(ReplaceTest, TheCellReplacementInEachMode) {
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.cell + " / " + u8(c.options.findText));
-        CDataCore one;
+        Table one;
         one.resize(2, 2);
         one.setText(1, 1, u16(c.cell));
         replaceAll(one, manager, Selection{}, c.options);

@@ -1,7 +1,7 @@
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
-#include "commands/iComManag.h"
-#include "operations/CSortAction.h"
+#include "commands/CommandHistory.h"
+#include "operations/SortRows.h"
 #include "operations/SortPlan.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 namespace {
 
 struct SortTest : ::testing::Test {
-    CDataCore model;
-    iComManag manager;
+    Table model;
+    CommandHistory manager;
 
     // Sorts and hands the command to the manager; false when no command was made or it was empty.
     bool sort(const Selection& selection, bool ascending, bool expand = false) {
@@ -69,7 +69,7 @@ TEST_F(SortTest, AFirstRowOfTextsAboveNumbersIsAHeader) {
     };
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CDataCore fresh;
+        Table fresh;
         fresh.resize(int32_t(c.rows.size()) + 1, 3);
         fillCells(fresh, c.rows);
         auto command = sortSelection(fresh, wholeRows(1, int32_t(c.rows.size())), true, false);
@@ -86,7 +86,7 @@ TEST_F(SortTest, EmptyRowsAtBothEndsStayWhereTheyAre) {
     fillCells(model, {{""}, {""}, {"c"}, {"a"}, {""}, {"b"}, {""}, {""}});
     ASSERT_TRUE(sort(wholeColumns(1, 1), true));
     EXPECT_EQ(column(1, 1, 8), (std::vector<std::string>{"", "", "a", "b", "c", "", "", ""}));
-    auto* command = static_cast<CSortAction*>(manager.undoStack().back());
+    auto* command = static_cast<SortRows*>(manager.undoStack().back());
     EXPECT_EQ(command->range(), (CellRange{3, 1, 6, 1}));
 }
 
@@ -139,7 +139,7 @@ TEST_F(SortTest, AnAlreadySortedColumnStillMakesACommand) {
     fillCells(model, {{"1"}, {"2"}, {"3"}});
     ASSERT_TRUE(sort(wholeColumns(1, 1), true));
     EXPECT_TRUE(manager.isModified());
-    EXPECT_EQ(static_cast<CSortAction*>(manager.undoStack().back())->order(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(static_cast<SortRows*>(manager.undoStack().back())->order(), (std::vector<int32_t>{1, 2, 3}));
 }
 
 TEST_F(SortTest, LockedTableIsNotSorted) {

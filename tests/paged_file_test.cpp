@@ -1,10 +1,10 @@
 #include "TableRows.h"
 #include "TestFiles.h"
-#include "files/DelimitedWriter.h"
-#include "files/PagedFile.h"
-#include "files/RecordCounter.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "files/delimited/DelimitedWriter.h"
+#include "files/delimited/PagedFile.h"
+#include "files/delimited/RecordCounter.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ TEST_F(PagedFile, PagesOfATenLineFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "start " << c.start << " size " << c.size << " header " << c.keepHeader);
-        CDataCore m;
+        Table m;
         PageLocation where;
         ASSERT_TRUE(loadPage(m, path, u',', c.keepHeader, c.start, c.size, where));
         EXPECT_EQ(rowsOf(m), c.rows);
@@ -76,7 +76,7 @@ TEST_F(PagedFile, PagesOfATenLineFile) {
 }
 
 TEST_F(PagedFile, EmptyAndMissingFiles) {
-    CDataCore m;
+    Table m;
     PageLocation where{5, 6, u','};
     ASSERT_TRUE(loadPage(m, dir.write("empty.csv", ""), u',', true, 1, 10, where));
     EXPECT_EQ(m.rowCount(), 0);
@@ -103,7 +103,7 @@ TEST_F(PagedFile, QuotedFieldsSpanningLinesAreNotCut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
-        CDataCore m;
+        Table m;
         PageLocation where;
         ASSERT_TRUE(loadPage(m, path, u',', true, c.start, c.size, where));
         EXPECT_EQ(rowsOf(m), c.rows);
@@ -132,7 +132,7 @@ TEST_F(PagedFile, PageOfAUtf16FileSavesInItsOwnEncoding) {
     const std::u16string text = u"名,值\n一,1\n二,2\n三,3\n";
     const std::string bytes = utf16Le(text);
     const std::u16string path = dir.write("wide.csv", bytes);
-    CDataCore m;
+    Table m;
     PageLocation where;
     ASSERT_TRUE(loadPage(m, path, u',', true, 3, 1, where));
     EXPECT_EQ(rowsOf(m), (std::vector<std::string>{"名|值", "二|2"}));
@@ -157,7 +157,7 @@ TEST_F(PagedFile, EncodingIsThatOfTheWholeFile) {
     for (const Case& c : cases) {
         const std::u16string path = dir.write("mixed.csv", utf8Head + c.tail);
         for (bool counted : {false, true}) {
-            CDataCore m;
+            Table m;
             PageLocation where;
             std::optional<SourceEncoding> known;
             if (counted) {
@@ -218,7 +218,7 @@ TEST_F(PagedFile, PageSaveChangesOnlyTheEditedCell) {
         for (const Case c : {Case{true, 1001}, Case{false, 1001}, Case{true, 1}, Case{true, 2902}}) {
             SCOPED_TRACE(testing::Message() << storage.name << ", start " << c.start);
             const std::u16string path = dir.write("big.csv", stored(storage, text));
-            CDataCore m;
+            Table m;
             PageLocation where;
             ASSERT_TRUE(loadPage(m, path, u',', c.keepHeader, c.start, 500, where));
             const int32_t row = c.keepHeader || c.start == 1 ? 3 : 2;  // the page's second line
@@ -240,7 +240,7 @@ TEST_F(PagedFile, PageTheCodePageCannotCarryIsNotSaved) {
     std::string bytes = "h1,h2\n";
     for (int i = 2; i <= 400; ++i) bytes += std::to_string(i) + ",\xb0\xa1" + std::to_string(i) + "\n";
     const std::u16string path = dir.write("ansi.csv", bytes);
-    CDataCore m;
+    Table m;
     PageLocation where;
     ASSERT_TRUE(loadPage(m, path, u',', true, 200, 50, where));
     ASSERT_EQ(m.textFormat().encoding, TextFileEncoding::Ansi);
@@ -269,7 +269,7 @@ TEST_F(PagedFile, LastPageEndsTheFileAsItDid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " from " << c.start);
         const std::u16string path = dir.write("end.csv", c.text);
-        CDataCore m;
+        Table m;
         PageLocation where;
         ASSERT_TRUE(loadPage(m, path, u',', true, c.start, 1, where));
         m.setText(2, 2, u"x");
@@ -280,7 +280,7 @@ TEST_F(PagedFile, LastPageEndsTheFileAsItDid) {
     for (const std::string ending : {"", "\n"}) {
         SCOPED_TRACE(testing::Message() << "ending \"" << ending << "\"");
         const std::u16string path = dir.write("end.csv", "h,v\n1,a" + ending);
-        CDataCore m;
+        Table m;
         PageLocation where;
         ASSERT_TRUE(loadPage(m, path, u',', true, 5, 2, where));
         ASSERT_EQ(m.rowCount(), 2);  // the header alone
@@ -335,11 +335,11 @@ TEST_F(PagedFile, PagesFromRecordMarksAreThePagesFromTheStart) {
         if (&storage == &kStorages[0]) tried.insert(tried.end(), {&stale, &otherFile});
         for (const Case c : {Case{9, 5, true}, Case{100, 20, false}, Case{241, 1, true}, Case{300, 2, true}}) {
             SCOPED_TRACE(testing::Message() << storage.name << ", start " << c.start);
-            CDataCore plain;
+            Table plain;
             PageLocation plainWhere;
             ASSERT_TRUE(loadPage(plain, path, u',', c.keepHeader, c.start, c.size, plainWhere));
             for (const RecordMarks* marks : tried) {
-                CDataCore marked;
+                Table marked;
                 PageLocation markedWhere;
                 ASSERT_TRUE(loadPage(marked, path, u',', c.keepHeader, c.start, c.size, markedWhere, std::nullopt, marks));
                 EXPECT_EQ(rowsOf(marked), rowsOf(plain));
@@ -356,7 +356,7 @@ TEST_F(PagedFile, PagesFromRecordMarksAreThePagesFromTheStart) {
 // Saving twice: the page moved its end with the first save, so the second replaces the same records.
 TEST_F(PagedFile, SavingAgainReplacesTheSamePage) {
     const std::u16string path = dir.write("again.txt", "h\tv\n1\ta\n2\tb\n3\tc\n4\td\n");
-    CDataCore m;
+    Table m;
     PageLocation where;
     ASSERT_TRUE(loadPage(m, path, u'\t', true, 3, 1, where));
     for (const std::u16string text : {u"a much longer text", u"s"}) {
@@ -364,7 +364,7 @@ TEST_F(PagedFile, SavingAgainReplacesTheSamePage) {
         ASSERT_TRUE(savePage(m, path, false, where));
         EXPECT_EQ(TempDir::read(path), "h\tv\n1\ta\n2\t" + u8(text) + "\n3\tc\n4\td\n");
     }
-    CDataCore reread;
+    Table reread;
     PageLocation again;
     ASSERT_TRUE(loadPage(reread, path, u'\t', true, 3, 1, again));
     EXPECT_EQ(again.endOffset, where.endOffset);

@@ -1,8 +1,8 @@
 // The byte scan that counts and skips records agrees with the reader on where every record ends.
 #include "TestFiles.h"
-#include "files/CpuFeatures.h"
-#include "files/RecordScan.h"
-#include "files/RecordSource.h"
+#include "files/delimited/CpuFeatures.h"
+#include "files/delimited/RecordScan.h"
+#include "files/delimited/RecordSource.h"
 
 #include <gtest/gtest.h>
 

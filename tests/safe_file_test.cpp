@@ -1,11 +1,11 @@
 // Saving is safe against the file system: what a save may replace, what it must leave alone, and
 // that a save that fails leaves the old file and no temporary file behind.
 #include "TestFiles.h"
-#include "files/DelimitedWriter.h"
+#include "files/delimited/DelimitedWriter.h"
 #include "files/FileKind.h"
-#include "files/NativeFile.h"
+#include "files/native/NativeFile.h"
 #include "files/SafeFile.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 
 #include <gtest/gtest.h>
 
@@ -205,7 +205,7 @@ TEST(SaveTargets, TemporaryNamesAreBesideTheTargetAndDiffer) {
 
 // Every writer: when no temporary file can be made, nothing is written and the old file stays.
 TEST(SaveTargets, EveryWriterKeepsTheOldFileWhenItCannotStart) {
-    CDataCore m;
+    Table m;
     m.resize(2, 2);
     m.setText(1, 1, u"new");
     const std::vector<std::pair<const char*, std::function<bool(const std::u16string&)>>> writers = {
@@ -240,7 +240,7 @@ TEST(SaveTargets, EveryWriterKeepsTheOldFileWhenItCannotStart) {
 // the old file stays and the temporary file is gone.
 TEST(SaveTargets, AWriteThatFailsHalfWayLeavesTheOldFile) {
     TempDir dir;
-    CDataCore m;
+    Table m;
     m.resize(3000, 4);
     for (int32_t r = 1; r < 3000; ++r) m.setText(r, 1, u"some text to fill the file");
     const std::vector<std::string> names = {"big.csv", "big.tvd", "big.xlsx"};

@@ -102,13 +102,13 @@ TEST_F(ExprtkTest, TextVariablePrefixesItsCell) {
 // What a script leaves in B1, by what B1 held and what the script did with it: only a variable whose
 // value changed is written back, and nothing at all after a compile error.
 TEST_F(ExprtkTest, WritesBackOnlyTheVariablesTheScriptChanged) {
-    using Put = void (*)(CDataCore&);
-    const Put hello = [](CDataCore& m) { m.setText(1, 2, u"hello"); };
-    const Put seven = [](CDataCore& m) { m.setInteger(1, 2, 7); };
-    const Put zero = [](CDataCore& m) { m.setInteger(1, 2, 0); };
-    const Put script = [](CDataCore& m) { putScript(m, 1, 2, CellKind::PythonScript, "print(1)"); };
-    const Put empty = [](CDataCore&) {};
-    const Put notANumber = [](CDataCore& m) { m.setNumber(1, 2, std::nan("")); };
+    using Put = void (*)(Table&);
+    const Put hello = [](Table& m) { m.setText(1, 2, u"hello"); };
+    const Put seven = [](Table& m) { m.setInteger(1, 2, 7); };
+    const Put zero = [](Table& m) { m.setInteger(1, 2, 0); };
+    const Put script = [](Table& m) { putScript(m, 1, 2, CellKind::PythonScript, "print(1)"); };
+    const Put empty = [](Table&) {};
+    const Put notANumber = [](Table& m) { m.setNumber(1, 2, std::nan("")); };
     struct Case {
         const char* what;
         Put put;
@@ -118,7 +118,7 @@ TEST_F(ExprtkTest, WritesBackOnlyTheVariablesTheScriptChanged) {
         int writes;  // of B1 by the binding or the script
     } cases[] = {
         {"text read as a number", hello, "var y := B1 + 1", CellKind::Text, "hello", 0},
-        {"number text read as a number", [](CDataCore& m) { m.setText(1, 2, u"7"); }, "var y := B1 * 2",
+        {"number text read as a number", [](Table& m) { m.setText(1, 2, u"7"); }, "var y := B1 * 2",
          CellKind::Text, "7", 0},
         {"script read as a number", script, "var y := B1", CellKind::PythonScript, "print(1)", 0},
         {"script read as a text", script, "var y := B1_ + 'x'", CellKind::PythonScript, "print(1)", 0},

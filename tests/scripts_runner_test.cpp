@@ -175,12 +175,12 @@ TEST_F(RunnerTest, ScriptWritesBypassUndo) {
 
 TEST_F(RunnerTest, FailureThrownByTheHostEndsOnlyThatCell) {
     runner.exprtkContext().host.ResizeTable = [](int32_t, int32_t) -> void {
-        throw "CDataGrid::resize:mDatas memery malloc error!";
+        throw "CDataGrid::resize:mRows memery malloc error!";
     };
     putScript(model, 1, 1, CellKind::ExprtkScript, "var n := get_row_count(); resize(n * 1000, 5)");
     putScript(model, 1, 2, CellKind::ExprtkScript, "set(3, 3, 1)");
     runner.RunAllScripts();
-    EXPECT_EQ(outputText(), errorBanner(1, 1, "Exprtk") + "CDataGrid::resize:mDatas memery malloc error!\n\n");
+    EXPECT_EQ(outputText(), errorBanner(1, 1, "Exprtk") + "CDataGrid::resize:mRows memery malloc error!\n\n");
     EXPECT_EQ(text(3, 3), "1");
 }
 

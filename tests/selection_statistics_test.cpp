@@ -1,4 +1,4 @@
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "view/SelectionStatistics.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ TEST(SelectionStatistics, FiguresDropTrailingZeros) {
 }
 
 TEST(SelectionStatistics, TextOfTheSelectedCells) {
-    CDataCore m;
+    Table m;
     m.resize(8, 5);
     m.setInteger(1, 1, 1);
     m.setInteger(1, 2, 2);
@@ -45,7 +45,7 @@ TEST(SelectionStatistics, TextOfTheSelectedCells) {
 }
 
 TEST(SelectionStatistics, HiddenRowsAndColumnsAreLeftOut) {
-    CDataCore m;
+    Table m;
     m.resize(5, 4);
     for (int32_t r = 1; r < 5; ++r)
         for (int32_t c = 1; c < 4; ++c) m.setInteger(r, c, r * 10 + c);
@@ -58,7 +58,7 @@ TEST(SelectionStatistics, HiddenRowsAndColumnsAreLeftOut) {
 }
 
 TEST(SelectionStatistics, AStopEndsAfterTheCurrentRow) {
-    CDataCore m;
+    Table m;
     m.resize(101, 2);
     for (int32_t r = 1; r <= 100; ++r) m.setInteger(r, 1, r);
     const std::atomic<bool> stop{true};
@@ -67,7 +67,7 @@ TEST(SelectionStatistics, AStopEndsAfterTheCurrentRow) {
 }
 
 TEST(SelectionStatistics, TheWorkerHandsOnItsText) {
-    CDataCore m;
+    Table m;
     m.resize(3, 3);
     m.setInteger(1, 1, 4);
     m.setInteger(2, 1, 6);

@@ -1,6 +1,6 @@
 #include "ModelSnapshot.h"
 #include "TestFiles.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "model/NumberText.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ TEST(TableModel, SetValueTextClassifiesNumbers) {
         {"9999999999999999.99", CellKind::Real, "10000000000000000"},  // a decimal stays a real
         {"汉字", CellKind::Text, "汉字"},
     };
-    CDataCore m;
+    Table m;
     m.resize(2, 2);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -69,7 +69,7 @@ TEST(TableModel, RealDisplayRule) {
 }
 
 TEST(TableModel, ReadsAsIntegerAndDouble) {
-    CDataCore m;
+    Table m;
     m.resize(3, 8);
     m.setNumber(1, 1, 2.9);
     m.setNumber(1, 2, -2.9);
@@ -96,7 +96,7 @@ TEST(TableModel, ReadsAsIntegerAndDouble) {
 }
 
 TEST(TableModel, ScriptAndExternalCells) {
-    CDataCore m;
+    Table m;
     m.resize(2, 3);
     SavedTexts saved;
     const std::u16string source = u"set(1,1,5)";
@@ -122,7 +122,7 @@ TEST(TableModel, ScriptAndExternalCells) {
 }
 
 TEST(TableModel, SetCellRecordReinternsAndKeepsFlagOnFF) {
-    CDataCore m;
+    Table m;
     m.resize(2, 3);
     const std::u16string saved = u"saved";
     const TextKey key = firstKeyOf(saved);
@@ -183,7 +183,7 @@ TEST(TableModel, FilterStateBlobLayoutAndRoundTrip) {
 }
 
 TEST(TableModel, StoringAnUnfilteredStateTwiceDropsTheBlob) {
-    CDataCore m;
+    Table m;
     m.resize(2, 2);
     m.storeFilterState();
     const TextKey blob = static_cast<TextKey>(m.attribute(AttrFilterBlob));
@@ -202,10 +202,10 @@ TEST(TableModel, StoringAnUnfilteredStateTwiceDropsTheBlob) {
 }
 
 TEST(TableModel, ProgressCallbackReceivesModelAndPercent) {
-    CDataCore m;
+    Table m;
     std::vector<int64_t> seen;
     m.reportProgress(5);  // nothing installed: nothing happens
-    m.setProgressCallback([&](CDataCore& model, int64_t p) {
+    m.setProgressCallback([&](Table& model, int64_t p) {
         EXPECT_EQ(&model, &m);
         seen.push_back(p);
     });

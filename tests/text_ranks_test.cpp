@@ -1,4 +1,4 @@
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "operations/TextRanks.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ TEST(TextRanks, OrderOfTheCodeUnitsWithEqualTextsSharingARank) {
         std::vector<std::u16string> texts;
         for (size_t i = 0; i < copies; ++i) texts.insert(texts.end(), base.begin(), base.end());
         std::shuffle(texts.begin(), texts.end(), random);
-        CDataCore model;
+        Table model;
         model.resize(int32_t(texts.size()) + 1, 2);
         std::vector<TextKey> keys;
         for (size_t i = 0; i < texts.size(); ++i) {
@@ -50,7 +50,7 @@ TEST(TextRanks, TextOrderKeepsEqualTextsInTheGivenOrder) {
     const std::vector<std::u16string> base = {u"", u"b", u"id-0002", u"id-0001", u"id-00010", u"a", u"\u8349", u"ab"};
     std::mt19937 random(3);
     for (size_t count : {size_t(20), size_t(2000)}) {
-        CDataCore model;
+        Table model;
         model.resize(int32_t(base.size()) + 1, 2);
         for (size_t i = 0; i < base.size(); ++i) model.setText(int32_t(i) + 1, 1, base[i]);
         std::vector<TextKey> keys;

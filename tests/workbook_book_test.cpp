@@ -1,8 +1,8 @@
 // The workbook component: books, sheets, formats and dates, and books written by our .xls and .xlsx
 // writers read back by our readers.
 #include "TestFiles.h"
-#include "files/WorkbookBook.h"
-#include "files/WorkbookNumberFormats.h"
+#include "files/workbook/WorkbookBook.h"
+#include "files/workbook/WorkbookNumberFormats.h"
 #include "workbook_test_files.h"
 
 #include <gtest/gtest.h>

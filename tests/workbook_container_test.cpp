@@ -1,12 +1,12 @@
 // The containers and encodings under the workbook files: zip, XML, the compound file and BIFF
 // records.
-#include "files/WorkbookBytes.h"
-#include "files/WorkbookXmlReader.h"
-#include "files/WorkbookXmlWriter.h"
-#include "files/XlsBiff.h"
-#include "files/XlsCompoundFile.h"
-#include "files/ZipReader.h"
-#include "files/ZipWriter.h"
+#include "files/workbook/WorkbookBytes.h"
+#include "files/workbook/WorkbookXmlReader.h"
+#include "files/workbook/WorkbookXmlWriter.h"
+#include "files/workbook/xls/XlsBiff.h"
+#include "files/workbook/xls/XlsCompoundFile.h"
+#include "files/workbook/zip/ZipReader.h"
+#include "files/workbook/zip/ZipWriter.h"
 #include "workbook_test_files.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // file only claims.
 #include "TestFiles.h"
 #include "files/FileKind.h"
-#include "files/RecordSource.h"
-#include "files/WorkbookBook.h"
-#include "files/WorkbookCellText.h"
-#include "files/ZipReader.h"
-#include "model/CDataCore.h"
+#include "files/delimited/RecordSource.h"
+#include "files/workbook/WorkbookBook.h"
+#include "files/workbook/WorkbookCellText.h"
+#include "files/workbook/zip/ZipReader.h"
+#include "model/Table.h"
 #include "workbook_test_files.h"
 
 #include <gmock/gmock.h>
@@ -108,7 +108,7 @@ TEST_P(WorkbookDamaged, OpeningADamagedFileKeepsTheTable) {
     const std::string name = GetParam() == BookKind::Xls ? "d.xls" : "d.xlsx";
     std::string file = sampleFile(GetParam());
     file.resize(file.size() / 2);
-    CDataCore model;
+    Table model;
     model.resize(2, 2);
     model.setText(1, 1, u"previous");
     EXPECT_FALSE(openTableFile(model, dir.write(name, file)));
@@ -345,7 +345,7 @@ TEST(WorkbookDamagedXlsx, AUsedRangeNoComputerCanHoldIsRefusedWithItsSize) {
                       "<row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>";
     const auto path = dir.write("corners.xlsx", parts.build());
     ASSERT_TRUE(loaded(BookKind::Xlsx, parts.build()));  // the book itself is fine
-    CDataCore model;
+    Table model;
     model.resize(2, 2);
     model.setText(1, 1, u"kept");
     FileFailure reason;

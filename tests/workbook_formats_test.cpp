@@ -1,8 +1,8 @@
 // Workbooks as other programs write them: hand-built .xlsx parts and .xls records that our own
 // writers never produce, read by our readers.
-#include "files/WorkbookBook.h"
-#include "files/WorkbookCellText.h"
-#include "files/ZipReader.h"
+#include "files/workbook/WorkbookBook.h"
+#include "files/workbook/WorkbookCellText.h"
+#include "files/workbook/zip/ZipReader.h"
 #include "workbook_test_files.h"
 
 #include <gtest/gtest.h>

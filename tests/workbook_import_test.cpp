@@ -3,12 +3,12 @@
 #include "ModelSnapshot.h"
 #include "TestFiles.h"
 #include "files/FileKind.h"
-#include "files/RecordSource.h"
+#include "files/delimited/RecordSource.h"
 #include "files/SafeFile.h"
-#include "files/WorkbookAccess.h"
-#include "files/WorkbookBook.h"
-#include "files/WorkbookCellText.h"
-#include "model/CDataCore.h"
+#include "files/workbook/WorkbookAccess.h"
+#include "files/workbook/WorkbookBook.h"
+#include "files/workbook/WorkbookCellText.h"
+#include "model/Table.h"
 #include "workbook_test_files.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ protected:
         return dir.file(stem + (GetParam() == BookKind::Xls ? ".xls" : ".xlsx"));
     }
     // Saves the book to a file of its kind and imports it into `model`.
-    bool import(const Book& book, CDataCore& model, const std::string& stem = "in") {
+    bool import(const Book& book, Table& model, const std::string& stem = "in") {
         const auto file = path(stem);
         dir.write(stem + (GetParam() == BookKind::Xls ? ".xls" : ".xlsx"), wbtest::saved(book));
         WorkbookAccess access(model, file, true);
@@ -50,7 +50,7 @@ TEST_P(WorkbookImport, SheetPositionsAreKeptAndSizesConverted) {
     sheet.writeNum(4, 3, 2.5);
     sheet.setRow(2, 20);
     sheet.setCol(3, 3, 12);
-    CDataCore model;
+    Table model;
     ASSERT_TRUE(import(book, model));
     EXPECT_EQ(model.rowCount(), 6);  // lastRow (5) + 1
     EXPECT_EQ(model.colCount(), 5);  // lastCol (4) + 1
@@ -130,7 +130,7 @@ TEST_P(WorkbookImport, CellsMapByTypeAndNumberFormat) {
         cases[i].write(sheet, static_cast<int32_t>(i));
         sheet.writeStr(static_cast<int32_t>(i), 1, u"x");  // keeps every row in the used range
     }
-    CDataCore model;
+    Table model;
     ASSERT_TRUE(import(book, model));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const int32_t row = static_cast<int32_t>(i + 1);
@@ -145,7 +145,7 @@ TEST_P(WorkbookImport, DatesFollowTheBooksDateSystem) {
     book.setDate1904(true);
     const Format* date = book.addFormat(14);
     book.addSheet(u"s")->writeNum(0, 0, 43890, date);
-    CDataCore model;
+    Table model;
     ASSERT_TRUE(import(book, model));
     EXPECT_EQ(model.getText(1, 1), u"2024-3-1");
 }
@@ -153,7 +153,7 @@ TEST_P(WorkbookImport, DatesFollowTheBooksDateSystem) {
 TEST_P(WorkbookImport, AnEmptySheetGivesAOneByOneTable) {
     Book book(GetParam());
     book.addSheet(u"s");
-    CDataCore model;
+    Table model;
     model.resize(5, 5);
     ASSERT_TRUE(import(book, model));
     EXPECT_EQ(model.rowCount(), 1);
@@ -161,12 +161,12 @@ TEST_P(WorkbookImport, AnEmptySheetGivesAOneByOneTable) {
 }
 
 TEST_P(WorkbookImport, AFileThatDoesNotLoadLeavesTheTableAlone) {
-    CDataCore model;
+    Table model;
     model.resize(3, 3);
     model.setText(1, 1, u"kept");
     const ModelSnapshot before(model);
     std::vector<int64_t> progress;
-    model.setProgressCallback([&](CDataCore&, int64_t p) { progress.push_back(p); });
+    model.setProgressCallback([&](Table&, int64_t p) { progress.push_back(p); });
     for (const std::string& content : {std::string(), std::string("not a workbook"), std::string(600, '\0')}) {
         dir.write("bad" + std::string(GetParam() == BookKind::Xls ? ".xls" : ".xlsx"), content);
         WorkbookAccess access(model, path("bad"), true);
@@ -183,9 +183,9 @@ TEST_P(WorkbookImport, ProgressRunsFromZeroToOneHundred) {
     Book book(GetParam());
     Sheet& sheet = *book.addSheet(u"s");
     for (int32_t r = 0; r < 700; ++r) sheet.writeNum(r, 0, r);
-    CDataCore model;
+    Table model;
     std::vector<int64_t> progress;
-    model.setProgressCallback([&](CDataCore&, int64_t p) { progress.push_back(p); });
+    model.setProgressCallback([&](Table&, int64_t p) { progress.push_back(p); });
     ASSERT_TRUE(import(book, model));
     ASSERT_GE(progress.size(), 5u);
     EXPECT_EQ(std::vector<int64_t>(progress.begin(), progress.begin() + 4), (std::vector<int64_t>{0, 10, 15, 20}));
@@ -198,7 +198,7 @@ TEST_P(WorkbookImport, ProgressRunsFromZeroToOneHundred) {
 // ---------------------------------------------------------------- export
 
 TEST_P(WorkbookImport, ExportWritesNumbersTextsAndSizes) {
-    CDataCore model;
+    Table model;
     model.resize(4, 5);
     model.setInteger(1, 1, 12);
     model.setNumber(1, 2, 2.5);
@@ -243,7 +243,7 @@ TEST_P(WorkbookImport, ExportWritesNumbersTextsAndSizes) {
     EXPECT_EQ(s.colWidth(0), s.defaultColWidth());
 
     // Import again: the same cells, integers now Real, sizes back in pixels.
-    CDataCore again;
+    Table again;
     WorkbookAccess access(again, file, true);
     ASSERT_TRUE(importWorkbook(access));
     EXPECT_EQ(again.getText(1, 1), u"12");
@@ -260,7 +260,7 @@ TEST_P(WorkbookImport, ExportReplacesAnExistingBookWhole) {
     old.addSheet(u"old two")->writeStr(0, 0, u"older");
     const auto file = path("existing");
     ASSERT_TRUE(old.save(file));
-    CDataCore model;
+    Table model;
     model.resize(2, 2);
     model.setText(1, 1, u"new");
     WorkbookAccess access(model, file, false);
@@ -280,11 +280,11 @@ TEST_P(WorkbookImport, AFailedExportLeavesTheOldFile) {
     // The temporary file cannot be made: a folder stands at every name the save draws.
     setTemporaryNameSource([] { return uint64_t{7}; });
     std::filesystem::create_directory(std::filesystem::path(temporaryPathFor(file, 7)));
-    CDataCore model;
+    Table model;
     model.resize(2, 2);
     model.setText(1, 1, u"new");
     std::vector<int64_t> progress;
-    model.setProgressCallback([&](CDataCore&, int64_t p) { progress.push_back(p); });
+    model.setProgressCallback([&](Table&, int64_t p) { progress.push_back(p); });
     WorkbookAccess access(model, file, false);
     EXPECT_FALSE(exportWorkbook(access));
     setTemporaryNameSource(nullptr);
@@ -383,21 +383,21 @@ TEST_P(WorkbookImport, RecordSourceOfAnEmptyOrBadWorkbook) {
 
 TEST(WorkbookFiles, OpenAndSaveChooseTheWorkbookByExtension) {
     TempDir dir;
-    CDataCore model;
+    Table model;
     model.resize(3, 3);
     model.setText(1, 1, u"a");
     model.setInteger(2, 2, 5);
     for (const char* name : {"t.xls", "t.XLSX", "t.Xls"}) {
         const auto file = dir.file(name);
         ASSERT_TRUE(saveTableFile(model, file)) << name;
-        CDataCore back;
+        Table back;
         ASSERT_TRUE(openTableFile(back, file)) << name;
         EXPECT_EQ(back.getText(1, 1), u"a");
         EXPECT_EQ(back.getNumber(2, 2), 5);
     }
     // The content decides nothing: an .xlsx written as .xls does not open.
     std::filesystem::copy_file(dir.path("t.XLSX"), dir.path("x.xls"));
-    CDataCore other;
+    Table other;
     EXPECT_FALSE(openTableFile(other, dir.file("x.xls")));
 }
 

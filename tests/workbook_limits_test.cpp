@@ -2,10 +2,10 @@
 // the sheet and cell limits of each kind on saving (refused with the reason, never cut).
 #include "TestFiles.h"
 #include "files/FileKind.h"
-#include "files/WorkbookBook.h"
-#include "files/WorkbookLimits.h"
-#include "files/XlsBiff.h"
-#include "model/CDataCore.h"
+#include "files/workbook/WorkbookBook.h"
+#include "files/workbook/WorkbookLimits.h"
+#include "files/workbook/xls/XlsBiff.h"
+#include "model/Table.h"
 #include "workbook_test_files.h"
 
 #include <gmock/gmock.h>
@@ -64,7 +64,7 @@ TEST(WorkbookLimits, ASparseUsedRangeOpensWhenItsTableFits) {
     parts.sheetData = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
                       "<row r=\"2002\"><c r=\"GR2002\"><v>2</v></c></row>";
     const auto path = dir.write("sparse.xlsx", parts.build());
-    CDataCore model;
+    Table model;
     FileFailure reason;
     ASSERT_TRUE(openTableFile(model, path, &reason));
     EXPECT_FALSE(reason.known());
@@ -123,7 +123,7 @@ TEST_P(WorkbookExportLimits, DataBeyondTheKindIsRefusedAndNothingIsWritten) {
     TempDir dir;
     const std::string name = c.kind == BookKind::Xls ? "out.xls" : "out.xlsx";
     const auto file = dir.write(name, "the previous file");
-    CDataCore model;
+    Table model;
     model.resize(c.rows + 1, c.cols + 1);
     // Sizes of rows and columns past the limits are no data.
     model.setNumber(c.rows, 0, 30);
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorkbookExportLimits, testing::ValuesIn(kExportC
                          });
 
 TEST(WorkbookLimits, RefusalsReadTheSameInChinese) {
-    CDataCore model;
+    Table model;
     model.resize(65538, 2);
     model.setText(65537, 1, u"past the last row");
     FileFailure reason;

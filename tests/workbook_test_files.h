@@ -1,11 +1,11 @@
 #pragma once
 // Workbooks made by the tests: books saved to memory with our writers, and hand-built .xlsx
 // packages and .xls record streams for what our writers never produce.
-#include "files/WorkbookBook.h"
-#include "files/WorkbookBytes.h"
-#include "files/XlsBiff.h"
-#include "files/XlsCompoundFile.h"
-#include "files/ZipWriter.h"
+#include "files/workbook/WorkbookBook.h"
+#include "files/workbook/WorkbookBytes.h"
+#include "files/workbook/xls/XlsBiff.h"
+#include "files/workbook/xls/XlsCompoundFile.h"
+#include "files/workbook/zip/ZipWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // script with syntax colours. The system's multi-line EDIT control, given the same text and the
 // same keystroke, is the peer the times are compared with. Target: a keystroke under 16 ms.
 // Run under Wine by `make bench`.
-#include "editor/Text2.h"
-#include "view/Canvas.h"
+#include "win32/TextEditor.h"
+#include "win32/Canvas.h"
 
 #include <chrono>
 #include <cstdio>
@@ -42,8 +42,8 @@ struct Times {
     double keystroke = 0;
 };
 
-Times measureText2(HWND parent, const std::u16string& text, int rendererMode) {
-    Text2 editor;
+Times measureTextEditor(HWND parent, const std::u16string& text, int rendererMode) {
+    TextEditor editor;
     editor.create(parent, {0, 0, 1279, 799}, true);
     editor.setRendererMode(rendererMode);
     editor.setGutter(true);
@@ -110,8 +110,8 @@ int main() {
     std::printf("text: %zu UTF-16 units in 20,000 lines\n", text.size());
     const Times peer = measureEditControl(parent, text);
     std::printf("%-26s set text %8.2f ms, keystroke %6.2f ms\n", "EDIT control (peer)", peer.setText, peer.keystroke);
-    report("Text2, plain text", measureText2(parent, text, 0), peer);
-    report("Text2, C script colours", measureText2(parent, text, 9), peer);
+    report("TextEditor, plain text", measureTextEditor(parent, text, 0), peer);
+    report("TextEditor, C script colours", measureTextEditor(parent, text, 9), peer);
     DestroyWindow(parent);
     std::fflush(stdout);
     return 0;

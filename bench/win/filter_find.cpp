@@ -2,13 +2,13 @@
 // values (time to open it: collect, sort and first paint; and one scroll step of its list), and find
 // next over 5,000,000 cells with no match, through the find dialog, beside the count that
 // tabvane-cli runs over the same table. Run under Wine by `make bench`.
-#include "app/CGrid.h"
+#include "win32/MainWindow.h"
 #include "app/FilterPopup.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "operations/FindReplace.h"
 #include "resource.h"
-#include "view/Canvas.h"
-#include "view/List2.h"
+#include "win32/Canvas.h"
+#include "win32/CheckList.h"
 
 #include <chrono>
 #include <cstdio>
@@ -44,7 +44,7 @@ std::u16string numbered(const char16_t* prefix, int64_t n) {
     return prefix + std::u16string(digits.begin(), digits.end());
 }
 
-HWND showMainWindow(CGrid& grid) {
+HWND showMainWindow(MainWindow& grid) {
     HWND window = grid.createMainWindow(GetModuleHandleW(nullptr));
     SetWindowPos(window, nullptr, 0, 0, 1280, 800, SWP_NOZORDER);
     ShowWindow(window, SW_SHOWNORMAL);
@@ -53,10 +53,10 @@ HWND showMainWindow(CGrid& grid) {
 }
 
 void filterPopup() {
-    CGrid grid;
+    MainWindow grid;
     showMainWindow(grid);
     constexpr int32_t kValues = 1'000'000;
-    CDataCore& m = grid.model();
+    Table& m = grid.model();
     m.resize(kValues + 2, 3);
     m.setText(1, 1, u"id");
     for (int32_t i = 0; i < kValues; ++i) m.setText(2 + i, 1, numbered(u"id-", 7'919LL * i % 10'000'019));
@@ -92,7 +92,7 @@ void filterPopup() {
     const double step = millisecondsSince(scrolling) / kSteps;
     const double stepCpu = (threadMilliseconds() - scrollingCpu) / kSteps;
     // The list's own drawing of one frame, without the window system's part.
-    List2& values = *reinterpret_cast<List2*>(GetWindowLongPtrW(list, GWLP_USERDATA));
+    CheckList& values = *reinterpret_cast<CheckList*>(GetWindowLongPtrW(list, GWLP_USERDATA));
     const double paintingCpu = threadMilliseconds();
     for (int i = 0; i < kSteps; ++i) values.paint();
     const double paintCpu = (threadMilliseconds() - paintingCpu) / kSteps;
@@ -107,10 +107,10 @@ void filterPopup() {
 }
 
 void findNextWithoutMatch() {
-    CGrid grid;
+    MainWindow grid;
     showMainWindow(grid);
     constexpr int32_t kRows = 1'000'000, kCols = 5;  // 5,000,000 cells
-    CDataCore& m = grid.model();
+    Table& m = grid.model();
     m.resize(kRows + 1, kCols + 1);
     for (int32_t r = 1; r <= kRows; ++r)
         for (int32_t c = 1; c <= kCols; ++c) {

@@ -1,9 +1,9 @@
 // How long one full frame of the grid takes to paint into its back buffer: a 10,000,000-row table at
 // the top and at its last rows, and a 30,000-column table at the left and scrolled to the right.
 // Run under Wine by `make bench`.
-#include "app/CGrid.h"
-#include "model/CDataCore.h"
-#include "view/Canvas.h"
+#include "win32/MainWindow.h"
+#include "model/Table.h"
+#include "win32/Canvas.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,7 +20,7 @@ void pumpMessages() {
 }
 
 // The mean time of one frame in milliseconds, over enough frames to be steady.
-double frameMilliseconds(CGrid& grid) {
+double frameMilliseconds(MainWindow& grid) {
     grid.paintBuffer();  // fonts and caches warm
     constexpr int kFrames = 40;
     const auto start = std::chrono::steady_clock::now();
@@ -30,7 +30,7 @@ double frameMilliseconds(CGrid& grid) {
 
 // A window of 1280 × 800 client pixels over a table of the given size with some content.
 struct Scene {
-    CGrid grid;
+    MainWindow grid;
     Scene(int32_t rows, int32_t cols) {
         HWND window = grid.createMainWindow(GetModuleHandleW(nullptr));
         RECT frame{0, 0, 1280, 800};
@@ -40,7 +40,7 @@ struct Scene {
         SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER);
         ShowWindow(window, SW_SHOWNORMAL);
         pumpMessages();
-        CDataCore& m = grid.model();
+        Table& m = grid.model();
         m.resize(rows, cols);
         // Fill what either end of the table shows: numbers and short texts.
         auto fill = [&](int32_t r) {

@@ -1,7 +1,7 @@
 #include "app/CellEditor.h"
 
-#include "commands/iCommand.h"
-#include "model/CDataCore.h"
+#include "commands/Command.h"
+#include "model/Table.h"
 
 #include <algorithm>
 
@@ -73,10 +73,10 @@ CellEditorPlacement placeCellEditor(const CellEditorRequest& request, const Text
     return placement;
 }
 
-std::unique_ptr<CCellAction> commitCommand(CDataCore& model, const Selection& selection, int rendererMode,
+std::unique_ptr<CellEdit> commitCommand(Table& model, const Selection& selection, int rendererMode,
                                            std::u16string_view text, bool seriesFill) {
     if (isEditLocked(model)) return nullptr;
-    auto command = std::make_unique<CCellAction>(model, selection);
+    auto command = std::make_unique<CellEdit>(model, selection);
     switch (rendererMode) {
     case 8: command->enterScriptText(text, CellKind::ExprtkScript, seriesFill); break;
     case 9: command->enterScriptText(text, CellKind::CScript, seriesFill); break;

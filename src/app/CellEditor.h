@@ -1,7 +1,7 @@
 #pragma once
 // The decisions of the grid's in-place cell editor that need no window: where the editor goes and
 // how large it is, which command a commit builds, and where the selection moves after Enter or Tab.
-#include "commands/CCellAction.h"
+#include "commands/CellEdit.h"
 #include "commands/Selection.h"
 #include "view/Pane.h"
 
@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-class CDataCore;
+class Table;
 
 // The size (width, height) a text needs when drawn inside a rectangle: at least the rectangle's,
 // at most the drawing area's. The grid's canvas answers it.
@@ -46,7 +46,7 @@ int rendererModeOfKind(uint8_t kind);
 // The command that stores the committed text in every cell of the block: the script source for a
 // script editor, typed input with number detection otherwise. Null while the table is locked.
 // seriesFill: Ctrl held, so numbers count up across the block.
-std::unique_ptr<CCellAction> commitCommand(CDataCore& model, const Selection& selection, int rendererMode,
+std::unique_ptr<CellEdit> commitCommand(Table& model, const Selection& selection, int rendererMode,
                                            std::u16string_view text, bool seriesFill);
 
 // Where the selection goes after a commit with Enter (down; Shift: up) or Tab (right; Shift:

@@ -13,17 +13,17 @@ std::optional<bool> sortExpandFrom(int dialogResult) {
     return dialogResult == 1;
 }
 
-void setUpKeyColumnList(List2Model& list, const CDataCore& model, const Selection& selection) {
+void setUpKeyColumnList(CheckListModel& list, const Table& model, const Selection& selection) {
     list.settings.showSuffix = false;
     list.onCheck = selectAllRule;
     list.items = toListItems(keyColumnItems(model, selection));
     list.refresh();
 }
 
-std::u16string keyColumnItemText(const ListItem2& item) { return keyColumnText(toValueItem(item)); }
+std::u16string keyColumnItemText(const CheckListItem& item) { return keyColumnText(toValueItem(item)); }
 
 DuplicateChoice duplicateChoiceFrom(bool expandChecked, bool headerChecked, bool matchCaseChecked,
-                                    const std::vector<ListItem2>& items) {
+                                    const std::vector<CheckListItem>& items) {
     DuplicateChoice choice;
     choice.expand = expandChecked;
     choice.header = headerChecked;

@@ -2,14 +2,14 @@
 // The decisions of the sort-scheme dialog (131) and the delete-duplicates dialog (148), kept apart
 // from their windows.
 #include "commands/Selection.h"
-#include "operations/CDeleteDuplicate.h"
-#include "view/List2Model.h"
+#include "operations/DeleteDuplicates.h"
+#include "view/CheckListModel.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-class CDataCore;
+class Table;
 
 // Sort scheme: OK ends the dialog with 1 when "expand the selection" is checked, 2 otherwise;
 // Cancel with 0.
@@ -20,11 +20,11 @@ std::optional<bool> sortExpandFrom(int dialogResult);
 // The key-column list of the delete-duplicates dialog as it opens: select all (unticked), then one
 // item per column up to the last one holding anything, ticked as the selection says; no count
 // suffix; ticking or unticking select all does the same to every column.
-void setUpKeyColumnList(List2Model& list, const CDataCore& model, const Selection& selection);
+void setUpKeyColumnList(CheckListModel& list, const Table& model, const Selection& selection);
 // An item's text in that list: select all, or the column's letters.
-std::u16string keyColumnItemText(const ListItem2& item);
+std::u16string keyColumnItemText(const CheckListItem& item);
 
 // The choice the delete-duplicates dialog hands back when it ends with its button: the options and
 // the ticked columns of its list, in column order.
 DuplicateChoice duplicateChoiceFrom(bool expandChecked, bool headerChecked, bool matchCaseChecked,
-                                    const std::vector<ListItem2>& items);
+                                    const std::vector<CheckListItem>& items);

@@ -1,11 +1,11 @@
 #include "app/Document.h"
 
-#include "commands/iComManag.h"
+#include "commands/CommandHistory.h"
 #include "files/AppendFile.h"
-#include "files/PagedFile.h"
+#include "files/delimited/PagedFile.h"
 #include "files/SplitTable.h"
 #include "files/FileKind.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "view/GridLayout.h"
 
 #include <new>
@@ -55,7 +55,7 @@ std::u16string proposedSaveAsName(const std::u16string& path) {
     return path.substr(0, dot);
 }
 
-Document::Document(CDataCore& model, iComManag& commands, GridLayout& view, Prompts& prompts,
+Document::Document(Table& model, CommandHistory& commands, GridLayout& view, Prompts& prompts,
                    std::function<void(const std::u16string&)> postTitle, std::function<void()> invalidate)
     : mModel(model), mCommands(commands), mView(view), mPrompts(&prompts), mPostTitle(std::move(postTitle)),
       mInvalidate(std::move(invalidate)) {}

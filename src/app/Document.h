@@ -1,8 +1,8 @@
 #pragma once
 // The file commands: new, open, save and save as, the current path and the window title.
 #include "app/Prompts.h"
-#include "files/RecordMarks.h"
-#include "files/RecordSource.h"
+#include "files/delimited/RecordMarks.h"
+#include "files/delimited/RecordSource.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-class CDataCore;
+class Table;
 class GridLayout;
 struct FileFailure;
-class iComManag;
+class CommandHistory;
 
 // A page of a large delimited file, while one is open in place of the whole file.
 struct PagedOpenState {
@@ -42,7 +42,7 @@ class Document {
 public:
     // postTitle hands the finished title to the window (posted, so it is set from the message loop);
     // invalidate asks for a repaint of the grid.
-    Document(CDataCore& model, iComManag& commands, GridLayout& view, Prompts& prompts,
+    Document(Table& model, CommandHistory& commands, GridLayout& view, Prompts& prompts,
              std::function<void(const std::u16string&)> postTitle, std::function<void()> invalidate);
 
     // New and open first ask to save a modified table (confirmDiscard); a table the user keeps is left
@@ -80,8 +80,8 @@ private:
     void resetPagedOpen();
     void resetViewForNewDocument();
 
-    CDataCore& mModel;
-    iComManag& mCommands;
+    Table& mModel;
+    CommandHistory& mCommands;
     GridLayout& mView;
     Prompts* mPrompts;
     std::function<void(const std::u16string&)> mPostTitle;

@@ -1,6 +1,6 @@
 #include "app/FilterPopup.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "operations/ChoiceLists.h"
 #include "operations/FilterChoice.h"
 #include "operations/FilterCondition.h"
@@ -28,22 +28,22 @@ PopupPlace placeFilterPopup(int32_t cellTop, int32_t cellRight, int32_t cellBott
     return place;
 }
 
-FilterPopup::FilterPopup(const CDataCore& model, int32_t headerRow, int32_t column)
+FilterPopup::FilterPopup(const Table& model, int32_t headerRow, int32_t column)
     : mHeaderRow(headerRow), mColumn(column), mCollected(collectValues(model, headerRow, column)) {}
 
-std::vector<ListItem2> FilterPopup::listForCondition(const CDataCore& model, int condition, std::u16string_view text,
-                                                     const std::vector<ListItem2>& shown) const {
+std::vector<CheckListItem> FilterPopup::listForCondition(const Table& model, int condition, std::u16string_view text,
+                                                     const std::vector<CheckListItem>& shown) const {
     if (condition < 0 || condition >= kFilterConditionCount) return shown;
     std::vector<ValueItem> values = toValueItems(shown);
     applyCondition(model, mColumn, mCollected, condition, text, values);
     return toListItems(values);
 }
 
-std::u16string FilterPopup::itemText(const CDataCore& model, const ListItem2& item) const {
+std::u16string FilterPopup::itemText(const Table& model, const CheckListItem& item) const {
     return valueItemText(model, mColumn, toValueItem(item));
 }
 
-std::unique_ptr<CFilterAction> FilterPopup::apply(CDataCore& model, const Selection& selection,
-                                                  const std::vector<ListItem2>& shown) const {
+std::unique_ptr<ApplyFilter> FilterPopup::apply(Table& model, const Selection& selection,
+                                                  const std::vector<CheckListItem>& shown) const {
     return applyFilterChoice(model, selection, mHeaderRow, mColumn, mCollected, toValueItems(shown));
 }

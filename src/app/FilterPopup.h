@@ -3,9 +3,9 @@
 // collected when it opened, the list it shows after the condition changed, where it goes on the
 // screen and the command its OK builds.
 #include "app/ListItems.h"
-#include "operations/CFilterAction.h"
+#include "operations/ApplyFilter.h"
 #include "operations/FilterValues.h"
-#include "view/List2Model.h"
+#include "view/CheckListModel.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-class CDataCore;
+class Table;
 struct FilterState;
 
 // The header row of the filter over a column, when that column has a filter.
@@ -45,25 +45,25 @@ inline ListPlace valueListPlace(int32_t clientWidth, int32_t clientHeight) {
 class FilterPopup {
 public:
     // Collects the column's values as the filter stands now.
-    FilterPopup(const CDataCore& model, int32_t headerRow, int32_t column);
+    FilterPopup(const Table& model, int32_t headerRow, int32_t column);
 
     int32_t headerRow() const { return mHeaderRow; }
     int32_t column() const { return mColumn; }
     const std::vector<ValueItem>& collected() const { return mCollected; }
 
     // The list to show when the pop-up opens.
-    std::vector<ListItem2> initialList() const { return toListItems(mCollected); }
+    std::vector<CheckListItem> initialList() const { return toListItems(mCollected); }
     // The list after the condition (-1: none) or its text changed; shown is the list as it stands.
-    std::vector<ListItem2> listForCondition(const CDataCore& model, int condition, std::u16string_view text,
-                                            const std::vector<ListItem2>& shown) const;
+    std::vector<CheckListItem> listForCondition(const Table& model, int condition, std::u16string_view text,
+                                            const std::vector<CheckListItem>& shown) const;
     // Whether OK may be pressed with this list.
-    static bool canApply(const std::vector<ListItem2>& shown) { return shown.size() > 1; }
+    static bool canApply(const std::vector<CheckListItem>& shown) { return shown.size() > 1; }
     // The text of a list item: the value's text in the column, or the select-all text.
-    std::u16string itemText(const CDataCore& model, const ListItem2& item) const;
+    std::u16string itemText(const Table& model, const CheckListItem& item) const;
 
     // OK: the command that filters the column by the list's ticks; null while the table is locked.
-    std::unique_ptr<CFilterAction> apply(CDataCore& model, const Selection& selection,
-                                         const std::vector<ListItem2>& shown) const;
+    std::unique_ptr<ApplyFilter> apply(Table& model, const Selection& selection,
+                                         const std::vector<CheckListItem>& shown) const;
 
 private:
     int32_t mHeaderRow;

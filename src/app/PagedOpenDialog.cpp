@@ -1,6 +1,6 @@
 #include "app/PagedOpenDialog.h"
 
-#include "files/PagedFile.h"
+#include "files/delimited/PagedFile.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "app/ScriptSession.h"
 
-ScriptSession::ScriptSession(CDataCore& model, iComManag& commands, const Selection& selection,
+ScriptSession::ScriptSession(Table& model, CommandHistory& commands, const Selection& selection,
                              ScriptOutput& output, ScriptShellActions actions)
     : mActions(std::move(actions)), mRunner(model, commands, selection, *this, output) {}
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-class CDataCore;
+class Table;
 class ScriptOutput;
-class iComManag;
+class CommandHistory;
 struct Selection;
 
 // What the scripts reach of the shell.
@@ -24,7 +24,7 @@ struct ScriptShellActions {
 
 class ScriptSession : private ScriptShell {
 public:
-    ScriptSession(CDataCore& model, iComManag& commands, const Selection& selection, ScriptOutput& output,
+    ScriptSession(Table& model, CommandHistory& commands, const Selection& selection, ScriptOutput& output,
                   ScriptShellActions actions);
     ScriptSession(const ScriptSession&) = delete;
     ScriptSession& operator=(const ScriptSession&) = delete;

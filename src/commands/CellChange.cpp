@@ -1,10 +1,10 @@
 #include "commands/CellChange.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 
 #include <algorithm>
 
-void SavedCells::save(const CDataCore& model, int32_t row, int32_t col, bool keepFlag) {
+void SavedCells::save(const Table& model, int32_t row, int32_t col, bool keepFlag) {
     CellRecord record = model.cellAt(row, col);
     if (record.holdsText()) {
         // Many cells share a text: look it up in the pool only the first time.
@@ -21,7 +21,7 @@ void SavedCells::add(int32_t row, int32_t col, CellRecord record, std::u16string
     changes.push_back(CellChange{row, col, record});
 }
 
-void SavedCells::saveNonEmpty(const CDataCore& model, int32_t firstRow, int32_t firstCol, int32_t lastRow,
+void SavedCells::saveNonEmpty(const Table& model, int32_t firstRow, int32_t firstCol, int32_t lastRow,
                               int32_t lastCol, bool keepFlag) {
     firstRow = std::max(firstRow, 0);
     firstCol = std::max(firstCol, 0);
@@ -39,7 +39,7 @@ void SavedCells::saveNonEmpty(const CDataCore& model, int32_t firstRow, int32_t 
     texts.compact();
 }
 
-void SavedCells::restore(CDataCore& model) const {
+void SavedCells::restore(Table& model) const {
     for (const CellChange& change : changes) {
         CellRecord record = change.record;
         std::string_view text;

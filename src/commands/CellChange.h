@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-class CDataCore;
+class Table;
 
 // A flag byte of 0xFF in a saved record leaves the cell's own flag byte as it is when written back.
 constexpr uint8_t kKeepFlag = 0xFF;
@@ -29,16 +29,16 @@ struct SavedCells {
 
     bool empty() const { return changes.empty(); }
     // Saves the model's record at (row, col) and its text; with keepFlag the saved flag is 0xFF.
-    void save(const CDataCore& model, int32_t row, int32_t col, bool keepFlag);
+    void save(const Table& model, int32_t row, int32_t col, bool keepFlag);
     // Saves a new record for (row, col) with its text (kept under firstKey, or the next key up
     // when that holds another text).
     void add(int32_t row, int32_t col, CellRecord record, std::u16string_view text, TextKey firstKey);
     // The same for every cell of a block inside the table that is not empty (all-zero records come
     // back by themselves when rows or columns are recreated or a cell is emptied).
-    void saveNonEmpty(const CDataCore& model, int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol,
+    void saveNonEmpty(const Table& model, int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol,
                       bool keepFlag);
     // Writes every saved record back, in the order saved.
-    void restore(CDataCore& model) const;
+    void restore(Table& model) const;
     // Gives back spare capacity once saving is done.
     void compact();
     // Memory held for the records (capacity included) and for the texts.

@@ -1,25 +1,25 @@
 #include "commands/ClipboardText.h"
 
-#include "files/DelimitedWriter.h"
-#include "model/CDataCore.h"
+#include "files/delimited/DelimitedWriter.h"
+#include "model/Table.h"
 
 #include <algorithm>
 
 namespace {
-bool isHiddenRow(const CDataCore& model, int32_t row) { return model.cellAt(row, 0).flag != 0; }
+bool isHiddenRow(const Table& model, int32_t row) { return model.cellAt(row, 0).flag != 0; }
 
-bool isShownColumn(const CDataCore& model, int32_t col) {
+bool isShownColumn(const Table& model, int32_t col) {
     return col >= 0 && col < model.colCount() && model.cellAt(0, col).flag == 0;
 }
 
-bool rowHasContent(const CDataCore& model, int32_t row, int32_t lastCol) {
+bool rowHasContent(const Table& model, int32_t row, int32_t lastCol) {
     for (int32_t c = 1; c <= lastCol; ++c)
         if (!model.cellAt(row, c).isAllZero()) return true;
     return false;
 }
 
 // The last row from 1 up that holds a non-empty record in columns 1…lastCol; 0 when none does.
-int32_t lastFilledRow(const CDataCore& model, int32_t lastCol) {
+int32_t lastFilledRow(const Table& model, int32_t lastCol) {
     lastCol = std::min(lastCol, model.colCount() - 1);
     for (int32_t r = model.rowCount() - 1; r >= 1; --r)
         if (rowHasContent(model, r, lastCol)) return r;
@@ -27,7 +27,7 @@ int32_t lastFilledRow(const CDataCore& model, int32_t lastCol) {
 }
 
 // The last column from 1 up that holds a non-empty record in rows 1…lastRow; 0 when none does.
-int32_t lastFilledColumn(const CDataCore& model, int32_t lastRow) {
+int32_t lastFilledColumn(const Table& model, int32_t lastRow) {
     lastRow = std::min(lastRow, model.rowCount() - 1);
     int32_t last = 0;
     for (int32_t r = 1; r <= lastRow; ++r)
@@ -40,7 +40,7 @@ int32_t lastFilledColumn(const CDataCore& model, int32_t lastRow) {
 }
 
 // The block to copy, taken from the selection itself rather than its effective range.
-CellRange copiedBlock(const CDataCore& model, const Selection& s) {
+CellRange copiedBlock(const Table& model, const Selection& s) {
     if (s.isBlock()) return CellRange{s.firstRow, s.firstCol, s.lastRow, s.lastCol};
     if (s.isWholeRows()) return CellRange{s.firstRow, 1, s.lastRow, lastFilledColumn(model, s.lastRow)};
     if (s.isWholeColumns()) return CellRange{1, s.firstCol, lastFilledRow(model, s.lastCol), s.lastCol};
@@ -49,7 +49,7 @@ CellRange copiedBlock(const CDataCore& model, const Selection& s) {
 }
 }  // namespace
 
-std::u16string copiedText(const CDataCore& model, const Selection& selection) {
+std::u16string copiedText(const Table& model, const Selection& selection) {
     const CellRange block = copiedBlock(model, selection);
     std::u16string text;
     if (block.firstCol > block.lastCol) return text;

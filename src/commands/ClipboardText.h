@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-class CDataCore;
+class Table;
 
 struct PastedBlock {
     std::vector<std::vector<std::u16string>> lines;  // the fields of each line
@@ -17,7 +17,7 @@ struct PastedBlock {
 
 // The text of the selected block. Whole rows, whole columns and the whole table reach as far as
 // the last non-empty cell. Hidden rows are left out; a hidden column leaves an empty field.
-std::u16string copiedText(const CDataCore& model, const Selection& selection);
+std::u16string copiedText(const Table& model, const Selection& selection);
 
 // Splits pasted text into lines and fields. A quoted field keeps its line feeds, carriage returns
 // and tabs, and a doubled quote inside it is one quote; outside quotes a carriage return ends the

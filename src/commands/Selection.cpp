@@ -1,6 +1,6 @@
 #include "commands/Selection.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ void resolveSpan(int32_t first, int32_t last, int32_t count, int32_t& from, int3
 }
 }  // namespace
 
-CellRange effectiveRange(const Selection& selection, const CDataCore& model) {
+CellRange effectiveRange(const Selection& selection, const Table& model) {
     if (selection.firstRow < 0 || selection.firstCol < 0) return CellRange{1, 1, 1, 1};
     CellRange range;
     resolveSpan(selection.firstRow, selection.lastRow, model.rowCount(), range.firstRow, range.lastRow);

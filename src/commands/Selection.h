@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class CDataCore;
+class Table;
 
 // Row 0 and column 0 are the system row and column, so a 0 in firstRow or firstCol marks whole
 // columns or whole rows; both 0 select the whole table.
@@ -28,7 +28,7 @@ struct Selection {
 // The block of data cells a command works on: whole columns or rows stretch over every data row
 // or column, a negative first row or column falls back to the cell (1, 1). Never includes the
 // system row or column; empty (first > last) when the table has no data rows or columns.
-CellRange effectiveRange(const Selection& selection, const CDataCore& model);
+CellRange effectiveRange(const Selection& selection, const Table& model);
 
 // One cell inside the table (not a whole row or column): sort and delete duplicates leave it alone.
 bool isSingleCell(const Selection& selection);

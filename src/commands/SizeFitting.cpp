@@ -1,7 +1,7 @@
 // Column widths and row heights fitted to the text of the cells.
-#include "commands/CWidthHightAction.h"
+#include "commands/SetSizes.h"
 #include "commands/TextMeasurer.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 
 #include <algorithm>
 #include <string_view>
@@ -33,9 +33,9 @@ int32_t lineCount(std::u16string_view text) {
 int32_t padded(int32_t size, int32_t padding) { return size == 0 ? 0 : size + padding; }
 }  // namespace
 
-std::unique_ptr<CWidthHightAction> fitColumnWidths(CDataCore& model, const Selection& selection, int32_t first,
+std::unique_ptr<SetSizes> fitColumnWidths(Table& model, const Selection& selection, int32_t first,
                                                    int32_t last, TextMeasurer& measurer) {
-    auto command = std::make_unique<CWidthHightAction>(model, selection);
+    auto command = std::make_unique<SetSizes>(model, selection);
     for (int32_t c = first; c <= last; ++c) {
         int32_t width = 0;
         for (int32_t r = 1; r < model.rowCount(); ++r)
@@ -45,9 +45,9 @@ std::unique_ptr<CWidthHightAction> fitColumnWidths(CDataCore& model, const Selec
     return command;
 }
 
-std::unique_ptr<CWidthHightAction> fitRowHeights(CDataCore& model, const Selection& selection, int32_t first,
+std::unique_ptr<SetSizes> fitRowHeights(Table& model, const Selection& selection, int32_t first,
                                                  int32_t last, TextMeasurer& measurer) {
-    auto command = std::make_unique<CWidthHightAction>(model, selection);
+    auto command = std::make_unique<SetSizes>(model, selection);
     const int32_t lineHeight = measurer.lineHeight();
     for (int32_t r = first; r <= last; ++r) {
         int32_t lines = 0;

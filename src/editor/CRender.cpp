@@ -17,7 +17,7 @@ bool introducesType(const Token& token) {
 
 }  // namespace
 
-void OrletCRender::render(std::u16string_view text) {
+void CRender::render(std::u16string_view text) {
     mFunctions.clear();
     mTypes.clear();
     mMacros.clear();
@@ -26,7 +26,7 @@ void OrletCRender::render(std::u16string_view text) {
     renderTokens(text, cSyntax());
 }
 
-std::u16string_view OrletCRender::nameKey(const Token& name) {
+std::u16string_view CRender::nameKey(const Token& name) {
     const Token& before = previous(1);
     if (!mInEnumBody && before.kind == TokenKind::Identifier) {
         if (introducesType(before)) return kStyleStruct;
@@ -54,7 +54,7 @@ std::u16string_view OrletCRender::nameKey(const Token& name) {
 }
 
 // Declarations are tracked over every token, also on the lines above the view.
-void OrletCRender::seeToken(const Token& token) {
+void CRender::seeToken(const Token& token) {
     const Token& before = previous(1);
     const Token& twoBefore = previous(2);
     if (token.kind == TokenKind::Operator) {

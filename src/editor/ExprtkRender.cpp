@@ -17,9 +17,9 @@ size_t cellNameLength(std::u16string_view name) {
 
 }  // namespace
 
-void OrletExprtkRender::render(std::u16string_view text) { renderTokens(text, exprtkSyntax()); }
+void ExprtkRender::render(std::u16string_view text) { renderTokens(text, exprtkSyntax()); }
 
-std::u16string_view OrletExprtkRender::nameKey(const Token& name) {
+std::u16string_view ExprtkRender::nameKey(const Token& name) {
     if (inTable(name)) return name.text;
     const size_t cell = cellNameLength(name.text);
     if (cell > 0 && cell == name.text.size()) return kStyleGridDataVar;                     // B12

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-void OrletScriptRender::render(std::u16string_view) {}
+void ScriptRender::render(std::u16string_view) {}
 
-void OrletScriptRender::start(std::u16string_view text) {
+void ScriptRender::start(std::u16string_view text) {
     mText = text;
     mRuns.clear();
     mLineStarts.clear();
@@ -19,7 +19,7 @@ void OrletScriptRender::start(std::u16string_view text) {
     mLineVisible = false;
 }
 
-void OrletScriptRender::renderTokens(std::u16string_view text, const ScriptSyntax& syntax) {
+void ScriptRender::renderTokens(std::u16string_view text, const ScriptSyntax& syntax) {
     start(text);
     ScriptLexer lexer(text, syntax);
     mLexer = &lexer;
@@ -40,13 +40,13 @@ void OrletScriptRender::renderTokens(std::u16string_view text, const ScriptSynta
     mLastLine = std::max(mFirstVisibleLine, lexer.line());
 }
 
-Token OrletScriptRender::takeToken() {
+Token ScriptRender::takeToken() {
     if (!mHasPeeked) return mLexer->next();
     mHasPeeked = false;
     return mPeeked;
 }
 
-bool OrletScriptRender::nextIsCall() {
+bool ScriptRender::nextIsCall() {
     if (!mHasPeeked) {
         mPeeked = mLexer->next();
         mHasPeeked = true;
@@ -54,13 +54,13 @@ bool OrletScriptRender::nextIsCall() {
     return mPeeked.kind == TokenKind::Operator && mPeeked.text.starts_with(u'(');
 }
 
-std::u16string_view OrletScriptRender::ownOr(const Token& token, std::u16string_view key) const {
+std::u16string_view ScriptRender::ownOr(const Token& token, std::u16string_view key) const {
     return inTable(token) ? token.text : key;
 }
 
-std::u16string_view OrletScriptRender::nameKey(const Token& name) { return ownOr(name, kStyleVar); }
+std::u16string_view ScriptRender::nameKey(const Token& name) { return ownOr(name, kStyleVar); }
 
-std::u16string_view OrletScriptRender::keyOf(const Token& token) {
+std::u16string_view ScriptRender::keyOf(const Token& token) {
     switch (token.kind) {
     case TokenKind::SingleQuoted:
     case TokenKind::DoubleQuoted: return kStyleString;
@@ -77,7 +77,7 @@ std::u16string_view OrletScriptRender::keyOf(const Token& token) {
 
 // Lays out the line before and moves on to `line`; false when that line starts at or below the
 // bottom of the view, where lexing stops.
-bool OrletScriptRender::enterLine(int line) {
+bool ScriptRender::enterLine(int line) {
     layoutLine();
     if (lineTop(line) >= mViewBottom) return false;
     mLine = line;
@@ -90,7 +90,7 @@ bool OrletScriptRender::enterLine(int line) {
     return true;
 }
 
-void OrletScriptRender::layoutLine() {
+void ScriptRender::layoutLine() {
     const int y = mRect.top + lineTop(mLine) - mScrollY;
     int x = mRect.left - mScrollX;
     size_t pos = mLineStart;
@@ -105,7 +105,7 @@ void OrletScriptRender::layoutLine() {
     mPending.clear();
 }
 
-std::vector<SelectionRect> OrletScriptRender::selectionRects(size_t start, size_t end) const {
+std::vector<SelectionRect> ScriptRender::selectionRects(size_t start, size_t end) const {
     std::vector<SelectionRect> rects;
     end = std::min(end, mText.size());
     for (size_t i = 0; i < mLineStarts.size() && start < end; ++i) {

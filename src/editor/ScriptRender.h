@@ -15,13 +15,13 @@
 #include <string_view>
 #include <vector>
 
-class OrletScriptRender {
+class ScriptRender {
 public:
-    OrletScriptRender(TextMetrics& metrics, KeywordTable& keywords, const ScreenRect& rect, int scrollX, int scrollY)
+    ScriptRender(TextMetrics& metrics, KeywordTable& keywords, const ScreenRect& rect, int scrollX, int scrollY)
         : mMetrics(metrics), mKeywords(keywords), mRect(rect), mScrollX(scrollX), mScrollY(scrollY) {}
-    OrletScriptRender(const OrletScriptRender&) = delete;
-    OrletScriptRender& operator=(const OrletScriptRender&) = delete;
-    virtual ~OrletScriptRender() = default;
+    ScriptRender(const ScriptRender&) = delete;
+    ScriptRender& operator=(const ScriptRender&) = delete;
+    virtual ~ScriptRender() = default;
 
     // Lays out the text. The base renderer draws nothing. The text must outlive the results, which
     // point into it.

@@ -8,9 +8,9 @@
 #include <unordered_set>
 
 // Expression language: cell names such as B12 (a number) and B12_ (a text) have colours of their own.
-class OrletExprtkRender : public OrletScriptRender {
+class ExprtkRender : public ScriptRender {
 public:
-    using OrletScriptRender::OrletScriptRender;
+    using ScriptRender::ScriptRender;
     void render(std::u16string_view text) override;
 
 protected:
@@ -19,11 +19,11 @@ protected:
 
 // C: keeps the names declared so far in this paint (functions, types, macros and enumeration
 // constants, variables) and colours later uses of them.
-class OrletCRender : public OrletScriptRender {
+class CRender : public ScriptRender {
 public:
     using NameSet = std::unordered_set<std::u16string_view>;
 
-    using OrletScriptRender::OrletScriptRender;
+    using ScriptRender::ScriptRender;
     void render(std::u16string_view text) override;
 
     const NameSet& functions() const { return mFunctions; }
@@ -44,15 +44,15 @@ private:
 };
 
 // Python: the name after class is a type, the name after def a function.
-class OrletPyRender : public OrletScriptRender {
+class PythonRender : public ScriptRender {
 public:
-    using OrletScriptRender::OrletScriptRender;
+    using ScriptRender::ScriptRender;
     void render(std::u16string_view text) override;
 
 protected:
     std::u16string_view nameKey(const Token& name) override;
 };
 
-std::unique_ptr<OrletScriptRender> makeScriptRender(ScriptLanguage language, TextMetrics& metrics,
+std::unique_ptr<ScriptRender> makeScriptRender(ScriptLanguage language, TextMetrics& metrics,
                                                     KeywordTable& keywords, const ScreenRect& rect, int scrollX,
                                                     int scrollY);

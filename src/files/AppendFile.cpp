@@ -1,9 +1,9 @@
 #include "files/AppendFile.h"
 
-#include "files/DelimitedReader.h"
+#include "files/delimited/DelimitedReader.h"
 #include "files/FileKind.h"
-#include "files/RecordSource.h"
-#include "model/CDataCore.h"
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ struct FileCloser {
 };
 
 // Whether the source's current record holds exactly the texts of the table's row 1.
-bool repeatsHeader(const CDataCore& model, const RecordSource& source) {
+bool repeatsHeader(const Table& model, const RecordSource& source) {
     if (model.isRowBlank() || source.fieldCount() != static_cast<size_t>(model.colCount() - 1)) return false;
     std::u16string text;
     for (size_t i = 0; i < source.fieldCount(); ++i) {
@@ -30,7 +30,7 @@ bool repeatsHeader(const CDataCore& model, const RecordSource& source) {
     return true;
 }
 
-bool appendDelimited(CDataCore& model, const std::u16string& path, char16_t separator, int64_t progressFrom,
+bool appendDelimited(Table& model, const std::u16string& path, char16_t separator, int64_t progressFrom,
                      int64_t progressTo) {
     RecordSource source;
     if (!source.open(path, separator)) return false;
@@ -93,7 +93,7 @@ void readFileTexts(FILE* file, int64_t poolOffset, int64_t fileBytes, FileTexts&
 }
 
 // Copies a row of the file into a table row, each text interned again from the file's own pool.
-void copyNativeRow(CDataCore& model, int32_t row, const std::vector<CellRecord>& records, const FileTexts& texts) {
+void copyNativeRow(Table& model, int32_t row, const std::vector<CellRecord>& records, const FileTexts& texts) {
     for (size_t c = 0; c < records.size(); ++c) {
         const CellRecord& record = records[c];
         std::string_view text;
@@ -105,7 +105,7 @@ void copyNativeRow(CDataCore& model, int32_t row, const std::vector<CellRecord>&
     }
 }
 
-bool appendNative(CDataCore& model, const std::u16string& path, int64_t progressFrom, int64_t progressTo) {
+bool appendNative(Table& model, const std::u16string& path, int64_t progressFrom, int64_t progressTo) {
     std::unique_ptr<FILE, FileCloser> file(platform::openFile(path, "rb"));
     if (!file) return false;
     model.reportProgress(progressFrom);
@@ -153,7 +153,7 @@ bool appendNative(CDataCore& model, const std::u16string& path, int64_t progress
 }
 }  // namespace
 
-bool appendFile(CDataCore& model, const std::u16string& path, int64_t progressFrom, int64_t progressTo) {
+bool appendFile(Table& model, const std::u16string& path, int64_t progressFrom, int64_t progressTo) {
     switch (const FileKind kind = fileKind(path)) {
         case FileKindNative: return appendNative(model, path, progressFrom, progressTo);
         case FileKindWorkbook: return appendDelimited(model, path, 0, progressFrom, progressTo);
@@ -161,7 +161,7 @@ bool appendFile(CDataCore& model, const std::u16string& path, int64_t progressFr
     }
 }
 
-std::vector<std::u16string> appendFiles(CDataCore& model, const std::vector<std::u16string>& paths) {
+std::vector<std::u16string> appendFiles(Table& model, const std::vector<std::u16string>& paths) {
     std::vector<std::u16string> failed;
     if (paths.empty()) return failed;
     const int64_t step = paths.size() == 1 ? 99 : 100 / static_cast<int64_t>(paths.size());

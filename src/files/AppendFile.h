@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-class CDataCore;
+class Table;
 
 // Appends the file's records (a delimited file, a workbook's first sheet) or rows (a native file).
 // When the table's row 1 is not blank and the file's first record or row is the same again, that
@@ -12,10 +12,10 @@ class CDataCore;
 // table's own still show the file's texts. Progress runs from progressFrom to progressTo. False
 // when the file cannot be opened or read, or the table would pass the largest row count; the table
 // is then as it was, except after a native file found damaged part-way (its rows so far stay).
-bool appendFile(CDataCore& model, const std::u16string& path, int64_t progressFrom, int64_t progressTo);
+bool appendFile(Table& model, const std::u16string& path, int64_t progressFrom, int64_t progressTo);
 
 // Appends each file in turn, sharing progress 0…99 between them; returns the paths that failed.
-std::vector<std::u16string> appendFiles(CDataCore& model, const std::vector<std::u16string>& paths);
+std::vector<std::u16string> appendFiles(Table& model, const std::vector<std::u16string>& paths);
 
 // The message for the files that could not be appended: "打开文件失败：" and the path of a single
 // chosen file, or of each failed one of several followed by ";".

@@ -1,9 +1,9 @@
 #include "files/FileKind.h"
 
-#include "files/DelimitedReader.h"
-#include "files/DelimitedWriter.h"
-#include "files/NativeFile.h"
-#include "files/WorkbookAccess.h"
+#include "files/delimited/DelimitedReader.h"
+#include "files/delimited/DelimitedWriter.h"
+#include "files/native/NativeFile.h"
+#include "files/workbook/WorkbookAccess.h"
 
 namespace {
 bool endsWith(const std::u16string& path, std::u16string_view suffix) {
@@ -26,7 +26,7 @@ FileKind fileKind(const std::u16string& path) {
     return FileKindOther;
 }
 
-bool openTableFile(CDataCore& model, const std::u16string& path, FileFailure* reason) {
+bool openTableFile(Table& model, const std::u16string& path, FileFailure* reason) {
     switch (FileKind kind = fileKind(path)) {
         case FileKindNative: return read(model, path);
         case FileKindWorkbook: {
@@ -37,7 +37,7 @@ bool openTableFile(CDataCore& model, const std::u16string& path, FileFailure* re
     }
 }
 
-bool saveTableFile(CDataCore& model, const std::u16string& path, FileFailure* reason) {
+bool saveTableFile(Table& model, const std::u16string& path, FileFailure* reason) {
     switch (FileKind kind = fileKind(path)) {
         case FileKindNative: return write(model, path);
         case FileKindWorkbook: {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-class CDataCore;
+class Table;
 
 enum FileKind : int {
     FileKindOther = 0,      // tab-separated text
@@ -24,5 +24,5 @@ inline char16_t separatorFor(FileKind kind) { return kind == FileKindCsv ? u',' 
 // when given, says why if the reader or writer knows more than that it failed (a workbook whose
 // used range needs more memory than the computer has, a table that does not fit a workbook's
 // sheet); otherwise it is left empty.
-bool openTableFile(CDataCore& model, const std::u16string& path, FileFailure* reason = nullptr);
-bool saveTableFile(CDataCore& model, const std::u16string& path, FileFailure* reason = nullptr);
+bool openTableFile(Table& model, const std::u16string& path, FileFailure* reason = nullptr);
+bool saveTableFile(Table& model, const std::u16string& path, FileFailure* reason = nullptr);

@@ -1,8 +1,8 @@
 #include "files/SplitTable.h"
 
-#include "files/DelimitedWriter.h"
+#include "files/delimited/DelimitedWriter.h"
 #include "files/FileKind.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ std::u16string splitPartPath(const std::u16string& path, int32_t part) {
     return path.substr(0, dot) + decimal(part) + path.substr(dot);
 }
 
-SplitResult splitTable(CDataCore& model, const std::u16string& path, bool keepHeader, bool byRows, int64_t number) {
+SplitResult splitTable(Table& model, const std::u16string& path, bool keepHeader, bool byRows, int64_t number) {
     SplitResult result;
     const FileKind kind = fileKind(path);
     if (kind != FileKindCsv && kind != FileKindText) {

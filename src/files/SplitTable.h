@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-class CDataCore;
+class Table;
 
 struct SplitResult {
     bool knownType = true;            // false: the path is neither .csv nor .txt/.text; nothing written
@@ -16,7 +16,7 @@ struct SplitResult {
 // size, rounded up (fewer when the table has fewer rows). With keepHeader, row 1 is the table's
 // header: it heads every part and the parts share rows 2 onwards; without it, row 1 is data and
 // the parts share rows 1 onwards. Progress ends at 100 once anything was written.
-SplitResult splitTable(CDataCore& model, const std::u16string& path, bool keepHeader, bool byRows, int64_t number);
+SplitResult splitTable(Table& model, const std::u16string& path, bool keepHeader, bool byRows, int64_t number);
 
 // The path of part i: the path with i inserted before its last ".".
 std::u16string splitPartPath(const std::u16string& path, int32_t part);

@@ -1,6 +1,6 @@
 #include "operations/CellSearch.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "operations/AsciiCase.h"
 #include "operations/ExtendedEscapes.h"
 
@@ -19,7 +19,7 @@ CellSearch::CellSearch(const FindOptions& options) : mOptions(options) {
     }
 }
 
-RegexResult CellSearch::cellMatches(const CDataCore& model, int32_t row, int32_t col) {
+RegexResult CellSearch::cellMatches(const Table& model, int32_t row, int32_t col) {
     if (mState != State::Ready) return RegexResult::NotFound;
     const CellRecord& record = model.cellAt(row, col);
     if (record.isAllZero()) return RegexResult::NotFound;

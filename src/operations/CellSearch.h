@@ -4,13 +4,13 @@
 // operation: its regular expression's step budget covers every cell the operation looks at.
 #include "model/NumberText.h"
 #include "operations/FindOptions.h"
-#include "operations/Regex.h"
+#include "operations/regex/Regex.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-class CDataCore;
+class Table;
 
 class CellSearch {
 public:
@@ -24,7 +24,7 @@ public:
 
     // Found, NotFound, or TooComplex when the pattern has spent the operation's budget (from then
     // on every cell gives TooComplex).
-    RegexResult cellMatches(const CDataCore& model, int32_t row, int32_t col);
+    RegexResult cellMatches(const Table& model, int32_t row, int32_t col);
     // The budget, for the replacements that the same operation makes with a regular expression.
     RegexBudget& budget() { return mBudget; }
 

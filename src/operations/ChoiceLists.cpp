@@ -1,17 +1,17 @@
 #include "operations/ChoiceLists.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "view/GridPaintRules.h"
 
 #include <algorithm>
 
 std::u16string selectAllText() { return u"全选"; }
 
-std::u16string valueItemText(const CDataCore& model, int32_t column, const ValueItem& item) {
+std::u16string valueItemText(const Table& model, int32_t column, const ValueItem& item) {
     return item.row == 0 ? selectAllText() : model.getText(item.row, column);
 }
 
-std::vector<ValueItem> keyColumnItems(const CDataCore& model, const Selection& s) {
+std::vector<ValueItem> keyColumnItems(const Table& model, const Selection& s) {
     int32_t used = 0;  // the last column holding a record that is not all-zero
     for (int32_t r = 1; r < model.rowCount(); ++r)
         for (int32_t c = model.colCount() - 1; c > used; --c)

@@ -1,6 +1,6 @@
 #include "operations/DuplicateRows.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "operations/AsciiCase.h"
 #include "operations/FlatIndex.h"
 #include "operations/PoolText.h"
@@ -15,7 +15,7 @@ namespace {
 // compared once however many cells hold it. Texts sit side by side in one buffer.
 class CellTextIds {
 public:
-    CellTextIds(const CDataCore& model, bool matchCase) : mModel(model), mMatchCase(matchCase) {
+    CellTextIds(const Table& model, bool matchCase) : mModel(model), mMatchCase(matchCase) {
         mSpans.push_back({0, 0});  // id 0: the empty text
     }
 
@@ -121,7 +121,7 @@ private:
         return id;
     }
 
-    const CDataCore& mModel;
+    const Table& mModel;
     bool mMatchCase;
     std::u16string mBuffer;
     std::vector<std::pair<size_t, size_t>> mSpans;
@@ -131,7 +131,7 @@ private:
 
 }  // namespace
 
-DuplicateRows findDuplicateRows(const CDataCore& model, const CellRange& range, bool header, bool matchCase,
+DuplicateRows findDuplicateRows(const Table& model, const CellRange& range, bool header, bool matchCase,
                                 const std::vector<int32_t>& keyColumns) {
     DuplicateRows result;
     result.firstRow = range.firstRow + (header ? 1 : 0);

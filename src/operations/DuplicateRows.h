@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-class CDataCore;
+class Table;
 
 struct DuplicateRows {
     int32_t firstRow = 1;  // the first row compared (below the header row when there is one)
@@ -17,5 +17,5 @@ struct DuplicateRows {
 // A row's key is the text of each key column in turn, each followed by a comma, in lower case
 // (ASCII letters) unless case matters; the first row of each key stays. Without key columns every
 // key is empty, so every row after the first is a duplicate.
-DuplicateRows findDuplicateRows(const CDataCore& model, const CellRange& range, bool header, bool matchCase,
+DuplicateRows findDuplicateRows(const Table& model, const CellRange& range, bool header, bool matchCase,
                                 const std::vector<int32_t>& keyColumns);

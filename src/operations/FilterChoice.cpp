@@ -1,6 +1,6 @@
 #include "operations/FilterChoice.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "operations/FilterRows.h"
 #include "operations/RadixSort.h"
 
@@ -21,7 +21,7 @@ struct UncheckedValues {
     std::unordered_set<uint64_t> numbers;  // numberOrderKey of each value
     std::unordered_set<TextKey> keys;
 
-    bool holds(const CDataCore& model, const CellRecord& cell, int32_t row, int32_t column) const {
+    bool holds(const Table& model, const CellRecord& cell, int32_t row, int32_t column) const {
         if (isNumber(cell)) return numbers.count(numberOrderKey(numberOf(cell))) != 0;
         if (cell.kind == uint8_t(CellKind::External)) {
             const std::u16string text = model.getText(row, column);
@@ -31,7 +31,7 @@ struct UncheckedValues {
     }
 };
 
-UncheckedValues uncheckedValues(const CDataCore& model, int32_t column, const std::vector<ValueItem>& collected,
+UncheckedValues uncheckedValues(const Table& model, int32_t column, const std::vector<ValueItem>& collected,
                                 const std::vector<ValueItem>& shown) {
     std::unordered_set<int32_t> kept;
     for (const ValueItem& item : shown)
@@ -50,12 +50,12 @@ UncheckedValues uncheckedValues(const CDataCore& model, int32_t column, const st
 
 }  // namespace
 
-std::unique_ptr<CFilterAction> applyFilterChoice(CDataCore& model, const Selection& selection, int32_t headerRow,
+std::unique_ptr<ApplyFilter> applyFilterChoice(Table& model, const Selection& selection, int32_t headerRow,
                                                  int32_t column, const std::vector<ValueItem>& collected,
                                                  const std::vector<ValueItem>& shown) {
     if (isEditLocked(model)) return nullptr;
     const UncheckedValues unchecked = uncheckedValues(model, column, collected, shown);
-    auto command = std::make_unique<CFilterAction>(model, selection);
+    auto command = std::make_unique<ApplyFilter>(model, selection);
     FilterState& state = command->newState();
     const auto entry = state.columns.find(cellKey(headerRow, column));
     if (entry == state.columns.end()) {

@@ -1,6 +1,6 @@
 #pragma once
 // OK in the filter pop-up: the rows of the unchecked values become this column's hidden rows.
-#include "operations/CFilterAction.h"
+#include "operations/ApplyFilter.h"
 #include "operations/FilterValues.h"
 
 #include <memory>
@@ -10,6 +10,6 @@
 // the user's checks. A value is unchecked when the user unchecked it or the condition removed it.
 // Null while the table is locked; an empty command when nothing changes or the column has no filter
 // any more.
-std::unique_ptr<CFilterAction> applyFilterChoice(CDataCore& model, const Selection& selection, int32_t headerRow,
+std::unique_ptr<ApplyFilter> applyFilterChoice(Table& model, const Selection& selection, int32_t headerRow,
                                                  int32_t column, const std::vector<ValueItem>& collected,
                                                  const std::vector<ValueItem>& shown);

@@ -1,6 +1,6 @@
 #include "operations/FilterCondition.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "model/NumberText.h"
 #include "operations/AsciiCase.h"
 
@@ -50,7 +50,7 @@ bool meetsCondition(FilterCondition condition, std::u16string_view itemText, std
     return false;
 }
 
-void applyCondition(const CDataCore& model, int32_t column, const std::vector<ValueItem>& collected, int condition,
+void applyCondition(const Table& model, int32_t column, const std::vector<ValueItem>& collected, int condition,
                     std::u16string_view text, std::vector<ValueItem>& shown) {
     if (condition < 0 || condition >= kFilterConditionCount || collected.empty()) return;
     if (text.empty()) {

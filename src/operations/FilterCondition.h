@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-class CDataCore;
+class Table;
 
 // In the order of the pop-up's condition list.
 enum class FilterCondition : int {
@@ -33,7 +33,7 @@ bool meetsCondition(FilterCondition condition, std::u16string_view itemText, std
 // condition list (-1: none chosen, then the shown list stays). An empty text brings back every
 // collected item as collected; otherwise select all and the items whose text meets the condition,
 // all checked.
-void applyCondition(const CDataCore& model, int32_t column, const std::vector<ValueItem>& collected, int condition,
+void applyCondition(const Table& model, int32_t column, const std::vector<ValueItem>& collected, int condition,
                     std::u16string_view text, std::vector<ValueItem>& shown);
 
 // OK is offered only while the list holds a value besides select all.

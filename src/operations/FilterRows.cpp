@@ -1,16 +1,16 @@
 #include "operations/FilterRows.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 
-RowSpan filterDataRows(const FilterState& state, int32_t headerRow, const CDataCore& model) {
+RowSpan filterDataRows(const FilterState& state, int32_t headerRow, const Table& model) {
     if (state.firstRow < 0 || state.firstCol < 0) return RowSpan{2, 1};
     if (state.firstRow == 0) return RowSpan{2, model.rowCount() - 1};
     return RowSpan{headerRow + 1, state.lastRow};
 }
 
-bool isRowHidden(const CDataCore& model, int32_t row) { return model.cellAt(row, 0).flag == 1; }
+bool isRowHidden(const Table& model, int32_t row) { return model.cellAt(row, 0).flag == 1; }
 
-void setFilteredRowsHidden(CDataCore& model, const FilterState& state, bool hidden) {
+void setFilteredRowsHidden(Table& model, const FilterState& state, bool hidden) {
     if (model.colCount() == 0) return;
     for (const auto& [key, rows] : state.columns)
         for (int32_t r : rows)

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class CDataCore;
+class Table;
 
 struct RowSpan {
     int32_t first = 1;
@@ -14,11 +14,11 @@ struct RowSpan {
 // The data rows of the filter column whose header cell is in headerRow: the rows below it down to
 // the filter range's last row; for a range that starts at row 0 (whole columns, or the whole
 // table) rows 2 to the last row; none for a range with a negative first row or column.
-RowSpan filterDataRows(const FilterState& state, int32_t headerRow, const CDataCore& model);
+RowSpan filterDataRows(const FilterState& state, int32_t headerRow, const Table& model);
 
 // Whether row r is hidden (the flag byte of its system cell is 1).
-bool isRowHidden(const CDataCore& model, int32_t row);
+bool isRowHidden(const Table& model, int32_t row);
 
 // Shows (hidden = false) or hides every row that one of the state's columns hides; rows outside
 // the table are left alone.
-void setFilteredRowsHidden(CDataCore& model, const FilterState& state, bool hidden);
+void setFilteredRowsHidden(Table& model, const FilterState& state, bool hidden);

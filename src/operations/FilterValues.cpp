@@ -1,6 +1,6 @@
 #include "operations/FilterValues.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "operations/FilterRows.h"
 #include "operations/RadixSort.h"
 #include "operations/TextRanks.h"
@@ -81,7 +81,7 @@ FirstAppearances textsByFirstRow(const std::vector<KeyedRow>& cells) {
 }
 }  // namespace
 
-std::vector<ValueItem> collectValues(const CDataCore& model, int32_t headerRow, int32_t column) {
+std::vector<ValueItem> collectValues(const Table& model, int32_t headerRow, int32_t column) {
     const FilterState& state = model.filterState();
     const auto found = state.columns.find(cellKey(headerRow, column));
     const std::unordered_set<int32_t>& hiddenHere = found == state.columns.end() ? kNoRows : found->second;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-class CDataCore;
+class Table;
 
 struct ValueItem {
     bool checked = true;
@@ -17,4 +17,4 @@ struct ValueItem {
 // Items for the filter column (headerRow, column): select all, then the numbers from the smallest
 // up, then the texts in code-unit order (the empty text first). Rows hidden only by other filters
 // or by the hide command are left out; a value is unchecked when this column's filter hides it.
-std::vector<ValueItem> collectValues(const CDataCore& model, int32_t headerRow, int32_t column);
+std::vector<ValueItem> collectValues(const Table& model, int32_t headerRow, int32_t column);

@@ -1,8 +1,8 @@
 #include "operations/FindReplace.h"
 
-#include "commands/CCellAction.h"
-#include "commands/iComManag.h"
-#include "model/CDataCore.h"
+#include "commands/CellEdit.h"
+#include "commands/CommandHistory.h"
+#include "model/Table.h"
 #include "operations/CellSearch.h"
 #include "operations/ExtendedEscapes.h"
 #include "operations/FindStatus.h"
@@ -18,7 +18,7 @@ enum class ScanEnd { Found, NotFound, TooComplex };
 // Visits cells in order until one matches; row and col then name it.
 class CellScan {
 public:
-    CellScan(const CDataCore& model, CellSearch& search) : mModel(model), mSearch(search) {}
+    CellScan(const Table& model, CellSearch& search) : mModel(model), mSearch(search) {}
 
     // Columns from..to of one row, left to right (step 1) or right to left (step -1); false stops
     // the scan.
@@ -39,7 +39,7 @@ public:
     int32_t foundCol() const { return mCol; }
 
 private:
-    const CDataCore& mModel;
+    const Table& mModel;
     CellSearch& mSearch;
     ScanEnd mEnd = ScanEnd::NotFound;
     int32_t mRow = 0, mCol = 0;
@@ -47,7 +47,7 @@ private:
 
 // The start cell (top left of the effective range). A start beyond the table stands just after
 // its last cell, so the scans visit the same cells in the same order.
-void startCell(const CDataCore& model, const Selection& selection, int32_t& row, int32_t& col) {
+void startCell(const Table& model, const Selection& selection, int32_t& row, int32_t& col) {
     const CellRange range = effectiveRange(selection, model);
     row = range.firstRow;
     col = std::min(range.firstCol, model.colCount());
@@ -88,7 +88,7 @@ FindOutcome patternFailure(std::u16string status) {
 }
 
 // A find with a search that is ready (it may have looked at cells already in the same operation).
-FindOutcome findWith(const CDataCore& model, Selection& selection, CellSearch& search, const FindOptions& options,
+FindOutcome findWith(const Table& model, Selection& selection, CellSearch& search, const FindOptions& options,
                      bool forward) {
     int32_t startRow, startCol;
     startCell(model, selection, startRow, startCol);
@@ -113,7 +113,7 @@ FindOutcome findWith(const CDataCore& model, Selection& selection, CellSearch& s
     return outcome;
 }
 
-FindOutcome find(const CDataCore& model, Selection& selection, const FindOptions& options, bool forward) {
+FindOutcome find(const Table& model, Selection& selection, const FindOptions& options, bool forward) {
     CellSearch search(options);
     if (search.state() == CellSearch::State::NothingToFind) return {};
     if (search.state() == CellSearch::State::BadPattern) return patternFailure(badPatternStatus(options.findText));
@@ -122,15 +122,15 @@ FindOutcome find(const CDataCore& model, Selection& selection, const FindOptions
 
 }  // namespace
 
-FindOutcome findNext(const CDataCore& model, Selection& selection, const FindOptions& options) {
+FindOutcome findNext(const Table& model, Selection& selection, const FindOptions& options) {
     return find(model, selection, options, true);
 }
 
-FindOutcome findPrevious(const CDataCore& model, Selection& selection, const FindOptions& options) {
+FindOutcome findPrevious(const Table& model, Selection& selection, const FindOptions& options) {
     return find(model, selection, options, false);
 }
 
-FindOutcome countMatches(const CDataCore& model, const FindOptions& options) {
+FindOutcome countMatches(const Table& model, const FindOptions& options) {
     CellSearch search(options);
     if (search.state() == CellSearch::State::NothingToFind) return {};
     if (search.state() == CellSearch::State::BadPattern) return patternFailure(badPatternStatus(options.findText));
@@ -148,7 +148,7 @@ FindOutcome countMatches(const CDataCore& model, const FindOptions& options) {
     return outcome;
 }
 
-ReplaceOutcome replaceNext(CDataCore& model, iComManag& manager, Selection& selection, const FindOptions& options) {
+ReplaceOutcome replaceNext(Table& model, CommandHistory& manager, Selection& selection, const FindOptions& options) {
     ReplaceOutcome outcome;
     CellSearch search(options);
     if (search.state() == CellSearch::State::NothingToFind) return outcome;
@@ -173,7 +173,7 @@ ReplaceOutcome replaceNext(CDataCore& model, iComManag& manager, Selection& sele
     outcome.replace.ran = true;
     outcome.replace.found = startMatches == RegexResult::Found;
     if (outcome.replace.found && !isEditLocked(model)) {
-        auto command = std::make_unique<CCellAction>(model, selection);
+        auto command = std::make_unique<CellEdit>(model, selection);
         if (replaced == RegexResult::Found) recordReplacement(*command, model, row, col, newText);
         manager.execute(std::move(command));
         outcome.replace.count = 1;

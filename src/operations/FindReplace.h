@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-class CDataCore;
-class iComManag;
+class Table;
+class CommandHistory;
 
 struct FindOutcome {
     bool ran = false;     // false when the find text is empty: nothing was done, nothing to show
@@ -30,11 +30,11 @@ struct ReplaceOutcome {
 
 // From the top left cell of the selection's block to the next (previous) matching cell, wrapping
 // around when the options say so. A found cell becomes the selection, as a single cell.
-FindOutcome findNext(const CDataCore& model, Selection& selection, const FindOptions& options);
-FindOutcome findPrevious(const CDataCore& model, Selection& selection, const FindOptions& options);
+FindOutcome findNext(const Table& model, Selection& selection, const FindOptions& options);
+FindOutcome findPrevious(const Table& model, Selection& selection, const FindOptions& options);
 // The number of matching cells in the whole table.
-FindOutcome countMatches(const CDataCore& model, const FindOptions& options);
+FindOutcome countMatches(const Table& model, const FindOptions& options);
 // Replaces in the start cell when it matches (unless the table is locked), then finds the next match.
-ReplaceOutcome replaceNext(CDataCore& model, iComManag& manager, Selection& selection, const FindOptions& options);
+ReplaceOutcome replaceNext(Table& model, CommandHistory& manager, Selection& selection, const FindOptions& options);
 // Replaces in every cell of the table whose text matches, as one command.
-FindOutcome replaceAll(CDataCore& model, iComManag& manager, const Selection& selection, const FindOptions& options);
+FindOutcome replaceAll(Table& model, CommandHistory& manager, const Selection& selection, const FindOptions& options);

@@ -1,7 +1,7 @@
 #pragma once
 // Reading a text of the model's pool into a buffer the caller keeps, without a new allocation for
 // every cell.
-#include "model/CDataCore.h"
+#include "model/Table.h"
 
 #include <cstring>
 #include <string>
@@ -17,6 +17,6 @@ inline void appendStoredText(std::string_view stored, std::u16string& out) {
 }
 
 // Appends the text under key to out.
-inline void appendPoolText(const CDataCore& model, TextKey key, std::u16string& out) {
+inline void appendPoolText(const Table& model, TextKey key, std::u16string& out) {
     appendStoredText(key ? model.bytesOf(key) : std::string_view{}, out);
 }

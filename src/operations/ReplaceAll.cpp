@@ -1,7 +1,7 @@
 // Replace all: one cell edit over every cell of the table whose text matches.
-#include "commands/CCellAction.h"
-#include "commands/iComManag.h"
-#include "model/CDataCore.h"
+#include "commands/CellEdit.h"
+#include "commands/CommandHistory.h"
+#include "model/Table.h"
 #include "operations/ExtendedEscapes.h"
 #include "operations/FindReplace.h"
 #include "operations/FindStatus.h"
@@ -30,7 +30,7 @@ bool mayOccurIn(const FindOptions& options, std::u16string_view needle, std::u16
 // its key, so a table of millions of cells holding a few thousand texts is quick to go through.
 class ReplaceAllRun {
 public:
-    ReplaceAllRun(const CDataCore& model, const TextReplace& replace, const FindOptions& options,
+    ReplaceAllRun(const Table& model, const TextReplace& replace, const FindOptions& options,
                   std::u16string_view needle)
         : mModel(model), mReplace(replace), mWholeCell(options.wholeCell),
           mFiniteMayMatch(mayOccurIn(options, needle, u"0123456789.-")),
@@ -105,7 +105,7 @@ private:
         return true;
     }
 
-    const CDataCore& mModel;
+    const Table& mModel;
     const TextReplace& mReplace;
     bool mWholeCell;
     bool mFiniteMayMatch;
@@ -120,7 +120,7 @@ private:
 
 }  // namespace
 
-FindOutcome replaceAll(CDataCore& model, iComManag& manager, const Selection& selection, const FindOptions& options) {
+FindOutcome replaceAll(Table& model, CommandHistory& manager, const Selection& selection, const FindOptions& options) {
     FindOutcome outcome;
     if (options.findText.empty()) return outcome;
     const bool extended = options.mode == FindMode::Extended;
@@ -133,7 +133,7 @@ FindOutcome replaceAll(CDataCore& model, iComManag& manager, const Selection& se
         return outcome;
     }
     if (!isEditLocked(model)) {
-        auto command = std::make_unique<CCellAction>(model, selection);
+        auto command = std::make_unique<CellEdit>(model, selection);
         ReplaceAllRun run(model, replace, options, needle);
         std::optional<std::u16string_view> replacement;
         for (int32_t r = 1; r < model.rowCount(); ++r)

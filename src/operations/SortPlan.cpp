@@ -1,6 +1,6 @@
 #include "operations/SortPlan.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "operations/FlatIndex.h"
 #include "operations/RadixSort.h"
 #include "operations/TextRanks.h"
@@ -16,7 +16,7 @@ struct Block {
     bool wholeRows = true;
 };
 
-Block blockOf(const CDataCore& model, const Selection& s, bool expand) {
+Block blockOf(const Table& model, const Selection& s, bool expand) {
     const int32_t lastRow = model.rowCount() - 1, lastCol = model.colCount() - 1;
     Block block;
     if (s.isWholeTable() || s.isWholeRows()) {
@@ -38,13 +38,13 @@ Block blockOf(const CDataCore& model, const Selection& s, bool expand) {
     return block;
 }
 
-bool rowIsEmpty(const CDataCore& model, const Block& block, int32_t row) {
+bool rowIsEmpty(const Table& model, const Block& block, int32_t row) {
     for (int32_t c = block.firstCheck; c <= block.lastCheck; ++c)
         if (!model.cellAt(row, c).isAllZero()) return false;
     return true;
 }
 
-bool rowHasNumber(const CDataCore& model, const Block& block, int32_t row) {
+bool rowHasNumber(const Table& model, const Block& block, int32_t row) {
     for (int32_t c = block.firstCheck; c <= block.lastCheck; ++c) {
         const uint8_t kind = model.cellAt(row, c).kind;
         if (kind == uint8_t(CellKind::Integer) || kind == uint8_t(CellKind::Real)) return true;
@@ -52,7 +52,7 @@ bool rowHasNumber(const CDataCore& model, const Block& block, int32_t row) {
     return false;
 }
 
-bool rowIsAllText(const CDataCore& model, const Block& block, int32_t row) {
+bool rowIsAllText(const Table& model, const Block& block, int32_t row) {
     for (int32_t c = block.firstCheck; c <= block.lastCheck; ++c) {
         const CellRecord& cell = model.cellAt(row, c);
         if (cell.kind != uint8_t(CellKind::Text) || cell.key() == 0) return false;
@@ -66,7 +66,7 @@ void appendRows(std::vector<int32_t>& order, const std::vector<KeyedRow>& rows) 
 
 }  // namespace
 
-std::vector<int32_t> sortedRows(const CDataCore& model, int32_t keyCol, int32_t firstRow, int32_t lastRow,
+std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firstRow, int32_t lastRow,
                                 bool ascending) {
     std::vector<KeyedRow> numbers, texts;
     std::vector<int32_t> empty;
@@ -119,7 +119,7 @@ std::vector<int32_t> sortedRows(const CDataCore& model, int32_t keyCol, int32_t 
     return order;
 }
 
-SortPlan planSort(const CDataCore& model, const Selection& selection, bool ascending, bool expand) {
+SortPlan planSort(const Table& model, const Selection& selection, bool ascending, bool expand) {
     SortPlan plan;
     if (selection.firstRow < 0 || selection.firstCol < 0) return plan;
     const Block block = blockOf(model, selection, expand);

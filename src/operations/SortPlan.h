@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-class CDataCore;
+class Table;
 
 struct SortPlan {
     // The rows to permute; firstCol = lastCol = 0 when whole rows move.
@@ -17,10 +17,10 @@ struct SortPlan {
 };
 
 // expand: the user chose to sort whole rows although only one column (or block) was selected.
-SortPlan planSort(const CDataCore& model, const Selection& selection, bool ascending, bool expand);
+SortPlan planSort(const Table& model, const Selection& selection, bool ascending, bool expand);
 
 // The order of rows first…last by the key column: ascending, numbers from the smallest, then texts,
 // then empty cells; descending, texts from the largest, then numbers from the largest, then empty
 // cells. Rows with equal keys keep their order in both directions.
-std::vector<int32_t> sortedRows(const CDataCore& model, int32_t keyCol, int32_t firstRow, int32_t lastRow,
+std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firstRow, int32_t lastRow,
                                 bool ascending);

@@ -59,7 +59,7 @@ void sortTexts(const TextSpans& texts, std::vector<uint32_t>& order, size_t firs
 // The texts of keys, read from the pool. Each look-up waits on memory twice (the key's slot, then
 // its bytes), so both are asked for some keys ahead: a million texts then cost a few waits at once
 // instead of two million one after another.
-TextSpans gatherTexts(const CDataCore& model, const std::vector<TextKey>& keys) {
+TextSpans gatherTexts(const Table& model, const std::vector<TextKey>& keys) {
     constexpr size_t kSlotAhead = 16, kEntryAhead = 8;
     TextSpans texts;
     // Room for texts of 16 units on average: pages that stay unused cost nothing, a copy of the
@@ -86,7 +86,7 @@ std::vector<uint32_t> sortedPositions(const TextSpans& texts) {
 
 }  // namespace
 
-std::vector<uint32_t> rankTexts(const CDataCore& model, const std::vector<TextKey>& keys) {
+std::vector<uint32_t> rankTexts(const Table& model, const std::vector<TextKey>& keys) {
     const TextSpans texts = gatherTexts(model, keys);
     const std::vector<uint32_t> order = sortedPositions(texts);
     std::vector<uint32_t> ranks(keys.size(), 0);
@@ -100,6 +100,6 @@ std::vector<uint32_t> rankTexts(const CDataCore& model, const std::vector<TextKe
     return ranks;
 }
 
-std::vector<uint32_t> textOrder(const CDataCore& model, const std::vector<TextKey>& keys) {
+std::vector<uint32_t> textOrder(const Table& model, const std::vector<TextKey>& keys) {
     return sortedPositions(gatherTexts(model, keys));
 }

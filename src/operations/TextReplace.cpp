@@ -1,7 +1,7 @@
 #include "operations/TextReplace.h"
 
-#include "commands/CCellAction.h"
-#include "model/CDataCore.h"
+#include "commands/CellEdit.h"
+#include "model/Table.h"
 #include "operations/AsciiCase.h"
 
 TextReplace::TextReplace(std::u16string needle, std::u16string replacement, const FindOptions& options)
@@ -42,7 +42,7 @@ RegexResult TextReplace::replace(std::u16string_view text, std::u16string& out, 
     return RegexResult::Found;
 }
 
-void recordReplacement(CCellAction& command, const CDataCore& model, int32_t row, int32_t col,
+void recordReplacement(CellEdit& command, const Table& model, int32_t row, int32_t col,
                        std::u16string_view text) {
     const uint8_t kind = model.cellAt(row, col).kind;
     if (kind >= uint8_t(CellKind::ExprtkScript) && kind <= uint8_t(CellKind::PythonScript))

@@ -1,15 +1,15 @@
 #pragma once
 // The replacement inside one cell's text, in the three find modes.
 #include "operations/FindOptions.h"
-#include "operations/Regex.h"
+#include "operations/regex/Regex.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-class CCellAction;
-class CDataCore;
+class CellEdit;
+class Table;
 
 class TextReplace {
 public:
@@ -34,5 +34,5 @@ private:
 
 // Records the new text of a cell in a replace command: a script cell keeps its kind and gets the
 // text as its source; any other cell takes the text with number detection.
-void recordReplacement(CCellAction& command, const CDataCore& model, int32_t row, int32_t col,
+void recordReplacement(CellEdit& command, const Table& model, int32_t row, int32_t col,
                        std::u16string_view text);

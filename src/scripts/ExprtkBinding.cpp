@@ -1,6 +1,6 @@
 #include "scripts/ExprtkBinding.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "model/NumberText.h"
 #include "platform/Platform.h"
 #include "scripts/ExprtkEngine.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <unordered_map>
 
-class LinkIntf;
+class CellReader;
 
 struct ExprtkContext {
     ScriptHost host;  // ANSI code page variants
     // The table as the binding reads it when it binds cell variables (numbers parsed from texts).
-    const LinkIntf* cells = nullptr;
+    const CellReader* cells = nullptr;
     // Writes the variables the current cell changed back into their cells; installed anew for every cell.
     std::function<void()> WriteBack;
     std::string errorText;

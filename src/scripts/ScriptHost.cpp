@@ -1,8 +1,8 @@
 #include "scripts/ScriptHost.h"
 
-#include "commands/CResizeAction.h"
-#include "commands/iComManag.h"
-#include "model/CDataCore.h"
+#include "commands/SetTableSize.h"
+#include "commands/CommandHistory.h"
+#include "model/Table.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
 
@@ -18,7 +18,7 @@ std::u16string fromScriptText(std::string_view text, ScriptEncoding encoding) {
     return encoding == ScriptEncoding::Utf8 ? utf8ToUtf16(text) : platform::ansiToUtf16(text);
 }
 
-ScriptHost makeScriptHost(CDataCore& model, iComManag& commands, const Selection& selection, ScriptShell& shell,
+ScriptHost makeScriptHost(Table& model, CommandHistory& commands, const Selection& selection, ScriptShell& shell,
                           ScriptEncoding encoding) {
     ScriptHost host;
     host.GetCellNumber = [&model](int32_t row, int32_t col) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-class CDataCore;
-class iComManag;
+class Table;
+class CommandHistory;
 struct Selection;
 
 // What the scripts reach of the application beyond the table. The main window implements it with its
@@ -50,7 +50,7 @@ struct ScriptHost {
 
 // Binds the operations to a table, its command manager, the current selection (the snapshot of the
 // table-size command) and the shell.
-ScriptHost makeScriptHost(CDataCore& model, iComManag& commands, const Selection& selection, ScriptShell& shell,
+ScriptHost makeScriptHost(Table& model, CommandHistory& commands, const Selection& selection, ScriptShell& shell,
                           ScriptEncoding encoding);
 
 // The text for the error output of a failure that was thrown while a script ran or a command-line

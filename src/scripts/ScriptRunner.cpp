@@ -1,12 +1,12 @@
 #include "scripts/ScriptRunner.h"
 
 #include "commands/Selection.h"
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "scripts/ExprtkBinding.h"
 #include "scripts/PythonBinding.h"
 #include "scripts/TccBinding.h"
 
-ScriptRunner::ScriptRunner(CDataCore& model, iComManag& commands, const Selection& selection, ScriptShell& shell,
+ScriptRunner::ScriptRunner(Table& model, CommandHistory& commands, const Selection& selection, ScriptShell& shell,
                            ScriptOutput& output)
     : mModel(model), mSelection(selection), mOutput(output) {
     mExprtk.host = makeScriptHost(model, commands, selection, shell, ScriptEncoding::Ansi);

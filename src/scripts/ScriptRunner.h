@@ -9,14 +9,14 @@
 #include <functional>
 #include <string>
 
-class CDataCore;
-class iComManag;
+class Table;
+class CommandHistory;
 struct Selection;
 
 class ScriptRunner {
 public:
     // The selection is read when a run over it starts and is the snapshot of the table-size command.
-    ScriptRunner(CDataCore& model, iComManag& commands, const Selection& selection, ScriptShell& shell,
+    ScriptRunner(Table& model, CommandHistory& commands, const Selection& selection, ScriptShell& shell,
                  ScriptOutput& output);
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
@@ -40,7 +40,7 @@ private:
     void runScriptCell(int32_t row, int32_t col, ScriptEncoding encoding, std::string& errorText,
                        const char* language, const std::function<void(const std::string&)>& binding);
 
-    CDataCore& mModel;
+    Table& mModel;
     const Selection& mSelection;
     ScriptOutput& mOutput;
     ExprtkContext mExprtk;

@@ -1,6 +1,6 @@
 #include "view/GridInteraction.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 #include "model/FilterState.h"
 
 #include <algorithm>
@@ -100,7 +100,7 @@ int32_t GridInteraction::hitTest(int32_t x, int32_t y) {
     const int32_t x0 = mLayout.cellsLeft(pane);
     const int32_t y0 = mLayout.cellsTop(pane);
     const double zoom = mLayout.zoom();
-    const CDataCore& model = mLayout.model();
+    const Table& model = mLayout.model();
     int32_t result = MouseMode::Selecting;
 
     // A row's bottom border in the number strip, or a column's right border in the letter strip.
@@ -239,7 +239,7 @@ DoubleClickResult GridInteraction::doubleClick(int32_t x, int32_t y) {
     const int32_t kind = hitTest(x, y);
     s.mouseMode = MouseMode::Idle;
     const Selection& sel = mSelection;
-    const CDataCore& model = mLayout.model();
+    const Table& model = mLayout.model();
     DoubleClickResult result;
     const Pane& main = mLayout.mainPane();
     const bool inMain = x >= main.left && x <= main.right && y >= main.top && y <= main.bottom;

@@ -1,6 +1,6 @@
 #include "view/GridLayout.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@ namespace {
 // Stored sizes beyond this are taken as this, so that sums of many of them stay within 32 bits.
 constexpr int64_t kLargestSize = 1 << 20;
 
-int32_t storedSize(const CDataCore& model, int32_t row, int32_t col, int32_t fallback) {
+int32_t storedSize(const Table& model, int32_t row, int32_t col, int32_t fallback) {
     if (model.cellAt(row, col).flag == 1) return 0;  // hidden
     const int64_t stored = model.getInteger(row, col);
     if (stored < 0) return 0;
@@ -18,7 +18,7 @@ int32_t storedSize(const CDataCore& model, int32_t row, int32_t col, int32_t fal
 }
 }  // namespace
 
-GridLayout::GridLayout(CDataCore& model, Selection& selection, GridSettings& settings, GridSurface& surface,
+GridLayout::GridLayout(Table& model, Selection& selection, GridSettings& settings, GridSurface& surface,
                        GridScrollBars& scrollBars)
     : mModel(model), mSelection(selection), mSettings(settings), mSurface(surface), mScrollBars(scrollBars) {
     resetView();

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-class CDataCore;
+class Table;
 
 // rnd(v): add a half and truncate toward zero, as every scaled pixel value is rounded.
 inline int32_t rnd(double v) { return static_cast<int32_t>(v + 0.5); }
@@ -63,7 +63,7 @@ struct ScreenSpan {
 
 class GridLayout {
 public:
-    GridLayout(CDataCore& model, Selection& selection, GridSettings& settings, GridSurface& surface,
+    GridLayout(Table& model, Selection& selection, GridSettings& settings, GridSurface& surface,
                GridScrollBars& scrollBars);
     virtual ~GridLayout() = default;
 
@@ -122,7 +122,7 @@ public:
     const std::vector<Pane>& panes() const { return mPanes; }
     // The pane the scroll bars describe: the last one while frozen, else the main pane.
     const Pane& lastPane() const { return mPanes.empty() ? mMainPane : mPanes.back(); }
-    const CDataCore& model() const { return mModel; }
+    const Table& model() const { return mModel; }
     const Selection& selection() const { return mSelection; }
     GridSettings& settings() { return mSettings; }
 
@@ -130,7 +130,7 @@ protected:
     // The syntax colours of script cells go back to their defaults with the view.
     virtual void resetStyleTables() {}
 
-    CDataCore& mModel;
+    Table& mModel;
     Selection& mSelection;
     GridSettings& mSettings;
     GridSurface& mSurface;

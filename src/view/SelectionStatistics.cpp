@@ -1,6 +1,6 @@
 #include "view/SelectionStatistics.h"
 
-#include "model/CDataCore.h"
+#include "model/Table.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,7 +18,7 @@ std::u16string formatFigure(double value) {
     return std::u16string(text.begin(), text.end());
 }
 
-std::u16string selectionStatistics(const CDataCore& model, const Selection& s, const std::atomic<bool>& stop) {
+std::u16string selectionStatistics(const Table& model, const Selection& s, const std::atomic<bool>& stop) {
     if (isSingleCell(s)) return {};
     const int32_t rows = model.rowCount(), cols = model.colCount();
     const int32_t lastRow = s.firstRow == 0 ? rows - 1 : s.lastRow;
@@ -53,7 +53,7 @@ void StatisticsWorker::stop() {
     mThread.join();
 }
 
-void StatisticsWorker::restart(const CDataCore& model, const Selection& selection, Deliver deliver) {
+void StatisticsWorker::restart(const Table& model, const Selection& selection, Deliver deliver) {
     stop();
     mStop = false;
     // The selection is copied: the user-interface thread goes on changing its own.

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-class CDataCore;
+class Table;
 
 // A figure as the title shows it: six decimals, then trailing zeros and a trailing point dropped
 // (10, 2.5, 0.333333).
@@ -17,7 +17,7 @@ std::u16string formatFigure(double value);
 // "求和=… 平均=… 计数=…" over the shown cells of the block, or empty for a single cell. Rows are
 // visited from the last up; when stop becomes true the loop ends after the current row and the
 // figures so far are given.
-std::u16string selectionStatistics(const CDataCore& model, const Selection& selection, const std::atomic<bool>& stop);
+std::u16string selectionStatistics(const Table& model, const Selection& selection, const std::atomic<bool>& stop);
 
 // The one worker. The table must not change while it runs: whoever changes it calls stop() first.
 class StatisticsWorker {
@@ -31,7 +31,7 @@ public:
     ~StatisticsWorker() { stop(); }
 
     // Stops the running worker, if any, and starts a new one over the selection as it is now.
-    void restart(const CDataCore& model, const Selection& selection, Deliver deliver);
+    void restart(const Table& model, const Selection& selection, Deliver deliver);
     // Asks the running worker to stop and waits for it (at most one row's work).
     void stop();
 

@@ -2,10 +2,10 @@
 // The real main window for tests: created in this process, driven with window messages, its back
 // buffer read pixel by pixel. Message boxes and file dialogs are answered by the test.
 #include "../ScriptedPrompts.h"
-#include "app/CGrid.h"
-#include "model/CDataCore.h"
+#include "win32/MainWindowTest.h"
+#include "model/Table.h"
 #include "resource.h"
-#include "view/Canvas.h"
+#include "win32/Canvas.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 
@@ -86,10 +86,10 @@ private:
 };
 
 // A main window with a client area of exactly 800 × 600 and a new 300 × 26 table.
-class MainWindow : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        grid = std::make_unique<CGrid>();
+        grid = std::make_unique<MainWindow>();
         grid->setPrompts(&prompts);
         window = grid->createMainWindow(GetModuleHandleW(nullptr));
         ASSERT_NE(window, nullptr);
@@ -136,7 +136,7 @@ protected:
     GridView& view() { return grid->view(); }
 
     ScriptedPrompts prompts;
-    std::unique_ptr<CGrid> grid;
+    std::unique_ptr<MainWindow> grid;
     HWND window = nullptr;
     int width = 0, height = 0;
 };
@@ -204,7 +204,7 @@ inline void saveCanvas(Canvas& canvas, const char* name) {
 }
 
 // A script cell of the given kind, as the Script menu leaves it.
-inline void putScript(CDataCore& model, int32_t row, int32_t col, CellKind kind, const std::u16string& source) {
+inline void putScript(Table& model, int32_t row, int32_t col, CellKind kind, const std::u16string& source) {
     SavedTexts saved;
     saved[firstKeyOf(source)] =
         std::string(reinterpret_cast<const char*>(source.data()), source.size() * 2) + std::string(2, '\0');
@@ -228,14 +228,14 @@ inline std::u16string writeTempFile(const char16_t* name, const std::string& byt
 }
 
 // The grid's back buffer after a full repaint: what the grid draws in each state.
-inline void saveBackBuffer(CGrid& grid, const char* name) {
+inline void saveBackBuffer(MainWindow& grid, const char* name) {
     if (!std::getenv("TABVANE_SCREENSHOT_DIR")) return;
     grid.paintBuffer();
     saveCanvas(grid.view().canvas(), name);
 }
 
 // A small table with numbers, texts and one script cell of each language.
-inline void fillSample(CDataCore& m) {
+inline void fillSample(Table& m) {
     const char16_t* names[] = {u"苹果", u"香蕉", u"橙子", u"葡萄", u"西瓜"};
     m.setText(1, 1, u"名称");
     m.setText(1, 2, u"数量");

@@ -1,5 +1,5 @@
 // The drawing canvas on a real window's device context.
-#include "view/Canvas.h"
+#include "win32/Canvas.h"
 
 #include <gtest/gtest.h>
 

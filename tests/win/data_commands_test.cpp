@@ -1,7 +1,7 @@
 // The data commands through the real main window: sort with its scheme dialog and undo, delete
 // duplicates through its dialog, script runs with the output window, and the progress bar.
 #include "MainWindowFixture.h"
-#include "view/List2.h"
+#include "win32/CheckList.h"
 
 #include <commctrl.h>
 
@@ -53,7 +53,7 @@ private:
     HHOOK mHook;
 };
 
-std::vector<std::u16string> columnTexts(CDataCore& model, int32_t col, int32_t rows) {
+std::vector<std::u16string> columnTexts(Table& model, int32_t col, int32_t rows) {
     std::vector<std::u16string> texts;
     for (int32_t r = 1; r <= rows; ++r) texts.push_back(model.getText(r, col));
     return texts;
@@ -61,18 +61,18 @@ std::vector<std::u16string> columnTexts(CDataCore& model, int32_t col, int32_t r
 
 using Texts = std::vector<std::u16string>;
 
-// The key-column list of the delete-duplicates dialog, a List2 window: each item's text with "+"
+// The key-column list of the delete-duplicates dialog, a CheckList window: each item's text with "+"
 // when its box is ticked and "-" when not. The list shows no count behind the texts.
 Texts keyColumnList(HWND dialog) {
     HWND window = GetDlgItem(dialog, IDC_DEDUP_COLUMN_LIST);
     wchar_t className[16] = L"";
     GetClassNameW(window, className, 16);
-    EXPECT_STREQ(className, L"List2");
-    auto* list = reinterpret_cast<List2*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    EXPECT_STREQ(className, L"CheckList");
+    auto* list = reinterpret_cast<CheckList*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!list) return {};
     EXPECT_FALSE(list->model().settings.showSuffix);
     Texts items;
-    for (const ListItem2& item : list->model().items)
+    for (const CheckListItem& item : list->model().items)
         items.push_back(list->itemText(item) + (item.checked ? u"+" : u"-"));
     return items;
 }
@@ -84,8 +84,8 @@ void clickCheckBox(HWND list, int index) {
     SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
-TEST_F(MainWindow, SortFromTheMenuAsksForOneColumnAndUndoes) {
-    CDataCore& m = grid->model();
+TEST_F(MainWindowTest, SortFromTheMenuAsksForOneColumnAndUndoes) {
+    Table& m = grid->model();
     const Texts before = {u"10", u"b", u"", u"2", u"A", u"2.5"};
     for (int32_t r = 1; r <= 6; ++r) m.setValueText(r, 1, before[r - 1]);
     m.setText(1, 2, u"x");  // beside the first row: moves with it only when whole rows move
@@ -131,8 +131,8 @@ TEST_F(MainWindow, SortFromTheMenuAsksForOneColumnAndUndoes) {
     EXPECT_EQ(m.getText(1, 1), u"2");
 }
 
-TEST_F(MainWindow, DeleteDuplicatesThroughItsDialog) {
-    CDataCore& m = grid->model();
+TEST_F(MainWindowTest, DeleteDuplicatesThroughItsDialog) {
+    Table& m = grid->model();
     const Texts values = {u"a", u"b", u"a", u"c", u"b"};
     for (int32_t r = 1; r <= 5; ++r) {
         m.setText(r, 1, values[r - 1]);
@@ -180,8 +180,8 @@ TEST_F(MainWindow, DeleteDuplicatesThroughItsDialog) {
     EXPECT_EQ(columnTexts(m, 1, 5), values);
 }
 
-TEST_F(MainWindow, RunAllWritesCellsAndShowsErrorsInTheOutputWindow) {
-    CDataCore& m = grid->model();
+TEST_F(MainWindowTest, RunAllWritesCellsAndShowsErrorsInTheOutputWindow) {
+    Table& m = grid->model();
     putScript(m, 1, 1, CellKind::ExprtkScript, u"A2 := 6 * 7");
     putScript(m, 1, 2, CellKind::CScript,
               u"#include <tabvane.h>\n#include <stdio.h>\n"
@@ -214,8 +214,8 @@ TEST_F(MainWindow, RunAllWritesCellsAndShowsErrorsInTheOutputWindow) {
     EXPECT_FALSE(IsWindowVisible(output.window()));
 }
 
-TEST_F(MainWindow, AScriptThatLeavesTheProgressBarOpenDoesNotLockTheWindow) {
-    CDataCore& m = grid->model();
+TEST_F(MainWindowTest, AScriptThatLeavesTheProgressBarOpenDoesNotLockTheWindow) {
+    Table& m = grid->model();
     putScript(m, 1, 1, CellKind::ExprtkScript, u"set_progress(30); A2 := 1");
     command(IDM_SCRIPT_RUN_ALL);
     EXPECT_EQ(m.getText(2, 1), u"1");
@@ -227,7 +227,7 @@ TEST_F(MainWindow, AScriptThatLeavesTheProgressBarOpenDoesNotLockTheWindow) {
     EXPECT_TRUE(grid->selection().isWholeTable());
 }
 
-TEST_F(MainWindow, ProgressBarBlocksInputWhileShown) {
+TEST_F(MainWindowTest, ProgressBarBlocksInputWhileShown) {
     grid->showProgress(40);
     HWND bar = grid->progressBar().window();
     ASSERT_NE(bar, nullptr);
@@ -254,7 +254,7 @@ TEST_F(MainWindow, ProgressBarBlocksInputWhileShown) {
 
 // Records every position a progress bar of this thread was set to, and whether input was blocked then.
 struct ProgressWatcher {
-    ProgressWatcher(CGrid& grid) {
+    ProgressWatcher(MainWindow& grid) {
         sGrid = &grid;
         sPositions.clear();
         sBlocked = true;
@@ -269,13 +269,13 @@ struct ProgressWatcher {
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
-    static inline CGrid* sGrid = nullptr;
+    static inline MainWindow* sGrid = nullptr;
     static inline std::vector<int> sPositions;
     static inline bool sBlocked = true;
     HHOOK mHook;
 };
 
-TEST_F(MainWindow, OpeningAFileShowsTheProgressBar) {
+TEST_F(MainWindowTest, OpeningAFileShowsTheProgressBar) {
     std::string rows;
     for (int r = 0; r < 3000; ++r) rows += std::to_string(r) + ",row " + std::to_string(r) + "\n";
     const std::u16string path = writeTempFile(u"tabvane-progress-test.csv", rows);
@@ -293,7 +293,7 @@ TEST_F(MainWindow, OpeningAFileShowsTheProgressBar) {
     _wremove(reinterpret_cast<const wchar_t*>(path.c_str()));
 }
 
-TEST_F(MainWindow, DataAndScriptCommandsAreOffered) {
+TEST_F(MainWindowTest, DataAndScriptCommandsAreOffered) {
     HMENU menu = GetMenu(window);
     for (UINT id : {IDM_DATA_SORT_ASCENDING, IDM_DATA_SORT_DESCENDING, IDM_DATA_DELETE_DUPLICATES,
                     IDM_SCRIPT_RUN_ALL, IDM_SCRIPT_RUN_SELECTED, IDM_HELP_VIEW})

@@ -1,8 +1,8 @@
 // The in-place cell editor through the real main window: typing, Enter, Tab, Esc, focus loss, F2,
 // script cells and undo, driven with window messages.
 #include "MainWindowFixture.h"
-#include "app/DialogText_win32.h"
-#include "editor/Text2.h"
+#include "win32/DialogText.h"
+#include "win32/TextEditor.h"
 
 #include <algorithm>
 #include <optional>
@@ -19,10 +19,10 @@ void setModifiers(bool ctrl, bool shift) {
     SetKeyboardState(state);
 }
 
-class CellEditing : public MainWindow {
+class CellEditing : public MainWindowTest {
 protected:
     void SetUp() override {
-        MainWindow::SetUp();
+        MainWindowTest::SetUp();
         setModifiers(false, false);
         SetForegroundWindow(window);
         SetFocus(window);
@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override {
         setModifiers(false, false);
-        MainWindow::TearDown();
+        MainWindowTest::TearDown();
     }
 
     HWND editor() { return grid->cellEditor().window(); }
@@ -61,7 +61,7 @@ protected:
     // The grid's back buffer with the editor drawn over it where it stands, as a .bmp file.
     void screenshot(const char* name) {
         grid->paintBuffer();
-        Text2& text = grid->cellEditor();
+        TextEditor& text = grid->cellEditor();
         text.paintBuffer();
         const RECT r = editorRect();
         Canvas& gridCanvas = view().canvas();
@@ -195,7 +195,7 @@ TEST_F(CellEditing, ScriptCellsGetALargeHighlightedEditorWhereEnterBreaksLines) 
     EXPECT_NE(grid->cellEditor().text().find(u'\n'), std::u16string::npos);
 
     // The editor draws in the expression colours: keywords blue, functions dark red.
-    Text2& text = grid->cellEditor();
+    TextEditor& text = grid->cellEditor();
     text.paintBuffer();
     Canvas& canvas = text.canvas();
     bool blue = false, darkRed = false;
@@ -322,10 +322,10 @@ void setClipboardText(HWND owner, const std::u16string& text) {
 
 // The editor as a general text window (as the script output uses it): scroll bars, read-only,
 // the clipboard, the wheel and Esc.
-class TextWindow : public MainWindow {
+class TextWindow : public MainWindowTest {
 protected:
     void SetUp() override {
-        MainWindow::SetUp();
+        MainWindowTest::SetUp();
         setModifiers(false, false);
         ASSERT_TRUE(editor.create(window, {10, 10, 309, 209}, true));
         editor.onCancel = [this](int key, const std::u16string&) { cancelled = key; };
@@ -335,7 +335,7 @@ protected:
     }
     void TearDown() override {
         setModifiers(false, false);
-        MainWindow::TearDown();
+        MainWindowTest::TearDown();
     }
     void ctrlKey(WPARAM code) {
         setModifiers(true, false);
@@ -348,7 +348,7 @@ protected:
         setModifiers(false, false);
     }
 
-    Text2 editor;
+    TextEditor editor;
     int cancelled = 0;
     int unusedWheels = 0;
 };

@@ -2,7 +2,7 @@
 #include "../ModelSnapshot.h"
 #include "MainWindowFixture.h"
 #include "app/FilterPopup.h"
-#include "view/List2.h"
+#include "win32/CheckList.h"
 
 #include <cstdio>
 #include <string>
@@ -32,14 +32,14 @@ void clickControl(HWND dialog, int id) {
     pumpMessages();
 }
 
-List2* valueList(HWND popup) {
+CheckList* valueList(HWND popup) {
     HWND list = GetDlgItem(popup, IDC_FILTER_VALUE_LIST);
-    return list ? reinterpret_cast<List2*>(GetWindowLongPtrW(list, GWLP_USERDATA)) : nullptr;
+    return list ? reinterpret_cast<CheckList*>(GetWindowLongPtrW(list, GWLP_USERDATA)) : nullptr;
 }
 
-std::vector<std::u16string> listTexts(List2& list) {
+std::vector<std::u16string> listTexts(CheckList& list) {
     std::vector<std::u16string> texts;
-    for (const ListItem2& item : list.model().items) texts.push_back((item.checked ? u"" : u"-") + list.itemText(item));
+    for (const CheckListItem& item : list.model().items) texts.push_back((item.checked ? u"" : u"-") + list.itemText(item));
     return texts;
 }
 
@@ -49,11 +49,11 @@ std::u16string tempFile(const char16_t* name) {
     return reinterpret_cast<const char16_t*>(folder) + std::u16string(name);
 }
 
-class FilterAndFind : public MainWindow {
+class FilterAndFind : public MainWindowTest {
 protected:
     // Column A: a header and fruit names; column B: numbers.
     void fillFruit() {
-        CDataCore& m = grid->model();
+        Table& m = grid->model();
         const char16_t* names[] = {u"苹果", u"香蕉", u"苹果", u"橙子", u"香蕉", u"苹果"};
         m.setText(1, 1, u"水果");
         m.setText(1, 2, u"数量");
@@ -87,7 +87,7 @@ TEST_F(FilterAndFind, FilterThroughThePopupHidesRowsAndSurvivesNativeSaveAndOpen
     HWND popup = grid->filterPopupWindow();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(IsWindowVisible(popup));
-    List2* list = valueList(popup);
+    CheckList* list = valueList(popup);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(listTexts(*list), (std::vector<std::u16string>{u"全选", u"", u"橙子", u"苹果", u"香蕉"}));
     EXPECT_EQ(dialogText(popup, IDC_FILTER_CONDITION), u"包含");
@@ -154,7 +154,7 @@ TEST_F(FilterAndFind, ThePopupClosesWhenItLosesTheActivation) {
 }
 
 TEST_F(FilterAndFind, FindNextPreviousAndCountFollowTheSelection) {
-    CDataCore& m = grid->model();
+    Table& m = grid->model();
     m.setText(2, 1, u"apple");
     m.setText(5, 3, u"Pineapple");
     m.setText(250, 20, u"crab apple");
@@ -209,7 +209,7 @@ TEST_F(FilterAndFind, FindNextPreviousAndCountFollowTheSelection) {
 }
 
 TEST_F(FilterAndFind, ReplaceNextReplaceAllAndABadPattern) {
-    CDataCore& m = grid->model();
+    Table& m = grid->model();
     m.setText(2, 1, u"apple pie");
     m.setText(3, 2, u"grape");
     m.setInteger(4, 1, 121);

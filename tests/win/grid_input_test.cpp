@@ -9,7 +9,7 @@ namespace {
 int colX(int col) { return 34 + 74 * (col - 1) + 10; }
 int rowY(int row) { return 20 + 18 * (row - 1) + 5; }
 
-class GridInput : public MainWindow {
+class GridInput : public MainWindowTest {
 protected:
     void mouse(UINT message, int x, int y, WPARAM keys = 0) {
         POINT screen{x, y};
@@ -87,7 +87,7 @@ protected:
         ReleaseDC(window, dc);
         return colour;
     }
-    CDataCore& model() { return grid->model(); }
+    Table& model() { return grid->model(); }
 };
 
 TEST_F(GridInput, BorderDragChangesTheWidthThroughAnUndoableCommand) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST_F(MainWindow, NewTableLayoutAndTitle) {
+TEST_F(MainWindowTest, NewTableLayoutAndTitle) {
     ASSERT_EQ(width, 800);
     ASSERT_EQ(height, 600);
     EXPECT_EQ(grid->model().rowCount(), 300);
@@ -29,7 +29,7 @@ TEST_F(MainWindow, NewTableLayoutAndTitle) {
     EXPECT_EQ(view().cellAtPoint(68 + 148 + 2, 40 + 36 + 2, false), (Cell{2, 2}));  // one content pixel past the edge
 }
 
-TEST_F(MainWindow, FreezeSplitsIntoPanes) {
+TEST_F(MainWindowTest, FreezeSplitsIntoPanes) {
     grid->selection() = {5, 3, 5, 3, 5, 3};
     command(IDM_VIEW_FREEZE);
     const auto& panes = view().panes();
@@ -45,7 +45,7 @@ TEST_F(MainWindow, FreezeSplitsIntoPanes) {
     EXPECT_TRUE(view().panes().empty());
 }
 
-TEST_F(MainWindow, HeaderGradientAndWholeColumnSelection) {
+TEST_F(MainWindowTest, HeaderGradientAndWholeColumnSelection) {
     grid->selection() = {5, 5, 5, 5, 5, 5};
     // Column A's letter cell: the normal gradient, light at the top, darker at the bottom.
     const int ax = 34 + 10;
@@ -62,7 +62,7 @@ TEST_F(MainWindow, HeaderGradientAndWholeColumnSelection) {
     EXPECT_TRUE(colourNear(pixel(34 + 20, 500), 0xFFFFFF, 0));  // column A stays white
 }
 
-TEST_F(MainWindow, AlternateRowsAndTinyZoom) {
+TEST_F(MainWindowTest, AlternateRowsAndTinyZoom) {
     command(IDM_DATA_ALTERNATE_ROWS);
     ASSERT_NE(grid->model().attribute(AttrAltRowColours), 0);
     const int x = 34 + 74 * 3 + 30;
@@ -75,7 +75,7 @@ TEST_F(MainWindow, AlternateRowsAndTinyZoom) {
     for (int y = 60; y < 300; y += 7) EXPECT_TRUE(colourNear(pixel(400, y), 0xFFFFFF, 0)) << y;
 }
 
-TEST_F(MainWindow, ClosePromptDecides) {
+TEST_F(MainWindowTest, ClosePromptDecides) {
     // Unmodified: closing asks nothing.
     command(IDM_DATA_ALTERNATE_ROWS);
     command(IDM_EDIT_UNDO);
@@ -96,14 +96,14 @@ TEST_F(MainWindow, ClosePromptDecides) {
     EXPECT_FALSE(IsWindow(window));
 }
 
-TEST_F(MainWindow, UnmodifiedCloseAsksNothing) {
+TEST_F(MainWindowTest, UnmodifiedCloseAsksNothing) {
     const size_t asked = prompts.messages.size();
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(prompts.messages.size(), asked);
 }
 
-TEST_F(MainWindow, AltF4DoesNotClose) {
+TEST_F(MainWindowTest, AltF4DoesNotClose) {
     SendMessageW(window, WM_SYSKEYDOWN, VK_F4, 1 << 29);
     pumpMessages();
     EXPECT_TRUE(IsWindow(window));
@@ -124,7 +124,7 @@ void collectMenuItems(HMENU menu, std::vector<std::pair<UINT, bool>>& items) {
 
 // Every feature of the menus works now: no item of the menu bar or the grid's pop-up menu is greyed,
 // and every item and every accelerator key reaches a handler (Alt+Enter is the cell editor's own).
-TEST_F(MainWindow, MenuGreysWhatHasNoHandler) {
+TEST_F(MainWindowTest, MenuGreysWhatHasNoHandler) {
     std::vector<std::pair<UINT, bool>> items;
     collectMenuItems(GetMenu(window), items);
     ASSERT_FALSE(items.empty());
@@ -134,7 +134,7 @@ TEST_F(MainWindow, MenuGreysWhatHasNoHandler) {
     DestroyMenu(popup);
     for (const auto& [id, greyed] : items) {
         EXPECT_FALSE(greyed) << id;
-        EXPECT_TRUE(CGrid::handlesCommand(static_cast<int>(id))) << id;
+        EXPECT_TRUE(MainWindow::handlesCommand(static_cast<int>(id))) << id;
     }
 
     HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINACCEL));
@@ -145,7 +145,7 @@ TEST_F(MainWindow, MenuGreysWhatHasNoHandler) {
     EXPECT_FALSE(keys.empty());
     for (const ACCEL& key : keys) {
         if (key.cmd != IDM_EDITOR_LINE_BREAK) {
-            EXPECT_TRUE(CGrid::handlesCommand(key.cmd)) << key.cmd;
+            EXPECT_TRUE(MainWindow::handlesCommand(key.cmd)) << key.cmd;
         }
     }
 }
@@ -183,7 +183,7 @@ int acceleratorCommand(HWND window, WORD key, bool ctrl, bool alt) {
     return received;
 }
 
-TEST_F(MainWindow, AcceleratorsMatchTheirExactModifiers) {
+TEST_F(MainWindowTest, AcceleratorsMatchTheirExactModifiers) {
     struct Case {
         WORD key;
         bool ctrl, alt;
@@ -227,7 +227,7 @@ private:
     HHOOK mHook;
 };
 
-TEST_F(MainWindow, CtrlAltROpensTheRowAndColumnCountDialog) {
+TEST_F(MainWindowTest, CtrlAltROpensTheRowAndColumnCountDialog) {
     DialogCanceller::captions.clear();
     DialogCanceller canceller;
     HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINACCEL));
@@ -242,7 +242,7 @@ TEST_F(MainWindow, CtrlAltROpensTheRowAndColumnCountDialog) {
     EXPECT_EQ(grid->model().rowCount(), 300);  // cancelled: the table keeps its size
 }
 
-TEST_F(MainWindow, NewAndOpenAskToSaveAModifiedTable) {
+TEST_F(MainWindowTest, NewAndOpenAskToSaveAModifiedTable) {
     command(IDM_DATA_ALTERNATE_ROWS);
     prompts.answers.push_back(Prompts::Answer::Cancel);
     SendMessageW(window, WM_KEYDOWN, 'N', 0);  // without Ctrl: nothing
@@ -265,7 +265,7 @@ TEST_F(MainWindow, NewAndOpenAskToSaveAModifiedTable) {
     EXPECT_EQ(grid->model().attribute(AttrAltRowColours), 0);
 }
 
-TEST_F(MainWindow, TitleFollowsTheFile) {
+TEST_F(MainWindowTest, TitleFollowsTheFile) {
     const std::u16string path = writeTempFile(u"tabvane-title-test.csv", "a,b\n1,2\n");
     ASSERT_TRUE(grid->document().openPath(path));
     EXPECT_EQ(title(), path + u" - Tabvane");
@@ -278,7 +278,7 @@ TEST_F(MainWindow, TitleFollowsTheFile) {
 namespace {
 
 
-TEST_F(MainWindow, ScriptCellsAreDrawnInTheirSyntaxColours) {
+TEST_F(MainWindowTest, ScriptCellsAreDrawnInTheirSyntaxColours) {
     fillSample(grid->model());
     view().refreshLayout();
     grid->paintBuffer();
@@ -298,7 +298,7 @@ TEST_F(MainWindow, ScriptCellsAreDrawnInTheirSyntaxColours) {
     EXPECT_TRUE(green);
 }
 
-TEST_F(MainWindow, Screenshots) {
+TEST_F(MainWindowTest, Screenshots) {
     fillSample(grid->model());
     view().refreshLayout();
     saveBackBuffer(*grid, "plain");
@@ -322,7 +322,7 @@ TEST_F(MainWindow, Screenshots) {
 
 namespace {
 
-TEST_F(MainWindow, NumbersAlignRightAndTextLeft) {
+TEST_F(MainWindowTest, NumbersAlignRightAndTextLeft) {
     grid->model().setInteger(2, 1, -5);
     grid->model().setText(3, 1, u"-5");
     grid->paintBuffer();
@@ -344,7 +344,7 @@ TEST_F(MainWindow, NumbersAlignRightAndTextLeft) {
     EXPECT_LT(text.first, 34 + 10);    // flush left
 }
 
-TEST_F(MainWindow, FilterButtonsOnlyWhereFiltered) {
+TEST_F(MainWindowTest, FilterButtonsOnlyWhereFiltered) {
     grid->model().filterState().columns[cellKey(1, 2)] = {};
     const int x = 34 + 2 * 74 - 9, y = 20 + 18 - 9;  // the button sits in the cell's bottom-right corner
     auto buttonDrawn = [&](int cx) {
@@ -369,7 +369,7 @@ TEST_F(MainWindow, FilterButtonsOnlyWhereFiltered) {
     EXPECT_TRUE(differs);  // the pressed button looks different
 }
 
-TEST_F(MainWindow, SelectAllTwiceAndExitWithoutPrompt) {
+TEST_F(MainWindowTest, SelectAllTwiceAndExitWithoutPrompt) {
     command(IDM_EDIT_SELECT_ALL);
     EXPECT_EQ(grid->selection(), (Selection{0, 0, 0, 0, 0, 0}));
     command(IDM_EDIT_SELECT_ALL);
@@ -382,7 +382,7 @@ TEST_F(MainWindow, SelectAllTwiceAndExitWithoutPrompt) {
     EXPECT_EQ(prompts.messages.size(), asked);
 }
 
-TEST_F(MainWindow, FileTypeIsRegisteredOnce) {
+TEST_F(MainWindowTest, FileTypeIsRegisteredOnce) {
     registerFileAssociation();
     wchar_t value[64] = L"";
     LONG size = sizeof value;

@@ -1,8 +1,8 @@
 // The paged open, append and split as a person uses them: the real main window, its dialogs driven
 // from a timer that runs inside their modal loops (and closes them if a step never comes).
 #include "MainWindowFixture.h"
-#include "app/DialogText_win32.h"
-#include "commands/CCellAction.h"
+#include "win32/DialogText.h"
+#include "commands/CellEdit.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,15 +25,15 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 
 void press(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
-class PagedWindow : public MainWindow {
+class PagedWindow : public MainWindowTest {
 protected:
     void SetUp() override {
-        MainWindow::SetUp();
+        MainWindowTest::SetUp();
         folder = fs::temp_directory_path() / ("tabvane-paged-" + std::to_string(GetCurrentProcessId()));
         fs::create_directories(folder);
     }
     void TearDown() override {
-        MainWindow::TearDown();
+        MainWindowTest::TearDown();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
@@ -87,13 +87,13 @@ TEST_F(PagedWindow, PageThroughEditAndSaveInPlace) {
     EXPECT_EQ(title(), big.u16string() + u"[501/500] - Tabvane");
     pumpMessages();
     saveWindowShot(window, "paged_title");
-    CDataCore& model = grid->model();
+    Table& model = grid->model();
     ASSERT_EQ(model.rowCount(), 502);
     EXPECT_EQ(model.getText(1, 1), u"id");
     EXPECT_EQ(model.getText(2, 2), u"n501");
 
     grid->selection() = {3, 2, 3, 2, 3, 2};
-    auto edit = std::make_unique<CCellAction>(model, grid->selection());
+    auto edit = std::make_unique<CellEdit>(model, grid->selection());
     edit->enterText(u"edited", false);
     grid->commands().execute(std::move(edit));
     command(IDM_FILE_SAVE);
@@ -110,7 +110,7 @@ TEST_F(PagedWindow, AppendTwoFiles) {
     ASSERT_TRUE(grid->document().openPath(base.u16string()));
     prompts.fileLists = {{a.u16string(), b.u16string()}};
     command(IDM_FILE_APPEND);
-    CDataCore& model = grid->model();
+    Table& model = grid->model();
     ASSERT_EQ(model.rowCount(), 5);
     EXPECT_EQ(model.getText(3, 2), u"one");
     EXPECT_EQ(model.getText(4, 2), u"two");
@@ -118,7 +118,7 @@ TEST_F(PagedWindow, AppendTwoFiles) {
 }
 
 TEST_F(PagedWindow, SplitIntoThreeParts) {
-    CDataCore& model = grid->model();
+    Table& model = grid->model();
     model.resize(13, 2);
     model.setText(1, 1, u"head");
     for (int32_t r = 2; r <= 12; ++r) model.setInteger(r, 1, r);

@@ -1,0 +1,215 @@
+#include "commands/CellEdit.h"
+
+#include "commands/ClipboardText.h"
+#include "commands/SeriesFill.h"
+#include "model/Table.h"
+#include "model/NumberText.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace {
+CellRecord makeRecord(CellKind kind, uint64_t bits) {
+    CellRecord record;
+    record.kind = uint8_t(kind);
+    record.flag = kKeepFlag;
+    record.setBits(bits);
+    return record;
+}
+
+CellRecord integerRecord(int64_t value) { return makeRecord(CellKind::Integer, static_cast<uint64_t>(value)); }
+
+CellRecord realRecord(double value) {
+    CellRecord record = makeRecord(CellKind::Real, 0);
+    record.setReal(value);
+    return record;
+}
+
+bool isScriptKind(uint8_t kind) {
+    return kind >= uint8_t(CellKind::ExprtkScript) && kind <= uint8_t(CellKind::PythonScript);
+}
+
+// A text that classifyNumber called a number is ASCII and at most 20 units long.
+std::string narrowNumber(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+
+int64_t offsetInBlock(const CellRange& range, int32_t row, int32_t col) {
+    return (int64_t(row) - range.firstRow) + (int64_t(col) - range.firstCol);
+}
+
+// Calls visit(row, col, offset) for every cell of the range, row by row.
+template <class Visit>
+void forEachCell(const CellRange& range, Visit visit) {
+    for (int32_t r = range.firstRow; r <= range.lastRow; ++r)
+        for (int32_t c = range.firstCol; c <= range.lastCol; ++c) visit(r, c, offsetInBlock(range, r, c));
+}
+}  // namespace
+
+CellEdit::CellEdit(Table& model, const Selection& selection)
+    : Command(CommandKind::Cell, model, selection) {}
+
+void CellEdit::execute() {
+    if (resizes()) {
+        model->resize(mNewRows, mNewCols);
+        notifyLayoutChanged();
+    }
+    mNew.restore(*model);
+}
+
+void CellEdit::undo() {
+    // The old size may be 0 × 0 (a paste into an empty table), so whether to shrink back is told
+    // by the new size, which is never 0 when the command grows the table.
+    if (resizes()) {
+        model->resize(mOldRows, mOldCols);
+        notifyLayoutChanged();
+    }
+    mOld.restore(*model);
+}
+
+// Compared by value: a text cell holds the wanted text when its stored text is equal, whatever key
+// the pool gave it.
+bool CellEdit::holdsAlready(const CellRecord& old, const CellRecord& wanted, std::u16string_view text) const {
+    if (old.kind != wanted.kind) return false;
+    switch (CellKind(wanted.kind)) {
+        case CellKind::Integer: return old.integer() == wanted.integer();
+        case CellKind::Real: return old.real() == wanted.real();  // a NaN never equals
+        default:
+            if (text.empty() || old.key() == 0) return text.empty() && old.key() == 0;
+            return isStoredText(model->bytesOf(old.key()), text);
+    }
+}
+
+void CellEdit::recordNew(int32_t row, int32_t col, CellRecord wanted, std::u16string_view text, TextKey key) {
+    wanted.flag = kKeepFlag;
+    mNew.add(row, col, wanted, text, key);
+}
+
+void CellEdit::recordChange(int32_t row, int32_t col, CellRecord wanted, std::u16string_view text, TextKey key) {
+    if (holdsAlready(model->cellAt(row, col), wanted, text)) return;
+    recordNew(row, col, wanted, text, key);
+    mOld.save(*model, row, col, true);
+}
+
+void CellEdit::addTextChange(int32_t row, int32_t col, TextKey key, std::u16string_view text, CellKind kind) {
+    recordChange(row, col, makeRecord(kind, 0), text, key);
+}
+
+void CellEdit::addParsedChange(int32_t row, int32_t col, std::u16string_view text) {
+    CellRecord wanted = makeRecord(CellKind::Text, 0);
+    switch (classifyNumber(text)) {
+        case NumberClass::Integer: wanted = integerRecord(integerValue(narrowNumber(text))); break;
+        case NumberClass::Decimal: wanted = realRecord(decimalValue(narrowNumber(text))); break;
+        case NumberClass::Text: break;
+    }
+    const TextKey key = wanted.kind == uint8_t(CellKind::Text) ? firstKeyOf(text) : 0;
+    // Undo shrinks the table back first, so a cell beyond it has nothing to restore.
+    if (!model->contains(row, col))
+        recordNew(row, col, wanted, text, key);
+    else
+        recordChange(row, col, wanted, text, key);
+}
+
+void CellEdit::compact() {
+    mNew.compact();
+    mOld.compact();
+}
+
+// Room for a change of every cell of the range that lies inside the table; most edits change them all.
+void CellEdit::reserveFor(const CellRange& range) {
+    const int64_t rows = std::min<int64_t>(range.lastRow, model->rowCount() - 1) - range.firstRow + 1;
+    const int64_t cols = std::min<int64_t>(range.lastCol, model->colCount() - 1) - range.firstCol + 1;
+    if (rows <= 0 || cols <= 0) return;
+    const size_t cells = static_cast<size_t>(rows * cols);
+    mNew.changes.reserve(mNew.changes.size() + cells);
+    mOld.changes.reserve(mOld.changes.size() + cells);
+}
+
+void CellEdit::fillText(const CellRange& range, std::u16string_view text, CellKind kind, bool seriesFill) {
+    const std::optional<SeriesParts> series = seriesFill ? seriesSplit(text) : std::nullopt;
+    if (!series) {
+        const TextKey key = firstKeyOf(text);
+        forEachCell(range, [&](int32_t r, int32_t c, int64_t) { addTextChange(r, c, key, text, kind); });
+        return;
+    }
+    forEachCell(range, [&](int32_t r, int32_t c, int64_t offset) {
+        const std::u16string cellText = seriesText(*series, offset);
+        addTextChange(r, c, firstKeyOf(cellText), cellText, kind);
+    });
+}
+
+void CellEdit::enterText(std::u16string_view text, bool seriesFill) {
+    if (isEditLocked(*model)) return;
+    const CellRange range = effectiveRange(selection, *model);
+    reserveFor(range);
+    switch (classifyNumber(text)) {
+        case NumberClass::Integer: {
+            const int64_t value = integerValue(narrowNumber(text));
+            forEachCell(range, [&](int32_t r, int32_t c, int64_t offset) {
+                recordChange(r, c, integerRecord(seriesFill ? seriesInteger(value, offset) : value), {}, 0);
+            });
+            break;
+        }
+        case NumberClass::Decimal: {
+            const double value = decimalValue(narrowNumber(text));
+            forEachCell(range, [&](int32_t r, int32_t c, int64_t offset) {
+                recordChange(r, c, realRecord(seriesFill ? value + double(offset) : value), {}, 0);
+            });
+            break;
+        }
+        case NumberClass::Text: fillText(range, text, CellKind::Text, seriesFill); break;
+    }
+    compact();
+}
+
+void CellEdit::enterScriptText(std::u16string_view text, CellKind kind, bool seriesFill) {
+    if (isEditLocked(*model) || !isScriptKind(uint8_t(kind))) return;
+    const CellRange range = effectiveRange(selection, *model);
+    reserveFor(range);
+    fillText(range, text, kind, seriesFill);
+    compact();
+}
+
+void CellEdit::setKind(CellKind kind) {
+    const uint8_t target = uint8_t(kind);
+    if (isEditLocked(*model) || !(target == uint8_t(CellKind::Text) || isScriptKind(target))) return;
+    forEachCell(effectiveRange(selection, *model), [&](int32_t r, int32_t c, int64_t) {
+        const CellRecord& old = model->cellAt(r, c);
+        if (old.kind == target) return;
+        // A source moves along from plain text and between script languages; other cells start
+        // with an empty source. Going back to plain text keeps a script's source, empties an
+        // External cell and leaves numbers alone.
+        const bool keepsText = old.kind == uint8_t(CellKind::Text) || isScriptKind(old.kind);
+        if (target == uint8_t(CellKind::Text) && !keepsText && old.kind != uint8_t(CellKind::External)) return;
+        const std::u16string text = keepsText && old.key() != 0 ? model->textOf(old.key()) : std::u16string{};
+        addTextChange(r, c, firstKeyOf(text), text, kind);
+    });
+    compact();
+}
+
+void CellEdit::setBlock(const PastedBlock& block, bool seriesFill) {
+    if (isEditLocked(*model) || block.lines.empty()) return;
+    const CellRange range = effectiveRange(selection, *model);
+    const int64_t lines = static_cast<int64_t>(block.lines.size());
+    const int32_t rows = model->rowCount();
+    const int32_t cols = model->colCount();
+    const int64_t rowsNeeded = rows >= 2 ? range.firstRow + lines - rows : lines + 1;
+    const int64_t colsNeeded = cols >= 2 ? range.firstCol + int64_t(block.width) - cols : int64_t(block.width) + 1;
+    if (rowsNeeded > 0 || colsNeeded > 0) {
+        mOldRows = rows;
+        mOldCols = cols;
+        mNewRows = static_cast<int32_t>(rows + std::max<int64_t>(rowsNeeded, 0));
+        mNewCols = static_cast<int32_t>(cols + std::max<int64_t>(colsNeeded, 0));
+    }
+    if (lines == 1 && block.width == 1) {
+        // One value fills the whole range, like a typed one. A line without a field stores nothing.
+        if (!block.lines[0].empty()) enterText(block.lines[0][0], seriesFill);
+        return;
+    }
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+        const auto& fields = block.lines[i];
+        for (size_t j = 0; j < fields.size(); ++j)
+            addParsedChange(range.firstRow + static_cast<int32_t>(i), range.firstCol + static_cast<int32_t>(j),
+                            fields[j]);
+    }
+    compact();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The command for every change of cell contents: the commit of the cell editor, the set-kind menu
+// commands, paste and replace.
+//
+// Its builders visit the cells, decide each cell's new record and keep, for every cell that really
+// changes, its record before and after with the texts they name. Every saved record carries the
+// flag 0xFF, so the command never alters a flag byte (hidden rows and columns stay hidden).
+#include "commands/CellChange.h"
+#include "commands/Command.h"
+#include "model/CellRecord.h"
+
+#include <cstdint>
+#include <string_view>
+
+struct PastedBlock;
+
+class CellEdit : public Command {
+public:
+    CellEdit(Table& model, const Selection& selection);
+
+    bool isEmpty() const override { return mNew.empty(); }
+    void execute() override;
+    void undo() override;
+
+    // Builders over the effective range of the selection; each records nothing while the table is
+    // locked. seriesFill is whether Ctrl is held: numbers, and the last number inside a text, then
+    // count up by each cell's offset in the block.
+    void enterText(std::u16string_view text, bool seriesFill);
+    // The same for a script cell's source: no number detection, the cells get the script kind.
+    void enterScriptText(std::u16string_view text, CellKind kind, bool seriesFill);
+    // Text → script kind (the text becomes the source) or script → Text; numbers stay numbers.
+    void setKind(CellKind kind);
+    // A pasted block with its top left at the range's top left; grows the table when it does not fit.
+    void setBlock(const PastedBlock& block, bool seriesFill);
+
+    // Per-cell steps. key is the text's first key.
+    void addTextChange(int32_t row, int32_t col, TextKey key, std::u16string_view text, CellKind kind);
+    // Number detection decides the record; a cell beyond the table gets only its new record.
+    void addParsedChange(int32_t row, int32_t col, std::u16string_view text);
+
+    size_t changeCount() const { return mNew.changes.size(); }
+    size_t heldBytes() const { return mNew.heldBytes() + mOld.heldBytes(); }
+    size_t keptTextBytes() const { return mNew.texts.textBytes() + mOld.texts.textBytes(); }
+
+private:
+    bool resizes() const { return mNewRows != 0; }
+    bool holdsAlready(const CellRecord& old, const CellRecord& wanted, std::u16string_view text) const;
+    void recordChange(int32_t row, int32_t col, CellRecord wanted, std::u16string_view text, TextKey key);
+    void recordNew(int32_t row, int32_t col, CellRecord wanted, std::u16string_view text, TextKey key);
+    void fillText(const CellRange& range, std::u16string_view text, CellKind kind, bool seriesFill);
+    void reserveFor(const CellRange& range);
+    void compact();  // once a builder is done
+
+    // Table size before and after the growth of a paste; both 0 when the command does not resize.
+    int32_t mOldRows = 0;
+    int32_t mOldCols = 0;
+    int32_t mNewRows = 0;
+    int32_t mNewCols = 0;
+    SavedCells mNew;  // written by execute
+    SavedCells mOld;  // written by undo
+};

@@ -1,0 +1,82 @@
+#include "commands/CommandHistory.h"
+
+CommandHistory::~CommandHistory() { clearHistory(); }
+
+void CommandHistory::push(std::vector<Command*>& sequence, Command* command) {
+    sequence.push_back(command);
+    ++mAccepted.at(command).places;
+}
+
+Command* CommandHistory::popNewest(std::vector<Command*>& sequence) {
+    Command* command = sequence.back();
+    sequence.pop_back();
+    return command;
+}
+
+// The command has left one sequence; it goes once no sequence holds it any more.
+void CommandHistory::leave(Command* command) {
+    auto it = mAccepted.find(command);
+    if (it != mAccepted.end() && --it->second.places == 0) mAccepted.erase(it);
+}
+
+void CommandHistory::emptySequence(std::vector<Command*>& sequence) {
+    std::vector<Command*> leaving;
+    leaving.swap(sequence);
+    for (Command* command : leaving) leave(command);
+}
+
+void CommandHistory::execute(std::unique_ptr<Command> command) {
+    if (!command || command->isEmpty()) return;
+    emptySequence(mRedoStack);
+    command->changeCallback = mCommandCallback;
+    Command* raw = command.get();
+    mAccepted.emplace(raw, Held{std::move(command), 0});
+    push(mUndoStack, raw);
+    push(mChangeLog, raw);
+    raw->undone = 0;
+    raw->execute();
+}
+
+// Undoing the newest change, or redoing the newest undo, cancels the log's newest entry; any other
+// step moves the table further from the saved one.
+void CommandHistory::updateChangeLog(Command* command) {
+    if (!mChangeLog.empty() && mChangeLog.back() == command) {
+        popNewest(mChangeLog);
+        leave(command);
+    } else {
+        push(mChangeLog, command);
+    }
+}
+
+bool CommandHistory::undo() {
+    if (mUndoStack.empty()) return false;
+    Command* command = popNewest(mUndoStack);
+    mRedoStack.push_back(command);  // moves between the stacks: still held by one of them
+    command->undone = 1;
+    command->undo();
+    updateChangeLog(command);
+    return true;
+}
+
+bool CommandHistory::redo() {
+    if (mRedoStack.empty()) return false;
+    Command* command = popNewest(mRedoStack);
+    mUndoStack.push_back(command);
+    command->undone = 0;
+    command->execute();
+    updateChangeLog(command);
+    return true;
+}
+
+std::string CommandHistory::markSaved() {
+    std::string serialized;
+    for (const Command* command : mChangeLog) serialized += command->serialize();
+    emptySequence(mChangeLog);
+    return serialized;
+}
+
+void CommandHistory::clearHistory() {
+    emptySequence(mUndoStack);
+    emptySequence(mRedoStack);
+    emptySequence(mChangeLog);
+}

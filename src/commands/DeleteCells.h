@@ -1,0 +1,40 @@
+#pragma once
+// Delete (kind 5) and clear contents (kind 6) of the selection.
+//
+// Delete removes whole rows, whole columns or the whole table, or empties a block of cells; clear
+// empties the cells and leaves every flag byte alone. Undo writes the saved records back, after
+// putting removed rows or columns back in place.
+#include "commands/CellChange.h"
+#include "commands/Command.h"
+
+#include <memory>
+
+class DeleteCells : public Command {
+public:
+    // Saves the records that execute removes or empties. kind is Delete or Clear.
+    DeleteCells(Table& model, const Selection& selection, CommandKind kind);
+
+    // Even a delete or clear of empty cells is a command the user made.
+    bool isEmpty() const override { return false; }
+    void execute() override;
+    void undo() override;
+
+    size_t changeCount() const { return mOld.changes.size(); }
+    size_t heldBytes() const { return mOld.heldBytes(); }
+    size_t keptTextBytes() const { return mOld.texts.textBytes(); }
+
+private:
+    enum class Shape { Cells, Rows, Columns, Table };
+
+    Shape shape() const;
+    void emptySavedCells();
+
+    SavedCells mOld;
+    // Whether the rows or columns named by the selection are there to be removed: a selection
+    // reaching past the table removes nothing, and then undo must not insert anything either.
+    bool mRemovesLines = false;
+};
+
+// Both build nothing (null) while the table is locked.
+std::unique_ptr<DeleteCells> deleteSelection(Table& model, const Selection& selection);
+std::unique_ptr<DeleteCells> clearSelection(Table& model, const Selection& selection);

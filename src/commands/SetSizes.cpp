@@ -1,0 +1,54 @@
+#include "commands/SetSizes.h"
+
+#include "model/Table.h"
+
+SetSizes::SetSizes(Table& model, const Selection& selection)
+    : Command(CommandKind::WidthHeight, model, selection) {}
+
+void SetSizes::addSize(bool rows, int32_t index, int32_t size) {
+    const int32_t row = rows ? index : 0;
+    const int32_t col = rows ? 0 : index;
+    if (model->getInteger(row, col) == size) return;
+    mNewSizes.push_back(SizeChange{row, col, size});
+    mOldCells.save(*model, row, col, true);
+}
+
+void SetSizes::execute() {
+    // setInteger releases a text the cell may hold and keeps the flag byte (hidden or not).
+    for (const SizeChange& change : mNewSizes) model->setInteger(change.row, change.col, change.size);
+    notifyLayoutChanged();
+}
+
+void SetSizes::undo() {
+    mOldCells.restore(*model);
+    notifyLayoutChanged();
+}
+
+std::unique_ptr<SetSizes> setSizes(Table& model, const Selection& selection, bool rows, int32_t start,
+                                            int32_t size) {
+    if (isEditLocked(model)) return nullptr;
+    auto command = std::make_unique<SetSizes>(model, selection);
+    int32_t first = start, last = start;
+    if (selection.isWholeTable()) {
+        first = 1;
+        last = (rows ? model.rowCount() : model.colCount()) - 1;
+    } else if (rows && selection.isWholeRows() && selection.firstRow <= start && start <= selection.lastRow) {
+        first = selection.firstRow;
+        last = selection.lastRow;
+    } else if (!rows && selection.isWholeColumns() && selection.firstCol <= start && start <= selection.lastCol) {
+        first = selection.firstCol;
+        last = selection.lastCol;
+    }
+    for (int32_t index = first; index <= last; ++index) command->addSize(rows, index, size);
+    return command;
+}
+
+std::vector<std::unique_ptr<SetSizes>> restoreSizes(Table& model, const Selection& selection) {
+    std::vector<std::unique_ptr<SetSizes>> commands;
+    if (isEditLocked(model) || selection.isBlock()) return commands;
+    if (selection.isWholeColumns() || selection.isWholeTable())
+        commands.push_back(setSizes(model, selection, false, selection.isWholeTable() ? 1 : selection.firstCol, 0));
+    if (selection.isWholeRows() || selection.isWholeTable())
+        commands.push_back(setSizes(model, selection, true, selection.isWholeTable() ? 1 : selection.firstRow, 0));
+    return commands;
+}

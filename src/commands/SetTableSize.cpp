@@ -1,0 +1,36 @@
+#include "commands/SetTableSize.h"
+
+#include "model/Table.h"
+
+#include <algorithm>
+
+SetTableSize::SetTableSize(Table& model, const Selection& selection, int32_t rows, int32_t cols)
+    : Command(CommandKind::Resize, model, selection),
+      oldRows(model.rowCount()),
+      oldCols(model.colCount()),
+      // The table has no rows without columns and no columns without rows.
+      newRows(rows == 0 || cols == 0 ? 0 : rows),
+      newCols(rows == 0 || cols == 0 ? 0 : cols) {
+    if (newRows == 0) {
+        mCutCells.saveNonEmpty(model, 0, 0, oldRows - 1, oldCols - 1, false);
+        return;
+    }
+    mCutCells.saveNonEmpty(model, 0, newCols, oldRows - 1, oldCols - 1, false);
+    mCutCells.saveNonEmpty(model, newRows, 0, oldRows - 1, std::min(newCols, oldCols) - 1, false);
+}
+
+void SetTableSize::execute() {
+    model->resize(newRows, newCols);
+    notifyLayoutChanged();
+}
+
+void SetTableSize::undo() {
+    model->resize(oldRows, oldCols);
+    mCutCells.restore(*model);
+    notifyLayoutChanged();
+}
+
+std::unique_ptr<SetTableSize> setTableSize(Table& model, const Selection& selection, int32_t rows, int32_t cols) {
+    if (isEditLocked(model) || rows < 0 || cols < 0) return nullptr;
+    return std::make_unique<SetTableSize>(model, selection, rows, cols);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Sets the table's row and column count (counts include the system row and column).
+#include "commands/CellChange.h"
+#include "commands/Command.h"
+
+#include <memory>
+
+class SetTableSize : public Command {
+public:
+    SetTableSize(Table& model, const Selection& selection, int32_t rows, int32_t cols);
+
+    bool isEmpty() const override { return oldRows == newRows && oldCols == newCols; }
+    void execute() override;
+    void undo() override;
+
+    int32_t oldRows;
+    int32_t oldCols;
+    int32_t newRows;
+    int32_t newCols;
+
+private:
+    // The non-empty cells a shrink cuts off, so that undo brings them back.
+    SavedCells mCutCells;
+};
+
+// Null while the table is locked or for a negative count. A zero count empties the table.
+std::unique_ptr<SetTableSize> setTableSize(Table& model, const Selection& selection, int32_t rows, int32_t cols);

@@ -1,0 +1,32 @@
+#include "commands/SetVisibility.h"
+
+#include "model/Table.h"
+
+SetVisibility::SetVisibility(Table& model, const Selection& selection, bool hide)
+    : Command(CommandKind::Visible, model, selection) {
+    const uint8_t target = hide ? 1 : 0;
+    if (selection.isWholeColumns())
+        for (int32_t c = selection.firstCol; c <= selection.lastCol; ++c) record(0, c, target);
+    else if (selection.isWholeRows())
+        for (int32_t r = selection.firstRow; r <= selection.lastRow; ++r) record(r, 0, target);
+}
+
+void SetVisibility::record(int32_t row, int32_t col, uint8_t target) {
+    const uint8_t current = model->cellAt(row, col).flag;  // 0 outside the table
+    if (current != target) mFlags.push_back(FlagChange{row, col, target, current});
+}
+
+void SetVisibility::execute() {
+    for (const FlagChange& change : mFlags) model->setFlag(change.row, change.col, change.newFlag);
+    notifyLayoutChanged();
+}
+
+void SetVisibility::undo() {
+    for (const FlagChange& change : mFlags) model->setFlag(change.row, change.col, change.oldFlag);
+    notifyLayoutChanged();
+}
+
+std::unique_ptr<SetVisibility> setVisibility(Table& model, const Selection& selection, bool hide) {
+    if (isEditLocked(model)) return nullptr;
+    return std::make_unique<SetVisibility>(model, selection, hide);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Hides or shows whole rows or whole columns through the flag byte of their system cells.
+#include "commands/Command.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class SetVisibility : public Command {
+public:
+    struct FlagChange {
+        int32_t row;
+        int32_t col;
+        uint8_t newFlag;
+        uint8_t oldFlag;
+    };
+
+    SetVisibility(Table& model, const Selection& selection, bool hide);
+
+    bool isEmpty() const override { return mFlags.empty(); }
+    void execute() override;
+    void undo() override;
+
+    const std::vector<FlagChange>& flags() const { return mFlags; }
+
+private:
+    void record(int32_t row, int32_t col, uint8_t target);
+
+    std::vector<FlagChange> mFlags;  // only the rows or columns whose flag changes
+};
+
+// Null while the table is locked. A block of cells or the whole table records nothing.
+std::unique_ptr<SetVisibility> setVisibility(Table& model, const Selection& selection, bool hide);

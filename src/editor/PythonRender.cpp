@@ -1,0 +1,11 @@
+#include "editor/ScriptRenders.h"
+
+void PythonRender::render(std::u16string_view text) { renderTokens(text, pySyntax()); }
+
+std::u16string_view PythonRender::nameKey(const Token& name) {
+    const Token& before = previous(1);
+    if (before.kind == TokenKind::Identifier && before.text == u"class") return kStyleStruct;
+    if (before.kind == TokenKind::Identifier && before.text == u"def") return kStyleFunction;
+    if (inTable(name)) return name.text;
+    return nextIsCall() ? kStyleFunction : kStyleVar;
+}

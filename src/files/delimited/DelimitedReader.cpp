@@ -1,0 +1,410 @@
+#include "files/delimited/DelimitedReader.h"
+
+#include "files/delimited/RecordSource.h"
+#include "model/Table.h"
+#include "model/NumberText.h"
+#include "model/TextKeyCache.h"
+#include "model/TextTally.h"
+#include "platform/Utf.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+// Numbers are recognised on the raw units: a number is ASCII in every encoding, and anything else
+// decodes to text anyway.
+void storeRecord(Table& model, RecordSource& source, int32_t row, std::u16string& text) {
+    const size_t n = source.fieldCount();
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t col = static_cast<int32_t>(i + 1);
+        if (!source.isWide()) {
+            std::string_view bytes = source.fieldBytes(i);
+            int64_t integer;
+            double real;
+            switch (parseNumber(bytes, integer, real)) {
+                case NumberClass::Integer: model.setInteger(row, col, integer); continue;
+                case NumberClass::Decimal: model.setNumber(row, col, real); continue;
+                case NumberClass::Text: break;
+            }
+            if (bytes.empty()) continue;  // rows start out as empty cells
+            if (isAscii(bytes)) {  // ASCII reads the same in UTF-8 and every ANSI code page
+                model.setAsciiText(row, col, bytes);
+                continue;
+            }
+            source.fieldText(i, text);
+            model.setText(row, col, text);
+        } else {
+            source.fieldText(i, text);
+            model.setValueText(row, col, std::u16string_view(text));
+        }
+    }
+}
+
+namespace {
+// Makes an empty record a number's when the bytes are one.
+bool numberRecord(std::string_view bytes, CellRecord& record) {
+    int64_t integer;
+    double real;
+    switch (parseNumber(bytes, integer, real)) {
+        case NumberClass::Integer:
+            record.kind = uint8_t(CellKind::Integer);
+            record.setInteger(integer);
+            return true;
+        case NumberClass::Decimal:
+            record.kind = uint8_t(CellKind::Real);
+            record.setReal(real);
+            return true;
+        case NumberClass::Text: break;
+    }
+    return false;
+}
+
+// Stores records in the rows of a table being loaded, each row still empty. Numbers are recognised
+// on the raw units: a number is ASCII in every encoding, and anything else decodes to text anyway.
+// Short texts met before are found by their bytes in a cache of keys, and the references they
+// gather go to the pool when the storer is done (or destroyed, whatever ended the load: a table
+// that was cleared meanwhile no longer has those keys, and nothing was interned since).
+class RecordStorer {
+public:
+    explicit RecordStorer(Table& model) : mModel(model) {}
+    RecordStorer(const RecordStorer&) = delete;
+    RecordStorer& operator=(const RecordStorer&) = delete;
+    ~RecordStorer() { finish(); }
+
+    void store(RecordSource& source, int32_t row) {
+        if (source.isWide())
+            storeWide(source, row);
+        else
+            storeBytes(source, row);
+    }
+    // Hands the references counted in the cache to the pool.
+    void finish() {
+        mKnown.drainUses([this](TextKey key, uint64_t references) { mModel.addTextReferences(key, references); });
+    }
+
+private:
+    struct PendingText {
+        size_t field;
+        uint64_t hash;      // of the bytes, for a text the cache may know
+        TextKey firstKey;   // for a text too long for the cache
+    };
+
+    // An 8-bit record is built whole and written into its row at once. Its texts are looked up in
+    // rounds (the slots asked for first, then the texts looked up), so that the memory waits of a
+    // record's texts overlap instead of following one another.
+    void storeBytes(RecordSource& source, int32_t row) {
+        const size_t n = source.fieldCount();
+        mCells.assign(n, CellRecord{});
+        mPending.clear();
+        for (size_t i = 0; i < n; ++i) {
+            std::string_view bytes = source.fieldBytes(i);
+            if (numberRecord(bytes, mCells[i]) || bytes.empty()) continue;  // a number, or an empty cell
+            PendingText text{i, 0, 0};
+            if (bytes.size() <= TextKeyCache::kMaxBytes) {
+                text.hash = TextTally::hashOf(bytes);
+                mKnown.prefetch(text.hash);
+            } else {
+                text.firstKey = firstKeyOf(source, i, bytes);
+                mModel.prefetchText(text.firstKey);
+            }
+            mPending.push_back(text);
+        }
+        for (const PendingText& text : mPending)
+            if (text.firstKey != 0) mModel.prefetchTextEntry(text.firstKey);
+        for (const PendingText& text : mPending) {
+            std::string_view bytes = source.fieldBytes(text.field);
+            TextKey key = 0;
+            if (text.firstKey != 0) {
+                key = intern(text.field, bytes, text.firstKey);
+            } else if ((key = mKnown.find(bytes, text.hash)) == 0) {
+                key = intern(text.field, bytes, firstKeyOf(source, text.field, bytes));
+                mKnown.keep(bytes, text.hash, key);
+            }
+            mCells[text.field].setBits(key);  // kind 0 is a text
+        }
+        mModel.storeFreshCells(row, 1, mCells.data(), n);
+    }
+
+    // The first key of field i, whose bytes are given; a text that is not ASCII is decoded into
+    // mDecoded[i] on the way (ASCII reads the same in UTF-8 and every ANSI code page).
+    TextKey firstKeyOf(const RecordSource& source, size_t i, std::string_view bytes) {
+        if (isAscii(bytes)) return asciiFirstKey(bytes.data(), bytes.size());
+        if (mDecoded.size() <= i) mDecoded.resize(i + 1);
+        source.fieldText(i, mDecoded[i]);
+        return ::firstKeyOf(mDecoded[i]);
+    }
+    // Interns field i with one reference, after firstKeyOf.
+    TextKey intern(size_t i, std::string_view bytes, TextKey firstKey) {
+        return isAscii(bytes) ? mModel.internAsciiText(firstKey, bytes) : mModel.internText(firstKey, mDecoded[i]);
+    }
+
+    void storeWide(RecordSource& source, int32_t row) {
+        for (size_t i = 0, n = source.fieldCount(); i < n; ++i) {
+            source.fieldText(i, mText);
+            mModel.setValueText(row, static_cast<int32_t>(i + 1), std::u16string_view(mText));
+        }
+    }
+
+    Table& mModel;
+    TextKeyCache mKnown;
+    std::vector<CellRecord> mCells;
+    std::vector<PendingText> mPending;
+    std::vector<std::u16string> mDecoded;
+    std::u16string mText;
+};
+
+// Room for row `row` when the file holds more records than were counted (it changed between the two
+// passes): half as many rows again, within the 32-bit row numbers.
+void makeRoomForRow(Table& model, int32_t row) {
+    if (row < model.rowCount()) return;
+    const int64_t wanted = std::max<int64_t>(int64_t(row) + 1, int64_t(model.rowCount()) * 3 / 2);
+    model.resize(static_cast<int32_t>(std::min<int64_t>(wanted, INT32_MAX)), model.colCount());
+}
+
+// A record has more fields than a table has columns.
+bool tooWide(size_t fields) { return fields >= static_cast<size_t>(INT32_MAX); }
+
+// What a helper thread made of the second part of a file: rows [firstRow, nextRow) filled, their
+// texts numbered by its tally; the record that would have gone in nextRow starts at nextOffset.
+struct HelperPart {
+    int32_t firstRow = 0;
+    int32_t nextRow = 0;
+    int64_t nextOffset = 0;
+    bool reachedEnd = false;
+    TextTally texts;
+};
+
+// The helper: reads records from `offset` into rows from part.firstRow on, as long as they fit the
+// table as it was made (a wider record, or more records than counted, stop it: the main thread,
+// which alone may reshape the table, goes on from there) and `stop` is not set.
+void readSecondPart(Table& model, const std::u16string& path, const RecordSource& settled, int64_t offset,
+                    size_t bufferUnits, const std::atomic<bool>& stop, HelperPart& part) {
+    part.nextRow = part.firstRow;
+    part.nextOffset = offset;
+    RecordSource source;
+    if (!source.openAt(path, settled, offset, bufferUnits)) return;
+    std::vector<CellRecord> cells;
+    std::vector<std::pair<size_t, uint64_t>> texts;  // field, hash
+    const size_t columns = static_cast<size_t>(model.colCount());
+    while (!stop.load(std::memory_order_relaxed)) {
+        part.nextOffset = source.position();
+        if (!source.hasMoreRecords()) {
+            part.reachedEnd = true;
+            return;
+        }
+        if (part.nextRow >= model.rowCount()) return;
+        const size_t fields = source.nextRawRecord();
+        if (fields >= columns) return;
+        cells.assign(fields, CellRecord{});
+        texts.clear();
+        // The slots of the record's texts are asked for first, so that their waits overlap.
+        for (size_t i = 0; i < fields; ++i) {
+            std::string_view bytes = source.fieldBytes(i);
+            if (numberRecord(bytes, cells[i]) || bytes.empty()) continue;
+            texts.emplace_back(i, TextTally::hashOf(bytes));
+            part.texts.prefetch(texts.back().second);
+        }
+        for (const auto& [field, hash] : texts) cells[field].setBits(part.texts.add(source.fieldBytes(field), hash) + 1);
+        model.storeFreshCells(part.nextRow++, 1, cells.data(), fields);
+    }
+}
+
+// Hands the helper's texts to the pool, in the order the single-threaded reader would have met
+// them (after every text of the first part), and gives its rows their keys.
+void takeOverTexts(Table& model, const RecordSource& source, const HelperPart& part) {
+    std::vector<TextKey> keys(part.texts.size());
+    const std::vector<uint64_t> uses = part.texts.uses();
+    std::u16string text;
+    for (uint32_t n = 0; n < keys.size(); ++n) {
+        std::string_view bytes = part.texts.bytes(n);
+        if (isAscii(bytes)) {
+            keys[n] = model.internAsciiText(asciiFirstKey(bytes.data(), bytes.size()), bytes, uses[n]);
+        } else {
+            source.decodeBytes(bytes, text);
+            keys[n] = model.internText(firstKeyOf(text), text, uses[n]);
+        }
+    }
+    // The rows are disjoint and the pool stays as it is: two threads give them their keys at once.
+    const int32_t middle = part.firstRow + (part.nextRow - part.firstRow) / 2;
+    std::thread other;
+    try {
+        other = std::thread([&] { model.resolveTextNumbers(middle, part.nextRow, keys); });
+    } catch (const std::system_error&) {
+        model.resolveTextNumbers(middle, part.nextRow, keys);  // no thread to be had
+    }
+    model.resolveTextNumbers(part.firstRow, middle, keys);
+    if (other.joinable()) other.join();
+}
+
+// Whether to read in two parts: a file of many records on a machine with a second core, or any
+// file when asked for two threads.
+bool worthSplitting(const DelimitedReadOptions& options, const RecordSource& source, int64_t records) {
+    if (options.threads == 1 || source.isWide()) return false;
+    if (options.threads >= 2) return true;
+    return records >= 200000 && std::thread::hardware_concurrency() >= 2;
+}
+
+// Whether to count the records on two threads: the same files as worthSplitting, told by their
+// size since the count is not known yet.
+bool countTwoWays(const DelimitedReadOptions& options, const RecordSource& source) {
+    if (options.threads == 1 || source.isWide()) return false;
+    if (options.threads >= 2) return true;
+    return source.fileBytes() >= (int64_t(8) << 20) && std::thread::hardware_concurrency() >= 2;
+}
+
+// Steps of the progress report while the rows fill: 10 to 99 over the records.
+class RowProgress {
+public:
+    RowProgress(Table& model, int64_t records) : mModel(model), mStep(records / 90) {}
+    void rowDone(int32_t row) {
+        if (mStep > 0 && row % mStep == 0) mModel.reportProgressStep(mProgress++);
+    }
+
+private:
+    Table& mModel;
+    int64_t mStep;
+    int64_t mProgress = 10;
+};
+
+// This thread's part of a split read: the records after the first one, up to the boundary where
+// the helper started, into the rows up to lastRow. It stops before a record wider than the table
+// (only once the helper is done may the table change shape). Returns the last row filled;
+// `aligned` tells that it ended exactly at the boundary and the row before the helper's first.
+int32_t readFirstPart(Table& model, RecordSource& source, RecordStorer& storer, int64_t boundary,
+                      int32_t lastRow, RowProgress& progress, bool& aligned) {
+    aligned = false;
+    int32_t row = 1;
+    while (source.hasMoreRecords()) {
+        const int64_t at = source.position();
+        if (at >= boundary || row == lastRow) {
+            aligned = at == boundary && row == lastRow;
+            return row;
+        }
+        if (static_cast<int64_t>(source.nextRawRecord()) >= model.colCount()) {
+            source.seek(at);  // read again once the table may widen
+            return row;
+        }
+        storer.store(source, ++row);
+        progress.rowDone(row);
+    }
+    return row;
+}
+
+// Reads the records after the first in two parts at once: a helper thread from the boundary that
+// the counting pass found past the middle, this thread up to it. Returns the last row filled; the
+// source is left where the records not yet read begin (anything the helper could not take: a wider
+// record, more records than counted, or everything after the boundary when this thread found the
+// file other than counted).
+int32_t readInTwoParts(Table& model, const std::u16string& path, RecordSource& source, RecordStorer& storer,
+                       size_t bufferUnits, int64_t boundary, int64_t boundaryRecord, RowProgress& progress) {
+    HelperPart part;
+    part.firstRow = static_cast<int32_t>(boundaryRecord + 1);
+    std::atomic<bool> stop{false};
+    bool helperFailed = false;
+    std::thread helper([&] {
+        try {
+            readSecondPart(model, path, source, boundary, bufferUnits, stop, part);
+        } catch (...) {
+            helperFailed = true;  // out of memory: this thread reads its part again
+        }
+    });
+    // However this thread leaves, the helper is stopped and joined first.
+    struct Joiner {
+        std::thread& thread;
+        std::atomic<bool>& stop;
+        ~Joiner() {
+            stop = true;
+            if (thread.joinable()) thread.join();
+        }
+    } joiner{helper, stop};
+    bool aligned = false;
+    int32_t row = readFirstPart(model, source, storer, boundary, part.firstRow - 1, progress, aligned);
+    if (!aligned) stop = true;
+    helper.join();
+    if (!aligned || helperFailed) {
+        model.forgetRows(part.firstRow, part.nextRow);
+        return row;
+    }
+    try {
+        takeOverTexts(model, source, part);
+    } catch (...) {
+        model.forgetRows(part.firstRow, part.nextRow);  // no half-resolved rows
+        throw;
+    }
+    source.seek(part.nextOffset);
+    return part.nextRow - 1;
+}
+}  // namespace
+
+bool readDelimited(Table& model, const std::u16string& path, char16_t separator, size_t bufferUnits) {
+    DelimitedReadOptions options;
+    options.bufferUnits = bufferUnits;
+    return readDelimited(model, path, separator, options);
+}
+
+bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
+                   const DelimitedReadOptions& options) {
+    const size_t bufferUnits = options.bufferUnits;
+    RecordSource source;
+    if (!source.open(path, separator, bufferUnits ? bufferUnits : RecordSource::kRecordUnits, bufferUnits))
+        return false;
+
+    model.reportProgress(0);
+    // 100 tells the progress listener that the work is over, whatever its outcome.
+    auto fail = [&model](bool cleared) {
+        if (cleared) model.clear();  // part of a file would lose the rest on the next save
+        model.reportProgress(100);
+        return false;
+    };
+    std::vector<std::u16string> first;
+    source.readFirstRecord(first);
+    // The count also settles UTF-8 or ANSI.
+    const int64_t records = countTwoWays(options, source) ? source.countRecordsInTwoParts(path) : source.countRecords();
+    const bool finalLineEnd = source.endsWithLineEnd();
+    // Rows are numbered with 32 bits and row 0 is the system row: a file with more records cannot
+    // be shown whole, and showing part of it would lose the rest on the next save.
+    if (records >= INT32_MAX) return fail(false);
+    model.reportProgress(10);
+    model.clear();
+
+    if (records == 0) {  // an empty file: the table stays empty
+        model.setTextFormat(TextFileFormat{source.textEncoding(), false});
+        model.reportProgress(100);
+        return true;
+    }
+    size_t fields = source.nextRawRecord();
+    model.setTextFormat(
+        TextFileFormat{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed, finalLineEnd});
+    if (tooWide(fields)) return fail(true);
+    model.resize(static_cast<int32_t>(records + 1), static_cast<int32_t>(fields + 1));
+    RecordStorer storer(model);
+    storer.store(source, 1);
+
+    RowProgress progress(model, records);
+    int32_t row = 1;
+    int64_t boundary = 0, boundaryRecord = 0;
+    if (worthSplitting(options, source, records) && source.middleBoundary(boundary, boundaryRecord) &&
+        boundaryRecord >= 2 && boundaryRecord < records)
+        row = readInTwoParts(model, path, source, storer, bufferUnits, boundary, boundaryRecord, progress);
+    while (source.hasMoreRecords()) {
+        // More records than were counted (the file grew between the passes) get rows of their
+        // own, as far as a table has rows.
+        if (row == INT32_MAX - 1) return fail(true);
+        ++row;
+        fields = source.nextRawRecord();
+        if (tooWide(fields)) return fail(true);
+        makeRoomForRow(model, row);
+        if (static_cast<int64_t>(fields) >= model.colCount())
+            model.resize(model.rowCount(), static_cast<int32_t>(fields + 1));
+        storer.store(source, row);
+        progress.rowDone(row);
+    }
+    // Fewer records than counted (the file changed between the passes) leave no empty rows behind.
+    storer.finish();
+    if (row + 1 != model.rowCount()) model.resize(row + 1, model.colCount());
+    model.reportProgress(100);
+    return true;
+}

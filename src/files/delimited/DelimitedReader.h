@@ -1,0 +1,26 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class Table;
+class RecordSource;
+
+// Replaces the table with a delimited text file and records the file's encoding and line ends in
+// the model. False when it cannot be opened or holds more records than a table has rows (the
+// table untouched either way), or has a record with more fields than a table has columns (the
+// table left empty). bufferUnits, when not 0, sets the input and record buffers to that many units
+// of the file, so that tests and the fuzzer can put buffer boundaries anywhere.
+bool readDelimited(Table& model, const std::u16string& path, char16_t separator, size_t bufferUnits = 0);
+// Stores the fields of the source's current (raw) record in one row, numbers as numbers.
+void storeRecord(Table& model, RecordSource& source, int32_t row, std::u16string& text);
+
+struct DelimitedReadOptions {
+    size_t bufferUnits = 0;  // as above
+    // 1 reads on the calling thread only. 0 lets the reader take a helper thread for a big 8-bit
+    // file on a machine with two cores or more; 2 takes one for any 8-bit file with a record
+    // boundary past its middle, however small (tests compare both ways). The table is the same.
+    int threads = 0;
+};
+bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
+                   const DelimitedReadOptions& options);

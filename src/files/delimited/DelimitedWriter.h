@@ -1,0 +1,25 @@
+#pragma once
+// Writes the table as delimited text: one line per data row, fields quoted by quoteField and
+// separated by the separator, in the encoding and with the line ends of the table's text format
+// (the file it was read from). A table in the ANSI code page is written in it only when every
+// character survives; otherwise the whole file is written as UTF-8 with a byte order mark.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class Table;
+
+// Quoted when the text holds the separator, a double quote, a line feed or a carriage return
+// anywhere; quoting doubles every double quote inside.
+std::u16string quoteField(std::u16string_view text, char16_t separator);
+void appendQuotedField(std::u16string_view text, char16_t separator, std::u16string& out);
+
+bool writeDelimited(Table& model, const std::u16string& path, char16_t separator);
+// Replaces the bytes from headBytes to tailOffset of the large file at path with the table's rows
+// (the first row only when includeFirstRow). The rows take the table's text format, which is the
+// file's own; when the file is in the ANSI code page and a row holds a character the code page
+// lacks, the save fails rather than change the rest of the file or lose the character.
+bool writePagedDelimited(Table& model, const std::u16string& path, char16_t separator, bool includeFirstRow,
+                         int64_t headBytes, int64_t tailOffset);
+bool writeRowRange(Table& model, const std::u16string& path, int32_t firstRow, int32_t endRow,
+                   int64_t progressFrom, int64_t progressTo, char16_t separator, bool withHeader);

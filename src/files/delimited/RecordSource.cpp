@@ -1,0 +1,816 @@
+#include "files/delimited/RecordSource.h"
+
+#include "files/delimited/RecordMarks.h"
+#include "files/delimited/RecordScan.h"
+#include "files/workbook/WorkbookSource.h"
+#include "platform/Platform.h"
+#include "platform/Utf.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <atomic>
+#include <new>
+#include <thread>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+constexpr unsigned kQuote = 34, kLineFeed = 10, kCarriageReturn = 13;
+constexpr size_t kDetectBytes = 1024;
+// Byte classes of the fast path for plain records (no carriage returns, no quoted sections). A
+// quote is complicated only at the start of a field, where it opens a quoted section.
+constexpr unsigned char kSeparatorByte = 1, kLineFeedByte = 2, kComplicatedByte = 3, kQuoteByte = 4;
+FILE* gTimingOutput = stdout;
+
+// The byte order mark at the start of a file, if any, and its length.
+std::optional<SourceEncoding> encodingOfMark(std::string_view head, size_t& markLength) {
+    const auto* b = reinterpret_cast<const unsigned char*>(head.data());
+    markLength = 0;
+    if (head.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        markLength = 3;
+        return SourceEncoding::Utf8;
+    }
+    if (head.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        markLength = 2;
+        return SourceEncoding::Utf16Le;
+    }
+    if (head.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+        markLength = 2;
+        return SourceEncoding::Utf16Be;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+SourceEncoding encodingOfPrefix(std::string_view head, size_t& startOffset) {
+    if (std::optional<SourceEncoding> marked = encodingOfMark(head, startOffset)) return *marked;
+    Utf8Check check;
+    check.feed(reinterpret_cast<const unsigned char*>(head.data()), std::min(head.size(), kDetectBytes));
+    return !check.foundInvalid() && check.sawHighByte() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
+}
+
+std::optional<SourceEncoding> detectEncoding(const std::u16string& path) {
+    FILE* f = platform::openFile(path, "rb");
+    if (!f) return std::nullopt;
+    std::vector<char> buffer(65536);
+    size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
+    size_t offset;
+    std::optional<SourceEncoding> kind = encodingOfMark(std::string_view(buffer.data(), n), offset);
+    Utf8Check check;
+    while (!kind && n != 0 && !check.foundInvalid()) {
+        check.feed(reinterpret_cast<const unsigned char*>(buffer.data()), n);
+        n = std::fread(buffer.data(), 1, buffer.size(), f);
+    }
+    std::fclose(f);
+    if (kind) return kind;
+    return check.isUtf8Text() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
+}
+
+void RecordSource::setTimingOutput(FILE* stream) { gTimingOutput = stream; }
+
+RecordSource::RecordSource() = default;
+
+RecordSource::~RecordSource() { close(); }
+
+void RecordSource::close() {
+    if (mFile) std::fclose(mFile);
+    mFile = nullptr;
+    std::free(mInput);
+    std::free(mRecord);
+    mInput = mRecord = nullptr;
+    mRecordCapacity = mRecordLength = 0;
+    mKind.reset();
+    mWorkbook.reset();
+}
+
+bool RecordSource::open(const std::u16string& path, char16_t separator, size_t recordUnits, size_t inputUnits) {
+    close();
+    if (separator == 0) {
+        auto rows = std::make_unique<WorkbookRows>();
+        if (!rows->open(path)) return false;
+        mWorkbook = std::move(rows);
+        mKind = SourceEncoding::Workbook;
+        mUnitSize = 2;  // fields are handed out as UTF-16
+        mSeparator = separator;
+        rewind();
+        return true;
+    }
+    FILE* f = platform::openFile(path, "rb");
+    if (!f) return false;
+    char head[kDetectBytes];
+    size_t got = std::fread(head, 1, sizeof head, f);
+    SourceEncoding kind = encodingOfPrefix(std::string_view(head, got), mStartOffset);
+    mUnitSize = (kind == SourceEncoding::Utf16Le || kind == SourceEncoding::Utf16Be) ? 2 : 1;
+    mInputUnits = inputUnits ? inputUnits : mUnitSize == 2 ? kWideInputUnits : kByteInputUnits;
+    mInput = static_cast<char*>(std::malloc(mInputUnits * mUnitSize));
+    mRecordCapacity = recordUnits ? recordUnits : 1;
+    mRecord = static_cast<char*>(std::malloc(mRecordCapacity * mUnitSize));
+    if (!mInput || !mRecord) {
+        std::fclose(f);
+        close();
+        throw std::bad_alloc();
+    }
+    mFile = f;
+    mKind = kind;
+    mSeparator = separator;
+    setByteClasses();
+    rewind();
+    return true;
+}
+
+void RecordSource::setByteClasses() {
+    std::memset(mByteClass, 0, sizeof mByteClass);
+    if (mSeparator < 256) mByteClass[mSeparator] = kSeparatorByte;
+    mByteClass[kLineFeed] = kLineFeedByte;
+    mByteClass[kQuote] = kQuoteByte;
+    mByteClass[kCarriageReturn] = kComplicatedByte;
+}
+
+void RecordSource::rewind() {
+    if (mWorkbook) {
+        mWorkbook->rewind();
+        mFill = mWorkbook->atEnd() ? 0 : 1;
+        mFieldCount = 0;
+        return;
+    }
+    if (!mFile) return;
+    seek(static_cast<int64_t>(mStartOffset));
+}
+
+void RecordSource::seek(int64_t offset) {
+    if (!mFile) return;
+    platform::seekTo(mFile, offset);
+    mPos = mFill = 1;  // not exhausted; the next unit refills the buffer
+    // position() is the buffer's offset plus mPos units: until the refill, that is `offset`.
+    mBufferOffset = offset - static_cast<int64_t>(mUnitSize);
+    mNextReadOffset = offset;
+    mRecordLength = 0;
+    mLineEnd = LineEnd::None;
+}
+
+bool RecordSource::openAt(const std::u16string& path, const RecordSource& settled, int64_t offset,
+                          size_t bufferUnits) {
+    if (!settled.mFile || !open(path, settled.mSeparator, bufferUnits ? bufferUnits : kRecordUnits, bufferUnits))
+        return false;
+    if (mUnitSize != settled.mUnitSize) {  // the file changed under us
+        close();
+        return false;
+    }
+    mKind = settled.mKind;
+    mStartOffset = settled.mStartOffset;
+    setByteClasses();
+    seek(offset);
+    return true;
+}
+
+bool RecordSource::middleBoundary(int64_t& offset, int64_t& recordIndex) const {
+    if (mBoundaryOffset < 0) return false;
+    offset = mBoundaryOffset;
+    recordIndex = mBoundaryRecord;
+    return true;
+}
+
+void RecordSource::decodeBytes(std::string_view bytes, std::u16string& out) const {
+    if (mKind == SourceEncoding::Utf8)
+        utf8ToUtf16(bytes, out);
+    else
+        platform::ansiToUtf16(bytes, out);
+}
+
+bool RecordSource::refill() {
+    size_t bytes = std::fread(mInput, 1, mInputUnits * mUnitSize, mFile);  // a read error ends the input
+    size_t units = bytes / mUnitSize;
+    mBufferOffset = mNextReadOffset;
+    // Only whole units count: a stray byte at the end of a UTF-16 file lies after the last record.
+    mNextReadOffset += static_cast<int64_t>(units * mUnitSize);
+    if (mCheckingUtf8) mUtf8.feed(reinterpret_cast<const unsigned char*>(mInput), bytes);
+    if (mUnitSize == 2 && mKind == SourceEncoding::Utf16Be) {
+        auto* u = reinterpret_cast<uint16_t*>(mInput);
+        for (size_t i = 0; i < units; ++i) u[i] = static_cast<uint16_t>((u[i] >> 8) | (u[i] << 8));
+    }
+    mPos = 0;
+    mFill = units;
+    return units != 0;
+}
+
+template <class Unit>
+bool RecordSource::nextUnit(Unit& c) {
+    if (mPos == mFill) {
+        if (mFill == 0 || !refill()) return false;
+    }
+    c = reinterpret_cast<const Unit*>(mInput)[mPos++];
+    return true;
+}
+
+template <class Unit>
+bool RecordSource::peekUnit(Unit& c) {
+    if (mPos == mFill) {
+        if (mFill == 0 || !refill()) return false;
+    }
+    c = reinterpret_cast<const Unit*>(mInput)[mPos];
+    return true;
+}
+
+template <class Unit>
+void RecordSource::storeRun(const Unit* run, size_t n) {
+    if (mRecordLength + n > mRecordCapacity) {
+        // A record longer than the buffer: grow it rather than write past its end.
+        size_t capacity = mRecordCapacity;
+        while (capacity < mRecordLength + n) capacity *= 2;
+        char* grown = static_cast<char*>(std::realloc(mRecord, capacity * sizeof(Unit)));
+        if (!grown) throw std::bad_alloc();
+        mRecord = grown;
+        mRecordCapacity = capacity;
+    }
+    std::memcpy(mRecord + mRecordLength * sizeof(Unit), run, n * sizeof(Unit));
+    mRecordLength += n;
+}
+
+template <class Unit>
+void RecordSource::store(Unit c) {
+    storeRun(&c, 1);
+}
+
+bool RecordSource::hasMoreRecords() {
+    if (mWorkbook) return !atEnd();
+    if (!mFile) return false;
+    if (mPos < mFill) return true;
+    return mFill != 0 && refill();
+}
+
+// After a carriage return that ends a record: a line feed right after it belongs to the same line end.
+template <class Unit>
+void RecordSource::endAtCarriageReturn() {
+    Unit next;
+    mLineEnd = LineEnd::CarriageReturn;
+    if (peekUnit(next) && next == kLineFeed) {
+        ++mPos;
+        mLineEnd = LineEnd::CarriageReturnLineFeed;
+    }
+}
+
+// One raw record: quoted sections keep their quotes, whatever follows a closing quote up to the
+// next separator or line end is dropped. Only a quote at the start of a field opens a section.
+template <class Unit, bool Store>
+void RecordSource::readRecordLine() {
+    mRecordLength = 0;
+    mLineEnd = LineEnd::None;
+    const Unit sep = static_cast<Unit>(mSeparator);
+    auto keep = [this](Unit c) {
+        if constexpr (Store) store(c);
+        else ++mRecordLength;
+    };
+    auto keepRun = [this](const Unit* run, size_t n) {
+        if constexpr (Store) storeRun(run, n);
+        else mRecordLength += n;
+    };
+    auto endAtLineFeed = [this] { mLineEnd = LineEnd::LineFeed; };
+    Unit c;
+    if (!nextUnit(c)) return;
+    for (;;) {
+        if (c == kLineFeed) return endAtLineFeed();
+        if (c == kQuote) {
+            keep(c);
+            for (;;) {
+                if (!nextUnit(c)) return;
+                if (c == kQuote) {
+                    Unit next;
+                    keep(c);
+                    if (peekUnit(next) && next == kQuote) {
+                        keep(next);
+                        ++mPos;
+                        continue;
+                    }
+                    break;  // the closing quote
+                }
+                keep(c);
+                // Take the rest of the quoted run straight from the buffer.
+                const Unit* buf = reinterpret_cast<const Unit*>(mInput);
+                size_t j = mPos;
+                while (j < mFill && buf[j] != kQuote) ++j;
+                keepRun(buf + mPos, j - mPos);
+                mPos = j;
+            }
+            // Whatever follows the closing quote up to the next separator or line end is dropped.
+            for (;;) {
+                if (!nextUnit(c)) return;
+                if (c == sep) break;
+                if (c == kLineFeed) return endAtLineFeed();
+                if (c == kCarriageReturn) return endAtCarriageReturn<Unit>();
+            }
+        } else {
+            // An unquoted field: quotes in it are ordinary characters.
+            for (;;) {
+                if (c == sep) break;
+                if (c == kLineFeed) return endAtLineFeed();
+                if (c == kCarriageReturn) return endAtCarriageReturn<Unit>();
+                keep(c);
+                const Unit* buf = reinterpret_cast<const Unit*>(mInput);
+                size_t j = mPos;
+                while (j < mFill) {
+                    Unit u = buf[j];
+                    if (u == sep || u == kLineFeed || u == kCarriageReturn) break;
+                    ++j;
+                }
+                keepRun(buf + mPos, j - mPos);
+                mPos = j;
+                if (!nextUnit(c)) return;
+            }
+        }
+        keep(c);  // the separator; the next field begins with the unit after it
+        if (!nextUnit(c)) return;
+    }
+}
+
+// Splits the raw record that readRecordLine made into fields. A field that starts with a quote is
+// a quoted section: its value runs to the closing quote, a doubled quote standing for one, and a
+// section without a closing quote runs to the end of the record. Any other field runs to the next
+// separator, quotes in it included.
+template <class Unit>
+void RecordSource::splitRecord() {
+    mFieldCount = 0;
+    mScratch.clear();
+    mRecordBase = mRecord;
+    const Unit* raw = reinterpret_cast<const Unit*>(mRecord);
+    const size_t n = mRecordLength;
+    if (n == 0) return;
+    const Unit sep = static_cast<Unit>(mSeparator);
+    size_t fieldStart = 0;
+    for (;;) {
+        if (fieldStart < n && raw[fieldStart] == kQuote) {
+            const size_t open = fieldStart + 1;
+            size_t k = open;
+            bool doubled = false;
+            while (k < n) {
+                if (raw[k] == kQuote) {
+                    if (k + 1 < n && raw[k + 1] == kQuote) {
+                        doubled = true;
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++k;
+            }
+            if (!doubled) {
+                addField(open, k - open, false);
+            } else {
+                size_t start = mScratch.size() / sizeof(Unit);
+                size_t length = 0;
+                for (size_t q = open; q < k; ++q) {
+                    mScratch.append(reinterpret_cast<const char*>(raw + q), sizeof(Unit));
+                    ++length;
+                    if (raw[q] == kQuote) ++q;  // keep one of the pair
+                }
+                addField(start, length, true);
+            }
+            size_t m = k < n ? k + 1 : n;
+            while (m < n && raw[m] != sep) ++m;  // readRecordLine kept nothing between the two
+            if (m >= n) return;  // the record's last field was quoted: no field after it
+            fieldStart = m + 1;
+            continue;
+        }
+        size_t end = fieldStart;
+        while (end < n && raw[end] != sep) ++end;
+        addField(fieldStart, end - fieldStart, false);
+        if (end >= n) return;
+        fieldStart = end + 1;
+    }
+}
+
+// The common case of an 8-bit record that lies whole in the input buffer, ends with a line feed and
+// has neither carriage returns nor a quote at the start of a field: its fields are the pieces
+// between separators, read where they stand. This is exactly what the general reader makes of such
+// a record. False (nothing consumed) otherwise.
+bool RecordSource::readPlainRecordInPlace() {
+    if (mPos >= mFill) return false;
+    const unsigned char* start = reinterpret_cast<const unsigned char*>(mInput) + mPos;
+    const unsigned char* end = reinterpret_cast<const unsigned char*>(mInput) + mFill;
+    mFieldCount = 0;
+    size_t fieldStart = 0;
+    // Handles the byte at p; true when the record ended there (or turned out not to be plain).
+    auto special = [&](const unsigned char* p, bool& plain) {
+        switch (mByteClass[*p]) {
+            case 0: return false;
+            case kSeparatorByte:
+                addField(fieldStart, static_cast<size_t>(p - start) - fieldStart, false);
+                fieldStart = static_cast<size_t>(p - start) + 1;
+                return false;
+            case kLineFeedByte: {
+                const size_t length = static_cast<size_t>(p - start);
+                if (length != 0) addField(fieldStart, length - fieldStart, false);
+                mRecordBase = reinterpret_cast<const char*>(start);
+                mRecordLength = length;
+                mPos += length + 1;
+                mLineEnd = LineEnd::LineFeed;
+                return true;
+            }
+            case kQuoteByte:
+                if (static_cast<size_t>(p - start) != fieldStart) return false;  // inside an unquoted field
+                plain = false;
+                return true;
+            default: plain = false; return true;
+        }
+    };
+    bool plain = true;
+    const unsigned char* p = start;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: a mask of the bytes that matter, then one visit per set bit.
+    const __m128i separator = _mm_set1_epi8(static_cast<char>(mSeparator < 256 ? mSeparator : 0));
+    const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
+    const __m128i quote = _mm_set1_epi8(kQuote);
+    const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
+    for (; p + 16 <= end; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, lineFeed)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, carriageReturn)));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        while (mask) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            mask &= mask - 1;
+            if (special(p + bit, plain)) {
+                if (!plain) mFieldCount = 0;
+                return plain;
+            }
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        if (special(p, plain)) {
+            if (!plain) mFieldCount = 0;
+            return plain;
+        }
+    }
+    mFieldCount = 0;
+    return false;
+}
+
+// Counting and skipping shortcut: the records that lie whole in the input buffer are found by a scan
+// over its bytes that honours quoted sections but neither stores nor splits them (scanRecordEnds).
+// Skips those records, at most `limit`, and returns how many (0 when the record at hand reaches past
+// the buffer: the full reader takes it across the refill).
+int64_t RecordSource::skipPlainRecords(int64_t limit, int64_t endOffset) {
+    if (mUnitSize != 1 || mPos >= mFill || limit <= 0 || mSeparator > 0xFF) return 0;
+    // Records that end before endOffset only (a boundary to note lies there).
+    size_t end = mFill;
+    if (endOffset < mBufferOffset + static_cast<int64_t>(mFill))
+        end = endOffset <= mBufferOffset ? 0 : static_cast<size_t>(endOffset - mBufferOffset);
+    if (end <= mPos) return 0;
+    size_t consumed = 0;
+    const int64_t records = scanRecordEnds(mInput + mPos, mInput + end, static_cast<unsigned char>(mSeparator),
+                                           limit, consumed);
+    mPos += consumed;
+    return records;
+}
+
+size_t RecordSource::nextRawRecord() {
+    mScratch.clear();
+    if (!mFile) {
+        if (mWorkbook) return nextSheetRecord();
+        mFieldCount = 0;
+        return 0;
+    }
+    if (mUnitSize == 1 && readPlainRecordInPlace()) return mFieldCount;
+    if (mUnitSize == 2) {
+        readRecordLine<uint16_t, true>();
+        splitRecord<uint16_t>();
+    } else {
+        readRecordLine<uint8_t, true>();
+        splitRecord<uint8_t>();
+    }
+    return mFieldCount;
+}
+
+// A workbook row: its fields go to the scratch buffer as UTF-16 units, where fieldUnits finds them.
+size_t RecordSource::nextSheetRecord() {
+    mWorkbook->next(mSheetFields);
+    mFieldCount = 0;
+    mLineEnd = LineEnd::None;
+    for (const std::u16string& field : mSheetFields) {
+        addField(mScratch.size() / 2, field.size(), true);
+        mScratch.append(reinterpret_cast<const char*>(field.data()), field.size() * 2);
+    }
+    if (mWorkbook->atEnd()) mFill = 0;
+    return mFieldCount;
+}
+
+std::string_view RecordSource::fieldBytes(size_t i) const {
+    const Field& f = mFields[i];
+    const char* base = f.unescaped ? mScratch.data() : mRecordBase;
+    return {base + f.start, f.length};
+}
+
+std::u16string_view RecordSource::fieldUnits(size_t i) const {
+    const Field& f = mFields[i];
+    const char* base = f.unescaped ? mScratch.data() : mRecordBase;
+    return {reinterpret_cast<const char16_t*>(base + f.start * 2), f.length};
+}
+
+void RecordSource::fieldText(size_t i, std::u16string& out) const {
+    switch (*mKind) {
+        case SourceEncoding::Utf8:
+        case SourceEncoding::Ansi: decodeBytes(fieldBytes(i), out); break;
+        default: out.assign(fieldUnits(i)); break;
+    }
+}
+
+void RecordSource::nextRecord(std::vector<std::u16string>& fields) {
+    size_t n = nextRawRecord();
+    fields.resize(n);
+    for (size_t i = 0; i < n; ++i) fieldText(i, fields[i]);
+}
+
+int64_t RecordSource::countRecords() { return countRecords(0, {}); }
+
+int64_t RecordSource::countRecords(int64_t every, const std::function<bool(int64_t)>& keepCounting) {
+    return countPass(every, keepCounting, nullptr);
+}
+
+// The helper's half of a counting pass in two parts: its own source reads from `start` (just after
+// a line end) to the end of the file, checking for UTF-8 on the way as the whole pass would.
+struct RecordSource::SecondHalfCount {
+    RecordSource source;
+    int64_t start = -1;
+    int64_t records = 0;
+    bool finished = false;  // counted to the end or to `enough` (not stopped, no failure)
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> enough{INT64_MAX};  // the records the helper need count at most
+    int64_t markEvery = 0;                   // 0: no notes of where records start
+    std::vector<RecordMark> marks;           // where record 0, markEvery, 2 markEvery, ... start
+    std::thread thread;
+
+    void count() {
+        try {
+            while (!stop.load(std::memory_order_relaxed) && records < enough.load(std::memory_order_relaxed) &&
+                   source.hasMoreRecords()) {
+                int64_t limit = INT64_MAX;
+                if (markEvery > 0) {
+                    if (records % markEvery == 0 && (marks.empty() || marks.back().record != records))
+                        marks.push_back({records, source.position()});
+                    limit = markEvery - records % markEvery;
+                }
+                if (int64_t skipped = source.skipPlainRecords(limit)) {
+                    records += skipped;
+                } else {
+                    source.readRecordLine<uint8_t, false>();
+                    ++records;
+                }
+            }
+            finished = !stop.load(std::memory_order_relaxed);
+        } catch (...) {
+            // out of memory for a long record: the main pass counts this half itself
+        }
+    }
+    // Stops the helper (when told to) and waits for it.
+    void join(bool stopFirst) {
+        if (stopFirst) stop = true;
+        if (thread.joinable()) thread.join();
+    }
+    ~SecondHalfCount() { join(true); }
+};
+
+int64_t RecordSource::fileBytes() const { return mFile ? std::max<int64_t>(platform::fileSize(mFile), 0) : 0; }
+
+int64_t RecordSource::countRecordsInTwoParts(const std::u16string& path) {
+    if (mWorkbook || !mFile || mUnitSize != 1) return countRecords();
+    SecondHalfCount second;
+    try {
+        if (!startSecondHalfCount(path, second, static_cast<int64_t>(mStartOffset), mStartOffset == 0))
+            return countRecords();
+    } catch (...) {
+        return countRecords();  // no helper to be had: one thread counts everything
+    }
+    return countPass(0, {}, &second);
+}
+
+// Opens the helper's source at the first line end past the middle of the file from `from` on and
+// starts it, checking the bytes it reads for UTF-8 when asked.
+bool RecordSource::startSecondHalfCount(const std::u16string& path, SecondHalfCount& second, int64_t from,
+                                        bool checkUtf8) {
+    const int64_t size = platform::fileSize(mFile);
+    const int64_t middle = from + (size - from) / 2;
+    RecordSource& helper = second.source;
+    if (!helper.openAt(path, *this, middle, mInputUnits)) return false;
+    uint8_t c = 0;
+    while (c != kLineFeed)
+        if (!helper.nextUnit(c)) return false;
+    second.start = helper.position();
+    if (second.start >= size) return false;
+    helper.seek(second.start);  // the check of its bytes starts at the line end
+    helper.mCheckingUtf8 = checkUtf8;
+    helper.mUtf8 = Utf8Check{};
+    second.thread = std::thread([&second] { second.count(); });
+    return true;
+}
+
+int64_t RecordSource::countPass(int64_t every, const std::function<bool(int64_t)>& keepCounting,
+                                SecondHalfCount* second) {
+    if (mWorkbook) return mWorkbook->count();
+    if (!mFile) return 0;
+    const uint64_t started = platform::tickCount();
+    // The pass reads every byte anyway: a file without a byte order mark is told UTF-8 or ANSI by
+    // all of it, so that text far into the file is not misread.
+    mCheckingUtf8 = mUnitSize == 1 && mStartOffset == 0;
+    mUtf8 = Utf8Check{};
+    rewind();
+    auto readOne = [this] {
+        if (mUnitSize == 2) readRecordLine<uint16_t, false>();
+        else readRecordLine<uint8_t, false>();
+    };
+    // The first record boundary past the middle of the file is kept for readers that split it.
+    mBoundaryOffset = mBoundaryRecord = -1;
+    mMiddle = static_cast<int64_t>(mStartOffset) + (platform::fileSize(mFile) - static_cast<int64_t>(mStartOffset)) / 2;
+    auto noteBoundary = [this](int64_t recordsBefore) {
+        if (mBoundaryOffset < 0 && position() >= mMiddle && hasMoreRecords()) {
+            mBoundaryOffset = position();
+            mBoundaryRecord = recordsBefore;
+        }
+    };
+    int64_t count = 0;
+    int64_t nextReport = every > 0 ? every : INT64_MAX;
+    bool stopped = false;
+    SecondHalfCount* const helper = second;
+    bool helped = false;  // the helper's count of the second half stands for the rest
+    while (hasMoreRecords()) {
+        if (second) {
+            // Up to the helper's start, never past it in one step; there, the helper's count holds
+            // when a record ends exactly at its start, and this pass goes on alone otherwise.
+            const int64_t at = position();
+            if (at >= second->start) {
+                second->join(at != second->start);
+                helped = at == second->start && second->finished;
+                second = nullptr;
+                if (helped) break;
+                continue;
+            }
+            if (int64_t skipped = skipPlainRecords(INT64_MAX, second->start)) {
+                count += skipped;
+                continue;
+            }
+            readOne();
+            ++count;
+            continue;
+        }
+        if (int64_t skipped = skipPlainRecords(INT64_MAX, mBoundaryOffset < 0 ? mMiddle : INT64_MAX)) {
+            count += skipped;
+        } else {
+            readOne();
+            ++count;
+        }
+        noteBoundary(count);
+        if (count >= nextReport && keepCounting) {
+            nextReport = (count / every + 1) * every;
+            if (!keepCounting(count)) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    if (second) {  // the file ended before the helper's start (it shrank): its count is not wanted
+        second->join(true);
+        second = nullptr;
+    }
+    bool utf8 = mUtf8.isUtf8Text();
+    if (helped) {
+        // This pass checked the bytes up to the helper's start (a line end, where no sequence is
+        // cut) and perhaps a little past it; the helper checked everything from there.
+        const Utf8Check& rest = helper->source.mUtf8;
+        const bool restClean = !rest.foundInvalid() && (rest.isUtf8Text() || !rest.sawHighByte());
+        utf8 = !mUtf8.foundInvalid() && restClean && (mUtf8.sawHighByte() || rest.sawHighByte());
+        if (helper->records > 0) {
+            mBoundaryOffset = helper->start;
+            mBoundaryRecord = count;
+        }
+        count += helper->records;
+    }
+    if (mCheckingUtf8 && !stopped) mKind = utf8 ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
+    mCheckingUtf8 = false;
+    rewind();
+    if (gTimingOutput) {
+        std::fprintf(gTimingOutput, "Spend: %llu\n", static_cast<unsigned long long>(platform::tickCount() - started));
+        std::fflush(gTimingOutput);
+    }
+    return count;
+}
+
+int64_t RecordSource::skipRecords(int64_t n) {
+    int64_t skipped = 0;
+    while (skipped < n && hasMoreRecords()) {
+        if (int64_t plain = skipPlainRecords(n - skipped)) {
+            skipped += plain;
+            continue;
+        }
+        if (mWorkbook) nextSheetRecord();
+        else if (mUnitSize == 2) readRecordLine<uint16_t, false>();
+        else readRecordLine<uint8_t, false>();
+        ++skipped;
+    }
+    mFieldCount = 0;
+    return skipped;
+}
+
+int64_t RecordSource::skipRecordsInTwoParts(const std::u16string& path, int64_t n, int64_t markEvery,
+                                            int64_t minimumBytes) {
+    if (mWorkbook || !mFile || mUnitSize != 1 || n <= 0 || fileBytes() - position() < minimumBytes)
+        return skipRecords(n);
+    SecondHalfCount second;
+    second.markEvery = std::max<int64_t>(markEvery, 1);
+    try {
+        if (!startSecondHalfCount(path, second, position(), mCheckingUtf8)) return skipRecords(n);
+    } catch (...) {
+        return skipRecords(n);  // no helper to be had
+    }
+    int64_t skipped = 0;
+    while (skipped < n && hasMoreRecords()) {
+        const int64_t at = position();
+        if (at >= second.start) {
+            if (at == second.start) return skipped + skipWithHelper(second, n - skipped);
+            second.join(true);  // the helper started inside a quoted section: its findings are wrong
+            return skipped + skipRecords(n - skipped);
+        }
+        if (int64_t plain = skipPlainRecords(n - skipped, second.start)) {
+            skipped += plain;
+            continue;
+        }
+        readRecordLine<uint8_t, false>();
+        ++skipped;
+    }
+    second.join(true);  // the records to skip ended before the helper's start
+    mFieldCount = 0;
+    return skipped;
+}
+
+// At the helper's start, n records before the end of the skip: on from the helper's last note
+// before it. What the helper found of the bytes' encoding joins this source's check, which starts
+// anew at the note (a record's start, where no sequence is cut); the bytes between this source's
+// last read and the note were all the helper's.
+int64_t RecordSource::skipWithHelper(SecondHalfCount& second, int64_t n) {
+    second.enough = n;
+    second.join(false);
+    const RecordMark* note = nullptr;
+    for (const RecordMark& mark : second.marks)
+        if (mark.record <= n) note = &mark;
+    if (!second.finished || !note) return skipRecords(n);
+    if (mCheckingUtf8) {
+        Utf8Check joined;
+        joined.addFindingsOf(mUtf8);
+        joined.addFindingsOf(second.source.mUtf8);
+        mUtf8 = joined;
+    }
+    seek(note->offset);
+    return note->record + skipRecords(n - note->record);
+}
+
+int64_t RecordSource::byteOffset() const { return mFile ? position() : 0; }
+
+void RecordSource::settleByteEncoding(SourceEncoding kind) {
+    if (mUnitSize == 1 && mStartOffset == 0 && (kind == SourceEncoding::Utf8 || kind == SourceEncoding::Ansi))
+        mKind = kind;
+}
+
+TextFileEncoding RecordSource::textEncoding() const {
+    switch (mKind.value_or(SourceEncoding::Ansi)) {
+        case SourceEncoding::Utf8: return mStartOffset != 0 ? TextFileEncoding::Utf8Bom : TextFileEncoding::Utf8;
+        case SourceEncoding::Utf16Le: return TextFileEncoding::Utf16Le;
+        case SourceEncoding::Utf16Be: return TextFileEncoding::Utf16Be;
+        default: return TextFileEncoding::Ansi;
+    }
+}
+
+bool RecordSource::endsWithLineEnd() const {
+    if (!mFile) return true;
+    // The last whole unit: a stray byte after it (a UTF-16 file of odd size) is no character.
+    const int64_t unit = static_cast<int64_t>(mUnitSize);
+    const int64_t text = platform::fileSize(mFile) - static_cast<int64_t>(mStartOffset);
+    if (text < unit) return true;
+    const int64_t here = platform::seekTell(mFile);
+    unsigned char last[2] = {0, 0};
+    const bool read = platform::seekTo(mFile, static_cast<int64_t>(mStartOffset) + (text / unit - 1) * unit) &&
+                      std::fread(last, 1, mUnitSize, mFile) == mUnitSize;
+    platform::seekTo(mFile, here);  // the next refill goes on where it stood
+    if (!read) return true;
+    char16_t c = last[0];
+    if (mUnitSize == 2)
+        c = mKind == SourceEncoding::Utf16Be ? char16_t(last[0] << 8 | last[1]) : char16_t(last[1] << 8 | last[0]);
+    return c == u'\n' || c == u'\r';
+}
+
+void RecordSource::readFirstRecord(std::vector<std::u16string>& firstRecord) {
+    nextRecord(firstRecord);
+    if (firstRecord.size() == 1) sniffSeparator(firstRecord);
+}
+
+void RecordSource::sniffSeparator(std::vector<std::u16string>& firstRecord) {
+    if (firstRecord.size() != 1) return;
+    for (char16_t candidate : kSniffedSeparators) {
+        if (firstRecord[0].find(candidate) == std::u16string::npos) continue;
+        rewind();
+        mSeparator = candidate;
+        setByteClasses();
+        nextRecord(firstRecord);
+        return;
+    }
+}

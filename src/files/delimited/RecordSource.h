@@ -1,0 +1,226 @@
+#pragma once
+// Reads a delimited text file one record at a time: detects its encoding, honours quoted fields
+// that span lines and splits records into fields.
+#include "files/delimited/Utf8Check.h"
+#include "model/TextFileFormat.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class SourceEncoding { Utf8, Ansi, Utf16Le, Utf16Be, Workbook };
+
+class WorkbookRows;
+
+// How a line of a delimited file ended.
+enum class LineEnd { None, LineFeed, CarriageReturnLineFeed, CarriageReturn };
+
+// The encoding of a file: its byte order mark, else UTF-8 when every byte of it is valid UTF-8 and
+// some byte is 0x80 or above, else ANSI. None when it cannot be opened.
+std::optional<SourceEncoding> detectEncoding(const std::u16string& path);
+// The encoding that the first bytes of a file suggest (the byte order mark, else UTF-8 validity of
+// up to the first 1024 bytes, a sequence cut off by their end not counting against it), and how
+// many bytes of mark to skip. Until the counting pass has checked every byte, a source goes by it.
+SourceEncoding encodingOfPrefix(std::string_view head, size_t& startOffset);
+
+// What the reader takes for the separator, in this order, when the first record of a file has a
+// single field that holds one of them.
+inline constexpr char16_t kSniffedSeparators[] = {u',', u'\t', u'|', u';', u':', u' '};
+
+class RecordSource {
+public:
+    static constexpr size_t kByteInputUnits = 4194304;
+    static constexpr size_t kWideInputUnits = 4194304;
+    static constexpr size_t kRecordUnits = 8388608;
+    // For reads that mostly scan bytes (a count, the way to a page far into a file): each buffer is
+    // copied in, checked and scanned, and one this size is still in the processor's cache for the
+    // second and third pass.
+    static constexpr size_t kScanInputUnits = 262144;
+
+    RecordSource();
+    RecordSource(const RecordSource&) = delete;
+    RecordSource& operator=(const RecordSource&) = delete;
+    ~RecordSource();
+
+    // openSource: false when the file cannot be opened. A separator of 0 asks for the first sheet of
+    // a workbook (.xlsx by the path's last four characters, .xls otherwise): kind Workbook, one
+    // record per sheet row, one field per column of the sheet's used range. The buffer sizes are in
+    // units of the file (an inputUnits of 0 takes kByteInputUnits or kWideInputUnits); small ones
+    // let tests and the fuzzer put buffer boundaries everywhere. The record buffer grows as needed.
+    bool open(const std::u16string& path, char16_t separator, size_t recordUnits = kRecordUnits,
+              size_t inputUnits = 0);
+    void close();
+    std::optional<SourceEncoding> kind() const { return mKind; }
+    char16_t separator() const { return mSeparator; }
+    size_t startOffset() const { return mStartOffset; }
+
+    // Counts the records and leaves the source rewound; writes "Spend: <ms>" to the timing output.
+    // A line end ends a record; one at the very end of the file starts no further record. A file
+    // without a byte order mark is checked for UTF-8 on the way, every byte of it, and its kind
+    // becomes Utf8 or Ansi by that. A workbook's count is its sheet's last row.
+    int64_t countRecords();
+    // The same, calling keepCounting with the count so far each time it has passed another `every`
+    // records (and at the end); a false answer stops the pass early, with the count so far and the
+    // kind as it was. The source is left rewound either way.
+    int64_t countRecords(int64_t every, const std::function<bool(int64_t)>& keepCounting);
+    // countRecords on two threads for an 8-bit text file (path is the file this source opened): a
+    // helper counts from the first line end past the middle while this thread counts up to it.
+    // When this thread's pass finds that place inside a quoted section, the helper's count is
+    // dropped and this thread counts on alone. Otherwise that place is the middleBoundary(). The
+    // count, the kind and the source's state afterwards are those of countRecords().
+    int64_t countRecordsInTwoParts(const std::u16string& path);
+    // The size of the opened text file in bytes (0 for a workbook or when none is open).
+    int64_t fileBytes() const;
+    // Skips up to n records as raw records, neither stored nor split; returns how many it skipped
+    // (fewer only at the end of the input).
+    int64_t skipRecords(int64_t n);
+    // skipRecords on two threads for an 8-bit text file with at least minimumBytes left to read
+    // (path is the file this source opened): a helper goes through the second half of what is left,
+    // from the first line end past its middle, noting where every markEvery-th of its records
+    // starts, while this thread skips up to there. When the records to skip go on past that place,
+    // this thread seeks to the helper's last note before their end and skips the rest. When that
+    // place lies inside a quoted section, this thread skips on alone. The records skipped and the
+    // source's state afterwards, the UTF-8 check's findings included, are those of skipRecords().
+    static constexpr int64_t kSkipMarkEvery = 65536;
+    static constexpr int64_t kTwoPartSkipBytes = 64 << 20;
+    int64_t skipRecordsInTwoParts(const std::u16string& path, int64_t n, int64_t markEvery = kSkipMarkEvery,
+                                  int64_t minimumBytes = kTwoPartSkipBytes);
+    // The offset in the file of the next byte not yet read as part of a record (text files only).
+    int64_t byteOffset() const;
+    // Settles a byte file's encoding as a whole pass over the file found it (Utf8 or Ansi), for a
+    // source whose records are read without counting them first.
+    void settleByteEncoding(SourceEncoding kind);
+    // Where the counting pass's timing line goes: standard output unless a tool whose standard
+    // output is data moves it (null silences it).
+    static void setTimingOutput(FILE* stream);
+    // The next record as UTF-16 field texts (no fields for an empty record).
+    void nextRecord(std::vector<std::u16string>& fields);
+    // The next record split into fields but not decoded; fieldUnits/fieldText give them.
+    size_t nextRawRecord();
+    // True while a record remains to be read (it may refill the input, which ends the last raw
+    // record's fields). atEnd only tells that a read has already found nothing more.
+    bool hasMoreRecords();
+    bool atEnd() const { return mFill == 0; }
+    // How the last record read ended (None at the end of the input or for a workbook).
+    LineEnd lastLineEnd() const { return mLineEnd; }
+    // The kind as the encoding of a text file (Ansi for a workbook).
+    TextFileEncoding textEncoding() const;
+    // True when the file's last whole unit is a line end (or the file holds no text); the reading
+    // goes on where it stood.
+    bool endsWithLineEnd() const;
+    void rewind();
+    // While on, every byte read into the input from here on is also fed to a UTF-8 check, which
+    // turning it on starts anew: reading forward from the file's start, it checks what was read.
+    void checkUtf8WhileReading(bool on) {
+        mCheckingUtf8 = on;
+        mUtf8 = Utf8Check{};
+    }
+    const Utf8Check& utf8Check() const { return mUtf8; }
+    // The file offset the next read into the input starts from: every byte before it has been read.
+    int64_t readOffset() const { return mNextReadOffset; }
+    // Called with a first record of exactly one field: switches to the first of "," tab "|" ";"
+    // ":" space that occurs in it and reads the first record again.
+    void sniffSeparator(std::vector<std::u16string>& firstRecord);
+    // Reads the first record and, when it has exactly one field, sniffs the separator. The
+    // separator decides where fields start, and with them the quoted sections that may hide line
+    // ends: it is settled before the records are counted.
+    void readFirstRecord(std::vector<std::u16string>& firstRecord);
+
+    // Access to the fields of the last raw record.
+    size_t fieldCount() const { return mFieldCount; }
+    bool isWide() const { return mUnitSize == 2; }
+    std::string_view fieldBytes(size_t i) const;        // 8-bit sources
+    std::u16string_view fieldUnits(size_t i) const;     // 16-bit sources
+    void fieldText(size_t i, std::u16string& out) const;  // decoded, any source
+
+    // The record buffer's current capacity in units (it grows for longer records).
+    size_t recordCapacity() const { return mRecordCapacity; }
+
+    // ---- reading a file in parts (8-bit and 16-bit text sources)
+    // The file offset, in bytes, of the next unit to be read: after a whole record, where the next
+    // one starts.
+    int64_t position() const { return mBufferOffset + static_cast<int64_t>(mPos * mUnitSize); }
+    // A record boundary near the middle of the file that the last counting pass went through (and
+    // so knows to lie outside any quoted section): the offset where record `recordIndex` (0 is the
+    // first) starts. False when the pass found none worth splitting at.
+    bool middleBoundary(int64_t& offset, int64_t& recordIndex) const;
+    // Goes on reading at a record boundary that position() or middleBoundary() reported.
+    void seek(int64_t offset);
+    // Opens the same text file as `settled` (whose encoding and separator are settled) to read it
+    // from a record boundary onward, with the given buffer size (0: as open() would choose).
+    bool openAt(const std::u16string& path, const RecordSource& settled, int64_t offset, size_t bufferUnits = 0);
+    // Decodes bytes of an 8-bit source to UTF-16 as fieldText does.
+    void decodeBytes(std::string_view bytes, std::u16string& out) const;
+
+private:
+    struct Field {
+        size_t start;   // into the record buffer, or into the scratch buffer when unescaped
+        size_t length;
+        bool unescaped;
+    };
+
+    template <class Unit, bool Store>
+    void readRecordLine();
+    template <class Unit>
+    void splitRecord();
+    template <class Unit>
+    bool nextUnit(Unit& c);
+    template <class Unit>
+    bool peekUnit(Unit& c);
+    template <class Unit>
+    void store(Unit c);
+    template <class Unit>
+    void storeRun(const Unit* run, size_t n);
+    bool refill();
+    void addField(size_t start, size_t length, bool unescaped) {
+        if (mFieldCount == mFields.size()) mFields.resize(mFields.size() * 2 + 16);
+        mFields[mFieldCount++] = {start, length, unescaped};
+    }
+    bool readPlainRecordInPlace();
+    size_t nextSheetRecord();
+    void setByteClasses();
+    int64_t skipPlainRecords(int64_t limit = INT64_MAX, int64_t endOffset = INT64_MAX);
+    struct SecondHalfCount;
+    int64_t countPass(int64_t every, const std::function<bool(int64_t)>& keepCounting, SecondHalfCount* second);
+    bool startSecondHalfCount(const std::u16string& path, SecondHalfCount& second, int64_t from, bool checkUtf8);
+    int64_t skipWithHelper(SecondHalfCount& second, int64_t n);
+    template <class Unit>
+    void endAtCarriageReturn();
+
+    FILE* mFile = nullptr;
+    std::optional<SourceEncoding> mKind;
+    size_t mStartOffset = 0;
+    size_t mUnitSize = 1;
+    char16_t mSeparator = ',';
+
+    // Input buffer (units of mUnitSize bytes).
+    char* mInput = nullptr;
+    size_t mInputUnits = 0;
+    size_t mPos = 0;
+    size_t mFill = 1;  // 0 only after a read returned nothing
+    int64_t mBufferOffset = 0;    // the file offset of mInput's first unit
+    int64_t mNextReadOffset = 0;  // the file offset the next refill reads from
+    int64_t mMiddle = -1;         // during a counting pass: the offset to take a boundary after
+    int64_t mBoundaryOffset = -1, mBoundaryRecord = -1;  // what middleBoundary() reports
+    LineEnd mLineEnd = LineEnd::None;
+    bool mCheckingUtf8 = false;  // during a counting pass: every refill goes through mUtf8
+    Utf8Check mUtf8;
+
+    // Raw text of the current record.
+    char* mRecord = nullptr;
+    size_t mRecordCapacity = 0;  // in units
+    size_t mRecordLength = 0;    // in units
+
+    std::vector<Field> mFields;   // the first mFieldCount are the current record's
+    size_t mFieldCount = 0;
+    const char* mRecordBase = nullptr;  // where the current record's raw text is: mRecord or mInput
+    unsigned char mByteClass[256] = {};  // for 8-bit sources: which bytes end or complicate a field
+    std::string mScratch;  // unescaped quoted fields (raw bytes of either unit size)
+    std::unique_ptr<WorkbookRows> mWorkbook;  // the sheet of a Workbook source
+    std::vector<std::u16string> mSheetFields;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The native table file: the 496-byte header, every row's records as they are in memory, then the
+// text pool as (key, length, stored bytes) entries.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class Table;
+
+bool write(Table& model, const std::u16string& path);
+bool read(Table& model, const std::u16string& path);
+// read() from a file already open for binary reading, fileBytes long. Nothing in it is trusted: a
+// damaged file fails and leaves the table empty.
+bool readStream(Table& model, FILE* file, int64_t fileBytes);

@@ -1,0 +1,132 @@
+#include "operations/DeleteDuplicates.h"
+
+#include "model/Table.h"
+#include "model/NumberText.h"
+#include "operations/DuplicateRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+DeleteDuplicates::DeleteDuplicates(Table& model, const Selection& selection)
+    : Command(CommandKind::DeleteDuplicate, model, selection) {}
+
+void DeleteDuplicates::build(const DuplicateChoice& choice) {
+    CellRange range = effectiveRange(selection, *model);
+    range.lastCol = std::min(range.lastCol, model->colCount() - 1);
+    const DuplicateRows found = findDuplicateRows(*model, range, choice.header, choice.matchCase, choice.keyColumns);
+    mDeleted = int64_t(found.rows.size());
+    mKept = found.kept;
+    if (found.rows.empty()) return;
+    if (selection.isWholeTable() || choice.expand)
+        saveWholeRows(found.rows);
+    else
+        closeUpColumns(range, found.firstRow, found.lastRow, found.rows);
+}
+
+void DeleteDuplicates::prefetchRow(int32_t row) const {
+#if defined(__GNUC__)
+    const char* first = reinterpret_cast<const char*>(&model->cellAt(row, 0));
+    const size_t bytes = sizeof(CellRecord) * size_t(model->colCount());
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
+#else
+    (void)row;
+#endif
+}
+
+// The records of the deleted rows are copied as they stand; their texts are kept by execute.
+void DeleteDuplicates::saveWholeRows(const std::vector<int32_t>& rows) {
+    mRows = rows;
+    mRowCols = model->colCount();
+    mRowRecords.resize(rows.size() * size_t(mRowCols));
+    // The rows lie scattered: each is asked for a few rows ahead of copying it.
+    constexpr size_t kAhead = 8;
+    CellRecord* out = mRowRecords.data();
+    for (size_t i = 0; i < rows.size(); ++i, out += mRowCols) {
+        if (i + kAhead < rows.size()) prefetchRow(rows[i + kAhead]);
+        std::memcpy(static_cast<void*>(out), &model->cellAt(rows[i], 0), sizeof(CellRecord) * size_t(mRowCols));
+    }
+}
+
+void DeleteDuplicates::restoreWholeRows() {
+    model->insertRowsAt(mRows);
+    const int32_t cols = std::min(mRowCols, model->colCount());
+    const CellRecord* records = mRowRecords.data();
+    for (size_t i = 0; i < mRows.size(); ++i, records += mRowCols)
+        for (int32_t c = 0; c < cols; ++c) {
+            const CellRecord& record = records[c];
+            if (record.isAllZero()) continue;
+            model->setCellRecord(mRows[i], c, record,
+                                 record.holdsText() ? mRowTexts.bytesOf(record.key()) : std::string_view{});
+        }
+}
+
+void DeleteDuplicates::closeUpColumns(const CellRange& block, int32_t firstRow, int32_t lastRow,
+                                      const std::vector<int32_t>& duplicates) {
+    auto differs = [](const CellRecord& a, const CellRecord& b) { return std::memcmp(&a, &b, sizeof a) != 0; };
+    int32_t write = firstRow;
+    size_t next = 0;  // the next duplicate
+    for (int32_t r = firstRow; r <= lastRow; ++r) {
+        if (next < duplicates.size() && duplicates[next] == r) {
+            ++next;
+            continue;
+        }
+        for (int32_t c = block.firstCol; c <= block.lastCol; ++c) {
+            if (!differs(model->cellAt(write, c), model->cellAt(r, c))) continue;
+            mNew.save(*model, r, c, false);
+            mNew.changes.back().row = write;  // the record of (r, c) goes to (write, c)
+            mOld.save(*model, write, c, false);
+        }
+        ++write;
+    }
+    const CellRecord empty{};
+    for (int32_t r = write; r <= lastRow; ++r)
+        for (int32_t c = block.firstCol; c <= block.lastCol; ++c) {
+            if (!differs(model->cellAt(r, c), empty)) continue;
+            mNew.add(r, c, empty, {}, 0);
+            mOld.save(*model, r, c, false);
+        }
+    mNew.compact();
+    mOld.compact();
+}
+
+void DeleteDuplicates::execute() {
+    if (mRows.empty()) {
+        mNew.restore(*model);
+        return;
+    }
+    if (mRowTextsKept) {
+        model->deleteRowSet(mRows);
+    } else {
+        struct Keeper : RowTextSink {
+            TextTable& texts;
+            explicit Keeper(TextTable& table) : texts(table) {}
+            void comingUp(TextKey key) override { texts.prefetch(key); }
+            void keep(TextKey key, std::string_view bytes) override { texts.keep(key, bytes); }
+        } keeper(mRowTexts);
+        model->deleteRowSet(mRows, &keeper);
+        mRowTexts.compact();
+        mRowTextsKept = true;
+    }
+    notifyLayoutChanged();
+}
+
+void DeleteDuplicates::undo() {
+    if (mRows.empty()) {
+        mOld.restore(*model);
+        return;
+    }
+    restoreWholeRows();
+    notifyLayoutChanged();
+}
+
+std::unique_ptr<DeleteDuplicates> deleteDuplicates(Table& model, const Selection& selection,
+                                                   const DuplicateChoice& choice) {
+    if (isSingleCell(selection) || isEditLocked(model)) return nullptr;
+    auto command = std::make_unique<DeleteDuplicates>(model, selection);
+    command->build(choice);
+    return command;
+}
+
+std::u16string duplicateResultText(int64_t deleted, int64_t kept) {
+    return u"已删除：" + formatInteger(deleted) + u"个重复项，保留：" + formatInteger(kept) + u"个唯一值。";
+}

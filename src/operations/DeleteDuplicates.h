@@ -1,0 +1,61 @@
+#pragma once
+// Delete duplicates: removes the rows whose key repeats an earlier row's, keeping the first of each
+// key. Whole rows go (undo puts them back at their places, heights and hidden flags included), or
+// only the block's columns close up.
+#include "commands/CellChange.h"
+#include "commands/Command.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the delete-duplicates dialog collects.
+struct DuplicateChoice {
+    bool expand = true;      // delete whole rows; otherwise only the selected columns close up
+    bool header = false;     // the selection's first row is a header and stays
+    bool matchCase = false;
+    std::vector<int32_t> keyColumns;  // the ticked columns, ascending
+};
+
+class DeleteDuplicates : public Command {
+public:
+    DeleteDuplicates(Table& model, const Selection& selection);
+
+    void build(const DuplicateChoice& choice);
+
+    bool isEmpty() const override { return mRows.empty() && mOld.empty(); }
+    void execute() override;
+    void undo() override;
+
+    int64_t deleted() const { return mDeleted; }
+    int64_t kept() const { return mKept; }
+    const std::vector<int32_t>& deletedRows() const { return mRows; }
+
+private:
+    void saveWholeRows(const std::vector<int32_t>& rows);
+    void prefetchRow(int32_t row) const;
+    void restoreWholeRows();
+    void closeUpColumns(const CellRange& block, int32_t firstRow, int32_t lastRow, const std::vector<int32_t>& duplicates);
+
+    // Whole-row mode: the rows to delete and their records, one row after another (system column
+    // included). Their texts are kept as the first execute lets go of them; texts a record names
+    // are looked up there, so the table may change in between without losing one.
+    std::vector<int32_t> mRows;
+    std::vector<CellRecord> mRowRecords;
+    int32_t mRowCols = 0;
+    TextTable mRowTexts;
+    bool mRowTextsKept = false;
+    SavedCells mNew;             // column mode: written by execute
+    SavedCells mOld;             // written by undo
+    int64_t mDeleted = 0;
+    int64_t mKept = 0;
+};
+
+// Null for a single-cell selection or while the table is locked; an empty command when there are
+// no duplicates.
+std::unique_ptr<DeleteDuplicates> deleteDuplicates(Table& model, const Selection& selection,
+                                                   const DuplicateChoice& choice);
+
+// The message after the command: "已删除：D个重复项，保留：K个唯一值。"
+std::u16string duplicateResultText(int64_t deleted, int64_t kept);

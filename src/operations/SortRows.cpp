@@ -1,0 +1,26 @@
+#include "operations/SortRows.h"
+
+#include "model/Table.h"
+#include "operations/SortPlan.h"
+
+SortRows::SortRows(Table& model, const Selection& selection)
+    : Command(CommandKind::Sort, model, selection) {}
+
+void SortRows::build(bool ascending, bool expand) {
+    SortPlan plan = planSort(*model, selection, ascending, expand);
+    mRange = plan.range;
+    mOrder = std::move(plan.order);
+}
+
+void SortRows::execute() { model->reorderRows(mRange, mOrder, true); }
+
+void SortRows::undo() { model->reorderRows(mRange, mOrder, false); }
+
+bool sortAsksExpand(const Selection& s) { return s.firstCol == s.lastCol && s.firstCol != 0; }
+
+std::unique_ptr<SortRows> sortSelection(Table& model, const Selection& selection, bool ascending, bool expand) {
+    if (isSingleCell(selection) || isEditLocked(model)) return nullptr;
+    auto command = std::make_unique<SortRows>(model, selection);
+    command->build(ascending, expand);
+    return command;
+}

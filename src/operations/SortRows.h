@@ -1,0 +1,33 @@
+#pragma once
+// Sort ascending or descending: one command that permutes rows (or the rows of a block of columns)
+// by the stored order, forward on execute and backward on undo. No cell value is copied.
+#include "commands/Command.h"
+#include "model/CellRange.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class SortRows : public Command {
+public:
+    SortRows(Table& model, const Selection& selection);
+
+    // Decides the rows and their order from the selection snapshot.
+    void build(bool ascending, bool expand);
+
+    bool isEmpty() const override { return mOrder.empty(); }
+    void execute() override;
+    void undo() override;
+
+    const CellRange& range() const { return mRange; }
+    const std::vector<int32_t>& order() const { return mOrder; }
+
+private:
+    CellRange mRange;
+    std::vector<int32_t> mOrder;
+};
+
+// Whether the user is asked to expand the sort to whole rows: the selection lies in one column.
+bool sortAsksExpand(const Selection& selection);
+// The command for the menu's sort: nothing (null) for a single cell or while the table is locked.
+std::unique_ptr<SortRows> sortSelection(Table& model, const Selection& selection, bool ascending, bool expand);

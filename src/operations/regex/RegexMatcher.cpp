@@ -1,0 +1,250 @@
+// The backtracking matcher: runs a compiled program over a text with an explicit stack.
+#include "operations/regex/Regex.h"
+
+#include "operations/AsciiCase.h"
+
+#include <climits>
+
+namespace {
+
+class Backtracker {
+public:
+    Backtracker(const RegexProgram& program, std::u16string_view text, RegexBudget& budget)
+        : mProgram(program), mText(text), mLength(int32_t(text.size())), mBudget(budget),
+          mSlots(2 * (program.groups + 1), -1), mRegisters(program.registers, -1) {}
+
+    // Tries a match that begins at start; wholeText asks that it end at the text's end.
+    bool matchAt(int32_t start, bool wholeText) {
+        std::fill(mSlots.begin(), mSlots.end(), -1);
+        mWholeText = wholeText;
+        return run(0, start, 0);
+    }
+
+    bool exhausted() const { return mBudget.exhausted(); }
+    const std::vector<int32_t>& slots() const { return mSlots; }
+
+private:
+    enum class FrameKind : uint8_t { Branch, Slot, Register };
+    struct Frame {
+        FrameKind kind;
+        int32_t a;  // Branch: instruction; Slot, Register: index
+        int32_t b;  // Branch: position; Slot, Register: the value to put back
+    };
+
+    bool unitIs(char16_t unit, int32_t wanted) const {
+        return (mProgram.ignoreCase ? asciiLower(unit) : unit) == wanted;
+    }
+
+    bool inSet(char16_t unit, const RegexInstruction& in) const {
+        const UnitSet& set = mProgram.sets[in.a];
+        bool found = set.contains(unit);
+        if (!found && mProgram.ignoreCase) found = set.contains(asciiLower(unit)) || set.contains(asciiUpper(unit));
+        return found != in.negate;
+    }
+
+    // The text of group again at pos; advances pos. A group that did not take part matches nothing.
+    bool backReference(int32_t group, int32_t& pos) const {
+        const int32_t begin = mSlots[2 * group], end = mSlots[2 * group + 1];
+        if (begin < 0 || end < 0) return true;
+        const int32_t length = end - begin;
+        if (length > mLength - pos) return false;
+        for (int32_t i = 0; i < length; ++i)
+            if (!unitsEqual(mText[begin + i], mText[pos + i], !mProgram.ignoreCase)) return false;
+        pos += length;
+        return true;
+    }
+
+    void setSlot(int32_t slot, int32_t value) {
+        mStack.push_back(Frame{FrameKind::Slot, slot, mSlots[slot]});
+        mSlots[slot] = value;
+    }
+
+    // A lookahead: its body runs on its own part of the stack and cannot be backtracked into.
+    bool look(const RegexInstruction& in, int32_t pc, int32_t pos) {
+        const std::vector<int32_t> before = mSlots;
+        const bool found = run(pc + 1, pos, mStack.size());
+        if (exhausted()) return false;
+        if (in.negate || !found) {
+            mSlots = before;
+            return in.negate && !found;
+        }
+        // The captures of a positive lookahead stay, and go again when the match backtracks past it.
+        for (size_t slot = 0; slot < mSlots.size(); ++slot)
+            if (mSlots[slot] != before[slot]) mStack.push_back(Frame{FrameKind::Slot, int32_t(slot), before[slot]});
+        return true;
+    }
+
+    // Runs from (pc, pos) until Match or LookEnd (true) or until every branch above stack depth
+    // `base` has failed (false; the captures are then as they were).
+    bool run(int32_t pc, int32_t pos, size_t base) {
+        const auto& code = mProgram.code;
+        for (;;) {
+            if (!mBudget.spend()) {
+                mStack.resize(base);
+                return false;
+            }
+            const RegexInstruction& in = code[pc];
+            bool ok = true;
+            switch (in.op) {
+                case RegexOp::Unit:
+                    ok = pos < mLength && unitIs(mText[pos], in.a);
+                    ++pos, ++pc;
+                    break;
+                case RegexOp::AnyUnit:
+                    ok = pos < mLength && !isLineTerminator(mText[pos]);
+                    ++pos, ++pc;
+                    break;
+                case RegexOp::Set:
+                    ok = pos < mLength && inSet(mText[pos], in);
+                    ++pos, ++pc;
+                    break;
+                case RegexOp::Split:
+                    mStack.push_back(Frame{FrameKind::Branch, in.b, pos});
+                    pc = in.a;
+                    break;
+                case RegexOp::Jump: pc = in.a; break;
+                case RegexOp::Save:
+                    setSlot(in.a, pos);
+                    ++pc;
+                    break;
+                case RegexOp::ResetGroups:
+                    for (int32_t slot = in.a; slot <= in.b; ++slot)
+                        if (mSlots[slot] != -1) setSlot(slot, -1);
+                    ++pc;
+                    break;
+                case RegexOp::Mark:
+                    mStack.push_back(Frame{FrameKind::Register, in.a, mRegisters[in.a]});
+                    mRegisters[in.a] = pos;
+                    ++pc;
+                    break;
+                case RegexOp::Progress:
+                    ok = pos != mRegisters[in.a];
+                    ++pc;
+                    break;
+                case RegexOp::LineStart:
+                    ok = pos == 0;
+                    ++pc;
+                    break;
+                case RegexOp::LineEnd:
+                    ok = pos == mLength;
+                    ++pc;
+                    break;
+                case RegexOp::WordBoundary: {
+                    const bool before = pos > 0 && isWordUnit(mText[pos - 1]);
+                    const bool after = pos < mLength && isWordUnit(mText[pos]);
+                    ok = (before != after) != in.negate;
+                    ++pc;
+                    break;
+                }
+                case RegexOp::BackReference:
+                    ok = backReference(in.a, pos);
+                    ++pc;
+                    break;
+                case RegexOp::Look:
+                    ok = look(in, pc, pos);
+                    if (exhausted()) return false;
+                    pc = in.a;
+                    break;
+                case RegexOp::LookEnd:
+                    mStack.resize(base);  // the captures made inside stay
+                    return true;
+                case RegexOp::Match:
+                    if (mWholeText && pos != mLength) {
+                        ok = false;
+                        break;
+                    }
+                    mStack.resize(base);
+                    return true;
+            }
+            if (ok) continue;
+            // Back to the newest branch, undoing captures and marks on the way.
+            for (;;) {
+                if (mStack.size() == base) return false;
+                const Frame frame = mStack.back();
+                mStack.pop_back();
+                if (frame.kind == FrameKind::Slot) {
+                    mSlots[frame.a] = frame.b;
+                } else if (frame.kind == FrameKind::Register) {
+                    mRegisters[frame.a] = frame.b;
+                } else {
+                    pc = frame.a;
+                    pos = frame.b;
+                    break;
+                }
+            }
+        }
+    }
+
+    const RegexProgram& mProgram;
+    std::u16string_view mText;
+    int32_t mLength;
+    RegexBudget& mBudget;
+    std::vector<int32_t> mSlots;
+    std::vector<int32_t> mRegisters;
+    std::vector<Frame> mStack;
+    bool mWholeText = false;
+};
+
+// Texts this long are beyond the matcher's 32-bit positions.
+bool tooLong(std::u16string_view text) { return text.size() > size_t(INT32_MAX) - 1; }
+
+}  // namespace
+
+std::optional<Regex> Regex::compile(std::u16string_view pattern, bool ignoreCase, std::string* error) {
+    RegexProgram program;
+    std::string reason;
+    if (!compileRegex(pattern, ignoreCase, program, reason)) {
+        if (error) *error = reason;
+        return std::nullopt;
+    }
+    return Regex(std::move(program));
+}
+
+void Regex::earnFor(std::u16string_view text, RegexBudget& budget) const {
+    const uint64_t perUnit = RegexBudget::kStepsPerUnitAndInstruction * mProgram.code.size();
+    const uint64_t units = uint64_t(text.size()) + 1;
+    budget.earn(units > UINT64_MAX / 2 / perUnit ? UINT64_MAX / 2 : units * perUnit);
+}
+
+RegexResult Regex::searchFrom(std::u16string_view text, size_t from, RegexMatch& match, RegexBudget& budget) const {
+    if (tooLong(text)) return RegexResult::TooComplex;
+    Backtracker matcher(mProgram, text, budget);
+    for (size_t start = from; start <= text.size(); ++start) {
+        if (matcher.matchAt(int32_t(start), false)) {
+            match.slots = matcher.slots();
+            return RegexResult::Found;
+        }
+        if (matcher.exhausted()) return RegexResult::TooComplex;
+    }
+    return RegexResult::NotFound;
+}
+
+RegexResult Regex::search(std::u16string_view text, RegexBudget& budget) const {
+    earnFor(text, budget);
+    RegexMatch match;
+    return searchFrom(text, 0, match, budget);
+}
+
+RegexResult Regex::matchWhole(std::u16string_view text, RegexBudget& budget) const {
+    earnFor(text, budget);
+    if (tooLong(text)) return RegexResult::TooComplex;
+    Backtracker matcher(mProgram, text, budget);
+    if (matcher.matchAt(0, true)) return RegexResult::Found;
+    return matcher.exhausted() ? RegexResult::TooComplex : RegexResult::NotFound;
+}
+
+RegexResult Regex::search(std::u16string_view text, size_t from, RegexMatch& match) const {
+    RegexBudget budget;
+    earnFor(text, budget);
+    return searchFrom(text, from, match, budget);
+}
+
+RegexResult Regex::search(std::u16string_view text) const {
+    RegexBudget budget;
+    return search(text, budget);
+}
+
+RegexResult Regex::matchWhole(std::u16string_view text) const {
+    RegexBudget budget;
+    return matchWhole(text, budget);
+}

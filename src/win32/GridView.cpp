@@ -1,0 +1,239 @@
+#include "win32/GridView.h"
+
+#include "model/Table.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------- scroll bars and surface
+
+void WindowScrollBars::setRange(bool vertical, int32_t max, int32_t page) {
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, max, static_cast<UINT>(std::max(page, 0)), 0, 0};
+    SetScrollInfo(mWindow, vertical ? SB_VERT : SB_HORZ, &info, TRUE);
+}
+
+void WindowScrollBars::setPosition(bool vertical, int32_t pos, bool redraw) {
+    SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, pos, 0};
+    SetScrollInfo(mWindow, vertical ? SB_VERT : SB_HORZ, &info, redraw);
+}
+
+GridScrollBars::State WindowScrollBars::state(bool vertical) {
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(mWindow, vertical ? SB_VERT : SB_HORZ, &info);
+    return {info.nMin, info.nMax, static_cast<int32_t>(info.nPage), info.nPos, info.nTrackPos};
+}
+
+void CanvasSurface::selectFont(int32_t height, const std::u16string& face) {
+    if (mCanvas.dc()) mCanvas.setFont(height, face);
+}
+
+void CanvasSurface::resizeBuffer(const ScreenRect& area) { mCanvas.setBuffer(area); }
+
+// ---------------------------------------------------------------- the view
+
+GridView::GridView(Table& model, Selection& selection, GridSettings& settings)
+    : GridLayout(model, selection, settings, mSurfaceAdapter, mBars) {}
+
+void GridView::attach(HWND window, HINSTANCE instance) {
+    mCanvas.setWindow(window);
+    mBars.setWindow(window);
+    const int iconIds[4] = {139, 142, 141, 140};
+    for (int i = 0; i < 4; ++i)
+        mFilterIcons[i] = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconIds[i]), IMAGE_ICON, 17, 17, 0));
+}
+
+void GridView::selectZoomedHeaderFont() { mCanvas.setFont(rnd(mSettings.headerFontHeight * zoom()), mSettings.headerFontFace); }
+
+void GridView::paint(HDC dc, const ScreenRect& updateRect) {
+    if (!mCanvas.dc()) return;
+    if (panes().empty()) {
+        paintPane(mainPane());
+    } else {
+        for (const Pane& pane : std::vector<Pane>(panes())) paintPane(pane);
+    }
+    if (frozenX() != 0) {
+        mCanvas.setPen(colour(25), 1);
+        mCanvas.line(frozenX(), 0, frozenX(), mainPane().bottom + 1);
+    }
+    if (frozenY() != 0) {
+        mCanvas.setPen(colour(25), 1);
+        mCanvas.line(0, frozenY(), mainPane().right == 0 ? 0 : mainPane().right + 1, mainPane().right == 0 ? frozenY() + 1 : frozenY());
+    }
+    if (dc) mCanvas.copyTo(dc, updateRect);
+}
+
+void GridView::paintPane(const Pane& pane) {
+    mCanvas.setSolidBrush(colour(22));
+    mCanvas.fillRect(pane.left, pane.top, pane.right + 1, pane.bottom + 1);
+    const VisibleRange v = visibleRange(pane);
+    paintCorner(pane, v);
+    paintColumnHeader(pane, v);
+    paintRowHeader(pane, v);
+    paintCells(pane, v);
+    paintGridLines(pane, v);
+    paintSelection(pane, v);
+}
+
+void GridView::paintCorner(const Pane& pane, const VisibleRange& v) {
+    if (pane.headerFlags != 3) return;
+    const bool all = mSelection.firstRow == 0 && mSelection.firstCol == 0;
+    const int fill = all ? 10 : 6, triangle = all ? 11 : 7, bevel1 = all ? 8 : 4, bevel2 = all ? 9 : 5, lines = all ? 2 : 1;
+    const ScreenRect outer = v.cornerRect;
+    mCanvas.pushClip(outer);
+    ScreenRect r = outer;
+    r.right -= 1;
+    r.bottom -= 1;
+    mCanvas.setSolidBrush(colour(fill));
+    mCanvas.fillRect(r.left, r.top, r.right + 1, r.bottom + 1);
+    const int32_t h = r.bottom - r.top;
+    const int32_t d = rnd(h * 0.25);
+    const POINT points[3] = {{r.right - d, d}, {r.right - d, 3 * d}, {r.right - 3 * d, 3 * d}};
+    mCanvas.setSolidBrush(colour(triangle));
+    mCanvas.fillPolygon(points, 3);
+    const int32_t e = rnd(h / 20.0) - 1;
+    mCanvas.setSolidBrush(colour(bevel1));
+    mCanvas.fillRect(r.left, r.top, r.right + 1, r.top + e + 1);
+    mCanvas.fillRect(r.left, r.top, r.left + e + 1, r.bottom + 1);
+    mCanvas.setSolidBrush(colour(bevel2));
+    mCanvas.fillRect(r.left, r.bottom - e, r.right + 1, r.bottom + 1);
+    mCanvas.fillRect(r.right - e, r.top, r.right + 1, r.bottom + 1);
+    mCanvas.setPen(colour(lines), 1);
+    mCanvas.line(outer.left, outer.bottom, outer.right, outer.bottom);
+    mCanvas.line(outer.right, outer.top, outer.right, outer.bottom);
+    mCanvas.popClip();
+}
+
+void GridView::paintColumnHeader(const Pane& pane, const VisibleRange& v) {
+    const ScreenRect R = v.columnHeaderRect;
+    if (!pane.showsColumnLetters() || R.isEmpty()) return;
+    const ScreenRect clip{R.left + 1, R.top, R.right, R.bottom};
+    mCanvas.pushClip(clip);
+    mCanvas.setTextColour(colour(26));
+    selectZoomedHeaderFont();
+    mCanvas.fillGradient({R.left + 1, R.top, R.right, R.bottom - 1}, colour(12), colour(13));
+    mCanvas.setPen(colour(1), 1);
+    mCanvas.line(R.left, R.bottom, R.right, R.bottom);
+
+    const std::vector<ScreenSpan> spans = columnSpans(pane, v.leftCol, v.rightCol, R.left);
+    for (const ScreenSpan& span : spans) {
+        const int k = columnHeaderState(mSelection, span.index);
+        if (k != 0) {
+            mCanvas.fillGradient({span.from, R.top, span.to, R.bottom - 1}, colour(12 + 2 * k), colour(13 + 2 * k));
+            mCanvas.setPen(colour(1 + k), 1);
+            mCanvas.line(span.from, R.bottom, span.to, R.bottom);
+        } else {
+            mCanvas.setPen(colour(1), 1);
+        }
+        mCanvas.line(span.to, R.top, span.to, R.bottom);
+    }
+    mCanvas.popClip();
+    mCanvas.pushClip(clip);
+    for (const ScreenSpan& span : spans)
+        mCanvas.drawText({span.from, R.top, span.to, R.bottom}, columnLetters(span.index), CanvasCentre | CanvasMiddle);
+    mCanvas.popClip();
+}
+
+void GridView::paintRowHeader(const Pane& pane, const VisibleRange& v) {
+    const ScreenRect R = v.rowHeaderRect;
+    if (!pane.showsRowNumbers() || R.isEmpty()) return;
+    mCanvas.setTextColour(colour(26));
+    selectZoomedHeaderFont();
+    mCanvas.pushClip({R.left, R.top + 1, R.right, R.bottom});
+    mCanvas.setSolidBrush(colour(18));
+    mCanvas.fillRect(R.left, R.top + 1, R.right + 1, R.bottom + 1);
+    mCanvas.setPen(colour(1), 1);
+    mCanvas.line(R.right, R.top, R.right, R.bottom);
+    for (const ScreenSpan& row : rowSpans(pane, v.topRow, v.bottomRow, R.top)) {
+        const int32_t r = row.index, y1 = row.from, y2 = row.to;
+        const int k = rowHeaderState(mSelection, r);
+        if (k != 0) {
+            mCanvas.setSolidBrush(colour(18 + k));
+            mCanvas.fillRect(R.left, y1, R.right + 1, y2 + 1);
+            mCanvas.setPen(colour(1 + k), 1);
+            mCanvas.line(R.left, y2, R.right, y2);
+            mCanvas.line(R.right, y1, R.right, y2);
+        } else {
+            mCanvas.setPen(colour(1), 1);
+            mCanvas.line(R.left, y2, R.right, y2);
+        }
+        const std::string number = std::to_string(r);
+        mCanvas.drawText({R.left, y1, R.right, y2}, std::u16string(number.begin(), number.end()), CanvasCentre | CanvasMiddle);
+    }
+    mCanvas.popClip();
+}
+
+void GridView::paintCells(const Pane& pane, const VisibleRange& v) {
+    const double z = zoom();
+    if (z < 0.4) return;  // too small to read: only the headers are drawn
+    const ScreenRect C = v.cellsRect;
+    mCanvas.setTextColour(colour(27));
+    mCanvas.setFont(rnd(mSettings.cellFontHeight * z), mSettings.headerFontFace);
+    mCanvas.setPen(colour(21), 1);
+    mCanvas.pushClip({C.left + 1, C.top + 1, C.right, C.bottom});
+    const int32_t xBase = C.left - rnd((pane.scrollX - pane.leftColX) * z);
+    const int32_t pad = rnd(2 * z);
+    const bool alternate = mModel.attribute(AttrAltRowColours) != 0;
+    const FilterState& filters = mModel.filterState();
+    const std::vector<ScreenSpan> columns = columnSpans(pane, v.leftCol, v.rightCol, C.left);
+    for (const ScreenSpan& row : rowSpans(pane, v.topRow, v.bottomRow, C.top)) {
+        const int32_t r = row.index, rowTop = row.from, rowBottom = row.to;
+        if (alternate) {
+            mCanvas.setSolidBrush(colour(r % 2 ? 24 : 23));
+            mCanvas.fillRect(xBase, rowTop, C.right + 1, rowBottom + 1);
+        }
+        for (const ScreenSpan& column : columns) {
+            const int32_t c = column.index;
+            const ScreenRect T{column.from + pad, rowTop + 1, column.to, rowBottom};
+            mCanvas.pushClip(T);
+            const uint8_t kind = mModel.cellAt(r, c).kind;
+            if (kind >= 4 && kind <= 6) {
+                const std::u16string source = mModel.getText(r, c);
+                if (mScriptPainter)
+                    mScriptPainter->paintScript(mCanvas, kind, T, source);
+                else
+                    mCanvas.drawText(T, source, 0);
+                mCanvas.setTextColour(colour(27));
+            } else {
+                const std::u16string text = mModel.getText(r, c);
+                if (!text.empty()) mCanvas.drawText(T, text, (kind == 1 || kind == 2) ? CanvasRight : 0);
+            }
+            auto filter = filters.columns.find(cellKey(r, c));
+            if (filter != filters.columns.end()) {
+                const bool active = !filter->second.empty();
+                const bool pressed = mSettings.mouseMode == 9 && mSettings.hitValue == r && mSettings.hitIndex == c;
+                mCanvas.drawIcon(mFilterIcons[(active ? 2 : 0) + (pressed ? 1 : 0)], T.right - 18, rowBottom - 18, 17);
+            }
+            mCanvas.popClip();
+        }
+    }
+    mCanvas.popClip();
+}
+
+void GridView::paintGridLines(const Pane& p, const VisibleRange& v) {
+    const double z = zoom();
+    if (z < 0.4) return;
+    const ScreenRect C = v.cellsRect;
+    mCanvas.setPen(colour(21), 1);
+    mCanvas.pushClip({C.left + 1, C.top + 1, C.right, C.bottom});
+    for (const ScreenSpan& row : rowSpans(p, v.topRow, v.bottomRow, C.top)) mCanvas.line(C.left, row.to, C.right, row.to);
+    for (const ScreenSpan& column : columnSpans(p, v.leftCol, v.rightCol, C.left))
+        mCanvas.line(column.to, C.top, column.to, C.bottom + 1);
+    mCanvas.popClip();
+}
+
+void GridView::paintSelection(const Pane& pane, const VisibleRange& v) {
+    const Selection& s = mSelection;
+    const bool wholeLines = s.firstRow == 0 || s.firstCol == 0;
+    const bool intersects = s.firstRow <= v.bottomRow && s.firstCol <= v.rightCol && s.lastRow >= v.topRow &&
+                            s.lastCol >= v.leftCol;
+    if (!wholeLines && !intersects) return;
+    const ScreenRect S = toScreen(pane, blockRect(s));
+    mCanvas.pushClip(v.cellsRect);
+    mCanvas.fillAlpha(S, mSettings.selectionFill, mSettings.selectionAlpha);
+    const int32_t L = S.left, T = S.top, R = S.right, B = S.bottom;
+    mCanvas.invert(L - 1, T - 1, R + 2, T + 2);
+    mCanvas.invert(L - 1, B - 1, R - 3, B + 2);
+    mCanvas.invert(L - 1, T + 2, L + 2, B - 1);
+    mCanvas.invert(R - 1, T + 2, R + 2, B - 3);
+    mCanvas.invert(R - 2, B - 2, R + 3, B + 3);
+    mCanvas.popClip();
+}

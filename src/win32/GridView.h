@@ -1,0 +1,82 @@
+#pragma once
+// The grid on screen: the layout plus the back buffer it is painted into, the scroll bars of the
+// main window and the filter-button icons.
+#include "win32/Canvas.h"
+#include "view/GridLayout.h"
+#include "view/GridPaintRules.h"
+
+#include <windows.h>
+
+#include <array>
+
+// The main window's scroll bars, driven by the layout.
+class WindowScrollBars : public GridScrollBars {
+public:
+    void setWindow(HWND window) { mWindow = window; }
+    void setRange(bool vertical, int32_t max, int32_t page) override;
+    void setPosition(bool vertical, int32_t pos, bool redraw) override;
+    State state(bool vertical) override;
+
+private:
+    HWND mWindow = nullptr;
+};
+
+// The canvas as the layout's drawing surface.
+class CanvasSurface : public GridSurface {
+public:
+    explicit CanvasSurface(Canvas& canvas) : mCanvas(canvas) {}
+    void selectFont(int32_t height, const std::u16string& face) override;
+    int32_t charWidth(char16_t c) override { return mCanvas.charWidth(c); }
+    void resizeBuffer(const ScreenRect& area) override;
+
+private:
+    Canvas& mCanvas;
+};
+
+// Script cells are drawn by whoever knows the script languages; the grid only hands them the cell.
+class ScriptCellPainter {
+public:
+    virtual void paintScript(Canvas& canvas, uint8_t kind, const ScreenRect& textRect, std::u16string_view source) = 0;
+    virtual void resetStyles() = 0;
+
+protected:
+    ~ScriptCellPainter() = default;
+};
+
+// The parts the layout works through; a base of GridView so that they exist before the layout.
+struct GridViewParts {
+    Canvas mCanvas;
+    CanvasSurface mSurfaceAdapter{mCanvas};
+    WindowScrollBars mBars;
+};
+
+class GridView : private GridViewParts, public GridLayout {
+public:
+    GridView(Table& model, Selection& selection, GridSettings& settings);
+
+    void attach(HWND window, HINSTANCE instance);
+    void setScriptPainter(ScriptCellPainter* painter) { mScriptPainter = painter; }
+    Canvas& canvas() { return mCanvas; }
+
+    void paint(HDC dc, const ScreenRect& updateRect);
+    void paintPane(const Pane& pane);
+
+protected:
+    void resetStyleTables() override {
+        if (mScriptPainter) mScriptPainter->resetStyles();
+    }
+
+private:
+    void paintCorner(const Pane& pane, const VisibleRange& v);
+    void paintColumnHeader(const Pane& pane, const VisibleRange& v);
+    void paintRowHeader(const Pane& pane, const VisibleRange& v);
+    void paintCells(const Pane& pane, const VisibleRange& v);
+    void paintGridLines(const Pane& pane, const VisibleRange& v);
+    void paintSelection(const Pane& pane, const VisibleRange& v);
+    COLORREF colour(int index) const { return mSettings.colors[index]; }
+    void selectZoomedHeaderFont();
+
+    ScriptCellPainter* mScriptPainter = nullptr;
+    // Filter button, pressed button, active filter, active filter pressed.
+    std::array<HICON, 4> mFilterIcons{};
+};

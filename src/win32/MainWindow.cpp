@@ -1,0 +1,496 @@
+#include "win32/MainWindow.h"
+
+#include "win32/FilterPopupWindow.h"
+#include "win32/FindDialogWindows.h"
+#include "win32/ScriptPainter.h"
+#include "app/ScriptSession.h"
+#include "app/TableSizeInput.h"
+#include "commands/SetAttribute.h"
+#include "commands/CellEdit.h"
+#include "commands/DeleteCells.h"
+#include "commands/InsertCells.h"
+#include "commands/SetTableSize.h"
+#include "commands/SetVisibility.h"
+#include "commands/SetSizes.h"
+#include "resource.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+std::u16string windowText(HWND control) {
+    wchar_t buffer[256] = L"";
+    GetWindowTextW(control, buffer, 256);
+    return reinterpret_cast<const char16_t*>(buffer);
+}
+
+std::u16string decimal(int64_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// The commands this build carries out: every item of the menus and every accelerator key but the
+// cell editor's Alt+Enter. An item whose command is not here is greyed.
+constexpr std::array kHandledCommands = {
+    IDM_FILE_NEW, IDM_FILE_OPEN, IDM_FILE_PAGED_OPEN, IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_FILE_APPEND,
+    IDM_FILE_SPLIT, IDM_EXIT,
+    IDM_EDIT_UNDO, IDM_EDIT_REDO, IDM_EDIT_CUT, IDM_EDIT_COPY, IDM_EDIT_PASTE, IDM_EDIT_CLEAR, IDM_EDIT_DELETE,
+    IDM_EDIT_SELECT_ALL, IDM_EDIT_INSERT, IDM_EDIT_INSERT_TWO,
+    IDM_VIEW_RESTORE_SIZES, IDM_VIEW_HIDE, IDM_VIEW_UNHIDE, IDM_VIEW_FREEZE, IDM_VIEW_ZOOM_IN, IDM_VIEW_ZOOM_OUT,
+    IDM_VIEW_GOTO,
+    IDM_DATA_FILTER, IDM_DATA_DELETE_DUPLICATES, IDM_DATA_SORT_ASCENDING, IDM_DATA_SORT_DESCENDING,
+    IDM_DATA_ALTERNATE_ROWS, IDM_DATA_ADD_300_ROWS, IDM_DATA_ADD_26_COLUMNS, IDM_DATA_SET_SIZE,
+    IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, IDM_REPLACE, IDM_REPLACE_NEXT, IDM_REPLACE_ALL,
+    IDM_SCRIPT_SET_EXPRTK, IDM_SCRIPT_SET_TCC, IDM_SCRIPT_SET_PYTHON, IDM_SCRIPT_SET_TEXT, IDM_SCRIPT_RUN_SELECTED,
+    IDM_SCRIPT_RUN_ALL,
+    IDM_HELP_VIEW, IDM_ABOUT,
+};
+
+MainWindow* gridOf(HWND window) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+
+LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    if (MainWindow* grid = gridOf(window)) return grid->windowProc(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+constexpr const wchar_t* kDefaultClassName = L"TABVANE";
+}  // namespace
+
+void centreOverParent(HWND dialog) {
+    HWND parent = GetParent(dialog);
+    RECT owner{}, box{};
+    if (parent)
+        GetWindowRect(parent, &owner);
+    else
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &owner, 0);
+    GetWindowRect(dialog, &box);
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    const int x = owner.left + (owner.right - owner.left - width) / 2;
+    const int y = owner.top + (owner.bottom - owner.top - height) / 2;
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+MainWindow::MainWindow()
+    : mView(mModel, mSelection, mSettings), mScriptPainter(std::make_unique<ScriptPainter>()),
+      mDocument(
+          mModel, mCommands, mView, mWinPrompts,
+          [this](const std::u16string&) {
+              if (mWindow) PostMessageW(mWindow, WM_USER, 4, 0);
+          },
+          [this] { invalidate(); }) {
+    mCommands.setCommandCallback([this](uint64_t, int64_t) { mView.refreshLayout(); });
+    mView.setScriptPainter(mScriptPainter.get());
+    mModel.setProgressCallback([this](Table&, int64_t percent) {
+        mProgress.show(static_cast<int>(std::clamp<int64_t>(percent, -1, 100)));
+    });
+    createScriptSession();
+}
+
+MainWindow::~MainWindow() {
+    mStatistics.stop();
+    if (mWindow && IsWindow(mWindow)) {
+        // The window must not call back into an object that is going away.
+        SetWindowLongPtrW(mWindow, GWLP_USERDATA, 0);
+        DestroyWindow(mWindow);
+    }
+}
+
+bool MainWindow::handlesCommand(int id) {
+    return std::find(kHandledCommands.begin(), kHandledCommands.end(), id) != kHandledCommands.end();
+}
+
+void MainWindow::invalidate() {
+    if (mWindow) InvalidateRect(mWindow, nullptr, FALSE);
+}
+
+void MainWindow::run(std::unique_ptr<Command> command) {
+    stopStatistics();
+    if (command) mCommands.execute(std::move(command));
+    invalidate();
+}
+
+void MainWindow::greyMenuItemsWithoutHandler(HMENU menu) {
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            greyMenuItemsWithoutHandler(sub);
+            continue;
+        }
+        const UINT id = GetMenuItemID(menu, i);
+        if (id != 0 && id != static_cast<UINT>(-1) && !handlesCommand(static_cast<int>(id)))
+            EnableMenuItem(menu, i, MF_BYPOSITION | MF_GRAYED);
+    }
+}
+
+HWND MainWindow::createMainWindow(HINSTANCE instance) {
+    mInstance = instance;
+    wchar_t title[101] = L"Tabvane", className[101] = L"TABVANE";
+    LoadStringW(instance, IDS_APP_TITLE, title, 100);
+    LoadStringW(instance, IDS_WINDOW_CLASS, className, 100);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = mainWindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_TABVANE));
+    wc.hIconSm = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SMALL));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszMenuName = MAKEINTRESOURCEW(IDR_MAINMENU);
+    wc.lpszClassName = className[0] ? className : kDefaultClassName;
+    RegisterClassExW(&wc);  // a second window in the same process finds the class registered
+    HWND window = CreateWindowExW(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                  instance, this);
+    if (!window) return nullptr;
+    mWindow = window;
+    mWinPrompts.setOwner(window);
+    mProgress.setOwner(window);
+    mOutput.create(instance, window);
+    mView.attach(window, instance);
+    createCellEditor();
+    if (HMENU menu = GetMenu(window)) greyMenuItemsWithoutHandler(menu);
+    RECT client{};
+    GetClientRect(window, &client);
+    mClient = {0, 0, client.right, client.bottom};
+    mView.onSize({0, 0, client.right, client.bottom});
+    mDocument.updateTitle();
+    return window;
+}
+
+int MainWindow::run(HINSTANCE instance, int showCommand, const std::vector<std::u16string>& args) {
+    registerFileAssociation();
+    if (!createMainWindow(instance)) return 0;
+    ShowWindow(mWindow, showCommand);
+    UpdateWindow(mWindow);
+    if (args.size() >= 2) {
+        const DWORD attributes = GetFileAttributesW(wide(args[1]));
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            mDocument.openPath(args[1]);
+    }
+    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_MAINACCEL));
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (accelerators && TranslateAcceleratorW(msg.hwnd, accelerators, &msg)) continue;
+        if (isModelessDialogMessage(&msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+// ---------------------------------------------------------------- commands
+
+bool MainWindow::onCommand(int id) {
+    commitOpenEdit();
+    stopStatistics();  // commands, undo, open, new and scripts change the table it reads
+    const Selection& s = mSelection;
+    switch (id) {
+        case IDM_FILE_NEW: mDocument.newTable(); return true;
+        case IDM_FILE_OPEN: mDocument.openWithDialog(); return true;
+        case IDM_FILE_SAVE: mDocument.save(); return true;
+        case IDM_FILE_SAVE_AS: mDocument.saveAs(); return true;
+        case IDM_FILE_PAGED_OPEN: openPaged(); return true;
+        case IDM_FILE_APPEND: appendFiles(); return true;
+        case IDM_FILE_SPLIT: showSplitDialog(); return true;
+        case IDM_EXIT: DestroyWindow(mWindow); return true;
+        case IDM_EDIT_UNDO: mCommands.undo(); invalidate(); return true;
+        case IDM_EDIT_REDO: mCommands.redo(); invalidate(); return true;
+        case IDM_EDIT_COPY: copySelection(); return true;
+        case IDM_EDIT_CUT: cutSelection(); return true;
+        case IDM_EDIT_PASTE: pasteClipboard(); return true;
+        case IDM_EDIT_CLEAR: run(clearSelection(mModel, s)); return true;
+        case IDM_EDIT_DELETE: run(deleteSelection(mModel, s)); return true;
+        case IDM_EDIT_SELECT_ALL:
+            if (mInteraction.selectAll()) invalidate();
+            return true;
+        case IDM_EDIT_INSERT: run(insertAtSelection(mModel, s, 1)); return true;
+        case IDM_EDIT_INSERT_TWO: run(insertAtSelection(mModel, s, 2)); return true;
+        case IDM_VIEW_RESTORE_SIZES:
+            for (auto& command : restoreSizes(mModel, s)) run(std::move(command));
+            invalidate();
+            return true;
+        case IDM_VIEW_HIDE: run(setVisibility(mModel, s, true)); return true;
+        case IDM_VIEW_UNHIDE: run(setVisibility(mModel, s, false)); return true;
+        case IDM_VIEW_FREEZE: mView.toggleFreeze(); invalidate(); return true;
+        case IDM_VIEW_ZOOM_IN: mView.zoomIn(); invalidate(); return true;
+        case IDM_VIEW_ZOOM_OUT: mView.zoomOut(); invalidate(); return true;
+        case IDM_VIEW_GOTO: showGoTo(); return true;
+        case IDM_DATA_ALTERNATE_ROWS: run(toggleAlternateRows(mModel, s)); return true;
+        case IDM_DATA_ADD_300_ROWS:
+            run(setTableSize(mModel, s, mModel.rowCount() + 300, mModel.colCount() ? mModel.colCount() : 26));
+            return true;
+        case IDM_DATA_ADD_26_COLUMNS:
+            run(setTableSize(mModel, s, mModel.rowCount() ? mModel.rowCount() : 300, mModel.colCount() + 26));
+            return true;
+        case IDM_DATA_SET_SIZE: showTableSizeDialog(); return true;
+        case IDM_SCRIPT_SET_EXPRTK:
+        case IDM_SCRIPT_SET_TCC:
+        case IDM_SCRIPT_SET_PYTHON:
+        case IDM_SCRIPT_SET_TEXT: {
+            if (isEditLocked(mModel)) return true;
+            const CellKind kind = id == IDM_SCRIPT_SET_EXPRTK ? CellKind::ExprtkScript
+                                  : id == IDM_SCRIPT_SET_TCC  ? CellKind::CScript
+                                  : id == IDM_SCRIPT_SET_PYTHON ? CellKind::PythonScript
+                                                                : CellKind::Text;
+            auto command = std::make_unique<CellEdit>(mModel, s);
+            command->setKind(kind);
+            run(std::move(command));
+            return true;
+        }
+        case IDM_DATA_SORT_ASCENDING: sortSelection(true); return true;
+        case IDM_DATA_SORT_DESCENDING: sortSelection(false); return true;
+        case IDM_DATA_DELETE_DUPLICATES: deleteDuplicates(); return true;
+        case IDM_SCRIPT_RUN_ALL: runScripts(false); return true;
+        case IDM_SCRIPT_RUN_SELECTED: runScripts(true); return true;
+        case IDM_HELP_VIEW: openHelp(); return true;
+        case IDM_ABOUT: showAbout(); return true;
+        case IDM_DATA_FILTER: toggleFilter(); return true;
+        case IDM_FIND:
+        case IDM_FIND_NEXT:
+        case IDM_FIND_PREVIOUS:
+        case IDM_REPLACE:
+        case IDM_REPLACE_NEXT:
+        case IDM_REPLACE_ALL: onFindCommand(id); return true;
+        default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- the window
+
+void MainWindow::onClose() {
+    // A save that fails or is cancelled keeps the window open: the edits exist nowhere else.
+    commitOpenEdit();
+    if (mDocument.confirmDiscard()) DestroyWindow(mWindow);
+}
+
+void MainWindow::onContextMenu(HWND window, LPARAM lParam) {
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    HMENU menu = LoadMenuW(mInstance, MAKEINTRESOURCEW(IDR_GRIDPOPUP));
+    if (!menu) return;
+    HMENU popup = GetSubMenu(menu, 0);
+    greyMenuItemsWithoutHandler(popup);
+    TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, window, nullptr);
+    DestroyMenu(menu);
+}
+
+LRESULT MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window, &ps);
+            mView.paint(dc, {ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom});
+            EndPaint(window, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+        case WM_SETFOCUS:
+        case WM_IME_COMPOSITION: return 0;
+        case WM_SIZE: {
+            const int width = LOWORD(lParam), height = HIWORD(lParam);
+            mClient = {0, 0, width, height};
+            mView.onSize({0, 0, width, height});
+            return 0;
+        }
+        case WM_CLOSE: onClose(); return 0;
+        case WM_DESTROY:
+            if (mInputEnabled)
+                PostQuitMessage(0);
+            else
+                ExitProcess(0);  // a progress bar is showing: nothing may run on
+            mWindow = nullptr;
+            return 0;
+        case WM_SETCURSOR: {
+            POINT point;
+            GetCursorPos(&point);
+            ScreenToClient(window, &point);
+            const bool inside = point.x >= mClient.left && point.x < mClient.right && point.y >= mClient.top &&
+                                point.y < mClient.bottom;
+            SetCursor(LoadCursorW(nullptr, inside ? MAKEINTRESOURCEW(mSettings.cursorId) : IDC_ARROW));
+            return 0;
+        }
+        case WM_CONTEXTMENU: {
+            POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            HWND source = reinterpret_cast<HWND>(wParam);
+            ScreenToClient(source, &point);
+            RECT client{};
+            GetClientRect(source, &client);
+            if (PtInRect(&client, point)) {
+                onContextMenu(source, lParam);
+                return 0;
+            }
+            break;
+        }
+        case WM_CHAR:
+            // Typing over a cell opens an empty editor there and hands it the character.
+            if (mInputEnabled && (wParam > 32 || wParam == 8) && GetKeyState(VK_CONTROL) >= 0 &&
+                GetKeyState(VK_MENU) >= 0) {
+                openEditor(true);
+                PostMessageW(mCellEditor.window(), WM_CHAR, wParam, lParam);
+            }
+            return 0;
+        case WM_IME_STARTCOMPOSITION:
+            if (mInputEnabled) placeComposition();
+            break;
+        case WM_IME_ENDCOMPOSITION:
+            if (mInputEnabled) {
+                openEditor(true);
+                PostMessageW(mCellEditor.window(), message, wParam, lParam);
+            }
+            return 0;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (mInputEnabled && message == WM_KEYDOWN && wParam == VK_F2) {
+                openEditor(false);
+                return 0;
+            }
+            // The grid's keys. Alt alone gives WM_SYSKEYDOWN, whose keys the accelerator table's
+            // character entries serve; the system's own Alt handling (Alt+F4 among it) never runs.
+            if (mInputEnabled && message == WM_KEYDOWN) onKeyDown(static_cast<int>(wParam));
+            return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            if (mInputEnabled && mView.onScrollBar(message == WM_VSCROLL, LOWORD(wParam))) invalidate();
+            return 0;
+        case WM_MOUSEWHEEL:
+            if (mInputEnabled) {
+                const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+                const WORD keys = GET_KEYSTATE_WPARAM(wParam);
+                if (mView.onWheel(delta, keys & MK_CONTROL, keys & MK_SHIFT)) invalidate();
+            }
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (mInputEnabled) {
+                SetCapture(window);
+                onButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            }
+            return 0;
+        case WM_MOUSEMOVE:
+            if (mInputEnabled) onMouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        case WM_LBUTTONUP:
+            if (mInputEnabled) {
+                ReleaseCapture();
+                POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                ClientToScreen(window, &point);
+                onButtonUp(point);
+            }
+            return 0;
+        case WM_KILLFOCUS:
+            if (mInputEnabled) {
+                POINT point;
+                GetCursorPos(&point);
+                onButtonUp(point);
+            }
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if (mInputEnabled) onDoubleClick({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        case WM_COMMAND:
+            if (!mInputEnabled) return 0;
+            if (onCommand(LOWORD(wParam))) return 0;
+            break;
+        case WM_USER:
+            if (wParam == 0 && lParam) {
+                ShowWindow(reinterpret_cast<HWND>(lParam), SW_SHOWNORMAL);
+            } else if (wParam == 4) {
+                if (lParam) showStatistics(lParam);
+                SetWindowTextW(window, wide(mDocument.pendingTitle()));
+            }
+            return 0;
+        default: break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- dialogs
+
+INT_PTR CALLBACK MainWindow::aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        centreOverParent(dialog);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void MainWindow::showAbout() { DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_ABOUTBOX), mWindow, aboutProc, 0); }
+
+INT_PTR CALLBACK MainWindow::tableSizeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        auto* grid = reinterpret_cast<MainWindow*>(lParam);
+        centreOverParent(dialog);
+        SetDlgItemTextW(dialog, IDC_TABLE_ROWS, wide(decimal(grid->mModel.rowCount())));
+        SetDlgItemTextW(dialog, IDC_TABLE_COLUMNS, wide(decimal(grid->mModel.colCount())));
+        return TRUE;
+    }
+    if (message != WM_COMMAND) return FALSE;
+    auto* grid = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    if (LOWORD(wParam) != IDOK) return FALSE;
+    const TableSizeInput input = checkTableSize(windowText(GetDlgItem(dialog, IDC_TABLE_ROWS)),
+                                                windowText(GetDlgItem(dialog, IDC_TABLE_COLUMNS)));
+    if (!input.refusal.empty()) {
+        MessageBoxW(dialog, wide(input.refusal), L"Tabvane", MB_OK);
+        SetFocus(GetDlgItem(dialog, IDC_TABLE_ROWS));
+        return TRUE;
+    }
+    EndDialog(dialog, IDOK);
+    grid->run(setTableSize(grid->mModel, grid->mSelection, static_cast<int32_t>(input.rows),
+                           static_cast<int32_t>(input.cols)));
+    return TRUE;
+}
+
+void MainWindow::showTableSizeDialog() {
+    DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_TABLE_SIZE), mWindow, tableSizeProc, reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK MainWindow::goToProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        centreOverParent(dialog);
+        SetDlgItemTextW(dialog, IDC_GOTO_ROW, L"1");
+        SetDlgItemTextW(dialog, IDC_GOTO_COLUMN, L"1");
+        HWND row = GetDlgItem(dialog, IDC_GOTO_ROW);
+        SetFocus(row);
+        SendMessageW(row, EM_SETSEL, 0, -1);
+        return FALSE;  // the focus is set
+    }
+    if (message != WM_COMMAND) return FALSE;
+    auto* grid = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    if (LOWORD(wParam) != IDOK) return FALSE;
+    const auto row = parseLeadingInteger(windowText(GetDlgItem(dialog, IDC_GOTO_ROW)));
+    const auto col = parseLeadingInteger(windowText(GetDlgItem(dialog, IDC_GOTO_COLUMN)));
+    if (!row || !col) {
+        // Not a number: say so and let the user correct it.
+        MessageBoxW(dialog, L"请输入数字", L"Tabvane", MB_OK);
+        SetFocus(GetDlgItem(dialog, row ? IDC_GOTO_COLUMN : IDC_GOTO_ROW));
+        return TRUE;
+    }
+    EndDialog(dialog, IDOK);
+    grid->mView.goTo(*row, *col);
+    grid->invalidate();
+    return TRUE;
+}
+
+void MainWindow::showGoTo() {
+    DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_GOTO), mWindow, goToProc, reinterpret_cast<LPARAM>(this));
+}

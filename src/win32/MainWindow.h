@@ -1,0 +1,159 @@
+#pragma once
+// The application object: owns the table, the commands, the grid and the file commands, creates
+// the main window and turns its messages and menu commands into calls of the parts that do the work.
+#include "app/Document.h"
+#include "win32/OutputWindow.h"
+#include "win32/ProgressBar.h"
+#include "win32/WinPrompts.h"
+#include "commands/Selection.h"
+#include "commands/CommandHistory.h"
+#include "win32/TextEditor.h"
+#include "model/Table.h"
+#include "view/GridInteraction.h"
+#include "win32/GridView.h"
+#include "view/SelectionStatistics.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ScriptPainter;
+class ScriptSession;
+class FilterPopupWindow;
+class FindDialogWindows;
+
+class MainWindow {
+public:
+    MainWindow();
+    ~MainWindow();
+
+    // The entry point's work: register the file type and the window class, create and show the
+    // main window, open the file named on the command line, run the message loop.
+    int run(HINSTANCE instance, int showCommand, const std::vector<std::u16string>& args);
+    // Registers the class and creates the main window (hidden until shown); null on failure.
+    HWND createMainWindow(HINSTANCE instance);
+
+    // Message boxes and file dialogs go here; tests put their own answers in.
+    void setPrompts(Prompts* prompts) {
+        mPrompts = prompts;
+        mDocument.setPrompts(*prompts);
+    }
+    LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // A menu or accelerator command; false for ids that have no handler (yet).
+    bool onCommand(int id);
+    static bool handlesCommand(int id);
+    // Repaints the grid into the back buffer without a window paint (tests read its pixels).
+    void paintBuffer() { mView.paint(nullptr, {}); }
+
+    HWND window() const { return mWindow; }
+    Table& model() { return mModel; }
+    Selection& selection() { return mSelection; }
+    CommandHistory& commands() { return mCommands; }
+    GridView& view() { return mView; }
+    Document& document() { return mDocument; }
+    Prompts& prompts() { return *mPrompts; }
+    bool inputEnabled() const { return mInputEnabled; }
+    // The progress bar of file operations and scripts; below 100 it blocks the window's input.
+    void showProgress(int percent) { mProgress.show(percent); }
+    ProgressBar& progressBar() { return mProgress; }
+    OutputWindow& outputWindow() { return mOutput; }
+    TextEditor& cellEditor() { return mCellEditor; }
+
+    // The in-place cell editor (CellEditor_win32.cpp): typing (startEmpty) or editing the cell's text
+    // over the selection; the commit stores the text through the cell command, Enter and Tab then
+    // move the selection.
+    void openEditor(bool startEmpty);
+    void commitEdit(int key, const std::u16string& text);
+    void cancelEdit();
+    // Stores the text of an open editor before a command or a close replaces or changes the table.
+    void commitOpenEdit();
+    // Puts the input method's composition window below the selected block.
+    void placeComposition();
+
+    // The filter (FilterPopup_win32.cpp): the menu command, and the pop-up under a column's filter
+    // button; the open pop-up's window (null when none).
+    void toggleFilter();
+    void openFilterPopup(int column);
+    void closeFilterPopup();
+    HWND filterPopupWindow() const;
+    // Find and replace (FindDialogs_win32.cpp): a menu command, key or dialog button of theirs; the
+    // find or the replace dialog (null until first shown).
+    void onFindCommand(int id);
+    HWND findDialog(bool replace) const;
+    // Keys of the modeless dialogs (Tab, Enter) go to them.
+    bool isModelessDialogMessage(MSG* msg);
+
+private:
+    void invalidate();
+    void createCellEditor();
+    void run(std::unique_ptr<Command> command);
+    void greyMenuItemsWithoutHandler(HMENU menu);
+    void onClose();
+    void showAbout();
+    void showTableSizeDialog();
+    void showGoTo();
+    // Scripts, sort, delete duplicates and help (DataCommands_win32.cpp).
+    void createScriptSession();
+    void runScripts(bool selectedOnly);
+    void sortSelection(bool ascending);
+    void deleteDuplicates();
+    void openHelp();
+    // The paged open (dialog 149), append (several files) and split (dialog 129).
+    void openPaged();
+    void appendFiles();
+    void showSplitDialog();
+    void onContextMenu(HWND window, LPARAM lParam);
+    // Mouse and keys of the grid, and the clipboard (GridInput_win32.cpp). Points are client pixels.
+    void onButtonDown(POINT point);
+    void onMouseMove(POINT point);
+    void onButtonUp(POINT screenPoint);
+    void onDoubleClick(POINT point);
+    void onKeyDown(int key);
+    void invertDragLine(bool rows, int32_t position);
+    void showCursor();
+    void copySelection();
+    void cutSelection();
+    void pasteClipboard();
+    // The selection figures in the title (SelectionStatistics): a mouse selection restarts the worker;
+    // anything that changes the table stops it first, so that it never reads a table being changed.
+    void restartStatistics();
+    void stopStatistics();
+    void showStatistics(LPARAM posted);
+    static INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK tableSizeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK goToProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK pagedOpenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK splitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HINSTANCE mInstance = nullptr;
+    HWND mWindow = nullptr;
+    RECT mClient{0, 0, 0, 0};
+    Selection mSelection;
+    Table mModel;
+    CommandHistory mCommands;
+    GridSettings mSettings;
+    GridView mView;
+    GridInteraction mInteraction{mView, mSelection};
+    StatisticsWorker mStatistics;
+    uint64_t mStatisticsRound = 0;  // figures of an older round are stale when they arrive
+    POINT mPressPoint{0, 0};        // screen position of the last button press
+    std::unique_ptr<ScriptPainter> mScriptPainter;
+    WinPrompts mWinPrompts;
+    Prompts* mPrompts = &mWinPrompts;
+    Document mDocument;
+    bool mInputEnabled = true;
+    ProgressBar mProgress{[this](bool enabled) { mInputEnabled = enabled; }};
+    OutputWindow mOutput;
+    std::unique_ptr<ScriptSession> mScripts;
+    TextEditor mCellEditor;
+    bool mClosingEditor = false;
+    std::unique_ptr<FilterPopupWindow> mFilterPopup;
+    std::unique_ptr<FindDialogWindows> mFindDialogs;
+};
+
+// Centres a dialog over its owner window.
+void centreOverParent(HWND dialog);
+// Registers the native table file type with the shell, unless it already is.
+void registerFileAssociation();

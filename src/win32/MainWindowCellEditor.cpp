@@ -1,0 +1,103 @@
+// The grid's in-place cell editor: opening it over the selection, committing its text through the
+// cell command and moving on, or discarding it. The decisions are in CellEditor.cpp.
+#include "win32/MainWindow.h"
+#include "app/CellEditor.h"
+
+#include <algorithm>
+
+void MainWindow::createCellEditor() {
+    // Hidden until a cell is edited; no scroll bars until a large editor needs them.
+    if (!mCellEditor.create(mWindow, {0, 0, 0, 0}, false)) return;
+    ShowWindow(mCellEditor.window(), SW_HIDE);
+    mCellEditor.setInPlace(true);
+    mCellEditor.setExtentMargin(2);
+    mCellEditor.setOffsets(2, 1, 0, 0);
+    mCellEditor.onCommit = [this](int key, const std::u16string& text) { commitEdit(key, text); };
+    mCellEditor.onCancel = [this](int, const std::u16string&) { cancelEdit(); };
+    mCellEditor.onWheel = [](WPARAM, LPARAM) {};
+}
+
+void MainWindow::openEditor(bool startEmpty) {
+    if (!mCellEditor.window()) return;
+    const CellRange range = effectiveRange(mSelection, mModel);
+    if (range.firstRow > range.lastRow || range.firstCol > range.lastCol) return;  // no cells to edit
+    mView.ensureVisible(range.firstRow, range.firstCol);
+    invalidate();
+
+    const std::u16string text = startEmpty ? std::u16string() : mModel.getText(range.firstRow, range.firstCol);
+    const uint8_t kind = mModel.contains(range.firstRow, range.firstCol)
+                             ? mModel.cellAt(range.firstRow, range.firstCol).kind
+                             : uint8_t(0);
+    const Pane& pane = mView.mainPane();
+    CellEditorRequest request;
+    request.block = mView.blockScreenRect(mSelection);
+    request.cellsArea = {pane.left + mView.rowHeaderWidth(), pane.top + mView.headerStripHeight(), pane.right,
+                         pane.bottom};
+    request.client = {mClient.left, mClient.top, mClient.right - 1, mClient.bottom - 1};
+    request.startEmpty = startEmpty;
+    request.kind = kind;
+    request.gutterWidth = mCellEditor.gutterWidth();
+    Canvas& canvas = mView.canvas();
+    const CellEditorPlacement placement = placeCellEditor(request, [&](const ScreenRect& inside) {
+        const SIZE size = canvas.measureText(inside, text);
+        return std::pair<int32_t, int32_t>{size.cx, size.cy};
+    });
+
+    mCellEditor.setScrollBars(placement.large);
+    mCellEditor.setGutter(placement.large);
+    mCellEditor.setFontHeight(rnd(mSettings.cellFontHeight * mView.zoom()));
+    mCellEditor.setRendererMode(placement.rendererMode);
+    mCellEditor.place(placement.rect);
+    mCellEditor.setText(text);
+    ShowWindow(mCellEditor.window(), SW_SHOW);
+    SetFocus(mCellEditor.window());
+    if (!startEmpty) {
+        // A click at the top left puts the caret at the start; the release lets the mouse go again.
+        PostMessageW(mCellEditor.window(), WM_LBUTTONDOWN, 0, 0);
+        PostMessageW(mCellEditor.window(), WM_LBUTTONUP, 0, 0);
+    }
+}
+
+void MainWindow::commitEdit(int key, const std::u16string& text) {
+    if (mClosingEditor || !mWindow) return;
+    mClosingEditor = true;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (auto command = commitCommand(mModel, mSelection, mCellEditor.rendererMode(), text, ctrl))
+        mCommands.execute(std::move(command));
+    ShowWindow(mCellEditor.window(), SW_HIDE);
+    invalidate();
+    SetFocus(mWindow);
+    // Enter moves down and Tab right (Shift: up and left); a focus loss stays where it is.
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    if (auto moved = selectionAfterCommit(mSelection, key, shift, mModel.rowCount(), mModel.colCount())) {
+        mSelection = *moved;
+        mView.ensureVisible(moved->currentRow, moved->currentCol);
+        invalidate();
+    }
+    mClosingEditor = false;
+}
+
+// A menu command or the close box while a cell is being edited: the text is stored as a focus loss
+// would store it, before the command runs. So the save question of New, Open, a page load, Append
+// and closing knows that the table changed, the user's typing is never dropped without asking, and
+// Undo takes back that edit like any other. The editor never outlives the table it was opened on.
+void MainWindow::commitOpenEdit() {
+    HWND editor = mCellEditor.window();
+    if (!editor || !IsWindowVisible(editor)) return;
+    const std::u16string text = mCellEditor.text();  // a copy: the commit hides the editor
+    commitEdit(0, text);
+}
+
+void MainWindow::cancelEdit() {
+    if (mClosingEditor) return;
+    mClosingEditor = true;
+    ShowWindow(mCellEditor.window(), SW_HIDE);
+    invalidate();
+    if (mWindow) SetFocus(mWindow);
+    mClosingEditor = false;
+}
+
+void MainWindow::placeComposition() {
+    const ScreenRect block = mView.blockScreenRect(mSelection);
+    placeImeComposition(mWindow, block.left, block.bottom);
+}

@@ -1,0 +1,220 @@
+// The grid's mouse, keys and clipboard: the window's messages become calls of GridInteraction,
+// whose answers are carried out here (the drag line, commands, repaints, the title figures).
+#include "win32/MainWindow.h"
+
+#include "commands/CellEdit.h"
+#include "commands/DeleteCells.h"
+#include "commands/SetTableSize.h"
+#include "commands/SetSizes.h"
+#include "commands/ClipboardText.h"
+#include "commands/TextMeasurer.h"
+#include "resource.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+// The grid's cell font at zoom 1, as the fitting of widths and heights measures text. The canvas
+// gets the zoomed header font back afterwards: the layout measures the row numbers in it.
+class CellFontMeasurer : public TextMeasurer {
+public:
+    CellFontMeasurer(Canvas& canvas, const GridSettings& settings, double zoom)
+        : mCanvas(canvas), mSettings(settings), mZoom(zoom) {
+        mCanvas.setFont(settings.cellFontHeight, settings.headerFontFace);
+    }
+    ~CellFontMeasurer() { mCanvas.setFont(rnd(mSettings.headerFontHeight * mZoom), mSettings.headerFontFace); }
+    CellFontMeasurer(const CellFontMeasurer&) = delete;
+    CellFontMeasurer& operator=(const CellFontMeasurer&) = delete;
+    int charWidth(char16_t c) override { return mCanvas.charWidth(c); }
+    int lineHeight() override { return mCanvas.lineHeight(); }
+
+private:
+    Canvas& mCanvas;
+    const GridSettings& mSettings;
+    double mZoom;
+};
+
+// The figures of one statistics round, carried by the posted message to the window.
+struct PostedStatistics {
+    uint64_t round;
+    std::u16string text;
+};
+
+bool held(int key) { return GetKeyState(key) < 0; }
+
+// The command a key of the grid stands for; 0 for the moves and keys without a command.
+int keyCommand(KeyAction action) {
+    switch (action) {
+        case KeyAction::SelectAll: return IDM_EDIT_SELECT_ALL;
+        case KeyAction::Copy: return IDM_EDIT_COPY;
+        case KeyAction::Cut: return IDM_EDIT_CUT;
+        case KeyAction::Paste: return IDM_EDIT_PASTE;
+        case KeyAction::Clear: return IDM_EDIT_CLEAR;
+        case KeyAction::Insert: return IDM_EDIT_INSERT;
+        case KeyAction::Undo: return IDM_EDIT_UNDO;
+        case KeyAction::Redo: return IDM_EDIT_REDO;
+        case KeyAction::New: return IDM_FILE_NEW;
+        case KeyAction::Open: return IDM_FILE_OPEN;
+        case KeyAction::Save: return IDM_FILE_SAVE;
+        case KeyAction::SaveAs: return IDM_FILE_SAVE_AS;
+        case KeyAction::Split: return IDM_FILE_SPLIT;
+        case KeyAction::Append: return IDM_FILE_APPEND;
+        case KeyAction::Find: return IDM_FIND;
+        case KeyAction::FindNext: return IDM_FIND_NEXT;
+        case KeyAction::FindPrevious: return IDM_FIND_PREVIOUS;
+        case KeyAction::Replace: return IDM_REPLACE;
+        case KeyAction::ReplaceNext: return IDM_REPLACE_NEXT;
+        case KeyAction::ReplaceAll: return IDM_REPLACE_ALL;
+        case KeyAction::ToggleFilter: return IDM_DATA_FILTER;
+        case KeyAction::GoTo: return IDM_VIEW_GOTO;
+        default: return 0;
+    }
+}
+}  // namespace
+
+// ---------------------------------------------------------------- the mouse
+
+void MainWindow::showCursor() { SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(mSettings.cursorId))); }
+
+void MainWindow::invertDragLine(bool rows, int32_t position) {
+    // Straight onto the window, not into the back buffer: a second inversion at the same place
+    // takes it away again.
+    const ScreenRect band = dragLineBand(rows, position,
+                                         {mClient.left, mClient.top, mClient.right, mClient.bottom});
+    if (HDC dc = GetDC(mWindow)) {
+        PatBlt(dc, band.left, band.top, band.right - band.left, band.bottom - band.top, DSTINVERT);
+        ReleaseDC(mWindow, dc);
+    }
+}
+
+void MainWindow::onButtonDown(POINT point) {
+    // A focused in-place editor commits its text when it loses the focus here.
+    SetFocus(mWindow);
+    mPressPoint = point;
+    ClientToScreen(mWindow, &mPressPoint);
+    const ButtonDownResult result = mInteraction.buttonDown(point.x, point.y, held(VK_SHIFT));
+    if (result.drawDragLine) invertDragLine(mSettings.mouseMode == MouseMode::RowBorder, mSettings.dragLast);
+    if (result.repaint) invalidate();
+    if (result.restartStatistics) restartStatistics();
+    showCursor();
+}
+
+void MainWindow::onMouseMove(POINT point) {
+    const MouseMoveResult result = mInteraction.mouseMove(point.x, point.y);
+    if (result.moveDragLine) {
+        const bool rows = mSettings.mouseMode == MouseMode::RowBorder;
+        invertDragLine(rows, result.erasedLine);
+        invertDragLine(rows, mSettings.dragLast);
+    }
+    if (result.repaint) invalidate();
+    if (result.restartStatistics) restartStatistics();
+    showCursor();
+}
+
+void MainWindow::onButtonUp(POINT screenPoint) {
+    const bool samePlace = screenPoint.x == mPressPoint.x && screenPoint.y == mPressPoint.y;
+    const int32_t line = mSettings.dragLast;
+    const ButtonUpResult result = mInteraction.buttonUp(samePlace);
+    if (result.eraseDragLine) invertDragLine(result.rows, line);
+    if (result.resize) run(setSizes(mModel, mSelection, result.rows, result.index, result.size));
+    if (result.openFilter) openFilterPopup(result.filterColumn);
+    if (result.repaint) invalidate();
+}
+
+void MainWindow::onDoubleClick(POINT point) {
+    const DoubleClickResult result = mInteraction.doubleClick(point.x, point.y);
+    switch (result.kind) {
+        case DoubleClickResult::FitColumns:
+        case DoubleClickResult::FitRows: {
+            CellFontMeasurer measurer(mView.canvas(), mSettings, mView.zoom());
+            if (result.kind == DoubleClickResult::FitColumns)
+                run(fitColumnWidths(mModel, mSelection, result.first, result.last, measurer));
+            else
+                run(fitRowHeights(mModel, mSelection, result.first, result.last, measurer));
+            break;
+        }
+        case DoubleClickResult::GrowTable: run(setTableSize(mModel, mSelection, result.rows, result.cols)); break;
+        case DoubleClickResult::OpenEditor: openEditor(false); break;
+        case DoubleClickResult::Nothing: break;
+    }
+}
+
+// ---------------------------------------------------------------- the keys
+
+void MainWindow::onKeyDown(int key) {
+    const KeyAction action = keyAction(key, held(VK_CONTROL), held(VK_MENU), held(VK_SHIFT));
+    if (action == KeyAction::None) return;
+    if (mInteraction.move(action)) {
+        invalidate();
+        return;
+    }
+    // Keys of features the program does not have yet reach onCommand, which ignores them.
+    if (const int id = keyCommand(action)) onCommand(id);
+}
+
+// ---------------------------------------------------------------- the clipboard
+
+void MainWindow::copySelection() {
+    const std::u16string text = copiedText(mModel, mSelection);
+    if (!OpenClipboard(mWindow)) return;
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* target = GlobalLock(memory)) {
+            std::memcpy(target, text.c_str(), bytes);
+            GlobalUnlock(memory);
+            if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+void MainWindow::cutSelection() {
+    copySelection();
+    run(deleteSelection(mModel, mSelection));
+}
+
+void MainWindow::pasteClipboard() {
+    if (isEditLocked(mModel)) return;
+    if (!OpenClipboard(mWindow)) return;
+    std::u16string text;
+    if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* data = static_cast<const char16_t*>(GlobalLock(memory))) {
+            // Up to the terminating zero, but never past the end of the block.
+            const size_t limit = GlobalSize(memory) / sizeof(char16_t);
+            size_t length = 0;
+            while (length < limit && data[length] != 0) ++length;
+            text.assign(data, length);
+            GlobalUnlock(memory);
+        }
+    }
+    CloseClipboard();
+    auto command = std::make_unique<CellEdit>(mModel, mSelection);
+    command->setBlock(parsePastedText(text), held(VK_CONTROL));
+    run(std::move(command));
+}
+
+// ---------------------------------------------------------------- the title figures
+
+void MainWindow::stopStatistics() {
+    mStatistics.stop();
+    ++mStatisticsRound;
+}
+
+void MainWindow::restartStatistics() {
+    stopStatistics();
+    const uint64_t round = mStatisticsRound;
+    HWND window = mWindow;
+    mStatistics.restart(mModel, mSelection, [round, window](std::u16string text) {
+        // The text travels with the message: nothing is shared with the user-interface thread.
+        auto* posted = new PostedStatistics{round, std::move(text)};
+        if (!PostMessageW(window, WM_USER, 4, reinterpret_cast<LPARAM>(posted))) delete posted;
+    });
+}
+
+void MainWindow::showStatistics(LPARAM posted) {
+    std::unique_ptr<PostedStatistics> figures(reinterpret_cast<PostedStatistics*>(posted));
+    if (figures->round == mStatisticsRound) mDocument.updateTitle(figures->text);
+}

@@ -1,0 +1,109 @@
+#include "win32/WinPrompts.h"
+
+#include <commdlg.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+// Filter strings are pairs of zero-terminated texts ending in an extra zero.
+std::u16string filterOf(std::initializer_list<const char16_t*> parts) {
+    std::u16string filter;
+    for (const char16_t* part : parts) {
+        filter += part;
+        filter.push_back(u'\0');
+    }
+    filter.push_back(u'\0');
+    return filter;
+}
+}  // namespace
+
+void WinPrompts::showMessage(std::u16string_view text, std::u16string_view caption) {
+    MessageBoxW(mOwner, wide(std::u16string(text)), wide(std::u16string(caption)), MB_OK);
+}
+
+Prompts::Answer WinPrompts::askYesNoCancel(std::u16string_view text, std::u16string_view caption) {
+    switch (MessageBoxW(mOwner, wide(std::u16string(text)), wide(std::u16string(caption)), MB_YESNOCANCEL)) {
+        case IDYES: return Answer::Yes;
+        case IDNO: return Answer::No;
+        default: return Answer::Cancel;
+    }
+}
+
+namespace {
+
+// What the open and the save dialog share: owner, filter list, path buffer (MAX_PATH) and title.
+OPENFILENAMEW fileDialog(HWND owner, const std::u16string& filter, wchar_t* path, const wchar_t* title, DWORD flags) {
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = wide(filter);
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrTitle = title;
+    ofn.Flags = flags | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    return ofn;
+}
+
+}  // namespace
+
+std::optional<std::u16string> WinPrompts::chooseFileToOpen() {
+    wchar_t path[MAX_PATH] = L"";
+    const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;.tvd;.xls;.xlsx)",
+                                            u"*.csv;*.txt;*.tvd;*.xls;*.xlsx;", u"所有文件", u"*.*"});
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"请选择一个文件", OFN_FILEMUSTEXIST);
+    if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+    return std::u16string(reinterpret_cast<const char16_t*>(path));
+}
+
+std::optional<std::u16string> WinPrompts::chooseFileToSave(std::u16string_view initialName) {
+    wchar_t path[MAX_PATH] = L"";
+    const std::u16string initial(initialName.substr(0, MAX_PATH - 1));
+    std::copy(initial.begin(), initial.end(), path);
+    const std::u16string filter = filterOf({u"tvd文件", u"*.tvd", u"csv文件", u"*.csv", u"txt文件", u"*.txt",
+                                            u"xls文件", u"*.xls", u"xlsx文件", u"*.xlsx"});
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"保存到", OFN_OVERWRITEPROMPT);
+    ofn.lpstrDefExt = L"tvd";
+    if (!GetSaveFileNameW(&ofn)) return std::nullopt;
+    return std::u16string(reinterpret_cast<const char16_t*>(path));
+}
+
+std::vector<std::u16string> WinPrompts::chooseFilesToAppend() {
+    // Several names come back as the folder and then each name, zero-terminated, ending in an extra
+    // zero; a single name comes back as one full path.
+    std::vector<wchar_t> buffer(65536, L'\0');
+    const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;.tvd;.xls;.xlsx)",
+                                            u"*.csv;*.txt;*.tvd;*.xls;*.xlsx;", u"所有文件", u"*.*"});
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, buffer.data(), L"请选择文件",
+                                   OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_EXPLORER);
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    if (!GetOpenFileNameW(&ofn)) return {};
+    std::vector<std::u16string> names;
+    for (const wchar_t* p = buffer.data(); *p; p += wcslen(p) + 1)
+        names.emplace_back(reinterpret_cast<const char16_t*>(p));
+    if (names.size() <= 1) return names;
+    std::vector<std::u16string> paths;
+    for (size_t i = 1; i < names.size(); ++i) paths.push_back(names[0] + u"\\" + names[i]);
+    return paths;
+}
+
+std::optional<std::u16string> WinPrompts::chooseFileToPage() {
+    wchar_t path[MAX_PATH] = L"";
+    const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;)", u"*.csv;*.txt;", u"所有文件", u"*.*"});
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"请选择一个文件", OFN_FILEMUSTEXIST);
+    if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+    return std::u16string(reinterpret_cast<const char16_t*>(path));
+}
+
+std::optional<std::u16string> WinPrompts::chooseSplitPath() {
+    wchar_t path[MAX_PATH] = L"";
+    const std::u16string filter = filterOf({u"csv文件", u"*.csv", u"txt文件", u"*.txt"});
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"保存到", OFN_OVERWRITEPROMPT);
+    ofn.lpstrDefExt = L"csv";
+    if (!GetSaveFileNameW(&ofn)) return std::nullopt;
+    return std::u16string(reinterpret_cast<const char16_t*>(path));
+}
