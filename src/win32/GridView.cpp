@@ -194,7 +194,7 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v) {
                 mCanvas.setTextColour(colour(27));
             } else {
                 const std::u16string text = mModel.getText(r, c);
-                if (!text.empty()) mCanvas.drawText(T, text, (kind == 1 || kind == 2) ? CanvasRight : 0);
+                if (!text.empty()) mCanvas.drawText(T, text, cell.isNumber() ? CanvasRight : 0);
             }
             auto filter = filters.columns.find(cellKey(r, c));
             if (filter != filters.columns.end()) {
