@@ -29,30 +29,25 @@ struct NumberGrid : LayoutUnderTest {
     }
 };
 
-TEST(TableVocabulary, EveryReaderAgreesWhetherARowIsHidden) {
+TEST(TableVocabulary, EveryReaderAgreesWhetherARowOrAColumnIsHidden) {
     for (const FlagCase& c : kFlagCases) {
         SCOPED_TRACE(int(c.flag));
-        NumberGrid g;
-        g.model.setFlag(3, 0, c.flag);
-        EXPECT_EQ(g.model.isRowHidden(3), c.hidden);
-        EXPECT_EQ(g.layout.rowHeight(3), c.hidden ? 0 : g.settings.defaultRowHeight);
+        NumberGrid rows;
+        rows.model.setFlag(3, 0, c.flag);
+        EXPECT_EQ(rows.model.isRowHidden(3), c.hidden);
+        EXPECT_EQ(rows.layout.rowHeight(3), c.hidden ? 0 : rows.settings.defaultRowHeight);
         // The filter of column 1 (header in row 1) considers rows 2…4 that nothing else hides.
-        EXPECT_EQ(collectValues(g.model, 1, 1).front().count, c.hidden ? 2u : 3u);
-        EXPECT_EQ(copiedText(g.model, cellBlock(2, 1, 4, 1)), c.hidden ? u"2\n4" : u"2\n3\n4");
-        EXPECT_EQ(selectionStatistics(g.model, cellBlock(2, 1, 4, 2), kGoOn),
+        EXPECT_EQ(collectValues(rows.model, 1, 1).front().count, c.hidden ? 2u : 3u);
+        EXPECT_EQ(copiedText(rows.model, cellBlock(2, 1, 4, 1)), c.hidden ? u"2\n4" : u"2\n3\n4");
+        EXPECT_EQ(selectionStatistics(rows.model, cellBlock(2, 1, 4, 2), kGoOn),
                   c.hidden ? u"求和=66 平均=16.5 计数=4" : u"求和=99 平均=16.5 计数=6");
-    }
-}
 
-TEST(TableVocabulary, EveryReaderAgreesWhetherAColumnIsHidden) {
-    for (const FlagCase& c : kFlagCases) {
-        SCOPED_TRACE(int(c.flag));
-        NumberGrid g;
-        g.model.setFlag(0, 2, c.flag);
-        EXPECT_EQ(g.model.isColumnHidden(2), c.hidden);
-        EXPECT_EQ(g.layout.columnWidth(2), c.hidden ? 0 : g.settings.defaultColumnWidth);
-        EXPECT_EQ(copiedText(g.model, cellBlock(2, 1, 2, 3)), c.hidden ? u"2\t\t200" : u"2\t20\t200");
-        EXPECT_EQ(selectionStatistics(g.model, cellBlock(2, 1, 2, 3), kGoOn),
+        NumberGrid columns;
+        columns.model.setFlag(0, 2, c.flag);
+        EXPECT_EQ(columns.model.isColumnHidden(2), c.hidden);
+        EXPECT_EQ(columns.layout.columnWidth(2), c.hidden ? 0 : columns.settings.defaultColumnWidth);
+        EXPECT_EQ(copiedText(columns.model, cellBlock(2, 1, 2, 3)), c.hidden ? u"2\t\t200" : u"2\t20\t200");
+        EXPECT_EQ(selectionStatistics(columns.model, cellBlock(2, 1, 2, 3), kGoOn),
                   c.hidden ? u"求和=202 平均=101 计数=2" : u"求和=222 平均=74 计数=3");
     }
 }
