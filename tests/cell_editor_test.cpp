@@ -66,7 +66,7 @@ TEST(CellEditorPlacement, RectangleBySelectionKindAndText) {
 TEST(CellEditorPlacement, NeverLargerThanASmallClient) {
     const ScreenRect client{0, 0, 399, 299};
     const ScreenRect cells{34, 20, 399, 299};
-    CellEditorRequest request{{34, 20, 107, 37}, cells, client, true, 4, 48};
+    CellEditorRequest request{{34, 20, 107, 37}, cells, client, true, CellKind::ExprtkScript, 48};
     const CellEditorPlacement p = placeCellEditor(request, nullptr);
     EXPECT_EQ(p.rect, (ScreenRect{0, 0, 399, 299}));
 }
