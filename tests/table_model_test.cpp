@@ -132,7 +132,7 @@ TEST(TableModel, SetCellRecordReinternsAndKeepsFlagOnFF) {
     texts[key] = std::string(reinterpret_cast<const char*>(saved.data()), saved.size() * 2) + std::string(2, '\0');
     m.setFlag(1, 1, 1);
     CellRecord rec;
-    rec.kind = 0;
+    rec.setKind(CellKind::Text);
     rec.setFlag(kKeepFlag);
     rec.setBits(key);
     m.setCellRecord(1, 1, rec, texts);
