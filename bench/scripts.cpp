@@ -88,7 +88,7 @@ void measure(const char* language, CellKind kind, const char* script, double tar
     std::string stored(reinterpret_cast<const char*>(source.data()), source.size() * 2);
     stored.append(2, '\0');
     CellRecord record;
-    record.kind = uint8_t(kind);
+    record.setKind(kind);
     record.setBits(firstKeyOf(source));
     // The script lives in row 1, column 3: the first thing it does is overwrite itself.
     model.setCellRecord(1, 3, record, stored);

@@ -64,7 +64,7 @@ void printRows(const Table& model) {
         line = "[";
         for (int32_t c = 1; c < model.colCount(); ++c) {
             if (c > 1) line += ',';
-            line += '[' + std::to_string(model.cellAt(r, c).kind) + ',';
+            line += '[' + std::to_string(static_cast<unsigned>(model.cellAt(r, c).kind())) + ',';
             appendJsonString(model.getText(r, c), line);
             line += ']';
         }

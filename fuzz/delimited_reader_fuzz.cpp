@@ -46,7 +46,7 @@ bool sameTables(const Table& a, const Table& b) {
         return false;
     for (int32_t r = 1; r < a.rowCount(); ++r)
         for (int32_t c = 1; c < a.colCount(); ++c)
-            if (a.cellAt(r, c).kind != b.cellAt(r, c).kind || a.getText(r, c) != b.getText(r, c)) return false;
+            if (a.cellAt(r, c).kind() != b.cellAt(r, c).kind() || a.getText(r, c) != b.getText(r, c)) return false;
     return true;
 }
 

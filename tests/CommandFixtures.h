@@ -40,7 +40,7 @@ inline TextGrid textsOf(const Table& model, int32_t firstRow, int32_t firstCol, 
 }
 
 inline CellKind kindAt(const Table& model, int32_t row, int32_t col) {
-    return CellKind(model.cellAt(row, col).kind);
+    return model.cellAt(row, col).kind();
 }
 
 // Latin characters are 7 pixels wide, others 14; a line is 15 pixels high.

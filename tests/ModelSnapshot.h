@@ -32,6 +32,6 @@ inline uint64_t refCount(const Table& m, TextKey key) {
 inline std::vector<int32_t> hiddenRows(const Table& m) {
     std::vector<int32_t> rows;
     for (int32_t r = 1; r < m.rowCount(); ++r)
-        if (m.cellAt(r, 0).flag == 1) rows.push_back(r);
+        if (m.isRowHidden(r)) rows.push_back(r);
     return rows;
 }

@@ -21,7 +21,7 @@ inline void fillEveryKindOfContent(Table& m) {
     saved[firstKeyOf(source)] =
         std::string(reinterpret_cast<const char*>(source.data()), source.size() * 2) + std::string(2, '\0');
     CellRecord script;
-    script.kind = uint8_t(CellKind::PythonScript);
+    script.setKind(CellKind::PythonScript);
     script.setBits(firstKeyOf(source));
     m.setCellRecord(3, 1, script, saved);
     m.setAttribute(AttrAltRowColours, 1);

@@ -19,7 +19,7 @@ inline void putScript(Table& model, int32_t row, int32_t col, CellKind kind, con
     std::string stored(reinterpret_cast<const char*>(text.data()), text.size() * 2);
     stored.append(2, '\0');
     CellRecord record;
-    record.kind = uint8_t(kind);
+    record.setKind(kind);
     record.setBits(text.empty() ? 0 : firstKeyOf(text));
     model.setCellRecord(row, col, record, stored);
 }
@@ -56,7 +56,7 @@ struct ScriptTest : ::testing::Test {
 
     std::string outputText() const { return u8(output.text()); }
     std::string text(int32_t row, int32_t col) const { return u8(model.getText(row, col)); }
-    CellKind kind(int32_t row, int32_t col) const { return CellKind(model.cellAt(row, col).kind); }
+    CellKind kind(int32_t row, int32_t col) const { return model.cellAt(row, col).kind(); }
 };
 
 // The first line of the error block of a cell: the opening text, the cell and the language's closing.

@@ -25,28 +25,31 @@ TEST(CellEditorPlacement, RectangleBySelectionKindAndText) {
         const char* what;
         ScreenRect block;
         bool startEmpty;
-        uint8_t kind;
+        CellKind kind;
         TextBoxMeasure measure;
         ScreenRect rect;
         bool large;
         int mode;
     };
+    using K = CellKind;
     const Case cases[] = {
-        {"typing over one cell", {34, 20, 107, 37}, true, 0, nullptr, {34, 20, 107, 37}, false, 0},
-        {"typing over a block", {34, 20, 255, 73}, true, 1, nullptr, {34, 20, 255, 73}, false, 0},
+        {"typing over one cell", {34, 20, 107, 37}, true, K::Text, nullptr, {34, 20, 107, 37}, false, 0},
+        {"typing over a block", {34, 20, 255, 73}, true, K::Integer, nullptr, {34, 20, 255, 73}, false, 0},
         // Whole columns and rows reach far beyond the window: only their visible part is covered.
-        {"whole columns", {108, 20, 255, 5399}, true, 0, nullptr, {108, 20, 255, 599}, false, 0},
-        {"whole rows", {34, 38, 1924, 55}, true, 0, nullptr, {34, 38, 799, 55}, false, 0},
-        {"the whole table scrolled", {-500, -300, 5000, 9000}, true, 0, nullptr, {34, 20, 799, 599}, true, 0},
+        {"whole columns", {108, 20, 255, 5399}, true, K::Text, nullptr, {108, 20, 255, 599}, false, 0},
+        {"whole rows", {34, 38, 1924, 55}, true, K::Text, nullptr, {34, 38, 799, 55}, false, 0},
+        {"the whole table scrolled", {-500, -300, 5000, 9000}, true, K::Text, nullptr, {34, 20, 799, 599}, true, 0},
         // Editing grows the editor to the text, at least half as wide as high.
-        {"editing a long text", {34, 20, 107, 37}, false, 0, measuring(150, 30), {34, 20, 183, 49}, false, 0},
-        {"a tall text", {34, 20, 107, 37}, false, 0, measuring(10, 190), {34, 20, 128, 209}, false, 0},
-        {"near the right edge", {740, 20, 799, 37}, false, 0, measuring(150, 18), {650, 20, 799, 37}, false, 0},
-        {"near the bottom", {34, 580, 107, 597}, false, 0, measuring(74, 45), {34, 555, 107, 599}, false, 0},
+        {"editing a long text", {34, 20, 107, 37}, false, K::Text, measuring(150, 30), {34, 20, 183, 49}, false, 0},
+        {"a tall text", {34, 20, 107, 37}, false, K::Text, measuring(10, 190), {34, 20, 128, 209}, false, 0},
+        {"near the right edge", {740, 20, 799, 37}, false, K::Text, measuring(150, 18), {650, 20, 799, 37}, false, 0},
+        {"near the bottom", {34, 580, 107, 597}, false, K::Text, measuring(74, 45), {34, 555, 107, 599}, false, 0},
         // Script cells: at least 640 × 520, with room for the scroll bar and the gutter.
-        {"an expression cell", {34, 20, 107, 37}, false, 4, measuring(74, 18), {34, 20, 742, 540}, true, 8},
-        {"a C cell typed over", {34, 20, 107, 37}, true, 5, nullptr, {34, 20, 742, 540}, true, 9},
-        {"a Python cell low on the screen", {300, 400, 373, 417}, true, 6, nullptr, {159, 79, 799, 599}, true, 13},
+        {"an expression cell", {34, 20, 107, 37}, false, K::ExprtkScript, measuring(74, 18),
+         {34, 20, 742, 540}, true, 8},
+        {"a C cell typed over", {34, 20, 107, 37}, true, K::CScript, nullptr, {34, 20, 742, 540}, true, 9},
+        {"a Python cell low on the screen", {300, 400, 373, 417}, true, K::PythonScript, nullptr,
+         {159, 79, 799, 599}, true, 13},
     };
     for (const Case& c : cases) {
         CellEditorRequest request{c.block, kCells, kClient, c.startEmpty, c.kind, 48};
@@ -63,7 +66,7 @@ TEST(CellEditorPlacement, RectangleBySelectionKindAndText) {
 TEST(CellEditorPlacement, NeverLargerThanASmallClient) {
     const ScreenRect client{0, 0, 399, 299};
     const ScreenRect cells{34, 20, 399, 299};
-    CellEditorRequest request{{34, 20, 107, 37}, cells, client, true, 4, 48};
+    CellEditorRequest request{{34, 20, 107, 37}, cells, client, true, CellKind::ExprtkScript, 48};
     const CellEditorPlacement p = placeCellEditor(request, nullptr);
     EXPECT_EQ(p.rect, (ScreenRect{0, 0, 399, 299}));
 }

@@ -24,7 +24,7 @@ TEST(CellStore, RecordAndHeaderLayout) {
     EXPECT_EQ(sizeof(CellRecord), 10u);
     EXPECT_EQ(sizeof(TableHeader), 496u);
     CellRecord rec;
-    rec.kind = 1;
+    rec.setKind(CellKind::Integer);
     rec.setInteger(0x0102030405060708);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&rec);
     EXPECT_EQ(bytes[0], 1);

@@ -122,12 +122,12 @@ TEST_F(CellEditTest, FlagBytesStayThroughEditsAndUndo) {
     model.setFlag(0, 3, 1);  // column 3 hidden
     model.setFlag(2, 3, 7);  // a data cell's own flag byte
     type(cellBlock(1, 1, 3, 4), "x");
-    EXPECT_EQ(model.cellAt(2, 3).flag, 7);
+    EXPECT_EQ(model.cellAt(2, 3).flag(), 7);
     EXPECT_EQ(textAt(model, 2, 3), "x");
     manager.undo();
-    EXPECT_EQ(model.cellAt(2, 0).flag, 1);
-    EXPECT_EQ(model.cellAt(0, 3).flag, 1);
-    EXPECT_EQ(model.cellAt(2, 3).flag, 7);
+    EXPECT_EQ(model.cellAt(2, 0).flag(), 1);
+    EXPECT_EQ(model.cellAt(0, 3).flag(), 1);
+    EXPECT_EQ(model.cellAt(2, 3).flag(), 7);
 }
 
 TEST_F(CellEditTest, LockedTableBuildsNothing) {
@@ -186,7 +186,7 @@ TEST_F(CellEditTest, SetKindTurnsTextIntoScriptsAndBack) {
 
 TEST_F(CellEditTest, ExternalCellBecomesEmptyText) {
     CellRecord external;
-    external.kind = uint8_t(CellKind::External);
+    external.setKind(CellKind::External);
     external.setBits(0);
     model.setCellRecord(1, 1, external, SavedTexts{});
     edit(singleCell(1, 1), [](CellEdit& c) { c.setKind(CellKind::Text); });

@@ -70,7 +70,7 @@ TEST(CopiedText, NumbersScriptsAndExternalCells) {
     script.enterScriptText(u"\"q\"", CellKind::PythonScript, false);
     script.execute();
     CellRecord external;
-    external.kind = uint8_t(CellKind::External);
+    external.setKind(CellKind::External);
     model.setCellRecord(1, 4, external, SavedTexts{});
     EXPECT_EQ(copiedText(model, cellBlock(1, 1, 1, 4)), u"3\t-4\t\"\"\"q\"\"\"\t");
 }

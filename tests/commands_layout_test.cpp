@@ -67,8 +67,8 @@ TEST_F(LayoutTest, ClearEmptiesCellsAndKeepsFlags) {
     runUndoRedo(clearSelection(model, wholeTable()));
     EXPECT_EQ(model.rowCount(), 12);
     EXPECT_EQ(textAt(model, 1, 1), "");
-    EXPECT_EQ(model.cellAt(2, 2).flag, 9);
-    EXPECT_EQ(model.cellAt(7, 0).flag, 1);
+    EXPECT_EQ(model.cellAt(2, 2).flag(), 9);
+    EXPECT_EQ(model.cellAt(7, 0).flag(), 1);
     EXPECT_EQ(model.getInteger(0, 4), 120);
     EXPECT_EQ(refreshes, 0);
 }
@@ -92,7 +92,7 @@ TEST_F(LayoutTest, DeleteColumnsAndUndoPutsThemBack) {
     manager.undo();
     EXPECT_EQ(textAt(model, 1, 3), "r1c3");
     EXPECT_EQ(model.getInteger(0, 4), 120);
-    EXPECT_EQ(model.cellAt(0, 5).flag, 1);
+    EXPECT_EQ(model.cellAt(0, 5).flag(), 1);
 }
 
 TEST_F(LayoutTest, DeleteRowsAndUndoPutsThemBack) {
@@ -149,12 +149,12 @@ TEST_F(LayoutTest, HideRecordsOnlyWhatChanges) {
     auto hide = setVisibility(model, wholeColumns(4, 6), true);
     ASSERT_EQ(hide->flags().size(), 2u);  // column 5 is hidden already
     runUndoRedo(std::move(hide));
-    EXPECT_EQ(model.cellAt(0, 4).flag, 1);
-    EXPECT_EQ(model.cellAt(0, 6).flag, 1);
+    EXPECT_EQ(model.cellAt(0, 4).flag(), 1);
+    EXPECT_EQ(model.cellAt(0, 6).flag(), 1);
     EXPECT_EQ(model.getInteger(0, 4), 120);
 
     runUndoRedo(setVisibility(model, wholeRows(6, 8), false));
-    EXPECT_EQ(model.cellAt(7, 0).flag, 0);
+    EXPECT_EQ(model.cellAt(7, 0).flag(), 0);
 
     EXPECT_TRUE(setVisibility(model, cellBlock(1, 1, 2, 2), true)->isEmpty());
     EXPECT_TRUE(setVisibility(model, wholeTable(), true)->isEmpty());
@@ -167,7 +167,7 @@ TEST_F(LayoutTest, HideRecordsOnlyWhatChanges) {
 TEST_F(LayoutTest, BorderDragSetsTheSelectedColumnsOrOnlyTheDraggedOne) {
     runUndoRedo(setSizes(model, wholeColumns(2, 6), false, 4, 90));
     for (int32_t c = 2; c <= 6; ++c) EXPECT_EQ(model.getInteger(0, c), 90) << c;
-    EXPECT_EQ(model.cellAt(0, 5).flag, 1);  // still hidden
+    EXPECT_EQ(model.cellAt(0, 5).flag(), 1);  // still hidden
     runUndoRedo(setSizes(model, wholeColumns(2, 6), false, 8, 70));
     EXPECT_EQ(model.getInteger(0, 8), 70);
     EXPECT_EQ(model.getInteger(0, 7), 0);

@@ -22,7 +22,7 @@ std::vector<std::string> cells(const Table& m) {
         std::string row;
         for (int32_t c = 1; c < m.colCount(); ++c) {
             if (c > 1) row += '|';
-            row += std::to_string(m.cellAt(r, c).kind) + ":" + u8(m.getText(r, c));
+            row += std::to_string(unsigned(m.cellAt(r, c).kind())) + ":" + u8(m.getText(r, c));
         }
         out.push_back(row);
     }

@@ -56,7 +56,7 @@ void expectSameTable(const Table& expected, const Table& actual) {
     for (int32_t r = 1; r < expected.rowCount(); ++r)
         for (int32_t c = 1; c < expected.colCount(); ++c) {
             EXPECT_EQ(u8(actual.getText(r, c)), u8(expected.getText(r, c))) << "row " << r << " column " << c;
-            EXPECT_EQ(actual.cellAt(r, c).kind, expected.cellAt(r, c).kind) << "row " << r << " column " << c;
+            EXPECT_EQ(actual.cellAt(r, c).kind(), expected.cellAt(r, c).kind()) << "row " << r << " column " << c;
         }
 }
 

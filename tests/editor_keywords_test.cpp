@@ -91,10 +91,10 @@ TEST(KeywordTables, LanguagesOfModesAndCellKinds) {
     EXPECT_EQ(languageOfRendererMode(9), ScriptLanguage::C);
     EXPECT_EQ(languageOfRendererMode(13), ScriptLanguage::Python);
     for (int mode : {0, 1, 10, 12, 14}) EXPECT_EQ(languageOfRendererMode(mode), std::nullopt) << mode;
-    EXPECT_EQ(languageOfCellKind(4), ScriptLanguage::Exprtk);
-    EXPECT_EQ(languageOfCellKind(5), ScriptLanguage::C);
-    EXPECT_EQ(languageOfCellKind(6), ScriptLanguage::Python);
-    for (int kind : {0, 1, 2, 3, 7, 255}) EXPECT_EQ(languageOfCellKind(uint8_t(kind)), std::nullopt) << kind;
+    EXPECT_EQ(languageOfCellKind(CellKind::ExprtkScript), ScriptLanguage::Exprtk);
+    EXPECT_EQ(languageOfCellKind(CellKind::CScript), ScriptLanguage::C);
+    EXPECT_EQ(languageOfCellKind(CellKind::PythonScript), ScriptLanguage::Python);
+    for (int kind : {0, 1, 2, 3, 7, 255}) EXPECT_EQ(languageOfCellKind(CellKind{uint8_t(kind)}), std::nullopt) << kind;
 }
 
 }  // namespace

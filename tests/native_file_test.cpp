@@ -29,7 +29,7 @@ TEST_F(NativeFile, RoundTripKeepsEverything) {
     EXPECT_EQ(refCount(back, back.cellAt(1, 1).key()), 2u);
     EXPECT_EQ(back.attribute(AttrLocked), 1);
     EXPECT_EQ(back.getText(3, 1), u"print(1)");
-    EXPECT_EQ(back.cellAt(0, 3).flag, 1);
+    EXPECT_EQ(back.cellAt(0, 3).flag(), 1);
 
     // The file is the header, the rows and the pool, nothing else.
     size_t poolBytes = 0;

@@ -93,7 +93,7 @@ TEST_F(DedupeTest, TheSameTextUnderAnotherKeyIsADuplicate) {
     };
     auto textUnderKey = [&](int32_t row, TextKey key, std::u16string_view text) {
         CellRecord record{};
-        record.kind = uint8_t(CellKind::Text);
+        record.setKind(CellKind::Text);
         record.setBits(key);
         model.setCellRecord(row, 1, record, stored(text));
         ASSERT_EQ(model.cellAt(row, 1).key(), key);

@@ -141,10 +141,10 @@ TEST_F(FilterTest, ALongColumnListsEachValueOnceWithItsFirstRowAndCount) {
     uint64_t considered = 0;
     for (int32_t r = 2; r <= kRows + 1; ++r) {
         const bool here = hiddenHere.count(r) != 0;
-        if (model.cellAt(r, 0).flag == 1 && !here) continue;
+        if (model.isRowHidden(r) && !here) continue;
         ++considered;
         const CellRecord& cell = model.cellAt(r, 1);
-        const bool number = cell.kind == uint8_t(CellKind::Integer) || cell.kind == uint8_t(CellKind::Real);
+        const bool number = cell.kind() == CellKind::Integer || cell.kind() == CellKind::Real;
         auto& seen = number ? numbers[model.getDouble(r, 1)] : textKeys[cell.key()];
         if (seen.count++ == 0) seen.first = r;
     }
@@ -306,7 +306,7 @@ TEST_F(FilterTest, TheFilterIsSavedWithTheNativeFile) {
     ASSERT_TRUE(read(loaded, path));
     EXPECT_EQ(loaded.filterState(), saved);
     EXPECT_EQ(textsOf(loaded, 0, 0, 7, 0), textsOf(model, 0, 0, 7, 0));
-    for (int32_t r = 1; r < 8; ++r) EXPECT_EQ(loaded.cellAt(r, 0).flag, model.cellAt(r, 0).flag) << r;
+    for (int32_t r = 1; r < 8; ++r) EXPECT_EQ(loaded.cellAt(r, 0).flag(), model.cellAt(r, 0).flag()) << r;
     EXPECT_EQ(listed(collectValues(loaded, 1, 1), 1), listed(collectValues(model, 1, 1), 1));
 }
 

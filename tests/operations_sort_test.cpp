@@ -115,7 +115,7 @@ TEST_F(SortTest, WholeRowsTakeTheirHeightsAndHiddenFlagsAlongAndUndoRestoresEver
     const ModelSnapshot before(model);
     ASSERT_TRUE(sort(wholeTable(), true));
     EXPECT_EQ(column(1, 1, 3), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(model.cellAt(1, 0).flag, 1);  // "a" was the hidden row
+    EXPECT_EQ(model.cellAt(1, 0).flag(), 1);  // "a" was the hidden row
     EXPECT_EQ(model.getInteger(3, 0), 40);  // "c" had the height
     manager.undo();
     EXPECT_EQ(ModelSnapshot(model), before);
@@ -178,7 +178,7 @@ TEST_F(SortTest, ScriptCellsSortByTheirSource) {
     model.setText(2, 1, u"b");
     model.setText(3, 1, u"m");
     CellRecord script = model.cellAt(2, 1);
-    script.kind = uint8_t(CellKind::PythonScript);
+    script.setKind(CellKind::PythonScript);
     SavedTexts texts{{script.key(), std::string("b\0\0", 4)}};
     model.setCellRecord(2, 1, script, texts);
     ASSERT_TRUE(sort(wholeColumns(1, 1), true));
@@ -203,7 +203,7 @@ TEST_F(SortTest, LargeColumnsMatchAStableSortByTheSameRule) {
     // 0 numbers, 1 texts, 2 empty; then the value.
     auto group = [&](int32_t r) {
         const CellRecord& cell = model.cellAt(r, 1);
-        if (cell.kind == uint8_t(CellKind::Integer) || cell.kind == uint8_t(CellKind::Real)) return 0;
+        if (cell.kind() == CellKind::Integer || cell.kind() == CellKind::Real) return 0;
         return model.getText(r, 1).empty() ? 2 : 1;
     };
     for (bool ascending : {true, false}) {

@@ -70,7 +70,7 @@ TEST_F(PagedFile, PagesOfATenLineFile) {
         EXPECT_EQ(where.startOffset, c.startOffset < 0 ? lineOffset(c.start) : c.startOffset);
         EXPECT_EQ(where.endOffset, c.toEnd ? static_cast<int64_t>(text.size()) : lineOffset(c.start + c.size));
         if (c.rows.size() > 1) {
-            EXPECT_EQ(m.cellAt(static_cast<int32_t>(c.rows.size()), 1).kind, uint8_t(CellKind::Integer));
+            EXPECT_EQ(m.cellAt(static_cast<int32_t>(c.rows.size()), 1).kind(), CellKind::Integer);
         }
     }
 }

@@ -50,14 +50,14 @@ TEST(TableModel, SetValueTextClassifiesNumbers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         m.setValueText(1, 1, std::u16string_view(u16(c.text)));
-        EXPECT_EQ(m.cellAt(1, 1).kind, uint8_t(c.kind));
+        EXPECT_EQ(m.cellAt(1, 1).kind(), c.kind);
         EXPECT_EQ(u8(m.getText(1, 1)), c.shown);
     }
     m.setValueText(1, 1, u"");
-    EXPECT_EQ(m.cellAt(1, 1).kind, 0);
+    EXPECT_EQ(m.cellAt(1, 1).kind(), CellKind::Text);
     EXPECT_EQ(m.cellAt(1, 1).key(), 0u);
     m.setValueText(1, 1, static_cast<const std::u16string*>(nullptr));  // a missing text changes nothing
-    EXPECT_EQ(m.cellAt(1, 1).kind, 0);
+    EXPECT_EQ(m.cellAt(1, 1).kind(), CellKind::Text);
 }
 
 TEST(TableModel, RealDisplayRule) {
@@ -105,7 +105,7 @@ TEST(TableModel, ScriptAndExternalCells) {
     const TextKey key = firstKeyOf(source);
     saved[key] = bytes;
     CellRecord script;
-    script.kind = uint8_t(CellKind::ExprtkScript);
+    script.setKind(CellKind::ExprtkScript);
     script.setBits(key);
     m.setCellRecord(1, 1, script, saved);
     EXPECT_EQ(m.getText(1, 1), source);
@@ -113,7 +113,7 @@ TEST(TableModel, ScriptAndExternalCells) {
     EXPECT_EQ(m.getInteger(1, 1), 0);
 
     CellRecord external;
-    external.kind = uint8_t(CellKind::External);
+    external.setKind(CellKind::External);
     external.setBits(key);
     m.setCellRecord(1, 2, external, saved);
     EXPECT_EQ(m.getText(1, 2), u"");
@@ -132,26 +132,26 @@ TEST(TableModel, SetCellRecordReinternsAndKeepsFlagOnFF) {
     texts[key] = std::string(reinterpret_cast<const char*>(saved.data()), saved.size() * 2) + std::string(2, '\0');
     m.setFlag(1, 1, 1);
     CellRecord rec;
-    rec.kind = 0;
-    rec.flag = 0xFF;
+    rec.setKind(CellKind::Text);
+    rec.setFlag(kKeepFlag);
     rec.setBits(key);
     m.setCellRecord(1, 1, rec, texts);
     EXPECT_EQ(m.getText(1, 1), saved);
     EXPECT_EQ(m.cellAt(1, 1).key(), key + 1);
-    EXPECT_EQ(m.cellAt(1, 1).flag, 1);
+    EXPECT_EQ(m.cellAt(1, 1).flag(), 1);
     // A key the saved texts do not have leaves payload 0.
     rec.setBits(12345);
-    rec.flag = 0;
+    rec.setFlag(0);
     m.setCellRecord(1, 2, rec, texts);
     EXPECT_EQ(m.cellAt(1, 2).key(), 0u);
     // Numbers are copied as they are, flag included.
     CellRecord num;
-    num.kind = uint8_t(CellKind::Integer);
-    num.flag = 1;
+    num.setKind(CellKind::Integer);
+    num.setFlag(1);
     num.setInteger(42);
     m.setCellRecord(0, 1, num, texts);
     EXPECT_EQ(m.getInteger(0, 1), 42);
-    EXPECT_EQ(m.cellAt(0, 1).flag, 1);
+    EXPECT_EQ(m.cellAt(0, 1).flag(), 1);
 }
 
 TEST(TableModel, FilterStateBlobLayoutAndRoundTrip) {

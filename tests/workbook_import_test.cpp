@@ -55,7 +55,7 @@ TEST_P(WorkbookImport, SheetPositionsAreKeptAndSizesConverted) {
     EXPECT_EQ(model.rowCount(), 6);  // lastRow (5) + 1
     EXPECT_EQ(model.colCount(), 5);  // lastCol (4) + 1
     EXPECT_EQ(model.getText(3, 2), u"first");
-    EXPECT_EQ(model.cellAt(5, 4).kind, uint8_t(CellKind::Real));
+    EXPECT_EQ(model.cellAt(5, 4).kind(), CellKind::Real);
     EXPECT_EQ(model.getNumber(5, 4), 2.5);
     for (int32_t c = 1; c < 5; ++c) {
         EXPECT_TRUE(model.cellAt(1, c).isAllZero());
@@ -64,7 +64,7 @@ TEST_P(WorkbookImport, SheetPositionsAreKeptAndSizesConverted) {
     for (int32_t r = 1; r < 6; ++r) EXPECT_TRUE(model.cellAt(r, 1).isAllZero()) << r;
     // Heights of the used rows and widths of the used columns, × 1.5 and × 8, as Real records.
     const double defaultHeight = GetParam() == BookKind::Xls ? 12.75 : 15;
-    EXPECT_EQ(model.cellAt(3, 0).kind, uint8_t(CellKind::Real));
+    EXPECT_EQ(model.cellAt(3, 0).kind(), CellKind::Real);
     EXPECT_EQ(model.getDouble(3, 0), 30);
     EXPECT_EQ(model.getDouble(4, 0), defaultHeight * 1.5);
     EXPECT_EQ(model.getDouble(5, 0), defaultHeight * 1.5);
@@ -134,7 +134,7 @@ TEST_P(WorkbookImport, CellsMapByTypeAndNumberFormat) {
     ASSERT_TRUE(import(book, model));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const int32_t row = static_cast<int32_t>(i + 1);
-        EXPECT_EQ(model.cellAt(row, 1).kind, uint8_t(cases[i].kind)) << cases[i].what;
+        EXPECT_EQ(model.cellAt(row, 1).kind(), cases[i].kind) << cases[i].what;
         EXPECT_EQ(model.getText(row, 1), cases[i].text) << cases[i].what;
     }
     EXPECT_TRUE(model.cellAt(static_cast<int32_t>(std::size(cases)), 1).isAllZero());  // blank: nothing at all
@@ -211,14 +211,14 @@ TEST_P(WorkbookImport, ExportWritesNumbersTextsAndSizes) {
     const std::u16string source = u"1+1";
     saved[firstKeyOf(source)] = std::string(reinterpret_cast<const char*>(source.data()), 6) + std::string(2, '\0');
     CellRecord script;
-    script.kind = uint8_t(CellKind::ExprtkScript);
+    script.setKind(CellKind::ExprtkScript);
     script.setBits(firstKeyOf(source));
     model.setCellRecord(2, 2, script, saved);
     CellRecord external;
-    external.kind = uint8_t(CellKind::External);
+    external.setKind(CellKind::External);
     model.setCellRecord(2, 3, external, saved);
     CellRecord odd;
-    odd.kind = 9;
+    odd.setKind(CellKind{9});
     model.setCellRecord(2, 4, odd, saved);
 
     const auto file = path("out");
@@ -247,8 +247,8 @@ TEST_P(WorkbookImport, ExportWritesNumbersTextsAndSizes) {
     WorkbookAccess access(again, file, true);
     ASSERT_TRUE(importWorkbook(access));
     EXPECT_EQ(again.getText(1, 1), u"12");
-    EXPECT_EQ(again.cellAt(1, 1).kind, uint8_t(CellKind::Real));
-    EXPECT_EQ(again.cellAt(1, 3).kind, uint8_t(CellKind::Integer));  // the string "12" is number-detected
+    EXPECT_EQ(again.cellAt(1, 1).kind(), CellKind::Real);
+    EXPECT_EQ(again.cellAt(1, 3).kind(), CellKind::Integer);  // the string "12" is number-detected
     EXPECT_EQ(again.getDouble(0, 2), 100);
     EXPECT_EQ(again.getDouble(2, 0), 31.5);
 }

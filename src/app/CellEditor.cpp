@@ -36,8 +36,8 @@ ScreenRect keepInside(ScreenRect r, const ScreenRect& client) {
 Selection singleCell(int32_t row, int32_t col) { return {row, col, row, col, row, col}; }
 }  // namespace
 
-int rendererModeOfKind(uint8_t kind) {
-    switch (static_cast<CellKind>(kind)) {
+int rendererModeOfKind(CellKind kind) {
+    switch (kind) {
     case CellKind::ExprtkScript: return 8;
     case CellKind::CScript: return 9;
     case CellKind::PythonScript: return 13;

@@ -22,7 +22,7 @@ struct CellEditorRequest {
     ScreenRect cellsArea;  // the part of the client area that shows cells
     ScreenRect client;     // the whole client area
     bool startEmpty = true;  // typing starts with an empty editor; editing shows the cell's text
-    uint8_t kind = 0;        // the kind of the block's first cell
+    CellKind kind = CellKind::Text;  // the kind of the block's first cell
     int32_t gutterWidth = 48;
 };
 
@@ -41,7 +41,7 @@ inline constexpr int32_t kScriptEditorHeight = 520;
 CellEditorPlacement placeCellEditor(const CellEditorRequest& request, const TextBoxMeasure& measure);
 
 // The editor's renderer mode for a cell kind: 8 expression, 9 C, 13 Python, else 0 (plain text).
-int rendererModeOfKind(uint8_t kind);
+int rendererModeOfKind(CellKind kind);
 
 // The command that stores the committed text in every cell of the block: the script source for a
 // script editor, typed input with number detection otherwise. Null while the table is locked.

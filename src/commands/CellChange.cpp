@@ -12,12 +12,12 @@ void SavedCells::save(const Table& model, int32_t row, int32_t col, bool keepFla
         if (entry == 0) entry = texts.keep(record.key(), model.bytesOf(record.key()));
         record.setBits(entry);
     }
-    if (keepFlag) record.flag = kKeepFlag;
+    if (keepFlag) record.setFlag(kKeepFlag);
     changes.push_back(CellChange{row, col, record});
 }
 
 void SavedCells::add(int32_t row, int32_t col, CellRecord record, std::u16string_view text, TextKey firstKey) {
-    if (isTextBearing(record.kind)) record.setBits(texts.addEntry(text, firstKey));
+    if (record.carriesText()) record.setBits(texts.addEntry(text, firstKey));
     changes.push_back(CellChange{row, col, record});
 }
 

@@ -9,9 +9,6 @@
 
 class Table;
 
-// A flag byte of 0xFF in a saved record leaves the cell's own flag byte as it is when written back.
-constexpr uint8_t kKeepFlag = 0xFF;
-
 #pragma pack(push, 1)
 struct CellChange {
     int32_t row;
@@ -28,7 +25,7 @@ struct SavedCells {
     TextTable texts;
 
     bool empty() const { return changes.empty(); }
-    // Saves the model's record at (row, col) and its text; with keepFlag the saved flag is 0xFF.
+    // Saves the model's record at (row, col) and its text; with keepFlag the saved flag is kKeepFlag.
     void save(const Table& model, int32_t row, int32_t col, bool keepFlag);
     // Saves a new record for (row, col) with its text (kept under firstKey, or the next key up
     // when that holds another text).

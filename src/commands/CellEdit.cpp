@@ -12,8 +12,8 @@
 namespace {
 CellRecord makeRecord(CellKind kind, uint64_t bits) {
     CellRecord record;
-    record.kind = uint8_t(kind);
-    record.flag = kKeepFlag;
+    record.setKind(kind);
+    record.setFlag(kKeepFlag);
     record.setBits(bits);
     return record;
 }
@@ -24,10 +24,6 @@ CellRecord realRecord(double value) {
     CellRecord record = makeRecord(CellKind::Real, 0);
     record.setReal(value);
     return record;
-}
-
-bool isScriptKind(uint8_t kind) {
-    return kind >= uint8_t(CellKind::ExprtkScript) && kind <= uint8_t(CellKind::PythonScript);
 }
 
 // A text that classifyNumber called a number is ASCII and at most 20 units long.
@@ -69,8 +65,8 @@ void CellEdit::undo() {
 // Compared by value: a text cell holds the wanted text when its stored text is equal, whatever key
 // the pool gave it.
 bool CellEdit::holdsAlready(const CellRecord& old, const CellRecord& wanted, std::u16string_view text) const {
-    if (old.kind != wanted.kind) return false;
-    switch (CellKind(wanted.kind)) {
+    if (old.kind() != wanted.kind()) return false;
+    switch (wanted.kind()) {
         case CellKind::Integer: return old.integer() == wanted.integer();
         case CellKind::Real: return old.real() == wanted.real();  // a NaN never equals
         default:
@@ -80,7 +76,7 @@ bool CellEdit::holdsAlready(const CellRecord& old, const CellRecord& wanted, std
 }
 
 void CellEdit::recordNew(int32_t row, int32_t col, CellRecord wanted, std::u16string_view text, TextKey key) {
-    wanted.flag = kKeepFlag;
+    wanted.setFlag(kKeepFlag);
     mNew.add(row, col, wanted, text, key);
 }
 
@@ -101,7 +97,7 @@ void CellEdit::addParsedChange(int32_t row, int32_t col, std::u16string_view tex
         case NumberClass::Decimal: wanted = realRecord(decimalValue(narrowNumber(text))); break;
         case NumberClass::Text: break;
     }
-    const TextKey key = wanted.kind == uint8_t(CellKind::Text) ? firstKeyOf(text) : 0;
+    const TextKey key = wanted.kind() == CellKind::Text ? firstKeyOf(text) : 0;
     // Undo shrinks the table back first, so a cell beyond it has nothing to restore.
     if (!model->contains(row, col))
         recordNew(row, col, wanted, text, key);
@@ -162,7 +158,7 @@ void CellEdit::enterText(std::u16string_view text, bool seriesFill) {
 }
 
 void CellEdit::enterScriptText(std::u16string_view text, CellKind kind, bool seriesFill) {
-    if (isEditLocked(*model) || !isScriptKind(uint8_t(kind))) return;
+    if (isEditLocked(*model) || !isScriptKind(kind)) return;
     const CellRange range = effectiveRange(selection, *model);
     reserveFor(range);
     fillText(range, text, kind, seriesFill);
@@ -170,16 +166,15 @@ void CellEdit::enterScriptText(std::u16string_view text, CellKind kind, bool ser
 }
 
 void CellEdit::setKind(CellKind kind) {
-    const uint8_t target = uint8_t(kind);
-    if (isEditLocked(*model) || !(target == uint8_t(CellKind::Text) || isScriptKind(target))) return;
+    if (isEditLocked(*model) || !(kind == CellKind::Text || isScriptKind(kind))) return;
     forEachCell(effectiveRange(selection, *model), [&](int32_t r, int32_t c, int64_t) {
         const CellRecord& old = model->cellAt(r, c);
-        if (old.kind == target) return;
+        if (old.kind() == kind) return;
         // A source moves along from plain text and between script languages; other cells start
         // with an empty source. Going back to plain text keeps a script's source, empties an
         // External cell and leaves numbers alone.
-        const bool keepsText = old.kind == uint8_t(CellKind::Text) || isScriptKind(old.kind);
-        if (target == uint8_t(CellKind::Text) && !keepsText && old.kind != uint8_t(CellKind::External)) return;
+        const bool keepsText = old.kind() == CellKind::Text || old.isScript();
+        if (kind == CellKind::Text && !keepsText && old.kind() != CellKind::External) return;
         const std::u16string text = keepsText && old.key() != 0 ? model->textOf(old.key()) : std::u16string{};
         addTextChange(r, c, firstKeyOf(text), text, kind);
     });

@@ -4,7 +4,7 @@
 //
 // Its builders visit the cells, decide each cell's new record and keep, for every cell that really
 // changes, its record before and after with the texts they name. Every saved record carries the
-// flag 0xFF, so the command never alters a flag byte (hidden rows and columns stay hidden).
+// flag kKeepFlag, so the command never alters a flag byte (hidden rows and columns stay hidden).
 #include "commands/CellChange.h"
 #include "commands/Command.h"
 #include "model/CellRecord.h"

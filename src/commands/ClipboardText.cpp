@@ -6,10 +6,8 @@
 #include <algorithm>
 
 namespace {
-bool isHiddenRow(const Table& model, int32_t row) { return model.cellAt(row, 0).flag != 0; }
-
 bool isShownColumn(const Table& model, int32_t col) {
-    return col >= 0 && col < model.colCount() && model.cellAt(0, col).flag == 0;
+    return col >= 0 && col < model.colCount() && !model.isColumnHidden(col);
 }
 
 bool rowHasContent(const Table& model, int32_t row, int32_t lastCol) {
@@ -54,7 +52,7 @@ std::u16string copiedText(const Table& model, const Selection& selection) {
     std::u16string text;
     if (block.firstCol > block.lastCol) return text;
     for (int32_t r = block.firstRow; r <= block.lastRow; ++r) {
-        if (r < 0 || r >= model.rowCount() || isHiddenRow(model, r)) continue;
+        if (r < 0 || r >= model.rowCount() || model.isRowHidden(r)) continue;
         for (int32_t c = block.firstCol; c <= block.lastCol; ++c) {
             if (c != block.firstCol) text.push_back(u'\t');
             if (isShownColumn(model, c)) appendQuotedField(model.getText(r, c), u'\t', text);

@@ -46,7 +46,7 @@ DeleteCells::Shape DeleteCells::shape() const {
 // Cells that were empty before are left out of the saved records, and stay empty anyway.
 void DeleteCells::emptySavedCells() {
     CellRecord empty;
-    if (kind == int32_t(CommandKind::Clear)) empty.flag = kKeepFlag;
+    if (kind == int32_t(CommandKind::Clear)) empty.setFlag(kKeepFlag);
     for (const CellChange& change : mOld.changes)
         model->setCellRecord(change.row, change.col, empty, std::string_view{});
 }

@@ -8,14 +8,20 @@ SetSizes::SetSizes(Table& model, const Selection& selection)
 void SetSizes::addSize(bool rows, int32_t index, int32_t size) {
     const int32_t row = rows ? index : 0;
     const int32_t col = rows ? 0 : index;
-    if (model->getInteger(row, col) == size) return;
+    const int64_t current = rows ? model->rowHeight(index) : model->columnWidth(index);
+    if (current == size) return;
     mNewSizes.push_back(SizeChange{row, col, size});
     mOldCells.save(*model, row, col, true);
 }
 
 void SetSizes::execute() {
-    // setInteger releases a text the cell may hold and keeps the flag byte (hidden or not).
-    for (const SizeChange& change : mNewSizes) model->setInteger(change.row, change.col, change.size);
+    // A new size releases a text the system cell may hold and keeps its flag byte (hidden or not).
+    for (const SizeChange& change : mNewSizes) {
+        if (change.col == 0)
+            model->setRowHeight(change.row, change.size);
+        else
+            model->setColumnWidth(change.col, change.size);
+    }
     notifyLayoutChanged();
 }
 

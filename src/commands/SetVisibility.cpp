@@ -4,7 +4,7 @@
 
 SetVisibility::SetVisibility(Table& model, const Selection& selection, bool hide)
     : Command(CommandKind::Visible, model, selection) {
-    const uint8_t target = hide ? 1 : 0;
+    const uint8_t target = hide ? kHiddenFlag : kShownFlag;
     if (selection.isWholeColumns())
         for (int32_t c = selection.firstCol; c <= selection.lastCol; ++c) record(0, c, target);
     else if (selection.isWholeRows())
@@ -12,7 +12,7 @@ SetVisibility::SetVisibility(Table& model, const Selection& selection, bool hide
 }
 
 void SetVisibility::record(int32_t row, int32_t col, uint8_t target) {
-    const uint8_t current = model->cellAt(row, col).flag;  // 0 outside the table
+    const uint8_t current = model->cellAt(row, col).flag();  // 0 outside the table
     if (current != target) mFlags.push_back(FlagChange{row, col, target, current});
 }
 

@@ -17,9 +17,9 @@ inline std::optional<ScriptLanguage> languageOfRendererMode(int mode) {
     }
 }
 
-// Cell kinds 4, 5 and 6 hold scripts; every other kind (also one out of range) is not a script.
-inline std::optional<ScriptLanguage> languageOfCellKind(uint8_t kind) {
-    switch (static_cast<CellKind>(kind)) {
+// The script kinds name a language; every other kind (also an unknown kind byte) is not a script.
+inline std::optional<ScriptLanguage> languageOfCellKind(CellKind kind) {
+    switch (kind) {
     case CellKind::ExprtkScript: return ScriptLanguage::Exprtk;
     case CellKind::CScript: return ScriptLanguage::C;
     case CellKind::PythonScript: return ScriptLanguage::Python;

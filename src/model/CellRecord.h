@@ -2,9 +2,12 @@
 // The fixed 10-byte cell record and the kinds of value it can carry.
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 using TextKey = uint64_t;
 
+// What a cell's payload holds. The kind byte of a record read from a file may be none of these;
+// such a byte is kept as it is (it is written back unchanged), and reads treat it as an empty cell.
 enum class CellKind : uint8_t {
     Text = 0,
     Integer = 1,
@@ -15,29 +18,73 @@ enum class CellKind : uint8_t {
     PythonScript = 6,
 };
 
-// True for the kinds whose payload is a key of the text pool.
-inline bool isTextBearing(uint8_t kind) { return kind == 0 || (kind >= 3 && kind <= 6); }
+// The kinds whose payload is a key of the text pool (0 for no text).
+constexpr bool carriesText(CellKind kind) {
+    switch (kind) {
+        case CellKind::Text:
+        case CellKind::External:
+        case CellKind::ExprtkScript:
+        case CellKind::CScript:
+        case CellKind::PythonScript: return true;
+        default: return false;
+    }
+}
+
+// The kinds whose payload is a number.
+constexpr bool isNumberKind(CellKind kind) { return kind == CellKind::Integer || kind == CellKind::Real; }
+
+// The kinds whose text is a script that a run evaluates.
+constexpr bool isScriptKind(CellKind kind) {
+    return kind == CellKind::ExprtkScript || kind == CellKind::CScript || kind == CellKind::PythonScript;
+}
+
+// The seven kinds a cell is meant to hold; any other kind byte came from an unknown writer.
+constexpr bool isKnownKind(CellKind kind) {
+    return static_cast<uint8_t>(kind) <= static_cast<uint8_t>(CellKind::PythonScript);
+}
+
+// The flag byte of a system cell (row 0 for columns, column 0 for rows) that hides its row or column.
+// Only this value hides; any other value shows. Data cells carry their flag byte along untouched.
+constexpr uint8_t kHiddenFlag = 1;
+// The flag byte of a shown row or column.
+constexpr uint8_t kShownFlag = 0;
+// A flag byte of 0xFF in a record written back over a cell leaves the cell's own flag byte as it is.
+constexpr uint8_t kKeepFlag = 0xFF;
 
 #pragma pack(push, 1)
-struct CellRecord {
-    uint8_t kind = 0;
-    uint8_t flag = 0;
-    uint8_t payload[8] = {};
+class CellRecord {
+public:
+    CellKind kind() const { return mKind; }
+    void setKind(CellKind kind) { mKind = kind; }
+    // The raw flag byte, for code that copies records or gives old flag bytes back; what the byte
+    // means for rows and columns is the table's business (Table::isRowHidden, isColumnHidden).
+    uint8_t flag() const { return mFlag; }
+    void setFlag(uint8_t flag) { mFlag = flag; }
+    bool keepsCellFlag() const { return mFlag == kKeepFlag; }
 
     // Payloads are stored little-endian and unaligned; every target we build for is little-endian.
-    uint64_t bits() const { uint64_t v; std::memcpy(&v, payload, 8); return v; }
-    void setBits(uint64_t v) { std::memcpy(payload, &v, 8); }
+    uint64_t bits() const { uint64_t v; std::memcpy(&v, mPayload, 8); return v; }
+    void setBits(uint64_t v) { std::memcpy(mPayload, &v, 8); }
     int64_t integer() const { return static_cast<int64_t>(bits()); }
     void setInteger(int64_t v) { setBits(static_cast<uint64_t>(v)); }
-    double real() const { double d; std::memcpy(&d, payload, 8); return d; }
-    void setReal(double d) { std::memcpy(payload, &d, 8); }
+    double real() const { double d; std::memcpy(&d, mPayload, 8); return d; }
+    void setReal(double d) { std::memcpy(mPayload, &d, 8); }
     TextKey key() const { return bits(); }
 
-    bool isAllZero() const { return kind == 0 && flag == 0 && bits() == 0; }
-    bool holdsText() const { return isTextBearing(kind) && bits() != 0; }
+    bool isAllZero() const { return mKind == CellKind::Text && mFlag == 0 && bits() == 0; }
+    bool carriesText() const { return ::carriesText(mKind); }
+    bool holdsText() const { return carriesText() && bits() != 0; }
+    bool isNumber() const { return isNumberKind(mKind); }
+    bool isScript() const { return isScriptKind(mKind); }
+
+private:
+    CellKind mKind = CellKind::Text;
+    uint8_t mFlag = 0;
+    uint8_t mPayload[8] = {};
 };
 #pragma pack(pop)
 static_assert(sizeof(CellRecord) == 10, "cell records are packed to 10 bytes");
+static_assert(std::is_trivially_copyable_v<CellRecord>, "cell records are moved as bytes");
 
 // 64-bit FNV-1a over a byte string: the first key a text is interned under.
 inline uint64_t fnv1a(const void* data, size_t length, uint64_t hash = 0xcbf29ce484222325ull) {

@@ -416,13 +416,13 @@ bool Table::isColumnBlank(int32_t col, int32_t firstRow, int32_t lastRow) const 
 std::u16string Table::getText(int32_t row, int32_t col) const {
     if (!contains(row, col)) return {};
     const CellRecord& cell = mRows[row][col];
-    switch (cell.kind) {
-        case uint8_t(CellKind::Integer): return formatInteger(cell.integer());
-        case uint8_t(CellKind::Real): return formatRealU16(cell.real());
-        case uint8_t(CellKind::Text):
-        case uint8_t(CellKind::ExprtkScript):
-        case uint8_t(CellKind::CScript):
-        case uint8_t(CellKind::PythonScript): return cell.key() ? textOf(cell.key()) : std::u16string{};
+    switch (cell.kind()) {
+        case CellKind::Integer: return formatInteger(cell.integer());
+        case CellKind::Real: return formatRealU16(cell.real());
+        case CellKind::Text:
+        case CellKind::ExprtkScript:
+        case CellKind::CScript:
+        case CellKind::PythonScript: return cell.key() ? textOf(cell.key()) : std::u16string{};
         default: return {};
     }
 }
@@ -439,10 +439,10 @@ int64_t truncateToInteger(double v) {
 int64_t Table::getInteger(int32_t row, int32_t col) const {
     if (!contains(row, col)) return 0;
     const CellRecord& cell = mRows[row][col];
-    switch (cell.kind) {
-        case uint8_t(CellKind::Integer): return cell.integer();
-        case uint8_t(CellKind::Real): return truncateToInteger(cell.real());
-        case uint8_t(CellKind::Text): return cell.key() ? parseIntegerPrefix(textOf(cell.key())) : 0;
+    switch (cell.kind()) {
+        case CellKind::Integer: return cell.integer();
+        case CellKind::Real: return truncateToInteger(cell.real());
+        case CellKind::Text: return cell.key() ? parseIntegerPrefix(textOf(cell.key())) : 0;
         default: return 0;
     }
 }
@@ -450,18 +450,18 @@ int64_t Table::getInteger(int32_t row, int32_t col) const {
 double Table::getDouble(int32_t row, int32_t col) const {
     if (!contains(row, col)) return 0.0;
     const CellRecord& cell = mRows[row][col];
-    switch (cell.kind) {
-        case uint8_t(CellKind::Integer): return static_cast<double>(cell.integer());
-        case uint8_t(CellKind::Real): return cell.real();
-        case uint8_t(CellKind::Text): return cell.key() ? parseDoublePrefix(textOf(cell.key())) : 0.0;
+    switch (cell.kind()) {
+        case CellKind::Integer: return static_cast<double>(cell.integer());
+        case CellKind::Real: return cell.real();
+        case CellKind::Text: return cell.key() ? parseDoublePrefix(textOf(cell.key())) : 0.0;
         default: return 0.0;
     }
 }
 
 double Table::getNumber(int32_t row, int32_t col) const {
     const CellRecord& cell = cellAt(row, col);
-    if (cell.kind == uint8_t(CellKind::Integer)) return static_cast<double>(cell.integer());
-    if (cell.kind == uint8_t(CellKind::Real)) return cell.real();
+    if (cell.kind() == CellKind::Integer) return static_cast<double>(cell.integer());
+    if (cell.kind() == CellKind::Real) return cell.real();
     return 0.0;
 }
 
@@ -475,7 +475,7 @@ void Table::setText(int32_t row, int32_t col, std::u16string_view text) {
     CellRecord* cell = writableCell(row, col);
     if (!cell) return;
     releaseCell(*cell);
-    cell->kind = uint8_t(CellKind::Text);
+    cell->setKind(CellKind::Text);
     cell->setBits(text.empty() ? 0 : internText(firstKeyOf(text), text));
 }
 
@@ -483,7 +483,7 @@ void Table::setAsciiText(int32_t row, int32_t col, std::string_view ascii) {
     CellRecord* cell = writableCell(row, col);
     if (!cell) return;
     releaseCell(*cell);
-    cell->kind = uint8_t(CellKind::Text);
+    cell->setKind(CellKind::Text);
     cell->setBits(internAsciiText(asciiFirstKey(ascii.data(), ascii.size()), ascii));
 }
 
@@ -491,7 +491,7 @@ void Table::setNumber(int32_t row, int32_t col, double value) {
     CellRecord* cell = writableCell(row, col);
     if (!cell) return;
     releaseCell(*cell);
-    cell->kind = uint8_t(CellKind::Real);
+    cell->setKind(CellKind::Real);
     cell->setReal(value);
 }
 
@@ -499,7 +499,7 @@ void Table::setInteger(int32_t row, int32_t col, int64_t value) {
     CellRecord* cell = writableCell(row, col);
     if (!cell) return;
     releaseCell(*cell);
-    cell->kind = uint8_t(CellKind::Integer);
+    cell->setKind(CellKind::Integer);
     cell->setInteger(value);
 }
 
@@ -534,10 +534,9 @@ void Table::setCellRecord(int32_t row, int32_t col, const CellRecord& record, st
     if (!cell) return;
     const CellRecord saved = record;  // the caller's record may be this very cell
     releaseCell(*cell);
-    cell->kind = saved.kind;
-    if (saved.flag != 0xFF) cell->flag = saved.flag;
-    const bool textKind = saved.kind == uint8_t(CellKind::Text) || saved.kind >= 3;
-    if (textKind && saved.key() != 0)
+    cell->setKind(saved.kind());
+    if (!saved.keepsCellFlag()) cell->setFlag(saved.flag());
+    if (saved.holdsText())
         cell->setBits(savedText.empty() ? 0 : internBytes(saved.key(), savedText));
     else
         cell->setBits(saved.bits());
@@ -555,7 +554,7 @@ void Table::resolveTextNumbers(int32_t firstRow, int32_t endRow, const std::vect
         CellRecord* row = mRows[r];
         for (int32_t c = 0; c < cols; ++c) {
             const uint64_t number = row[c].bits();
-            if (row[c].kind == uint8_t(CellKind::Text) && number != 0 && number <= keys.size())
+            if (row[c].kind() == CellKind::Text && number != 0 && number <= keys.size())
                 row[c].setBits(keys[number - 1]);
         }
     }
@@ -567,7 +566,7 @@ void Table::forgetRows(int32_t firstRow, int32_t endRow) {
 }
 
 void Table::setFlag(int32_t row, int32_t col, uint8_t flag) {
-    if (CellRecord* cell = writableCell(row, col)) cell->flag = flag;
+    if (CellRecord* cell = writableCell(row, col)) cell->setFlag(flag);
 }
 
 // ---------------------------------------------------------------- filter state

@@ -99,6 +99,19 @@ public:
         return row >= 0 && col >= 0 && row < rowCount() && col < colCount();
     }
 
+    // ---- rows and columns: row 0 and column 0 are the system row and column. Cell (r, 0) holds
+    // row r's height and cell (0, c) column c's width (0: the default size); their flag byte equals
+    // kHiddenFlag when the row or column is hidden. Coordinates outside the table read as shown, 0.
+    bool isRowHidden(int32_t row) const { return cellAt(row, 0).flag() == kHiddenFlag; }
+    bool isColumnHidden(int32_t col) const { return cellAt(0, col).flag() == kHiddenFlag; }
+    int64_t rowHeight(int32_t row) const { return getInteger(row, 0); }
+    int64_t columnWidth(int32_t col) const { return getInteger(0, col); }
+    void setRowHidden(int32_t row, bool hidden) { setFlag(row, 0, hidden ? kHiddenFlag : kShownFlag); }
+    void setColumnHidden(int32_t col, bool hidden) { setFlag(0, col, hidden ? kHiddenFlag : kShownFlag); }
+    // The flag byte (hidden or not) stays as it is.
+    void setRowHeight(int32_t row, int64_t height) { setInteger(row, 0, height); }
+    void setColumnWidth(int32_t col, int64_t width) { setInteger(0, col, width); }
+
     // ---- reads
     std::u16string getText(int32_t row, int32_t col) const override;
     int64_t getInteger(int32_t row, int32_t col) const override;
@@ -117,7 +130,7 @@ public:
     // The same with the stored bytes of the record's own text given directly (empty when missing),
     // for callers that keep their texts in another container. The bytes must not live in this pool.
     void setCellRecord(int32_t row, int32_t col, const CellRecord& record, std::string_view savedText);
-    // Writes a record whose text reference the caller already holds (used by loaders).
+    // Writes a cell's raw flag byte (a command giving back the byte it found there).
     void setFlag(int32_t row, int32_t col, uint8_t flag);
     // Loaders: writes records over cells that are still empty, whose text references the records
     // bring along (from internText and the like). The cells are written without being read first:

@@ -23,11 +23,11 @@ RegexResult CellSearch::cellMatches(const Table& model, int32_t row, int32_t col
     if (mState != State::Ready) return RegexResult::NotFound;
     const CellRecord& record = model.cellAt(row, col);
     if (record.isAllZero()) return RegexResult::NotFound;
-    const bool isNumber = record.kind == uint8_t(CellKind::Integer) || record.kind == uint8_t(CellKind::Real);
+    const bool isNumber = record.isNumber();
     // An integer find text is looked for in every cell; a decimal one not in integers; a text
     // never in numbers.
     if (mClass == NumberClass::Text && isNumber) return RegexResult::NotFound;
-    if (mClass == NumberClass::Decimal && record.kind == uint8_t(CellKind::Integer)) return RegexResult::NotFound;
+    if (mClass == NumberClass::Decimal && record.kind() == CellKind::Integer) return RegexResult::NotFound;
     std::u16string text = model.getText(row, col);
     if (!mOptions.matchCase) text = asciiLowerText(text);
     if (mRegex) return mOptions.wholeCell ? mRegex->matchWhole(text, mBudget) : mRegex->search(text, mBudget);

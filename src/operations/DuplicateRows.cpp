@@ -21,9 +21,9 @@ public:
 
     uint32_t idOf(int32_t row, int32_t col) {
         const CellRecord& cell = mModel.cellAt(row, col);
-        const uint8_t kind = cell.kind;
-        const bool readsAsText = kind == uint8_t(CellKind::Text) || (kind >= 4 && kind <= 6);
-        const bool isNumber = kind == uint8_t(CellKind::Integer) || kind == uint8_t(CellKind::Real);
+        // An External cell reads as empty text, like a cell of an unknown kind.
+        const bool readsAsText = cell.carriesText() && cell.kind() != CellKind::External;
+        const bool isNumber = cell.isNumber();
         if (!(readsAsText || isNumber) || (readsAsText && cell.key() == 0)) return 0;
         if (readsAsText) {
             // Text cells by where their key stands in the pool: a dense array, no index to grow.
@@ -35,7 +35,7 @@ public:
             return id;
         }
         // Numbers by their kind and value.
-        FlatIndex& byPayload = kind == uint8_t(CellKind::Integer) ? mByInteger : mByReal;
+        FlatIndex& byPayload = cell.kind() == CellKind::Integer ? mByInteger : mByReal;
         bool added;
         uint32_t& id = byPayload.findOrAdd(cell.bits(), 0, added);
         if (added) id = idOfNewText(row, col, 0);

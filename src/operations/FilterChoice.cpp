@@ -8,12 +8,8 @@
 
 namespace {
 
-bool isNumber(const CellRecord& cell) {
-    return cell.kind == uint8_t(CellKind::Integer) || cell.kind == uint8_t(CellKind::Real);
-}
-
 double numberOf(const CellRecord& cell) {
-    return cell.kind == uint8_t(CellKind::Integer) ? double(cell.integer()) : cell.real();
+    return cell.kind() == CellKind::Integer ? double(cell.integer()) : cell.real();
 }
 
 // The values the user did not keep: numbers by value, everything else by text key.
@@ -22,8 +18,8 @@ struct UncheckedValues {
     std::unordered_set<TextKey> keys;
 
     bool holds(const Table& model, const CellRecord& cell, int32_t row, int32_t column) const {
-        if (isNumber(cell)) return numbers.count(numberOrderKey(numberOf(cell))) != 0;
-        if (cell.kind == uint8_t(CellKind::External)) {
+        if (cell.isNumber()) return numbers.count(numberOrderKey(numberOf(cell))) != 0;
+        if (cell.kind() == CellKind::External) {
             const std::u16string text = model.getText(row, column);
             return keys.count(text.empty() ? 0 : firstKeyOf(text)) != 0;
         }
@@ -40,7 +36,7 @@ UncheckedValues uncheckedValues(const Table& model, int32_t column, const std::v
     for (const ValueItem& item : collected) {
         if (item.row == 0 || kept.count(item.row)) continue;
         const CellRecord& cell = model.cellAt(item.row, column);
-        if (isNumber(cell))
+        if (cell.isNumber())
             values.numbers.insert(numberOrderKey(numberOf(cell)));
         else
             values.keys.insert(cell.key());
@@ -68,7 +64,7 @@ std::unique_ptr<ApplyFilter> applyFilterChoice(Table& model, const Selection& se
     const std::unordered_set<int32_t>& before = entry->second;
     const RowSpan span = filterDataRows(state, headerRow, model);
     for (int32_t r = span.first; r <= span.last && r < model.rowCount(); ++r) {
-        if (isRowHidden(model, r) && !before.count(r)) continue;
+        if (model.isRowHidden(r) && !before.count(r)) continue;
         if (unchecked.holds(model, model.cellAt(r, column), r, column)) rows.insert(r);
     }
     entry->second = std::move(rows);

@@ -8,11 +8,9 @@ RowSpan filterDataRows(const FilterState& state, int32_t headerRow, const Table&
     return RowSpan{headerRow + 1, state.lastRow};
 }
 
-bool isRowHidden(const Table& model, int32_t row) { return model.cellAt(row, 0).flag == 1; }
-
 void setFilteredRowsHidden(Table& model, const FilterState& state, bool hidden) {
     if (model.colCount() == 0) return;
     for (const auto& [key, rows] : state.columns)
         for (int32_t r : rows)
-            if (r >= 0 && r < model.rowCount()) model.setFlag(r, 0, hidden ? 1 : 0);
+            if (r >= 0 && r < model.rowCount()) model.setRowHidden(r, hidden);
 }

@@ -16,9 +16,6 @@ struct RowSpan {
 // table) rows 2 to the last row; none for a range with a negative first row or column.
 RowSpan filterDataRows(const FilterState& state, int32_t headerRow, const Table& model);
 
-// Whether row r is hidden (the flag byte of its system cell is 1).
-bool isRowHidden(const Table& model, int32_t row);
-
 // Shows (hidden = false) or hides every row that one of the state's columns hides; rows outside
 // the table are left alone.
 void setFilteredRowsHidden(Table& model, const FilterState& state, bool hidden);

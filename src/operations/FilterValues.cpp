@@ -96,15 +96,15 @@ std::vector<ValueItem> collectValues(const Table& model, int32_t headerRow, int3
     for (int32_t r = rows.first; r <= last; ++r) {
         if (r + kAhead <= last) __builtin_prefetch(&model.cellAt(r + kAhead, 0));
         const bool here = !hiddenHere.empty() && hiddenHere.count(r) != 0;
-        if (isRowHidden(model, r) && !here) continue;
+        if (model.isRowHidden(r) && !here) continue;
         ++considered;
         anyHiddenHere |= here;
         const CellRecord& cell = model.cellAt(r, column);
-        if (cell.kind == uint8_t(CellKind::Integer))
+        if (cell.kind() == CellKind::Integer)
             numberCells.push_back({numberOrderKey(double(cell.integer())), r});
-        else if (cell.kind == uint8_t(CellKind::Real))
+        else if (cell.kind() == CellKind::Real)
             numberCells.push_back({numberOrderKey(cell.real()), r});
-        else if (cell.kind != uint8_t(CellKind::External))
+        else if (cell.kind() != CellKind::External)
             textCells.push_back({cell.key(), r});
     }
 

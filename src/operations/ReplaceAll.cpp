@@ -55,7 +55,7 @@ public:
         const CellRecord& record = mModel.cellAt(row, col);
         out.reset();
         if (record.holdsText()) {
-            if (record.kind == uint8_t(CellKind::External)) return true;  // reads as empty text
+            if (record.kind() == CellKind::External) return true;  // reads as empty text
             if (mPoolScanned) {
                 // Only the matching texts are in the index.
                 if (const uint32_t* index = mByKey.find(record.key())) out = mReplacements[*index];
@@ -72,8 +72,8 @@ public:
             if (index != kNoMatch) out = mReplacements[index];
             return true;
         }
-        const bool isInteger = record.kind == uint8_t(CellKind::Integer);
-        if (!isInteger && record.kind != uint8_t(CellKind::Real)) return true;
+        if (!record.isNumber()) return true;
+        const bool isInteger = record.kind() == CellKind::Integer;
         if (!(isInteger || std::isfinite(record.real()) ? mFiniteMayMatch : mNonFiniteMayMatch)) return true;
         std::optional<std::u16string> replaced;
         if (!replaceText(mModel.getText(row, col), replaced)) return false;

@@ -46,8 +46,7 @@ bool rowIsEmpty(const Table& model, const Block& block, int32_t row) {
 
 bool rowHasNumber(const Table& model, const Block& block, int32_t row) {
     for (int32_t c = block.firstCheck; c <= block.lastCheck; ++c) {
-        const uint8_t kind = model.cellAt(row, c).kind;
-        if (kind == uint8_t(CellKind::Integer) || kind == uint8_t(CellKind::Real)) return true;
+        if (model.cellAt(row, c).isNumber()) return true;
     }
     return false;
 }
@@ -55,7 +54,7 @@ bool rowHasNumber(const Table& model, const Block& block, int32_t row) {
 bool rowIsAllText(const Table& model, const Block& block, int32_t row) {
     for (int32_t c = block.firstCheck; c <= block.lastCheck; ++c) {
         const CellRecord& cell = model.cellAt(row, c);
-        if (cell.kind != uint8_t(CellKind::Text) || cell.key() == 0) return false;
+        if (cell.kind() != CellKind::Text || cell.key() == 0) return false;
     }
     return true;
 }
@@ -74,7 +73,7 @@ std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firs
     FlatIndex indexOf;  // text key → its index in distinct
     for (int32_t r = firstRow; r <= lastRow; ++r) {
         const CellRecord& cell = model.cellAt(r, keyCol);
-        switch (CellKind(cell.kind)) {
+        switch (cell.kind()) {
             case CellKind::Integer: numbers.push_back({numberOrderKey(double(cell.integer())), r}); break;
             case CellKind::Real: numbers.push_back({numberOrderKey(cell.real()), r}); break;
             case CellKind::Text:

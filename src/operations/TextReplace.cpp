@@ -44,9 +44,9 @@ RegexResult TextReplace::replace(std::u16string_view text, std::u16string& out, 
 
 void recordReplacement(CellEdit& command, const Table& model, int32_t row, int32_t col,
                        std::u16string_view text) {
-    const uint8_t kind = model.cellAt(row, col).kind;
-    if (kind >= uint8_t(CellKind::ExprtkScript) && kind <= uint8_t(CellKind::PythonScript))
-        command.addTextChange(row, col, firstKeyOf(text), text, CellKind(kind));
+    const CellRecord& cell = model.cellAt(row, col);
+    if (cell.isScript())
+        command.addTextChange(row, col, firstKeyOf(text), text, cell.kind());
     else
         command.addParsedChange(row, col, text);
 }

@@ -36,7 +36,7 @@ void ScriptRunner::RunSelectedScripts() {
 void ScriptRunner::runCell(int32_t row, int32_t col) {
     const CellRecord& cell = mModel.cellAt(row, col);
     if (cell.bits() == 0) return;
-    switch (static_cast<CellKind>(cell.kind)) {
+    switch (cell.kind()) {
         case CellKind::ExprtkScript: RunExprtkCell(row, col); break;
         case CellKind::CScript: RunTccCell(row, col); break;
         case CellKind::PythonScript: RunPythonCell(row, col); break;

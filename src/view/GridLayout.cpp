@@ -9,9 +9,8 @@ namespace {
 // Stored sizes beyond this are taken as this, so that sums of many of them stay within 32 bits.
 constexpr int64_t kLargestSize = 1 << 20;
 
-int32_t storedSize(const Table& model, int32_t row, int32_t col, int32_t fallback) {
-    if (model.cellAt(row, col).flag == 1) return 0;  // hidden
-    const int64_t stored = model.getInteger(row, col);
+// A shown row's or column's stored size as drawn: 0 stands for the default size.
+int32_t shownSize(int64_t stored, int32_t fallback) {
     if (stored < 0) return 0;
     if (stored == 0) return fallback;
     return static_cast<int32_t>(std::min(stored, kLargestSize));
@@ -32,13 +31,13 @@ int32_t GridLayout::colCount() const { return mModel.colCount(); }
 int32_t GridLayout::rowHeight(int32_t row) const {
     if (row == 0) return mSettings.headerHeight;
     if (row < 0 || row >= rowCount() || colCount() == 0) return 0;
-    return storedSize(mModel, row, 0, mSettings.defaultRowHeight);
+    return mModel.isRowHidden(row) ? 0 : shownSize(mModel.rowHeight(row), mSettings.defaultRowHeight);
 }
 
 int32_t GridLayout::columnWidth(int32_t col) const {
     if (col == 0) return rowHeaderWidth();
     if (col < 0 || col >= colCount() || rowCount() == 0) return 0;
-    return storedSize(mModel, 0, col, mSettings.defaultColumnWidth);
+    return mModel.isColumnHidden(col) ? 0 : shownSize(mModel.columnWidth(col), mSettings.defaultColumnWidth);
 }
 
 const Pane& GridLayout::rowReferencePane() const {

@@ -29,12 +29,12 @@ std::u16string selectionStatistics(const Table& model, const Selection& s, const
     // The shown columns of the block, last first, found once rather than per row.
     std::vector<int32_t> shownColumns;
     for (int32_t c = std::min(lastCol, cols - 1); c >= std::max(firstCol, 1); --c)
-        if (model.cellAt(0, c).flag == 0) shownColumns.push_back(c);
+        if (!model.isColumnHidden(c)) shownColumns.push_back(c);
 
     uint64_t count = 0;
     double sum = 0;
     for (int32_t r = std::min(lastRow, rows - 1); r >= std::max(firstRow, 1); --r) {
-        if (model.cellAt(r, 0).flag == 0) {
+        if (!model.isRowHidden(r)) {
             for (int32_t c : shownColumns) sum += model.getNumber(r, c);
             count += shownColumns.size();
         }

@@ -184,17 +184,17 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v) {
             const int32_t c = column.index;
             const ScreenRect T{column.from + pad, rowTop + 1, column.to, rowBottom};
             mCanvas.pushClip(T);
-            const uint8_t kind = mModel.cellAt(r, c).kind;
-            if (kind >= 4 && kind <= 6) {
+            const CellRecord& cell = mModel.cellAt(r, c);
+            if (cell.isScript()) {
                 const std::u16string source = mModel.getText(r, c);
                 if (mScriptPainter)
-                    mScriptPainter->paintScript(mCanvas, kind, T, source);
+                    mScriptPainter->paintScript(mCanvas, cell.kind(), T, source);
                 else
                     mCanvas.drawText(T, source, 0);
                 mCanvas.setTextColour(colour(27));
             } else {
                 const std::u16string text = mModel.getText(r, c);
-                if (!text.empty()) mCanvas.drawText(T, text, (kind == 1 || kind == 2) ? CanvasRight : 0);
+                if (!text.empty()) mCanvas.drawText(T, text, cell.isNumber() ? CanvasRight : 0);
             }
             auto filter = filters.columns.find(cellKey(r, c));
             if (filter != filters.columns.end()) {

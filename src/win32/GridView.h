@@ -1,6 +1,7 @@
 #pragma once
 // The grid on screen: the layout plus the back buffer it is painted into, the scroll bars of the
 // main window and the filter-button icons.
+#include "model/CellRecord.h"
 #include "win32/Canvas.h"
 #include "view/GridLayout.h"
 #include "view/GridPaintRules.h"
@@ -36,7 +37,7 @@ private:
 // Script cells are drawn by whoever knows the script languages; the grid only hands them the cell.
 class ScriptCellPainter {
 public:
-    virtual void paintScript(Canvas& canvas, uint8_t kind, const ScreenRect& textRect, std::u16string_view source) = 0;
+    virtual void paintScript(Canvas& canvas, CellKind kind, const ScreenRect& textRect, std::u16string_view source) = 0;
     virtual void resetStyles() = 0;
 
 protected:

@@ -25,9 +25,7 @@ void MainWindow::openEditor(bool startEmpty) {
     invalidate();
 
     const std::u16string text = startEmpty ? std::u16string() : mModel.getText(range.firstRow, range.firstCol);
-    const uint8_t kind = mModel.contains(range.firstRow, range.firstCol)
-                             ? mModel.cellAt(range.firstRow, range.firstCol).kind
-                             : uint8_t(0);
+    const CellKind kind = mModel.cellAt(range.firstRow, range.firstCol).kind();  // Text outside the table
     const Pane& pane = mView.mainPane();
     CellEditorRequest request;
     request.block = mView.blockScreenRect(mSelection);

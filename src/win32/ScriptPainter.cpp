@@ -15,7 +15,7 @@ ScriptPainter::~ScriptPainter() = default;
 
 void ScriptPainter::resetStyles() { mTables = std::make_unique<Tables>(); }
 
-void ScriptPainter::paintScript(Canvas& canvas, uint8_t kind, const ScreenRect& textRect, std::u16string_view source) {
+void ScriptPainter::paintScript(Canvas& canvas, CellKind kind, const ScreenRect& textRect, std::u16string_view source) {
     const auto language = languageOfCellKind(kind);
     if (!language) return;
     CanvasMetrics metrics(canvas);

@@ -6,7 +6,7 @@ class ScriptPainter : public ScriptCellPainter {
 public:
     ScriptPainter();
     ~ScriptPainter();
-    void paintScript(Canvas& canvas, uint8_t kind, const ScreenRect& textRect, std::u16string_view source) override;
+    void paintScript(Canvas& canvas, CellKind kind, const ScreenRect& textRect, std::u16string_view source) override;
     // Back to the default colours (a new or freshly loaded table).
     void resetStyles() override;
 

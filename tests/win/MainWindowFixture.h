@@ -209,7 +209,7 @@ inline void putScript(Table& model, int32_t row, int32_t col, CellKind kind, con
     saved[firstKeyOf(source)] =
         std::string(reinterpret_cast<const char*>(source.data()), source.size() * 2) + std::string(2, '\0');
     CellRecord record;
-    record.kind = uint8_t(kind);
+    record.setKind(kind);
     record.setBits(firstKeyOf(source));
     model.setCellRecord(row, col, record, saved);
 }

@@ -112,7 +112,7 @@ TEST_F(CellEditing, EnterAndTabMoveAfterTheCommit) {
         type(u16(c.typed).c_str());
         key(c.key, editor(), c.shift);
         EXPECT_EQ(cell(3, 3), u16(c.typed)) << c.typed;
-        EXPECT_EQ(CellKind(grid->model().cellAt(3, 3).kind), c.kind) << c.typed;
+        EXPECT_EQ(grid->model().cellAt(3, 3).kind(), c.kind) << c.typed;
         EXPECT_EQ(grid->selection(), c.to) << c.typed;
         EXPECT_FALSE(editorShown());
     }
@@ -213,7 +213,7 @@ TEST_F(CellEditing, ScriptCellsGetALargeHighlightedEditorWhereEnterBreaksLines) 
     setModifiers(false, false);
     SetFocus(window);
     pumpMessages();
-    EXPECT_EQ(CellKind(grid->model().cellAt(3, 5).kind), CellKind::ExprtkScript);
+    EXPECT_EQ(grid->model().cellAt(3, 5).kind(), CellKind::ExprtkScript);
     EXPECT_NE(cell(3, 5).find(u'\n'), std::u16string::npos);
 }
 

@@ -205,7 +205,7 @@ TEST_F(GridInput, CopyThenPasteGivesTheSameCells) {
     key('V', true);
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c) {
-            EXPECT_EQ(model().cellAt(5 + r, 4 + c).kind, model().cellAt(1 + r, 1 + c).kind) << r << c;
+            EXPECT_EQ(model().cellAt(5 + r, 4 + c).kind(), model().cellAt(1 + r, 1 + c).kind()) << r << c;
             EXPECT_EQ(model().getText(5 + r, 4 + c), model().getText(1 + r, 1 + c)) << r << c;
         }
     EXPECT_EQ(grid->selection(), (Selection{5, 4, 5, 4, 5, 4}));  // paste leaves the selection

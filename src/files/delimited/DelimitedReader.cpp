@@ -50,11 +50,11 @@ bool numberRecord(std::string_view bytes, CellRecord& record) {
     double real;
     switch (parseNumber(bytes, integer, real)) {
         case NumberClass::Integer:
-            record.kind = uint8_t(CellKind::Integer);
+            record.setKind(CellKind::Integer);
             record.setInteger(integer);
             return true;
         case NumberClass::Decimal:
-            record.kind = uint8_t(CellKind::Real);
+            record.setKind(CellKind::Real);
             record.setReal(real);
             return true;
         case NumberClass::Text: break;

@@ -80,17 +80,17 @@ bool appendDelimitedLine(const Table& model, int32_t row, char separator, TextFi
     for (int32_t c = 1, cols = model.colCount(); c < cols; ++c) {
         if (c > 1) encoder.appendAscii(separator, out);
         const CellRecord& cell = model.cellAt(row, c);
-        switch (cell.kind) {
-            case uint8_t(CellKind::Integer): {
+        switch (cell.kind()) {
+            case CellKind::Integer: {
                 char digits[24];
                 auto end = std::to_chars(digits, digits + sizeof digits, cell.integer()).ptr;
                 encoder.appendAscii(std::string_view(digits, static_cast<size_t>(end - digits)), out);
                 break;
             }
-            case uint8_t(CellKind::Real): encoder.appendAscii(formatRealForFile(cell.real()), out); break;
-            case uint8_t(CellKind::External): break;
+            case CellKind::Real: encoder.appendAscii(formatRealForFile(cell.real()), out); break;
+            case CellKind::External: break;
             default: {
-                if (!cell.holdsText() || cell.kind > 6) break;
+                if (!cell.holdsText()) break;
                 if (appendPlainAscii(model.bytesOf(cell.key()), separator, model.colCount() == 2, encoder, out))
                     break;
                 quoted.clear();

@@ -103,10 +103,10 @@ bool exportWorkbook(WorkbookAccess& access, FileFailure* reason) {
     RowProgress progress(model, rows, 20);
     for (int32_t j = 1; j < rows; ++j) {
         for (int32_t k = 1; k < cols; ++k) {
-            const uint8_t kind = model.cellAt(j, k).kind;
-            if (kind == uint8_t(CellKind::Integer) || kind == uint8_t(CellKind::Real)) {
+            const CellRecord& cell = model.cellAt(j, k);
+            if (cell.isNumber()) {
                 sheet->writeNum(j - 1, k - 1, model.getNumber(j, k));
-            } else if (kind <= uint8_t(CellKind::PythonScript)) {
+            } else if (isKnownKind(cell.kind())) {
                 const std::u16string text = model.getText(j, k);  // a script cell gives its source
                 if (!textFitsCell(book->kind(), text, j, k, reason)) {
                     model.reportProgress(100);

@@ -48,8 +48,8 @@ KindWords wordsFor(BookKind kind) {
 // scripts when its text is not empty.
 bool exportsCell(const Table& model, int32_t row, int32_t col) {
     const CellRecord& cell = model.cellAt(row, col);
-    if (cell.kind == uint8_t(CellKind::Integer) || cell.kind == uint8_t(CellKind::Real)) return true;
-    return cell.kind <= uint8_t(CellKind::PythonScript) && cell.holdsText() && !model.getText(row, col).empty();
+    if (cell.isNumber()) return true;
+    return cell.holdsText() && !model.getText(row, col).empty();
 }
 
 // The last row from `first` on with a cell the export writes, or 0.
