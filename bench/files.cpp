@@ -364,7 +364,7 @@ int64_t peakResidentBytes() {
 bool isNativeFile(const fs::path& path) { return path.extension() == ".tvd"; }
 
 bool openTable(Table& model, const fs::path& path) {
-    return isNativeFile(path) ? read(model, widePath(path)) : readDelimited(model, widePath(path), u',');
+    return isNativeFile(path) ? readNativeFile(model, widePath(path)) : readDelimited(model, widePath(path), u',');
 }
 
 // The hidden child mode: open one file and print the high-water marks around the open, with the
@@ -577,7 +577,7 @@ void benchmarkCsvWrite(Run& run, const fs::path& csv, Table& model) {
 std::optional<double> timeNativeRead(const fs::path& tvd, int32_t rows, int32_t cols) {
     Table copy;
     bool ok = false;
-    double seconds = timeIt([&] { ok = read(copy, widePath(tvd)); });
+    double seconds = timeIt([&] { ok = readNativeFile(copy, widePath(tvd)); });
     if (!ok || copy.rowCount() != rows || copy.colCount() != cols) {
         std::fprintf(stderr, "read of %s failed or gave another table size\n", tvd.c_str());
         return std::nullopt;
@@ -589,7 +589,7 @@ std::optional<double> timeNativeRead(const fs::path& tvd, int32_t rows, int32_t 
 // Returns whether the file was written (by this run: an older one is not measured).
 bool benchmarkNative(Run& run, const fs::path& tvd, Table& model) {
     bool written = false;
-    double writeSeconds = timeIt([&] { written = write(model, widePath(tvd)); });
+    double writeSeconds = timeIt([&] { written = writeNativeFile(model, widePath(tvd)); });
     if (!written) std::fprintf(stderr, "write of %s failed\n", tvd.c_str());
     run.add({"write .tvd", written, formatSeconds(writeSeconds), std::nullopt, "", nullptr});
     if (!written) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 class AppendSplit : public ::testing::Test {
@@ -56,7 +58,7 @@ TEST_F(AppendSplit, AppendedNativeFileKeepsItsTexts) {
     Table source;
     fill(source, {{u"h1", u"h2"}, {u"file text", u"汉字"}, {u"x", u"7"}});
     const std::u16string path = dir.file("add.tvd");
-    ASSERT_TRUE(write(source, path));
+    ASSERT_TRUE(writeNativeFile(source, path));
 
     struct Case {
         std::vector<std::vector<std::u16string>> table;
@@ -94,6 +96,43 @@ TEST_F(AppendSplit, AppendingSeveralReportsOnlyTheFailures) {
     EXPECT_EQ(rowsOf(m), (std::vector<std::string>{"k|v", "1|2", "3|4"}));
     EXPECT_EQ(appendFailureMessage(failed, 4), u"打开文件失败：" + missing + u";" + damaged + u";");
     EXPECT_EQ(appendFailureMessage({missing}, 1), u"打开文件失败：" + missing);
+}
+
+// A damaged native file fails to open and to append alike, and the append leaves the table as it was.
+TEST_F(AppendSplit, ADamagedNativeFileFailsToAppendAsItFailsToOpen) {
+    Table source;
+    fill(source, {{u"h1", u"h2"}, {u"file text", u"汉字"}});
+    const std::u16string good = dir.file("good.tvd");
+    ASSERT_TRUE(writeNativeFile(source, good));
+    const std::string bytes = TempDir::read(good);
+    const size_t poolStart = sizeof(TableHeader) + 3 * 3 * sizeof(CellRecord);
+    ASSERT_GT(bytes.size(), poolStart + 20);
+    std::string tooLong = bytes;
+    const uint64_t huge = 1ull << 50;
+    std::memcpy(tooLong.data() + poolStart + 8, &huge, sizeof huge);
+
+    struct Case {
+        const char* name;
+        std::string content;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"a pool entry cut short", bytes.substr(0, poolStart + 20), false},
+        {"a pool key cut short", bytes.substr(0, poolStart + 5), false},
+        {"a pool entry longer than the file", tooLong, false},
+        {"a header cut short", bytes.substr(0, 300), false},
+        {"no pool at all", bytes.substr(0, poolStart), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string path = dir.write("damaged.tvd", c.content);
+        Table opened;
+        EXPECT_EQ(readNativeFile(opened, path), c.opens);
+        Table m;
+        fill(m, {{u"name", u"qty"}, {u"a", u"1"}});
+        EXPECT_EQ(appendFile(m, path, 0, 99), c.opens);
+        if (!c.opens) EXPECT_EQ(rowsOf(m), (std::vector<std::string>{"name|qty", "a|1"}));
+    }
 }
 
 // Part files and their contents for a table of a header and rows "1" … "n".

@@ -255,8 +255,8 @@ TEST_F(ReadBack, EditsAtTheEndKeepTheFileEnding) {
         {"through a native file", "a,b\n1,2",
          [this](Table& m) {
              const auto native = dir.file("t.tvd");
-             ASSERT_TRUE(write(m, native));
-             ASSERT_TRUE(read(m, native));
+             ASSERT_TRUE(writeNativeFile(m, native));
+             ASSERT_TRUE(readNativeFile(m, native));
          },
          "a,b\n1,2\n"},
     };

@@ -3,6 +3,7 @@
 #include "files/delimited/DelimitedReader.h"
 #include "files/FileKind.h"
 #include "files/delimited/RecordSource.h"
+#include "files/native/NativeLayout.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
 
@@ -12,8 +13,8 @@
 #include <unordered_map>
 
 namespace {
-constexpr int64_t kNativeHeaderBytes = sizeof(TableHeader);
-constexpr uint64_t kRecordBytes = sizeof(CellRecord);
+// The pool stores each text followed by its reference count.
+constexpr uint64_t kReferenceCountBytes = 8;
 
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
@@ -74,22 +75,12 @@ bool appendDelimited(Table& model, const std::u16string& path, char16_t separato
 // A native file's text pool: key → the stored bytes without their reference count.
 using FileTexts = std::unordered_map<TextKey, std::string>;
 
-void readFileTexts(FILE* file, int64_t poolOffset, int64_t fileBytes, FileTexts& texts) {
-    if (!platform::seekTo(file, poolOffset)) return;
-    int64_t position = poolOffset;
-    std::string stored;
-    for (;;) {
-        uint64_t entry[2];
-        if (std::fread(entry, 1, sizeof entry, file) != sizeof entry) return;  // a short entry ends the pool
-        position += 16;
-        const uint64_t length = entry[1];
-        if (length < 8 || length > static_cast<uint64_t>(fileBytes - position)) return;
-        stored.resize(length);
-        if (std::fread(stored.data(), 1, length, file) != length) return;
-        position += static_cast<int64_t>(length);
-        stored.resize(length - 8);
-        texts[entry[0]] = stored;
-    }
+// Reads the pool the way opening the file does, with the same checks: false when it is damaged.
+bool readFileTexts(FILE* file, const NativeLayout& layout, int64_t fileBytes, FileTexts& texts) {
+    if (!platform::seekTo(file, layout.poolOffset)) return false;
+    return readNativePool(file, layout.poolOffset, fileBytes, [&](TextKey key, const char* stored, uint64_t length) {
+        texts[key].assign(stored, length > kReferenceCountBytes ? length - kReferenceCountBytes : 0);
+    });
 }
 
 // Copies a row of the file into a table row, each text interned again from the file's own pool.
@@ -111,19 +102,16 @@ bool appendNative(Table& model, const std::u16string& path, int64_t progressFrom
     model.reportProgress(progressFrom);
     const int64_t fileBytes = platform::fileSize(file.get());
     TableHeader header;
-    if (fileBytes < kNativeHeaderBytes || std::fread(&header, 1, sizeof header, file.get()) != sizeof header)
-        return false;
-    const uint64_t fileRows = header.mRowCount, fileCols = header.mColCount;
+    NativeLayout layout;
+    if (!readNativeHeader(file.get(), header) || !findNativeLayout(header, fileBytes, layout)) return false;
+    const uint64_t fileRows = layout.rows, fileCols = layout.cols;
     if (fileRows <= 1 || fileCols <= 1) {  // no data rows or columns: nothing to add
         model.reportProgress(progressTo);
         return true;
     }
-    // Nothing in the file is trusted: its rows must fit in it and in a table.
-    if (fileRows > INT32_MAX || fileCols > INT32_MAX) return false;
-    const uint64_t rowBytes = fileCols * kRecordBytes;
-    if (rowBytes > static_cast<uint64_t>(fileBytes - kNativeHeaderBytes) / fileRows) return false;
+    const uint64_t rowBytes = layout.rowBytes;
     FileTexts texts;
-    readFileTexts(file.get(), kNativeHeaderBytes + static_cast<int64_t>(rowBytes * fileRows), fileBytes, texts);
+    if (!readFileTexts(file.get(), layout, fileBytes, texts)) return false;
     model.reportProgress(progressFrom + (progressTo - progressFrom) / 6);
 
     std::vector<CellRecord> records(fileCols);

@@ -28,7 +28,7 @@ FileKind fileKind(const std::u16string& path) {
 
 bool openTableFile(Table& model, const std::u16string& path, FileFailure* reason) {
     switch (FileKind kind = fileKind(path)) {
-        case FileKindNative: return read(model, path);
+        case FileKindNative: return readNativeFile(model, path);
         case FileKindWorkbook: {
             WorkbookAccess access(model, path, true);
             return importWorkbook(access, reason);
@@ -39,7 +39,7 @@ bool openTableFile(Table& model, const std::u16string& path, FileFailure* reason
 
 bool saveTableFile(Table& model, const std::u16string& path, FileFailure* reason) {
     switch (FileKind kind = fileKind(path)) {
-        case FileKindNative: return write(model, path);
+        case FileKindNative: return writeNativeFile(model, path);
         case FileKindWorkbook: {
             WorkbookAccess access(model, path, false);
             return exportWorkbook(access, reason);
