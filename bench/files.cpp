@@ -14,7 +14,6 @@
 #include "files/delimited/DelimitedReader.h"
 #include "files/delimited/DelimitedWriter.h"
 #include "files/native/NativeFile.h"
-#include "files/delimited/RecordSource.h"
 #include "model/Table.h"
 #include "platform/Utf.h"
 
@@ -370,7 +369,6 @@ bool openTable(Table& model, const fs::path& path) {
 // The hidden child mode: open one file and print the high-water marks around the open, with the
 // table's size, as "before after rows cols textBytes".
 int measureLoadMain(const fs::path& path) {
-    RecordSource::setTimingOutput(nullptr);
     Table model;
     const int64_t before = peakResidentBytes();
     if (!openTable(model, path)) {
@@ -635,7 +633,6 @@ void benchmarkMemory(Run& run, const std::string& name, const fs::path& path) {
 }
 
 int benchmarkMain() {
-    RecordSource::setTimingOutput(nullptr);  // the reader's own "Spend:" line is not ours to print
     const int64_t dataRows = envInteger("TABVANE_BENCH_ROWS", kDefaultRows);
     const char* dirSetting = std::getenv("TABVANE_BENCH_DIR");
     const fs::path dir = dirSetting && *dirSetting ? fs::path(dirSetting) : fs::path("/tmp/tabvane-bench");

@@ -3,8 +3,8 @@
 #include "files/AppendFile.h"
 #include "files/delimited/DelimitedReader.h"
 #include "files/native/NativeFile.h"
-#include "files/delimited/RecordSource.h"
 #include "files/SplitTable.h"
+#include "files/TableFiles.h"
 #include "model/Table.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,6 @@ namespace {
 
 class AppendSplit : public ::testing::Test {
 protected:
-    void SetUp() override { RecordSource::setTimingOutput(nullptr); }
     TempDir dir;
 };
 
@@ -96,6 +95,35 @@ TEST_F(AppendSplit, AppendingSeveralReportsOnlyTheFailures) {
     EXPECT_EQ(rowsOf(m), (std::vector<std::string>{"k|v", "1|2", "3|4"}));
     EXPECT_EQ(appendFailureMessage(failed, 4), u"打开文件失败：" + missing + u";" + damaged + u";");
     EXPECT_EQ(appendFailureMessage({missing}, 1), u"打开文件失败：" + missing);
+}
+
+// A workbook appends the rows of its first sheet after the sheet's first row, numbers read back as
+// numbers; a file that is no workbook fails.
+TEST_F(AppendSplit, AppendedWorkbookAddsTheRowsAfterItsFirst) {
+    Table source;
+    fill(source, {{u"h1", u"h2"}, {u"b", u"x"}, {u"c", u"3.5"}});
+    const std::u16string book = dir.file("add.xlsx");
+    ASSERT_TRUE(saveTableFile(source, book));
+    const std::u16string notABook = dir.write("text.xlsx", "a,b\n1,2\n");
+    struct Case {
+        std::vector<std::vector<std::u16string>> table;
+        std::u16string file;
+        bool appends;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {{{u"name", u"qty"}, {u"a", u"1"}}, book, true, {"name|qty", "a|1", "b|x", "c|3.5"}},
+        {{{u"b", u"x"}}, book, true, {"b|x", "c|3.5"}},  // the row after the first repeats the header
+        {{}, book, true, {"b|x", "c|3.5"}},
+        {{{u"name", u"qty"}}, notABook, false, {"name|qty"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(u8(c.file));
+        Table m;
+        fill(m, c.table);
+        EXPECT_EQ(appendFile(m, c.file, 0, 99), c.appends);
+        EXPECT_EQ(rowsOf(m), c.rows);
+    }
 }
 
 // A damaged native file fails to open and to append alike, and the append leaves the table as it was.

@@ -92,7 +92,6 @@ TextFileFormat formatOfWrittenFile(const std::string& bytes, bool crlf) {
 
 class ReadBack : public ::testing::Test {
 protected:
-    void SetUp() override { RecordSource::setTimingOutput(nullptr); }
 
     // Writes the table in the format, reads it back and compares; then writes what was read and
     // compares the bytes.

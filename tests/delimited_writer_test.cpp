@@ -26,7 +26,6 @@ std::string utf16Bytes(std::u16string_view text, bool bigEndian) {
 
 class DelimitedWriter : public ::testing::Test {
 protected:
-    void SetUp() override { RecordSource::setTimingOutput(nullptr); }
     TempDir dir;
 };
 

@@ -1,9 +1,9 @@
 #include "files/AppendFile.h"
 
-#include "files/delimited/DelimitedReader.h"
 #include "files/FileKind.h"
-#include "files/delimited/RecordSource.h"
+#include "files/delimited/DelimitedRowSource.h"
 #include "files/native/NativeLayout.h"
+#include "files/workbook/WorkbookRowSource.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
 
@@ -20,8 +20,8 @@ struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
-// Whether the source's current record holds exactly the texts of the table's row 1.
-bool repeatsHeader(const Table& model, const RecordSource& source) {
+// Whether the source's current row holds exactly the texts of the table's row 1.
+bool repeatsHeader(const Table& model, const RowSource& source) {
     if (model.isRowBlank() || source.fieldCount() != static_cast<size_t>(model.colCount() - 1)) return false;
     std::u16string text;
     for (size_t i = 0; i < source.fieldCount(); ++i) {
@@ -31,17 +31,13 @@ bool repeatsHeader(const Table& model, const RecordSource& source) {
     return true;
 }
 
-bool appendDelimited(Table& model, const std::u16string& path, char16_t separator, int64_t progressFrom,
-                     int64_t progressTo) {
-    RecordSource source;
-    if (!source.open(path, separator)) return false;
+bool appendRows(Table& model, RowSource& source, int64_t progressFrom, int64_t progressTo) {
     model.reportProgress(progressFrom);
     std::vector<std::u16string> first;
-    if (source.kind() == SourceEncoding::Workbook) source.nextRecord(first);
-    else source.readFirstRecord(first);  // the separator is settled before the records are counted
-    const int64_t records = source.countRecords();  // also settles UTF-8 or ANSI
+    source.readFirstRow(first);  // a delimited file's separator is settled before its records are counted
+    const int64_t records = source.countRows();
     if (records == 0) return true;
-    size_t fields = source.nextRawRecord();
+    size_t fields = source.nextRow();
     const int64_t oldRows = model.rowCount();
     const bool header = repeatsHeader(model, source);
     const int64_t firstRow = header ? oldRows : std::max<int64_t>(oldRows, 1);
@@ -51,20 +47,20 @@ bool appendDelimited(Table& model, const std::u16string& path, char16_t separato
 
     std::u16string text;
     int64_t row = firstRow;
-    if (!header) storeRecord(model, source, static_cast<int32_t>(row++), text);
+    if (!header) source.storeRow(model, static_cast<int32_t>(row++), text);
     const int64_t span = progressTo - progressFrom;
     const int64_t step = span > 0 ? records / span : 0;
     int64_t progress = progressFrom + 1;
     int64_t read = 1;
-    while (source.hasMoreRecords()) {
-        fields = source.nextRawRecord();
+    while (source.hasMoreRows()) {
+        fields = source.nextRow();
         // A file that grew since it was counted: its further records are left out rather than
         // written past the rows made for it.
         if (row >= model.rowCount()) break;
         if (fields >= static_cast<size_t>(INT32_MAX)) return false;
         if (static_cast<int64_t>(fields) >= model.colCount())
             model.resize(model.rowCount(), static_cast<int32_t>(fields + 1));
-        storeRecord(model, source, static_cast<int32_t>(row++), text);
+        source.storeRow(model, static_cast<int32_t>(row++), text);
         if (step > 0 && ++read % step == 0) model.reportProgressStep(progress++);
     }
     if (row < model.rowCount()) model.resize(static_cast<int32_t>(row), model.colCount());  // it shrank
@@ -141,21 +137,28 @@ bool appendNative(Table& model, const std::u16string& path, int64_t progressFrom
 }
 }  // namespace
 
-bool appendFile(Table& model, const std::u16string& path, int64_t progressFrom, int64_t progressTo) {
+bool appendFile(Table& model, const std::u16string& path, int64_t progressFrom, int64_t progressTo,
+                FILE* timingOutput) {
     switch (const FileKind kind = fileKind(path)) {
         case FileKindNative: return appendNative(model, path, progressFrom, progressTo);
-        case FileKindWorkbook: return appendDelimited(model, path, 0, progressFrom, progressTo);
-        default: return appendDelimited(model, path, separatorFor(kind), progressFrom, progressTo);
+        case FileKindWorkbook: {
+            WorkbookRowSource sheet;
+            return sheet.open(path) && appendRows(model, sheet, progressFrom, progressTo);
+        }
+        default: {
+            DelimitedRowSource records(timingOutput);
+            return records.open(path, separatorFor(kind)) && appendRows(model, records, progressFrom, progressTo);
+        }
     }
 }
 
-std::vector<std::u16string> appendFiles(Table& model, const std::vector<std::u16string>& paths) {
+std::vector<std::u16string> appendFiles(Table& model, const std::vector<std::u16string>& paths, FILE* timingOutput) {
     std::vector<std::u16string> failed;
     if (paths.empty()) return failed;
     const int64_t step = paths.size() == 1 ? 99 : 100 / static_cast<int64_t>(paths.size());
     int64_t progress = 0;
     for (const std::u16string& path : paths) {
-        if (!appendFile(model, path, progress, progress + step)) failed.push_back(path);
+        if (!appendFile(model, path, progress, progress + step, timingOutput)) failed.push_back(path);
         progress += step;
     }
     return failed;
