@@ -14,7 +14,6 @@
 #include "files/delimited/DelimitedReader.h"
 #include "files/delimited/DelimitedWriter.h"
 #include "files/native/NativeFile.h"
-#include "files/delimited/RecordSource.h"
 #include "model/Table.h"
 #include "platform/Utf.h"
 
@@ -364,13 +363,12 @@ int64_t peakResidentBytes() {
 bool isNativeFile(const fs::path& path) { return path.extension() == ".tvd"; }
 
 bool openTable(Table& model, const fs::path& path) {
-    return isNativeFile(path) ? read(model, widePath(path)) : readDelimited(model, widePath(path), u',');
+    return isNativeFile(path) ? readNativeFile(model, widePath(path)) : readDelimited(model, widePath(path), u',');
 }
 
 // The hidden child mode: open one file and print the high-water marks around the open, with the
 // table's size, as "before after rows cols textBytes".
 int measureLoadMain(const fs::path& path) {
-    RecordSource::setTimingOutput(nullptr);
     Table model;
     const int64_t before = peakResidentBytes();
     if (!openTable(model, path)) {
@@ -577,7 +575,7 @@ void benchmarkCsvWrite(Run& run, const fs::path& csv, Table& model) {
 std::optional<double> timeNativeRead(const fs::path& tvd, int32_t rows, int32_t cols) {
     Table copy;
     bool ok = false;
-    double seconds = timeIt([&] { ok = read(copy, widePath(tvd)); });
+    double seconds = timeIt([&] { ok = readNativeFile(copy, widePath(tvd)); });
     if (!ok || copy.rowCount() != rows || copy.colCount() != cols) {
         std::fprintf(stderr, "read of %s failed or gave another table size\n", tvd.c_str());
         return std::nullopt;
@@ -589,7 +587,7 @@ std::optional<double> timeNativeRead(const fs::path& tvd, int32_t rows, int32_t 
 // Returns whether the file was written (by this run: an older one is not measured).
 bool benchmarkNative(Run& run, const fs::path& tvd, Table& model) {
     bool written = false;
-    double writeSeconds = timeIt([&] { written = write(model, widePath(tvd)); });
+    double writeSeconds = timeIt([&] { written = writeNativeFile(model, widePath(tvd)); });
     if (!written) std::fprintf(stderr, "write of %s failed\n", tvd.c_str());
     run.add({"write .tvd", written, formatSeconds(writeSeconds), std::nullopt, "", nullptr});
     if (!written) {
@@ -635,7 +633,6 @@ void benchmarkMemory(Run& run, const std::string& name, const fs::path& path) {
 }
 
 int benchmarkMain() {
-    RecordSource::setTimingOutput(nullptr);  // the reader's own "Spend:" line is not ours to print
     const int64_t dataRows = envInteger("TABVANE_BENCH_ROWS", kDefaultRows);
     const char* dirSetting = std::getenv("TABVANE_BENCH_DIR");
     const fs::path dir = dirSetting && *dirSetting ? fs::path(dirSetting) : fs::path("/tmp/tabvane-bench");

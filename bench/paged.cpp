@@ -15,7 +15,6 @@
 #include "files/delimited/DelimitedWriter.h"
 #include "files/delimited/PagedFile.h"
 #include "files/delimited/RecordCounter.h"
-#include "files/delimited/RecordSource.h"
 #include "model/Table.h"
 
 #include <algorithm>
@@ -149,7 +148,6 @@ void row(const char* what, double seconds, const char* peer, double peerSeconds,
 }  // namespace
 
 int main(int argc, char** argv) {
-    RecordSource::setTimingOutput(nullptr);
     if (argc == 5 && std::string(argv[1]) == "--hold-page") return holdPage(argv[2], argv[3], argv[4]);
     if (argc == 3 && std::string(argv[1]) == "--hold-file") return holdFile(argv[2]);
 
@@ -181,7 +179,7 @@ int main(int argc, char** argv) {
     shell("cat " + quoted(big) + " > /dev/null");
     auto wcLines = [&] { shell("wc -l " + quoted(big) + " > /dev/null"); };
 
-    RecordCounter counter;
+    RecordCounter counter(nullptr);  // the counter's own "Spend:" line is not ours to print
     double count = 0, wc = 0;
     timePair(
         [&] {

@@ -19,7 +19,6 @@
 #include "BenchCsv.h"
 #include "BenchRandom.h"
 #include "files/delimited/DelimitedReader.h"
-#include "files/delimited/RecordSource.h"
 #include "model/Table.h"
 #include "platform/Utf.h"
 
@@ -276,7 +275,6 @@ fs::path writeScript(const std::string& name, const char* text) {
 // Opens BIG, then prints the seconds taken by clearing it and opening SMALL over it; then opens BIG
 // again, prints "exiting" and returns, so that the caller times the destructor and the process exit.
 int letGoMain(const fs::path& big, const fs::path& small) {
-    RecordSource::setTimingOutput(nullptr);
     {
         Table model;
         if (!readDelimited(model, utf8ToUtf16(big.string()), u',')) return 2;

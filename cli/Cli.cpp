@@ -7,7 +7,6 @@
 #include "Operations.h"
 #include "RunScripts.h"
 #include "files/FileKind.h"
-#include "files/delimited/RecordSource.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
@@ -99,7 +98,6 @@ int runVerb(const std::vector<std::u16string>& args) {
 
 int runCli(const std::vector<std::u16string>& args) {
     if (args.empty()) return usage();
-    RecordSource::setTimingOutput(stderr);  // standard output carries the data
     // Every verb but the table operations (which name their own files) works on the file after it.
     return failOnException(args.size() > 1 ? args[1] : args[0], [&] { return runVerb(args); });
 }

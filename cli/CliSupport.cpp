@@ -2,6 +2,7 @@
 
 #include "Json.h"
 #include "files/FileKind.h"
+#include "files/TableFiles.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
@@ -44,9 +45,9 @@ bool guarded(const std::function<bool(FileFailure&)>& operation, FileFailure& re
 }
 }  // namespace
 
-bool openInput(Table& model, const std::u16string& path, std::string& reason) {
+bool openInput(Table& model, const std::u16string& path, std::string& reason, FILE* timingOutput) {
     FileFailure failure;
-    if (guarded([&](FileFailure& f) { return openTableFile(model, path, &f); }, failure)) return true;
+    if (guarded([&](FileFailure& f) { return openTableFile(model, path, &f, timingOutput); }, failure)) return true;
     reason = failure.known() ? failure.english : openFailureReason(path);
     return false;
 }

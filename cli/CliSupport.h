@@ -3,6 +3,7 @@
 // saving the output.
 #include "files/FileFailure.h"
 
+#include <cstdio>
 #include <string>
 
 class Table;
@@ -14,8 +15,10 @@ void printRows(const Table& model);
 // "tabvane-cli: SUBJECT: REASON" on standard error; returns the exit code 1. The subject is the
 // file or the option at fault.
 int fail(const std::u16string& subject, const std::string& reason);
-// Opens a table file the way the program does; false with the reason when it cannot.
-bool openInput(Table& model, const std::u16string& path, std::string& reason);
+// Opens a table file the way the program does; false with the reason when it cannot. A delimited
+// file's count writes its "Spend: <ms>" line to timingOutput (null: nowhere); standard output
+// carries the data.
+bool openInput(Table& model, const std::u16string& path, std::string& reason, FILE* timingOutput = stderr);
 // Saves the table by the path's file type the way the program does; false with the reason when it
 // cannot (a failure the writer throws included). The English reason is always filled in, the
 // Chinese one only when the writer said more than that it failed.

@@ -135,7 +135,7 @@ int appendVerb(const std::vector<std::u16string>& args) {
     std::string reason;
     if (!openInput(model, a.files[0], reason)) return fail(a.files[0], reason);
     const std::vector<std::u16string> added(a.files.begin() + 2, a.files.end());
-    const std::vector<std::u16string> failed = appendFiles(model, added);
+    const std::vector<std::u16string> failed = appendFiles(model, added, stderr);  // standard output carries the data
     FileFailure failure;
     if (!saveOutput(model, a.files[1], failure)) return fail(a.files[1], failure.english);
     printLine("{\"rows\":" + number(model.rowCount()) + ",\"cols\":" + number(model.colCount()) + "}");

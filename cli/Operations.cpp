@@ -4,7 +4,6 @@
 #include "Failures.h"
 #include "commands/CommandHistory.h"
 #include "files/FileKind.h"
-#include "files/delimited/RecordSource.h"
 #include "model/Table.h"
 #include "operations/AsciiCase.h"
 #include "operations/DeleteDuplicates.h"
@@ -98,7 +97,7 @@ bool tableColumn(const Table& model, const std::u16string& option, const std::u1
 
 bool openTable(Table& model, const std::u16string& path) {
     std::string reason;
-    if (openInput(model, path, reason)) return true;
+    if (openInput(model, path, reason, nullptr)) return true;  // standard error carries only a failure
     fail(path, reason);
     return false;
 }
@@ -224,7 +223,6 @@ bool isOperationVerb(const std::u16string& verb) {
 }
 
 int runOperation(const std::vector<std::u16string>& args) {
-    RecordSource::setTimingOutput(nullptr);  // standard error carries only a failure
     const std::u16string& verb = args[0];
     Arguments a;
     std::u16string subject;

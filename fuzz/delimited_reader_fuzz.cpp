@@ -4,6 +4,7 @@
 // sequences) and with buffers that hold it whole, and the two tables must be the same; the
 // table must have one row per counted record. Sanitizers catch everything else.
 #include "files/delimited/DelimitedReader.h"
+#include "files/delimited/RecordCounting.h"
 #include "files/delimited/RecordSource.h"
 #include "model/Table.h"
 
@@ -56,7 +57,7 @@ int64_t countedRecords(const std::u16string& path, char16_t separator, size_t un
     require(source.open(path, separator, units, units), "the file opens");
     std::vector<std::u16string> first;
     source.readFirstRecord(first);
-    return source.countRecords();
+    return countRecords(source, nullptr);
 }
 
 }  // namespace
@@ -67,7 +68,6 @@ int64_t countedRecords(const std::u16string& path, char16_t separator, size_t un
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    RecordSource::setTimingOutput(nullptr);
     // In memory where there is such a folder: rewriting a file on disk thousands of times a second
     // spends the time in the file system.
     std::error_code error;

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, fill] : seeds) {
         Table model;
         fill(model);
-        if (!write(model, utf8ToUtf16(std::string(argv[2]) + "/" + name + ".tvd"))) return 1;
+        if (!writeNativeFile(model, utf8ToUtf16(std::string(argv[2]) + "/" + name + ".tvd"))) return 1;
     }
     return 0;
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!file) return 0;
     Table model;
-    const bool loaded = readStream(model, file, static_cast<int64_t>(size));
+    const bool loaded = readNativeStream(model, file, static_cast<int64_t>(size));
     std::fclose(file);
     if (!loaded) return 0;
 

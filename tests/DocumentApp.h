@@ -45,10 +45,7 @@ struct App {
                       [this](const std::u16string& t) { titles.push_back(t); }, [this] { ++repaints; }};
     TempDir dir;
 
-    App() {
-        RecordSource::setTimingOutput(nullptr);
-        view.onSize({0, 0, 800, 600});
-    }
+    App() { view.onSize({0, 0, 800, 600}); }
     void edit(const char16_t* text, int32_t row = 1, int32_t col = 1) {
         commands.execute(std::make_unique<SetCell>(model, text, row, col));
     }

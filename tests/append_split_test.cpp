@@ -3,17 +3,18 @@
 #include "files/AppendFile.h"
 #include "files/delimited/DelimitedReader.h"
 #include "files/native/NativeFile.h"
-#include "files/delimited/RecordSource.h"
 #include "files/SplitTable.h"
+#include "files/TableFiles.h"
 #include "model/Table.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
 class AppendSplit : public ::testing::Test {
 protected:
-    void SetUp() override { RecordSource::setTimingOutput(nullptr); }
     TempDir dir;
 };
 
@@ -56,7 +57,7 @@ TEST_F(AppendSplit, AppendedNativeFileKeepsItsTexts) {
     Table source;
     fill(source, {{u"h1", u"h2"}, {u"file text", u"汉字"}, {u"x", u"7"}});
     const std::u16string path = dir.file("add.tvd");
-    ASSERT_TRUE(write(source, path));
+    ASSERT_TRUE(writeNativeFile(source, path));
 
     struct Case {
         std::vector<std::vector<std::u16string>> table;
@@ -94,6 +95,72 @@ TEST_F(AppendSplit, AppendingSeveralReportsOnlyTheFailures) {
     EXPECT_EQ(rowsOf(m), (std::vector<std::string>{"k|v", "1|2", "3|4"}));
     EXPECT_EQ(appendFailureMessage(failed, 4), u"打开文件失败：" + missing + u";" + damaged + u";");
     EXPECT_EQ(appendFailureMessage({missing}, 1), u"打开文件失败：" + missing);
+}
+
+// A workbook appends the rows of its first sheet after the sheet's first row, numbers read back as
+// numbers; a file that is no workbook fails.
+TEST_F(AppendSplit, AppendedWorkbookAddsTheRowsAfterItsFirst) {
+    Table source;
+    fill(source, {{u"h1", u"h2"}, {u"b", u"x"}, {u"c", u"3.5"}});
+    const std::u16string book = dir.file("add.xlsx");
+    ASSERT_TRUE(saveTableFile(source, book));
+    const std::u16string notABook = dir.write("text.xlsx", "a,b\n1,2\n");
+    struct Case {
+        std::vector<std::vector<std::u16string>> table;
+        std::u16string file;
+        bool appends;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {{{u"name", u"qty"}, {u"a", u"1"}}, book, true, {"name|qty", "a|1", "b|x", "c|3.5"}},
+        {{{u"b", u"x"}}, book, true, {"b|x", "c|3.5"}},  // the row after the first repeats the header
+        {{}, book, true, {"b|x", "c|3.5"}},
+        {{{u"name", u"qty"}}, notABook, false, {"name|qty"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(u8(c.file));
+        Table m;
+        fill(m, c.table);
+        EXPECT_EQ(appendFile(m, c.file, 0, 99), c.appends);
+        EXPECT_EQ(rowsOf(m), c.rows);
+    }
+}
+
+// A damaged native file fails to open and to append alike, and the append leaves the table as it was.
+TEST_F(AppendSplit, ADamagedNativeFileFailsToAppendAsItFailsToOpen) {
+    Table source;
+    fill(source, {{u"h1", u"h2"}, {u"file text", u"汉字"}});
+    const std::u16string good = dir.file("good.tvd");
+    ASSERT_TRUE(writeNativeFile(source, good));
+    const std::string bytes = TempDir::read(good);
+    const size_t poolStart = sizeof(TableHeader) + 3 * 3 * sizeof(CellRecord);
+    ASSERT_GT(bytes.size(), poolStart + 20);
+    std::string tooLong = bytes;
+    const uint64_t huge = 1ull << 50;
+    std::memcpy(tooLong.data() + poolStart + 8, &huge, sizeof huge);
+
+    struct Case {
+        const char* name;
+        std::string content;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"a pool entry cut short", bytes.substr(0, poolStart + 20), false},
+        {"a pool key cut short", bytes.substr(0, poolStart + 5), false},
+        {"a pool entry longer than the file", tooLong, false},
+        {"a header cut short", bytes.substr(0, 300), false},
+        {"no pool at all", bytes.substr(0, poolStart), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string path = dir.write("damaged.tvd", c.content);
+        Table opened;
+        EXPECT_EQ(readNativeFile(opened, path), c.opens);
+        Table m;
+        fill(m, {{u"name", u"qty"}, {u"a", u"1"}});
+        EXPECT_EQ(appendFile(m, path, 0, 99), c.opens);
+        if (!c.opens) EXPECT_EQ(rowsOf(m), (std::vector<std::string>{"name|qty", "a|1"}));
+    }
 }
 
 // Part files and their contents for a table of a header and rows "1" … "n".

@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 #include "files/delimited/DelimitedReader.h"
+#include "files/delimited/RecordCounting.h"
 #include "files/delimited/RecordSource.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
@@ -11,7 +12,6 @@ namespace {
 
 class DelimitedReader : public ::testing::Test {
 protected:
-    void SetUp() override { RecordSource::setTimingOutput(nullptr); }
     TempDir dir;
 };
 
@@ -55,7 +55,7 @@ std::vector<std::string> cellsRead(TempDir& dir, const std::string& content) {
             EXPECT_TRUE(source.open(path, u','));
             std::vector<std::u16string> first;
             source.readFirstRecord(first);
-            EXPECT_EQ(source.countRecords(), static_cast<int64_t>(expected.size())) << content;
+            EXPECT_EQ(countRecords(source, nullptr), static_cast<int64_t>(expected.size())) << content;
         } else {
             EXPECT_EQ(cells(m), expected) << "buffer " << units;
         }
@@ -250,7 +250,7 @@ TEST_F(DelimitedReader, TheWholeFileDecidesBetweenUtf8AndAnsi) {
         EXPECT_EQ(detectEncoding(path), c.kind);
         RecordSource source;
         ASSERT_TRUE(source.open(path, u','));
-        source.countRecords();
+        countRecords(source, nullptr);
         EXPECT_EQ(source.kind(), c.kind);
         // At the small buffer sizes multi-byte sequences straddle input buffer boundaries.
         EXPECT_EQ(cellsRead(dir, c.content), c.rows);
@@ -338,9 +338,9 @@ TEST_F(DelimitedReader, RecordsLongerThanTheBufferGrowIt) {
 TEST_F(DelimitedReader, CountsAndProgress) {
     RecordSource source;
     ASSERT_TRUE(source.open(dir.write("c.csv", "a\nb\nc"), u','));
-    EXPECT_EQ(source.countRecords(), 3);
+    EXPECT_EQ(countRecords(source, nullptr), 3);
     ASSERT_TRUE(source.open(dir.write("d.csv", "a\nb\nc\n"), u','));
-    EXPECT_EQ(source.countRecords(), 3);  // a final line end starts no record
+    EXPECT_EQ(countRecords(source, nullptr), 3);  // a final line end starts no record
 
     std::string big;
     for (int i = 0; i < 1000; ++i) big += std::to_string(i) + ",x\n";

@@ -92,7 +92,6 @@ TextFileFormat formatOfWrittenFile(const std::string& bytes, bool crlf) {
 
 class ReadBack : public ::testing::Test {
 protected:
-    void SetUp() override { RecordSource::setTimingOutput(nullptr); }
 
     // Writes the table in the format, reads it back and compares; then writes what was read and
     // compares the bytes.
@@ -255,8 +254,8 @@ TEST_F(ReadBack, EditsAtTheEndKeepTheFileEnding) {
         {"through a native file", "a,b\n1,2",
          [this](Table& m) {
              const auto native = dir.file("t.tvd");
-             ASSERT_TRUE(write(m, native));
-             ASSERT_TRUE(read(m, native));
+             ASSERT_TRUE(writeNativeFile(m, native));
+             ASSERT_TRUE(readNativeFile(m, native));
          },
          "a,b\n1,2\n"},
     };

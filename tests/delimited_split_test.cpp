@@ -3,6 +3,7 @@
 // keys and counts, row order, encoding.
 #include "TestFiles.h"
 #include "files/delimited/DelimitedReader.h"
+#include "files/delimited/RecordCounting.h"
 #include "files/delimited/RecordSource.h"
 #include "model/Table.h"
 #include "model/TextKeyCache.h"
@@ -98,7 +99,6 @@ struct SplitCase {
 
 class DelimitedSplit : public ::testing::Test {
 protected:
-    void SetUp() override { RecordSource::setTimingOutput(nullptr); }
     TempDir dir;
 };
 
@@ -124,7 +124,7 @@ TEST_F(DelimitedSplit, TwoPartsGiveTheTableOfOne) {
         ASSERT_TRUE(source.open(path, u','));
         std::vector<std::u16string> first;
         source.readFirstRecord(first);
-        source.countRecords();
+        countRecords(source, nullptr);
         int64_t offset = 0, record = 0;
         ASSERT_TRUE(source.middleBoundary(offset, record)) << c.name;
         EXPECT_GE(record, 2) << c.name;
@@ -159,7 +159,7 @@ TEST_F(DelimitedSplit, TheMiddleBoundaryStartsARecord) {
             ASSERT_TRUE(whole.open(path, u',', units ? units : RecordSource::kRecordUnits, units));
             std::vector<std::u16string> fields;
             whole.readFirstRecord(fields);
-            whole.countRecords();
+            countRecords(whole, nullptr);
             int64_t offset = 0, record = 0;
             ASSERT_TRUE(whole.middleBoundary(offset, record));
             const Records expected = recordsFrom(whole, record);
@@ -211,8 +211,8 @@ TEST_F(DelimitedSplit, CountingInTwoPartsAgreesWithOnePass) {
             std::vector<std::u16string> fields;
             one.readFirstRecord(fields);
             two.readFirstRecord(fields);
-            const int64_t expected = one.countRecords();
-            EXPECT_EQ(two.countRecordsInTwoParts(path), expected) << c.name << ", buffer " << units;
+            const int64_t expected = countRecords(one, nullptr);
+            EXPECT_EQ(countRecordsInTwoParts(two, path, nullptr), expected) << c.name << ", buffer " << units;
             EXPECT_EQ(two.kind(), one.kind()) << c.name << ", buffer " << units;
             // Both are rewound: the same records follow.
             EXPECT_TRUE(two.hasMoreRecords());
@@ -236,7 +236,7 @@ TEST_F(DelimitedSplit, SkippingInTwoPartsAgreesWithOnePass) {
         ASSERT_TRUE(counter.open(path, u','));
         std::vector<std::u16string> fields;
         counter.readFirstRecord(fields);
-        const int64_t records = counter.countRecords();
+        const int64_t records = countRecords(counter, nullptr);
         for (size_t units : {size_t(0), size_t(7), size_t(61)}) {
             for (int64_t n : {int64_t(1), records / 2, records - 3, records - 1, records + 5}) {
                 auto skipped = [&](bool twoParts, int64_t& count, int64_t& offset) {
@@ -247,7 +247,7 @@ TEST_F(DelimitedSplit, SkippingInTwoPartsAgreesWithOnePass) {
                     source.rewind();
                     source.checkUtf8WhileReading(true);
                     source.nextRawRecord();
-                    count = twoParts ? source.skipRecordsInTwoParts(path, n, 3, 0) : source.skipRecords(n);
+                    count = twoParts ? skipRecordsInTwoParts(source, path, n, 3, 0) : skipRecords(source, n);
                     offset = source.byteOffset();
                     while (source.hasMoreRecords()) source.nextRawRecord();
                     return std::pair(source.utf8Check().isUtf8Text(), source.utf8Check().foundInvalid());

@@ -26,7 +26,6 @@ std::string utf16Bytes(std::u16string_view text, bool bigEndian) {
 
 class DelimitedWriter : public ::testing::Test {
 protected:
-    void SetUp() override { RecordSource::setTimingOutput(nullptr); }
     TempDir dir;
 };
 
@@ -188,9 +187,9 @@ TEST_F(DelimitedWriter, CsvToNativeAndBackGivesTheWritersBytes) {
     Table m;
     ASSERT_TRUE(readDelimited(m, dir.write("in.csv", source), u','));
     const auto native = dir.file("mid.tvd");
-    ASSERT_TRUE(write(m, native));
+    ASSERT_TRUE(writeNativeFile(m, native));
     Table back;
-    ASSERT_TRUE(read(back, native));
+    ASSERT_TRUE(readNativeFile(back, native));
     const auto out = dir.file("out.csv");
     ASSERT_TRUE(writeDelimited(back, out, u','));
     EXPECT_EQ(TempDir::read(out), "h1,\"h,2\",h3\n1,2.5,\"say \"\"hi\"\"\"\n0,007,\"multi\nline\"\n");

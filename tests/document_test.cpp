@@ -127,7 +127,7 @@ TEST(Document, ReplacingAModifiedTableAsksToSaveFirst) {
             EXPECT_EQ(app.prompts.messages.size(), size_t(asked) + (c.save == Save::Fails ? 1 : 0));
             if (c.save == Save::Succeeds) {
                 Table back;
-                ASSERT_TRUE(read(back, savedTo));
+                ASSERT_TRUE(readNativeFile(back, savedTo));
                 EXPECT_EQ(back.getText(1, 1), u"kept");
             } else {
                 EXPECT_FALSE(std::filesystem::exists(app.dir.path("saved.tvd")));
@@ -162,7 +162,7 @@ TEST(Document, SaveUntitledAsksForANameAndMarksSaved) {
     EXPECT_FALSE(app.commands.isModified());
     EXPECT_EQ(app.document.currentPath(), path);
     Table back;
-    ASSERT_TRUE(read(back, path));
+    ASSERT_TRUE(readNativeFile(back, path));
     EXPECT_EQ(back.getText(1, 1), u"v");
     // One more edit makes it modified again; saving again needs no dialog.
     app.edit(u"w");

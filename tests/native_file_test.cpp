@@ -19,11 +19,11 @@ TEST_F(NativeFile, RoundTripKeepsEverything) {
     Table m;
     fillEveryKindOfContent(m);
     const auto path = dir.file("t.tvd");
-    ASSERT_TRUE(write(m, path));
+    ASSERT_TRUE(writeNativeFile(m, path));
     const ModelSnapshot written(m);  // after write: the filter blob is in the pool
     Table back;
     back.setText(0, 0, u"");  // reading replaces whatever was there
-    ASSERT_TRUE(read(back, path));
+    ASSERT_TRUE(readNativeFile(back, path));
     EXPECT_EQ(ModelSnapshot(back), written);
     EXPECT_EQ(back.filterState(), m.filterState());
     EXPECT_EQ(refCount(back, back.cellAt(1, 1).key()), 2u);
@@ -40,7 +40,7 @@ TEST_F(NativeFile, RoundTripKeepsEverything) {
 TEST_F(NativeFile, EmptyTableIsJustTheHeader) {
     Table m;
     const auto path = dir.file("e.tvd");
-    ASSERT_TRUE(write(m, path));
+    ASSERT_TRUE(writeNativeFile(m, path));
     // storeFilterState keeps a 24-byte blob for a table that had none.
     const std::string bytes = TempDir::read(path);
     uint64_t rows;
@@ -48,7 +48,7 @@ TEST_F(NativeFile, EmptyTableIsJustTheHeader) {
     EXPECT_EQ(rows, 0u);
     Table back;
     back.resize(3, 3);
-    ASSERT_TRUE(read(back, path));
+    ASSERT_TRUE(readNativeFile(back, path));
     EXPECT_EQ(back.rowCount(), 0);
     EXPECT_EQ(back.colCount(), 0);
 }
@@ -57,7 +57,7 @@ TEST_F(NativeFile, DamagedFilesFailCleanly) {
     Table m;
     fillEveryKindOfContent(m);
     const auto good = dir.file("good.tvd");
-    ASSERT_TRUE(write(m, good));
+    ASSERT_TRUE(writeNativeFile(m, good));
     const std::string bytes = TempDir::read(good);
     const size_t poolStart = 496 + 5 * 4 * 10;
 
@@ -87,7 +87,7 @@ TEST_F(NativeFile, DamagedFilesFailCleanly) {
         Table back;
         back.resize(2, 2);
         back.setText(1, 1, u"before");
-        EXPECT_EQ(read(back, dir.write("bad.tvd", c.content)), c.opens);
+        EXPECT_EQ(readNativeFile(back, dir.write("bad.tvd", c.content)), c.opens);
         if (!c.opens) {
             EXPECT_EQ(back.rowCount(), 0);
             EXPECT_EQ(back.colCount(), 0);
@@ -95,7 +95,7 @@ TEST_F(NativeFile, DamagedFilesFailCleanly) {
         }
     }
     Table back;
-    EXPECT_FALSE(read(back, dir.file("missing.tvd")));
+    EXPECT_FALSE(readNativeFile(back, dir.file("missing.tvd")));
 }
 
 TEST_F(NativeFile, FileEndingExactlyAfterAnEntryOpens) {
@@ -104,9 +104,9 @@ TEST_F(NativeFile, FileEndingExactlyAfterAnEntryOpens) {
     m.setText(1, 1, u"only");
     m.filterState().columns[cellKey(1, 1)] = {1};
     const auto path = dir.file("x.tvd");
-    ASSERT_TRUE(write(m, path));
+    ASSERT_TRUE(writeNativeFile(m, path));
     Table back;
-    ASSERT_TRUE(read(back, path));
+    ASSERT_TRUE(readNativeFile(back, path));
     EXPECT_EQ(back.getText(1, 1), u"only");
 }
 
@@ -136,12 +136,12 @@ TEST_F(NativeFile, ProgressRunsFromZeroToHundred) {
         std::vector<int64_t> seen;
         m.setProgressCallback([&](Table&, int64_t p) { seen.push_back(p); });
         const auto path = dir.file("p.tvd");
-        ASSERT_TRUE(write(m, path));
+        ASSERT_TRUE(writeNativeFile(m, path));
         EXPECT_EQ(seen.front(), 0);
         EXPECT_EQ(seen.back(), 100);
         EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
         seen.clear();
-        ASSERT_TRUE(read(m, path));
+        ASSERT_TRUE(readNativeFile(m, path));
         EXPECT_EQ(seen.front(), 0);
         EXPECT_EQ(seen.back(), 100);
         EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
@@ -160,7 +160,7 @@ TEST_F(NativeFile, AFilterSlotThatNamesNoFilterBlobIsIgnored) {
     m.setText(2, 2, blobShaped);
     m.filterState().columns[cellKey(1, 1)] = {2};
     const auto good = dir.file("good.tvd");
-    ASSERT_TRUE(write(m, good));
+    ASSERT_TRUE(writeNativeFile(m, good));
     const std::string bytes = TempDir::read(good);
     constexpr size_t kFilterSlot = 64 + 12 * AttrFilterBlob;  // 36 slots of 12 bytes after 64 bytes
 
@@ -179,14 +179,14 @@ TEST_F(NativeFile, AFilterSlotThatNamesNoFilterBlobIsIgnored) {
         std::memcpy(crafted.data() + kFilterSlot, &c.slot, 8);
         const auto path = dir.write("crafted.tvd", crafted);
         Table back;
-        ASSERT_TRUE(read(back, path));
+        ASSERT_TRUE(readNativeFile(back, path));
         EXPECT_TRUE(back.filterState().columns.empty());
         EXPECT_EQ(back.attribute(AttrFilterBlob), 0);
         EXPECT_EQ(back.texts().size(), m.texts().size());  // the real blob is left alone too
         // Saved and opened again, twice: the texts and their counts are all there.
         for (int i = 0; i < 2; ++i) {
-            ASSERT_TRUE(write(back, path));
-            ASSERT_TRUE(read(back, path));
+            ASSERT_TRUE(writeNativeFile(back, path));
+            ASSERT_TRUE(readNativeFile(back, path));
             EXPECT_EQ(back.getText(1, 1), u"keep me");
             EXPECT_EQ(back.textOf(back.cellAt(2, 2).key()), u"abcdefgh");
             EXPECT_EQ(refCount(back, back.cellAt(1, 1).key()), 1u);
@@ -201,7 +201,7 @@ TEST_F(NativeFile, ADamagedFilterBlobIsIgnored) {
     m.setText(1, 1, u"a");
     m.filterState().columns[cellKey(1, 1)] = {2, 3};
     const auto path = dir.file("f.tvd");
-    ASSERT_TRUE(write(m, path));
+    ASSERT_TRUE(writeNativeFile(m, path));
     const auto blobKey = static_cast<TextKey>(m.attribute(AttrFilterBlob));
     const std::string blob(m.bytesOf(blobKey));
     std::string bytes = TempDir::read(path);
@@ -212,7 +212,7 @@ TEST_F(NativeFile, ADamagedFilterBlobIsIgnored) {
         std::string damaged = bytes;
         std::memcpy(damaged.data() + at + 24 + 8, &rows, 8);
         Table back;
-        ASSERT_TRUE(read(back, dir.write("damaged.tvd", damaged)));
+        ASSERT_TRUE(readNativeFile(back, dir.write("damaged.tvd", damaged)));
         EXPECT_TRUE(back.filterState().columns.empty());
         EXPECT_EQ(back.attribute(AttrFilterBlob), 0);
         EXPECT_EQ(back.getText(1, 1), u"a");

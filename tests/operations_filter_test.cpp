@@ -301,9 +301,9 @@ TEST_F(FilterTest, TheFilterIsSavedWithTheNativeFile) {
     untick(1, 2, {"2"});
     const FilterState saved = model.filterState();
     const std::u16string path = dir.file("filtered.tvd");
-    ASSERT_TRUE(write(model, path));
+    ASSERT_TRUE(writeNativeFile(model, path));
     Table loaded;
-    ASSERT_TRUE(read(loaded, path));
+    ASSERT_TRUE(readNativeFile(loaded, path));
     EXPECT_EQ(loaded.filterState(), saved);
     EXPECT_EQ(textsOf(loaded, 0, 0, 7, 0), textsOf(model, 0, 0, 7, 0));
     for (int32_t r = 1; r < 8; ++r) EXPECT_EQ(loaded.cellAt(r, 0).flag(), model.cellAt(r, 0).flag()) << r;

@@ -3,6 +3,7 @@
 #include "files/delimited/DelimitedWriter.h"
 #include "files/delimited/PagedFile.h"
 #include "files/delimited/RecordCounter.h"
+#include "files/delimited/RecordCounting.h"
 #include "files/delimited/RecordSource.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
@@ -18,7 +19,6 @@ namespace {
 
 class PagedFile : public ::testing::Test {
 protected:
-    void SetUp() override { RecordSource::setTimingOutput(nullptr); }
     TempDir dir;
 };
 
@@ -121,7 +121,7 @@ TEST_F(PagedFile, SkippingRecordsKnowsTheOffset) {
             SCOPED_TRACE(testing::Message() << "buffer " << units << " skip " << n);
             RecordSource source;
             ASSERT_TRUE(source.open(path, u',', units ? units : RecordSource::kRecordUnits, units));
-            const int64_t skipped = source.skipRecords(n);
+            const int64_t skipped = skipRecords(source, n);
             EXPECT_EQ(skipped, std::min<int64_t>(n, 6));
             EXPECT_EQ(source.byteOffset(), n < 6 ? starts[n] : static_cast<int64_t>(text.size()));
         }
@@ -163,7 +163,7 @@ TEST_F(PagedFile, EncodingIsThatOfTheWholeFile) {
             if (counted) {
                 RecordSource source;
                 ASSERT_TRUE(source.open(path, u','));
-                source.countRecords();
+                countRecords(source, nullptr);
                 known = source.kind();
             }
             ASSERT_TRUE(loadPage(m, path, u',', true, 3, 1, where, known));
@@ -374,7 +374,7 @@ TEST_F(PagedFile, CounterReportsRunningAndFinalCounts) {
     std::string text;
     for (int i = 0; i < 50000; ++i) text += "line " + std::to_string(i) + "\t\xC3\xA9\n";
     const std::u16string path = dir.write("count.txt", text);
-    RecordCounter counter;
+    RecordCounter counter(nullptr);
     std::mutex lock;
     std::vector<int64_t> running;
     std::atomic<int64_t> final{-1};
@@ -419,7 +419,7 @@ TEST_F(PagedFile, CounterStopsAndRestarts) {
     for (int i = 0; i < 400000; ++i) text += "\"" + std::to_string(i) + "\",x\n";  // quoted: the slow path
     const std::u16string big = dir.write("big.csv", text);
     const std::u16string small = dir.write("small.csv", "a\nb\nc\n");
-    RecordCounter counter;
+    RecordCounter counter(nullptr);
     std::atomic<int> finishedReports{0};
     std::atomic<int64_t> last{0};
     auto report = [&](int64_t count, bool finished) {

@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 #include "files/delimited/CpuFeatures.h"
 #include "files/delimited/RecordScan.h"
+#include "files/delimited/RecordCounting.h"
 #include "files/delimited/RecordSource.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,6 @@ TEST(RecordScan, FindsWholeRecordsOnly) {
 // are counted at once.
 TEST(RecordScan, SkipsAgreeWithTheReader) {
     TempDir dir;
-    RecordSource::setTimingOutput(nullptr);
     std::mt19937 random(20261214);
     struct Kind {
         std::string alphabet;
@@ -86,11 +86,11 @@ TEST(RecordScan, SkipsAgreeWithTheReader) {
             }
             RecordSource counter;
             ASSERT_TRUE(counter.open(path, u',', units, units));
-            EXPECT_EQ(counter.countRecords(), static_cast<int64_t>(ends.size()));
+            EXPECT_EQ(countRecords(counter, nullptr), static_cast<int64_t>(ends.size()));
             for (size_t n = 1; n <= ends.size(); ++n) {
                 RecordSource skipper;
                 ASSERT_TRUE(skipper.open(path, u',', units, units));
-                EXPECT_EQ(skipper.skipRecords(static_cast<int64_t>(n)), static_cast<int64_t>(n));
+                EXPECT_EQ(skipRecords(skipper, static_cast<int64_t>(n)), static_cast<int64_t>(n));
                 EXPECT_EQ(skipper.byteOffset(), ends[n - 1]) << "after " << n << " records";
             }
         }

@@ -2,7 +2,7 @@
 // that a save that fails leaves the old file and no temporary file behind.
 #include "TestFiles.h"
 #include "files/delimited/DelimitedWriter.h"
-#include "files/FileKind.h"
+#include "files/TableFiles.h"
 #include "files/native/NativeFile.h"
 #include "files/SafeFile.h"
 #include "model/Table.h"

@@ -1,7 +1,7 @@
 // The Python script binding with the real CPython 3 library, loaded at run time. Where no Python
 // library can be loaded (the Windows build under Wine) every Python cell must report that instead.
 #include "ScriptFixtures.h"
-#include "files/FileKind.h"
+#include "files/TableFiles.h"
 #include "scripts/PythonApi.h"
 
 #include <gmock/gmock.h>

@@ -1,10 +1,10 @@
 // Damaged, cut-off and hostile workbooks fail to open; nothing crashes, hangs or grows with what a
 // file only claims.
 #include "TestFiles.h"
-#include "files/FileKind.h"
-#include "files/delimited/RecordSource.h"
+#include "files/TableFiles.h"
 #include "files/workbook/WorkbookBook.h"
 #include "files/workbook/WorkbookCellText.h"
+#include "files/workbook/WorkbookRowSource.h"
 #include "files/workbook/zip/ZipReader.h"
 #include "model/Table.h"
 #include "workbook_test_files.h"
@@ -354,8 +354,8 @@ TEST(WorkbookDamagedXlsx, AUsedRangeNoComputerCanHoldIsRefusedWithItsSize) {
     EXPECT_THAT(reason.english, testing::StartsWith("the used range A1:XFD1048576 needs a table of "
                                                     "17,180,934,145 cells (160.0 GB), more than this computer's "));
     EXPECT_THAT(u8(reason.chinese), testing::StartsWith("已用区域 A1:XFD1048576 需要 17,180,934,145 个单元格的表格（160.0 GB）"));
-    RecordSource source;
-    EXPECT_FALSE(source.open(path, 0));
+    WorkbookRowSource source;
+    EXPECT_FALSE(source.open(path));
 }
 
 // ---------------------------------------------------------------- .xls

@@ -2,12 +2,13 @@
 // the file commands' choice of reader and writer.
 #include "ModelSnapshot.h"
 #include "TestFiles.h"
-#include "files/FileKind.h"
+#include "files/TableFiles.h"
 #include "files/delimited/RecordSource.h"
 #include "files/SafeFile.h"
 #include "files/workbook/WorkbookAccess.h"
 #include "files/workbook/WorkbookBook.h"
 #include "files/workbook/WorkbookCellText.h"
+#include "files/workbook/WorkbookRowSource.h"
 #include "model/Table.h"
 #include "workbook_test_files.h"
 
@@ -321,9 +322,9 @@ TEST(WorkbookExport, AFailingWriterReportsFailure) {
     }
 }
 
-// ---------------------------------------------------------------- the Workbook record source
+// ---------------------------------------------------------------- the workbook row source
 
-TEST_P(WorkbookImport, RecordSourceReadsSheetRows) {
+TEST_P(WorkbookImport, RowSourceReadsSheetRows) {
     // The used range starts at column C and row 2; rows start at 0 all the same.
     Book book(GetParam());
     Sheet& sheet = *book.addSheet(u"s");
@@ -334,14 +335,14 @@ TEST_P(WorkbookImport, RecordSourceReadsSheetRows) {
     sheet.writeNum(3, 4, -1.5);
     dir.write(GetParam() == BookKind::Xls ? "src.xls" : "src.xlsx", wbtest::saved(book));
 
-    RecordSource source;
-    ASSERT_TRUE(source.open(path("src"), 0));
-    EXPECT_EQ(source.kind(), SourceEncoding::Workbook);
-    EXPECT_EQ(source.countRecords(), 4);
+    WorkbookRowSource source;
+    ASSERT_TRUE(source.open(path("src")));
+    EXPECT_EQ(source.countRows(), 4);
     std::vector<std::vector<std::u16string>> rows;
     std::vector<std::u16string> fields;
-    while (!source.atEnd()) {
-        source.nextRecord(fields);
+    while (source.hasMoreRows()) {
+        fields.resize(source.nextRow());
+        for (size_t i = 0; i < fields.size(); ++i) source.fieldText(i, fields[i]);
         rows.push_back(fields);
         ASSERT_LE(rows.size(), 4u);
     }
@@ -352,31 +353,39 @@ TEST_P(WorkbookImport, RecordSourceReadsSheetRows) {
         {u"", u"", u"-1.500000"},
     };
     EXPECT_EQ(rows, expected);
-    source.nextRecord(fields);
-    EXPECT_TRUE(fields.empty());
+    EXPECT_EQ(source.nextRow(), 0u);
+    EXPECT_EQ(source.fieldCount(), 0u);
 
-    source.rewind();
-    EXPECT_FALSE(source.atEnd());
-    ASSERT_EQ(source.nextRawRecord(), 3u);
+    WorkbookRowSource again;
+    ASSERT_TRUE(again.open(path("src")));
+    EXPECT_TRUE(again.hasMoreRows());
+    again.readFirstRow(fields);
+    EXPECT_EQ(fields, expected[0]);
+    ASSERT_EQ(again.nextRow(), 3u);
     std::u16string text;
-    source.nextRawRecord();
-    source.fieldText(0, text);
+    again.fieldText(0, text);
     EXPECT_EQ(text, u"name");
+    Table model;
+    model.resize(2, 4);
+    again.storeRow(model, 1, text);
+    EXPECT_EQ(model.getText(1, 1), u"name");
+    EXPECT_EQ(model.getText(1, 2), u"qty");
 }
 
-TEST_P(WorkbookImport, RecordSourceOfAnEmptyOrBadWorkbook) {
+TEST_P(WorkbookImport, RowSourceOfAnEmptyOrBadWorkbook) {
     Book book(GetParam());
     book.addSheet(u"s");
     dir.write(GetParam() == BookKind::Xls ? "empty.xls" : "empty.xlsx", wbtest::saved(book));
-    RecordSource source;
-    ASSERT_TRUE(source.open(path("empty"), 0));
-    EXPECT_EQ(source.countRecords(), 0);
-    EXPECT_TRUE(source.atEnd());
+    WorkbookRowSource source;
+    ASSERT_TRUE(source.open(path("empty")));
+    EXPECT_EQ(source.countRows(), 0);
+    EXPECT_FALSE(source.hasMoreRows());
     dir.write(GetParam() == BookKind::Xls ? "bad.xls" : "bad.xlsx", "a,b\n1,2\n");
-    EXPECT_FALSE(source.open(path("bad"), 0));
-    EXPECT_FALSE(source.kind().has_value());
-    EXPECT_TRUE(source.open(path("bad"), u','));  // the same file as text
-    EXPECT_EQ(source.kind(), SourceEncoding::Ansi);
+    WorkbookRowSource bad;
+    EXPECT_FALSE(bad.open(path("bad")));
+    RecordSource text;
+    EXPECT_TRUE(text.open(path("bad"), u','));  // the same file as text
+    EXPECT_EQ(text.kind(), SourceEncoding::Ansi);
 }
 
 // ---------------------------------------------------------------- the file commands' choice

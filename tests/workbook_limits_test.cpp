@@ -1,7 +1,7 @@
 // What the table side of a workbook must fit: the table a sparse used range needs on opening, and
 // the sheet and cell limits of each kind on saving (refused with the reason, never cut).
 #include "TestFiles.h"
-#include "files/FileKind.h"
+#include "files/TableFiles.h"
 #include "files/workbook/WorkbookBook.h"
 #include "files/workbook/WorkbookLimits.h"
 #include "files/workbook/xls/XlsBiff.h"

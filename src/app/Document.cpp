@@ -5,6 +5,7 @@
 #include "files/delimited/PagedFile.h"
 #include "files/SplitTable.h"
 #include "files/FileKind.h"
+#include "files/TableFiles.h"
 #include "model/Table.h"
 #include "view/GridLayout.h"
 

@@ -1,8 +1,9 @@
 #include "files/AppendFile.h"
 
-#include "files/delimited/DelimitedReader.h"
 #include "files/FileKind.h"
-#include "files/delimited/RecordSource.h"
+#include "files/delimited/DelimitedRowSource.h"
+#include "files/native/NativeLayout.h"
+#include "files/workbook/WorkbookRowSource.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
 
@@ -12,15 +13,15 @@
 #include <unordered_map>
 
 namespace {
-constexpr int64_t kNativeHeaderBytes = sizeof(TableHeader);
-constexpr uint64_t kRecordBytes = sizeof(CellRecord);
+// The pool stores each text followed by its reference count.
+constexpr uint64_t kReferenceCountBytes = 8;
 
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
-// Whether the source's current record holds exactly the texts of the table's row 1.
-bool repeatsHeader(const Table& model, const RecordSource& source) {
+// Whether the source's current row holds exactly the texts of the table's row 1.
+bool repeatsHeader(const Table& model, const RowSource& source) {
     if (model.isRowBlank() || source.fieldCount() != static_cast<size_t>(model.colCount() - 1)) return false;
     std::u16string text;
     for (size_t i = 0; i < source.fieldCount(); ++i) {
@@ -30,17 +31,13 @@ bool repeatsHeader(const Table& model, const RecordSource& source) {
     return true;
 }
 
-bool appendDelimited(Table& model, const std::u16string& path, char16_t separator, int64_t progressFrom,
-                     int64_t progressTo) {
-    RecordSource source;
-    if (!source.open(path, separator)) return false;
+bool appendRows(Table& model, RowSource& source, int64_t progressFrom, int64_t progressTo) {
     model.reportProgress(progressFrom);
     std::vector<std::u16string> first;
-    if (source.kind() == SourceEncoding::Workbook) source.nextRecord(first);
-    else source.readFirstRecord(first);  // the separator is settled before the records are counted
-    const int64_t records = source.countRecords();  // also settles UTF-8 or ANSI
+    source.readFirstRow(first);  // a delimited file's separator is settled before its records are counted
+    const int64_t records = source.countRows();
     if (records == 0) return true;
-    size_t fields = source.nextRawRecord();
+    size_t fields = source.nextRow();
     const int64_t oldRows = model.rowCount();
     const bool header = repeatsHeader(model, source);
     const int64_t firstRow = header ? oldRows : std::max<int64_t>(oldRows, 1);
@@ -50,20 +47,20 @@ bool appendDelimited(Table& model, const std::u16string& path, char16_t separato
 
     std::u16string text;
     int64_t row = firstRow;
-    if (!header) storeRecord(model, source, static_cast<int32_t>(row++), text);
+    if (!header) source.storeRow(model, static_cast<int32_t>(row++), text);
     const int64_t span = progressTo - progressFrom;
     const int64_t step = span > 0 ? records / span : 0;
     int64_t progress = progressFrom + 1;
     int64_t read = 1;
-    while (source.hasMoreRecords()) {
-        fields = source.nextRawRecord();
+    while (source.hasMoreRows()) {
+        fields = source.nextRow();
         // A file that grew since it was counted: its further records are left out rather than
         // written past the rows made for it.
         if (row >= model.rowCount()) break;
         if (fields >= static_cast<size_t>(INT32_MAX)) return false;
         if (static_cast<int64_t>(fields) >= model.colCount())
             model.resize(model.rowCount(), static_cast<int32_t>(fields + 1));
-        storeRecord(model, source, static_cast<int32_t>(row++), text);
+        source.storeRow(model, static_cast<int32_t>(row++), text);
         if (step > 0 && ++read % step == 0) model.reportProgressStep(progress++);
     }
     if (row < model.rowCount()) model.resize(static_cast<int32_t>(row), model.colCount());  // it shrank
@@ -74,22 +71,12 @@ bool appendDelimited(Table& model, const std::u16string& path, char16_t separato
 // A native file's text pool: key → the stored bytes without their reference count.
 using FileTexts = std::unordered_map<TextKey, std::string>;
 
-void readFileTexts(FILE* file, int64_t poolOffset, int64_t fileBytes, FileTexts& texts) {
-    if (!platform::seekTo(file, poolOffset)) return;
-    int64_t position = poolOffset;
-    std::string stored;
-    for (;;) {
-        uint64_t entry[2];
-        if (std::fread(entry, 1, sizeof entry, file) != sizeof entry) return;  // a short entry ends the pool
-        position += 16;
-        const uint64_t length = entry[1];
-        if (length < 8 || length > static_cast<uint64_t>(fileBytes - position)) return;
-        stored.resize(length);
-        if (std::fread(stored.data(), 1, length, file) != length) return;
-        position += static_cast<int64_t>(length);
-        stored.resize(length - 8);
-        texts[entry[0]] = stored;
-    }
+// Reads the pool the way opening the file does, with the same checks: false when it is damaged.
+bool readFileTexts(FILE* file, const NativeLayout& layout, int64_t fileBytes, FileTexts& texts) {
+    if (!platform::seekTo(file, layout.poolOffset)) return false;
+    return readNativePool(file, layout.poolOffset, fileBytes, [&](TextKey key, const char* stored, uint64_t length) {
+        texts[key].assign(stored, length > kReferenceCountBytes ? length - kReferenceCountBytes : 0);
+    });
 }
 
 // Copies a row of the file into a table row, each text interned again from the file's own pool.
@@ -111,19 +98,16 @@ bool appendNative(Table& model, const std::u16string& path, int64_t progressFrom
     model.reportProgress(progressFrom);
     const int64_t fileBytes = platform::fileSize(file.get());
     TableHeader header;
-    if (fileBytes < kNativeHeaderBytes || std::fread(&header, 1, sizeof header, file.get()) != sizeof header)
-        return false;
-    const uint64_t fileRows = header.mRowCount, fileCols = header.mColCount;
+    NativeLayout layout;
+    if (!readNativeHeader(file.get(), header) || !findNativeLayout(header, fileBytes, layout)) return false;
+    const uint64_t fileRows = layout.rows, fileCols = layout.cols;
     if (fileRows <= 1 || fileCols <= 1) {  // no data rows or columns: nothing to add
         model.reportProgress(progressTo);
         return true;
     }
-    // Nothing in the file is trusted: its rows must fit in it and in a table.
-    if (fileRows > INT32_MAX || fileCols > INT32_MAX) return false;
-    const uint64_t rowBytes = fileCols * kRecordBytes;
-    if (rowBytes > static_cast<uint64_t>(fileBytes - kNativeHeaderBytes) / fileRows) return false;
+    const uint64_t rowBytes = layout.rowBytes;
     FileTexts texts;
-    readFileTexts(file.get(), kNativeHeaderBytes + static_cast<int64_t>(rowBytes * fileRows), fileBytes, texts);
+    if (!readFileTexts(file.get(), layout, fileBytes, texts)) return false;
     model.reportProgress(progressFrom + (progressTo - progressFrom) / 6);
 
     std::vector<CellRecord> records(fileCols);
@@ -153,21 +137,28 @@ bool appendNative(Table& model, const std::u16string& path, int64_t progressFrom
 }
 }  // namespace
 
-bool appendFile(Table& model, const std::u16string& path, int64_t progressFrom, int64_t progressTo) {
+bool appendFile(Table& model, const std::u16string& path, int64_t progressFrom, int64_t progressTo,
+                FILE* timingOutput) {
     switch (const FileKind kind = fileKind(path)) {
         case FileKindNative: return appendNative(model, path, progressFrom, progressTo);
-        case FileKindWorkbook: return appendDelimited(model, path, 0, progressFrom, progressTo);
-        default: return appendDelimited(model, path, separatorFor(kind), progressFrom, progressTo);
+        case FileKindWorkbook: {
+            WorkbookRowSource sheet;
+            return sheet.open(path) && appendRows(model, sheet, progressFrom, progressTo);
+        }
+        default: {
+            DelimitedRowSource records(timingOutput);
+            return records.open(path, separatorFor(kind)) && appendRows(model, records, progressFrom, progressTo);
+        }
     }
 }
 
-std::vector<std::u16string> appendFiles(Table& model, const std::vector<std::u16string>& paths) {
+std::vector<std::u16string> appendFiles(Table& model, const std::vector<std::u16string>& paths, FILE* timingOutput) {
     std::vector<std::u16string> failed;
     if (paths.empty()) return failed;
     const int64_t step = paths.size() == 1 ? 99 : 100 / static_cast<int64_t>(paths.size());
     int64_t progress = 0;
     for (const std::u16string& path : paths) {
-        if (!appendFile(model, path, progress, progress + step)) failed.push_back(path);
+        if (!appendFile(model, path, progress, progress + step, timingOutput)) failed.push_back(path);
         progress += step;
     }
     return failed;

@@ -1,10 +1,5 @@
 #include "files/FileKind.h"
 
-#include "files/delimited/DelimitedReader.h"
-#include "files/delimited/DelimitedWriter.h"
-#include "files/native/NativeFile.h"
-#include "files/workbook/WorkbookAccess.h"
-
 namespace {
 bool endsWith(const std::u16string& path, std::u16string_view suffix) {
     if (path.size() <= suffix.size()) return false;
@@ -24,26 +19,4 @@ FileKind fileKind(const std::u16string& path) {
     if (endsWith(path, u".txt") || endsWith(path, u".text")) return FileKindText;
     if (endsWith(path, u".xls") || endsWith(path, u".xlsx")) return FileKindWorkbook;
     return FileKindOther;
-}
-
-bool openTableFile(Table& model, const std::u16string& path, FileFailure* reason) {
-    switch (FileKind kind = fileKind(path)) {
-        case FileKindNative: return read(model, path);
-        case FileKindWorkbook: {
-            WorkbookAccess access(model, path, true);
-            return importWorkbook(access, reason);
-        }
-        default: return readDelimited(model, path, separatorFor(kind));
-    }
-}
-
-bool saveTableFile(Table& model, const std::u16string& path, FileFailure* reason) {
-    switch (FileKind kind = fileKind(path)) {
-        case FileKindNative: return write(model, path);
-        case FileKindWorkbook: {
-            WorkbookAccess access(model, path, false);
-            return exportWorkbook(access, reason);
-        }
-        default: return writeDelimited(model, path, separatorFor(kind));
-    }
 }

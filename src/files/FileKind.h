@@ -1,10 +1,6 @@
 #pragma once
-// Choosing the reader and writer of a file by its name.
-#include "files/FileFailure.h"
-
+// The kind of table file a path names, told by its suffix.
 #include <string>
-
-class Table;
 
 enum FileKind : int {
     FileKindOther = 0,      // tab-separated text
@@ -19,10 +15,3 @@ FileKind fileKind(const std::u16string& path);
 
 // The separator a delimited file of this kind uses.
 inline char16_t separatorFor(FileKind kind) { return kind == FileKindCsv ? u',' : u'\t'; }
-
-// Reads or writes a whole table with the reader or writer its path calls for. On failure `reason`,
-// when given, says why if the reader or writer knows more than that it failed (a workbook whose
-// used range needs more memory than the computer has, a table that does not fit a workbook's
-// sheet); otherwise it is left empty.
-bool openTableFile(Table& model, const std::u16string& path, FileFailure* reason = nullptr);
-bool saveTableFile(Table& model, const std::u16string& path, FileFailure* reason = nullptr);

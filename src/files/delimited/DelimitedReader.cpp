@@ -1,5 +1,6 @@
 #include "files/delimited/DelimitedReader.h"
 
+#include "files/delimited/RecordCounting.h"
 #include "files/delimited/RecordSource.h"
 #include "model/Table.h"
 #include "model/NumberText.h"
@@ -362,7 +363,8 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
     std::vector<std::u16string> first;
     source.readFirstRecord(first);
     // The count also settles UTF-8 or ANSI.
-    const int64_t records = countTwoWays(options, source) ? source.countRecordsInTwoParts(path) : source.countRecords();
+    const int64_t records = countTwoWays(options, source) ? countRecordsInTwoParts(source, path, options.timingOutput)
+                                                          : countRecords(source, options.timingOutput);
     const bool finalLineEnd = source.endsWithLineEnd();
     // Rows are numbered with 32 bits and row 0 is the system row: a file with more records cannot
     // be shown whole, and showing part of it would lose the rest on the next save.

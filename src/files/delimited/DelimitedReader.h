@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 class Table;
@@ -21,6 +22,8 @@ struct DelimitedReadOptions {
     // file on a machine with two cores or more; 2 takes one for any 8-bit file with a record
     // boundary past its middle, however small (tests compare both ways). The table is the same.
     int threads = 0;
+    // Where the counting pass writes its "Spend: <ms>" line (null: nowhere).
+    FILE* timingOutput = nullptr;
 };
 bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
                    const DelimitedReadOptions& options);

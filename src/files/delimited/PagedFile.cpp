@@ -3,6 +3,7 @@
 #include "files/delimited/DelimitedReader.h"
 #include "files/delimited/DelimitedWriter.h"
 #include "files/delimited/RecordCounter.h"
+#include "files/delimited/RecordCounting.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
 
@@ -20,8 +21,6 @@ void makeRoomForRow(Table& model, int32_t row, int32_t lastRow) {
     const int64_t wanted = std::max<int64_t>(int64_t(row) + 1, int64_t(model.rowCount()) * 2);
     model.resize(static_cast<int32_t>(std::min<int64_t>(wanted, int64_t(lastRow) + 1)), model.colCount());
 }
-
-bool wholeFileSource(const RecordSource& source) { return source.kind() == SourceEncoding::Workbook; }
 
 // The mark to start reading record `index` from: one that a count of this very file (same path,
 // same size, read with the same separator) found after the first record and at or before `index`.
@@ -75,8 +74,7 @@ bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool
     where = PageLocation{0, 0, source.separator()};
 
     std::vector<std::u16string> first;
-    if (source.kind() == SourceEncoding::Workbook) source.nextRecord(first);
-    else source.readFirstRecord(first);  // settles the separator before any record is skipped
+    source.readFirstRecord(first);  // settles the separator before any record is skipped
     where.separator = source.separator();
     const bool emptyFile = first.empty() && !source.hasMoreRecords();
     if (emptyFile) {
@@ -100,15 +98,14 @@ bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool
 
     // Record startRow - 1 (0-based) begins the page; the first record has been read.
     int64_t skip = startRow - 2;
-    if (skip > 0 && !wholeFileSource(source)) {
+    if (skip > 0) {
         if (const RecordMark* mark = usableMark(marks, path, source, startRow - 1)) {
             source.seek(mark->offset);
             skip = startRow - 1 - mark->record;
         }
     }
-    if (skip > 0) source.skipRecordsInTwoParts(path, skip);
-    const bool wholeFile = wholeFileSource(source);
-    where.startOffset = startRow == 1 || wholeFile ? 0 : source.byteOffset();
+    if (skip > 0) skipRecordsInTwoParts(source, path, skip);
+    where.startOffset = startRow == 1 ? 0 : source.byteOffset();
 
     const int64_t step = lastRow / 90;
     int64_t progress = 10;
@@ -119,7 +116,7 @@ bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool
         storeRecord(model, source, row, text);
         if (step > 0 && row % step == 0) model.reportProgressStep(progress++);
     }
-    where.endOffset = wholeFile ? 0 : source.byteOffset();
+    where.endOffset = source.byteOffset();
     if (checkOnTheWay) {
         Utf8Check check = source.utf8Check();
         checkTheRest(path, source.readOffset(), check);

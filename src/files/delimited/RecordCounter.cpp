@@ -1,6 +1,7 @@
 #include "files/delimited/RecordCounter.h"
 
 #include "files/FileKind.h"
+#include "files/delimited/RecordCounting.h"
 
 #include "platform/Platform.h"
 
@@ -44,7 +45,7 @@ void RecordCounter::run(const std::u16string& path, const Report& report) {
     source.readFirstRecord(first);
     RecordMarks marks{path, fileSizeOf(path), source.separator(), {}};
     bool stopped = false;
-    const int64_t count = source.countRecords(kReportEvery, [&](int64_t soFar) {
+    const int64_t count = countRecords(source, kReportEvery, [&](int64_t soFar) {
         if (mStop) {
             stopped = true;
             return false;
@@ -53,7 +54,7 @@ void RecordCounter::run(const std::u16string& path, const Report& report) {
         marks.marks.push_back({soFar, source.position()});
         report(soFar, false);
         return !mStop;
-    });
+    }, mTimingOutput);
     if (stopped || mStop) return;
     mResult = RecordCount{count, source.kind().value_or(SourceEncoding::Ansi), std::move(marks)};
     report(count, false);

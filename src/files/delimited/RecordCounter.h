@@ -6,6 +6,7 @@
 #include "files/delimited/RecordSource.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,7 +30,8 @@ public:
     // figure on (post it to a window, store it); it must not call back into the counter.
     using Report = std::function<void(int64_t count, bool finished)>;
 
-    RecordCounter() = default;
+    // timingOutput: where each count writes its "Spend: <ms>" line (null: nowhere).
+    explicit RecordCounter(FILE* timingOutput = stdout) : mTimingOutput(timingOutput) {}
     RecordCounter(const RecordCounter&) = delete;
     RecordCounter& operator=(const RecordCounter&) = delete;
     ~RecordCounter() { stop(); }
@@ -50,6 +52,7 @@ public:
 private:
     void run(const std::u16string& path, const Report& report);
 
+    FILE* mTimingOutput;
     std::thread mThread;
     std::atomic<bool> mStop{false};
     std::optional<RecordCount> mResult;  // written by the thread before it reports its end

@@ -1,17 +1,14 @@
+// The record reader: filling the input from the file, reading raw records and splitting them into fields.
 #include "files/delimited/RecordSource.h"
 
-#include "files/delimited/RecordMarks.h"
 #include "files/delimited/RecordScan.h"
-#include "files/workbook/WorkbookSource.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
 #include <new>
-#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -19,57 +16,10 @@
 
 namespace {
 constexpr unsigned kQuote = 34, kLineFeed = 10, kCarriageReturn = 13;
-constexpr size_t kDetectBytes = 1024;
 // Byte classes of the fast path for plain records (no carriage returns, no quoted sections). A
 // quote is complicated only at the start of a field, where it opens a quoted section.
 constexpr unsigned char kSeparatorByte = 1, kLineFeedByte = 2, kComplicatedByte = 3, kQuoteByte = 4;
-FILE* gTimingOutput = stdout;
-
-// The byte order mark at the start of a file, if any, and its length.
-std::optional<SourceEncoding> encodingOfMark(std::string_view head, size_t& markLength) {
-    const auto* b = reinterpret_cast<const unsigned char*>(head.data());
-    markLength = 0;
-    if (head.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-        markLength = 3;
-        return SourceEncoding::Utf8;
-    }
-    if (head.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
-        markLength = 2;
-        return SourceEncoding::Utf16Le;
-    }
-    if (head.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
-        markLength = 2;
-        return SourceEncoding::Utf16Be;
-    }
-    return std::nullopt;
-}
 }  // namespace
-
-SourceEncoding encodingOfPrefix(std::string_view head, size_t& startOffset) {
-    if (std::optional<SourceEncoding> marked = encodingOfMark(head, startOffset)) return *marked;
-    Utf8Check check;
-    check.feed(reinterpret_cast<const unsigned char*>(head.data()), std::min(head.size(), kDetectBytes));
-    return !check.foundInvalid() && check.sawHighByte() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
-}
-
-std::optional<SourceEncoding> detectEncoding(const std::u16string& path) {
-    FILE* f = platform::openFile(path, "rb");
-    if (!f) return std::nullopt;
-    std::vector<char> buffer(65536);
-    size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
-    size_t offset;
-    std::optional<SourceEncoding> kind = encodingOfMark(std::string_view(buffer.data(), n), offset);
-    Utf8Check check;
-    while (!kind && n != 0 && !check.foundInvalid()) {
-        check.feed(reinterpret_cast<const unsigned char*>(buffer.data()), n);
-        n = std::fread(buffer.data(), 1, buffer.size(), f);
-    }
-    std::fclose(f);
-    if (kind) return kind;
-    return check.isUtf8Text() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
-}
-
-void RecordSource::setTimingOutput(FILE* stream) { gTimingOutput = stream; }
 
 RecordSource::RecordSource() = default;
 
@@ -83,21 +33,10 @@ void RecordSource::close() {
     mInput = mRecord = nullptr;
     mRecordCapacity = mRecordLength = 0;
     mKind.reset();
-    mWorkbook.reset();
 }
 
 bool RecordSource::open(const std::u16string& path, char16_t separator, size_t recordUnits, size_t inputUnits) {
     close();
-    if (separator == 0) {
-        auto rows = std::make_unique<WorkbookRows>();
-        if (!rows->open(path)) return false;
-        mWorkbook = std::move(rows);
-        mKind = SourceEncoding::Workbook;
-        mUnitSize = 2;  // fields are handed out as UTF-16
-        mSeparator = separator;
-        rewind();
-        return true;
-    }
     FILE* f = platform::openFile(path, "rb");
     if (!f) return false;
     char head[kDetectBytes];
@@ -130,12 +69,6 @@ void RecordSource::setByteClasses() {
 }
 
 void RecordSource::rewind() {
-    if (mWorkbook) {
-        mWorkbook->rewind();
-        mFill = mWorkbook->atEnd() ? 0 : 1;
-        mFieldCount = 0;
-        return;
-    }
     if (!mFile) return;
     seek(static_cast<int64_t>(mStartOffset));
 }
@@ -235,7 +168,6 @@ void RecordSource::store(Unit c) {
 }
 
 bool RecordSource::hasMoreRecords() {
-    if (mWorkbook) return !atEnd();
     if (!mFile) return false;
     if (mPos < mFill) return true;
     return mFill != 0 && refill();
@@ -469,7 +401,6 @@ int64_t RecordSource::skipPlainRecords(int64_t limit, int64_t endOffset) {
 size_t RecordSource::nextRawRecord() {
     mScratch.clear();
     if (!mFile) {
-        if (mWorkbook) return nextSheetRecord();
         mFieldCount = 0;
         return 0;
     }
@@ -481,19 +412,6 @@ size_t RecordSource::nextRawRecord() {
         readRecordLine<uint8_t, true>();
         splitRecord<uint8_t>();
     }
-    return mFieldCount;
-}
-
-// A workbook row: its fields go to the scratch buffer as UTF-16 units, where fieldUnits finds them.
-size_t RecordSource::nextSheetRecord() {
-    mWorkbook->next(mSheetFields);
-    mFieldCount = 0;
-    mLineEnd = LineEnd::None;
-    for (const std::u16string& field : mSheetFields) {
-        addField(mScratch.size() / 2, field.size(), true);
-        mScratch.append(reinterpret_cast<const char*>(field.data()), field.size() * 2);
-    }
-    if (mWorkbook->atEnd()) mFill = 0;
     return mFieldCount;
 }
 
@@ -523,245 +441,18 @@ void RecordSource::nextRecord(std::vector<std::u16string>& fields) {
     for (size_t i = 0; i < n; ++i) fieldText(i, fields[i]);
 }
 
-int64_t RecordSource::countRecords() { return countRecords(0, {}); }
-
-int64_t RecordSource::countRecords(int64_t every, const std::function<bool(int64_t)>& keepCounting) {
-    return countPass(every, keepCounting, nullptr);
-}
-
-// The helper's half of a counting pass in two parts: its own source reads from `start` (just after
-// a line end) to the end of the file, checking for UTF-8 on the way as the whole pass would.
-struct RecordSource::SecondHalfCount {
-    RecordSource source;
-    int64_t start = -1;
-    int64_t records = 0;
-    bool finished = false;  // counted to the end or to `enough` (not stopped, no failure)
-    std::atomic<bool> stop{false};
-    std::atomic<int64_t> enough{INT64_MAX};  // the records the helper need count at most
-    int64_t markEvery = 0;                   // 0: no notes of where records start
-    std::vector<RecordMark> marks;           // where record 0, markEvery, 2 markEvery, ... start
-    std::thread thread;
-
-    void count() {
-        try {
-            while (!stop.load(std::memory_order_relaxed) && records < enough.load(std::memory_order_relaxed) &&
-                   source.hasMoreRecords()) {
-                int64_t limit = INT64_MAX;
-                if (markEvery > 0) {
-                    if (records % markEvery == 0 && (marks.empty() || marks.back().record != records))
-                        marks.push_back({records, source.position()});
-                    limit = markEvery - records % markEvery;
-                }
-                if (int64_t skipped = source.skipPlainRecords(limit)) {
-                    records += skipped;
-                } else {
-                    source.readRecordLine<uint8_t, false>();
-                    ++records;
-                }
-            }
-            finished = !stop.load(std::memory_order_relaxed);
-        } catch (...) {
-            // out of memory for a long record: the main pass counts this half itself
-        }
-    }
-    // Stops the helper (when told to) and waits for it.
-    void join(bool stopFirst) {
-        if (stopFirst) stop = true;
-        if (thread.joinable()) thread.join();
-    }
-    ~SecondHalfCount() { join(true); }
-};
-
 int64_t RecordSource::fileBytes() const { return mFile ? std::max<int64_t>(platform::fileSize(mFile), 0) : 0; }
 
-int64_t RecordSource::countRecordsInTwoParts(const std::u16string& path) {
-    if (mWorkbook || !mFile || mUnitSize != 1) return countRecords();
-    SecondHalfCount second;
-    try {
-        if (!startSecondHalfCount(path, second, static_cast<int64_t>(mStartOffset), mStartOffset == 0))
-            return countRecords();
-    } catch (...) {
-        return countRecords();  // no helper to be had: one thread counts everything
-    }
-    return countPass(0, {}, &second);
+void RecordSource::passRecord() {
+    if (mUnitSize == 2) readRecordLine<uint16_t, false>();
+    else readRecordLine<uint8_t, false>();
 }
 
-// Opens the helper's source at the first line end past the middle of the file from `from` on and
-// starts it, checking the bytes it reads for UTF-8 when asked.
-bool RecordSource::startSecondHalfCount(const std::u16string& path, SecondHalfCount& second, int64_t from,
-                                        bool checkUtf8) {
-    const int64_t size = platform::fileSize(mFile);
-    const int64_t middle = from + (size - from) / 2;
-    RecordSource& helper = second.source;
-    if (!helper.openAt(path, *this, middle, mInputUnits)) return false;
+bool RecordSource::passLineFeed() {
     uint8_t c = 0;
     while (c != kLineFeed)
-        if (!helper.nextUnit(c)) return false;
-    second.start = helper.position();
-    if (second.start >= size) return false;
-    helper.seek(second.start);  // the check of its bytes starts at the line end
-    helper.mCheckingUtf8 = checkUtf8;
-    helper.mUtf8 = Utf8Check{};
-    second.thread = std::thread([&second] { second.count(); });
+        if (!nextUnit(c)) return false;
     return true;
-}
-
-int64_t RecordSource::countPass(int64_t every, const std::function<bool(int64_t)>& keepCounting,
-                                SecondHalfCount* second) {
-    if (mWorkbook) return mWorkbook->count();
-    if (!mFile) return 0;
-    const uint64_t started = platform::tickCount();
-    // The pass reads every byte anyway: a file without a byte order mark is told UTF-8 or ANSI by
-    // all of it, so that text far into the file is not misread.
-    mCheckingUtf8 = mUnitSize == 1 && mStartOffset == 0;
-    mUtf8 = Utf8Check{};
-    rewind();
-    auto readOne = [this] {
-        if (mUnitSize == 2) readRecordLine<uint16_t, false>();
-        else readRecordLine<uint8_t, false>();
-    };
-    // The first record boundary past the middle of the file is kept for readers that split it.
-    mBoundaryOffset = mBoundaryRecord = -1;
-    mMiddle = static_cast<int64_t>(mStartOffset) + (platform::fileSize(mFile) - static_cast<int64_t>(mStartOffset)) / 2;
-    auto noteBoundary = [this](int64_t recordsBefore) {
-        if (mBoundaryOffset < 0 && position() >= mMiddle && hasMoreRecords()) {
-            mBoundaryOffset = position();
-            mBoundaryRecord = recordsBefore;
-        }
-    };
-    int64_t count = 0;
-    int64_t nextReport = every > 0 ? every : INT64_MAX;
-    bool stopped = false;
-    SecondHalfCount* const helper = second;
-    bool helped = false;  // the helper's count of the second half stands for the rest
-    while (hasMoreRecords()) {
-        if (second) {
-            // Up to the helper's start, never past it in one step; there, the helper's count holds
-            // when a record ends exactly at its start, and this pass goes on alone otherwise.
-            const int64_t at = position();
-            if (at >= second->start) {
-                second->join(at != second->start);
-                helped = at == second->start && second->finished;
-                second = nullptr;
-                if (helped) break;
-                continue;
-            }
-            if (int64_t skipped = skipPlainRecords(INT64_MAX, second->start)) {
-                count += skipped;
-                continue;
-            }
-            readOne();
-            ++count;
-            continue;
-        }
-        if (int64_t skipped = skipPlainRecords(INT64_MAX, mBoundaryOffset < 0 ? mMiddle : INT64_MAX)) {
-            count += skipped;
-        } else {
-            readOne();
-            ++count;
-        }
-        noteBoundary(count);
-        if (count >= nextReport && keepCounting) {
-            nextReport = (count / every + 1) * every;
-            if (!keepCounting(count)) {
-                stopped = true;
-                break;
-            }
-        }
-    }
-    if (second) {  // the file ended before the helper's start (it shrank): its count is not wanted
-        second->join(true);
-        second = nullptr;
-    }
-    bool utf8 = mUtf8.isUtf8Text();
-    if (helped) {
-        // This pass checked the bytes up to the helper's start (a line end, where no sequence is
-        // cut) and perhaps a little past it; the helper checked everything from there.
-        const Utf8Check& rest = helper->source.mUtf8;
-        const bool restClean = !rest.foundInvalid() && (rest.isUtf8Text() || !rest.sawHighByte());
-        utf8 = !mUtf8.foundInvalid() && restClean && (mUtf8.sawHighByte() || rest.sawHighByte());
-        if (helper->records > 0) {
-            mBoundaryOffset = helper->start;
-            mBoundaryRecord = count;
-        }
-        count += helper->records;
-    }
-    if (mCheckingUtf8 && !stopped) mKind = utf8 ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
-    mCheckingUtf8 = false;
-    rewind();
-    if (gTimingOutput) {
-        std::fprintf(gTimingOutput, "Spend: %llu\n", static_cast<unsigned long long>(platform::tickCount() - started));
-        std::fflush(gTimingOutput);
-    }
-    return count;
-}
-
-int64_t RecordSource::skipRecords(int64_t n) {
-    int64_t skipped = 0;
-    while (skipped < n && hasMoreRecords()) {
-        if (int64_t plain = skipPlainRecords(n - skipped)) {
-            skipped += plain;
-            continue;
-        }
-        if (mWorkbook) nextSheetRecord();
-        else if (mUnitSize == 2) readRecordLine<uint16_t, false>();
-        else readRecordLine<uint8_t, false>();
-        ++skipped;
-    }
-    mFieldCount = 0;
-    return skipped;
-}
-
-int64_t RecordSource::skipRecordsInTwoParts(const std::u16string& path, int64_t n, int64_t markEvery,
-                                            int64_t minimumBytes) {
-    if (mWorkbook || !mFile || mUnitSize != 1 || n <= 0 || fileBytes() - position() < minimumBytes)
-        return skipRecords(n);
-    SecondHalfCount second;
-    second.markEvery = std::max<int64_t>(markEvery, 1);
-    try {
-        if (!startSecondHalfCount(path, second, position(), mCheckingUtf8)) return skipRecords(n);
-    } catch (...) {
-        return skipRecords(n);  // no helper to be had
-    }
-    int64_t skipped = 0;
-    while (skipped < n && hasMoreRecords()) {
-        const int64_t at = position();
-        if (at >= second.start) {
-            if (at == second.start) return skipped + skipWithHelper(second, n - skipped);
-            second.join(true);  // the helper started inside a quoted section: its findings are wrong
-            return skipped + skipRecords(n - skipped);
-        }
-        if (int64_t plain = skipPlainRecords(n - skipped, second.start)) {
-            skipped += plain;
-            continue;
-        }
-        readRecordLine<uint8_t, false>();
-        ++skipped;
-    }
-    second.join(true);  // the records to skip ended before the helper's start
-    mFieldCount = 0;
-    return skipped;
-}
-
-// At the helper's start, n records before the end of the skip: on from the helper's last note
-// before it. What the helper found of the bytes' encoding joins this source's check, which starts
-// anew at the note (a record's start, where no sequence is cut); the bytes between this source's
-// last read and the note were all the helper's.
-int64_t RecordSource::skipWithHelper(SecondHalfCount& second, int64_t n) {
-    second.enough = n;
-    second.join(false);
-    const RecordMark* note = nullptr;
-    for (const RecordMark& mark : second.marks)
-        if (mark.record <= n) note = &mark;
-    if (!second.finished || !note) return skipRecords(n);
-    if (mCheckingUtf8) {
-        Utf8Check joined;
-        joined.addFindingsOf(mUtf8);
-        joined.addFindingsOf(second.source.mUtf8);
-        mUtf8 = joined;
-    }
-    seek(note->offset);
-    return note->record + skipRecords(n - note->record);
 }
 
 int64_t RecordSource::byteOffset() const { return mFile ? position() : 0; }

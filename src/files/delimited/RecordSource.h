@@ -1,32 +1,19 @@
 #pragma once
-// Reads a delimited text file one record at a time: detects its encoding, honours quoted fields
-// that span lines and splits records into fields.
+// Reads a delimited text file one record at a time: honours quoted fields that span lines and
+// splits records into fields, in the encoding that the file's first bytes suggest.
+#include "files/delimited/EncodingDetection.h"
 #include "files/delimited/Utf8Check.h"
 #include "model/TextFileFormat.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class SourceEncoding { Utf8, Ansi, Utf16Le, Utf16Be, Workbook };
-
-class WorkbookRows;
-
 // How a line of a delimited file ended.
 enum class LineEnd { None, LineFeed, CarriageReturnLineFeed, CarriageReturn };
-
-// The encoding of a file: its byte order mark, else UTF-8 when every byte of it is valid UTF-8 and
-// some byte is 0x80 or above, else ANSI. None when it cannot be opened.
-std::optional<SourceEncoding> detectEncoding(const std::u16string& path);
-// The encoding that the first bytes of a file suggest (the byte order mark, else UTF-8 validity of
-// up to the first 1024 bytes, a sequence cut off by their end not counting against it), and how
-// many bytes of mark to skip. Until the counting pass has checked every byte, a source goes by it.
-SourceEncoding encodingOfPrefix(std::string_view head, size_t& startOffset);
 
 // What the reader takes for the separator, in this order, when the first record of a file has a
 // single field that holds one of them.
@@ -47,57 +34,23 @@ public:
     RecordSource& operator=(const RecordSource&) = delete;
     ~RecordSource();
 
-    // openSource: false when the file cannot be opened. A separator of 0 asks for the first sheet of
-    // a workbook (.xlsx by the path's last four characters, .xls otherwise): kind Workbook, one
-    // record per sheet row, one field per column of the sheet's used range. The buffer sizes are in
-    // units of the file (an inputUnits of 0 takes kByteInputUnits or kWideInputUnits); small ones
+    // False when the file cannot be opened. The buffer sizes are in units of the file (an inputUnits of 0 takes kByteInputUnits or kWideInputUnits); small ones
     // let tests and the fuzzer put buffer boundaries everywhere. The record buffer grows as needed.
     bool open(const std::u16string& path, char16_t separator, size_t recordUnits = kRecordUnits,
               size_t inputUnits = 0);
     void close();
+    bool isOpen() const { return mFile != nullptr; }
     std::optional<SourceEncoding> kind() const { return mKind; }
     char16_t separator() const { return mSeparator; }
     size_t startOffset() const { return mStartOffset; }
 
-    // Counts the records and leaves the source rewound; writes "Spend: <ms>" to the timing output.
-    // A line end ends a record; one at the very end of the file starts no further record. A file
-    // without a byte order mark is checked for UTF-8 on the way, every byte of it, and its kind
-    // becomes Utf8 or Ansi by that. A workbook's count is its sheet's last row.
-    int64_t countRecords();
-    // The same, calling keepCounting with the count so far each time it has passed another `every`
-    // records (and at the end); a false answer stops the pass early, with the count so far and the
-    // kind as it was. The source is left rewound either way.
-    int64_t countRecords(int64_t every, const std::function<bool(int64_t)>& keepCounting);
-    // countRecords on two threads for an 8-bit text file (path is the file this source opened): a
-    // helper counts from the first line end past the middle while this thread counts up to it.
-    // When this thread's pass finds that place inside a quoted section, the helper's count is
-    // dropped and this thread counts on alone. Otherwise that place is the middleBoundary(). The
-    // count, the kind and the source's state afterwards are those of countRecords().
-    int64_t countRecordsInTwoParts(const std::u16string& path);
-    // The size of the opened text file in bytes (0 for a workbook or when none is open).
+    // The size of the opened text file in bytes (0 when none is open).
     int64_t fileBytes() const;
-    // Skips up to n records as raw records, neither stored nor split; returns how many it skipped
-    // (fewer only at the end of the input).
-    int64_t skipRecords(int64_t n);
-    // skipRecords on two threads for an 8-bit text file with at least minimumBytes left to read
-    // (path is the file this source opened): a helper goes through the second half of what is left,
-    // from the first line end past its middle, noting where every markEvery-th of its records
-    // starts, while this thread skips up to there. When the records to skip go on past that place,
-    // this thread seeks to the helper's last note before their end and skips the rest. When that
-    // place lies inside a quoted section, this thread skips on alone. The records skipped and the
-    // source's state afterwards, the UTF-8 check's findings included, are those of skipRecords().
-    static constexpr int64_t kSkipMarkEvery = 65536;
-    static constexpr int64_t kTwoPartSkipBytes = 64 << 20;
-    int64_t skipRecordsInTwoParts(const std::u16string& path, int64_t n, int64_t markEvery = kSkipMarkEvery,
-                                  int64_t minimumBytes = kTwoPartSkipBytes);
     // The offset in the file of the next byte not yet read as part of a record (text files only).
     int64_t byteOffset() const;
     // Settles a byte file's encoding as a whole pass over the file found it (Utf8 or Ansi), for a
     // source whose records are read without counting them first.
     void settleByteEncoding(SourceEncoding kind);
-    // Where the counting pass's timing line goes: standard output unless a tool whose standard
-    // output is data moves it (null silences it).
-    static void setTimingOutput(FILE* stream);
     // The next record as UTF-16 field texts (no fields for an empty record).
     void nextRecord(std::vector<std::u16string>& fields);
     // The next record split into fields but not decoded; fieldUnits/fieldText give them.
@@ -106,9 +59,9 @@ public:
     // record's fields). atEnd only tells that a read has already found nothing more.
     bool hasMoreRecords();
     bool atEnd() const { return mFill == 0; }
-    // How the last record read ended (None at the end of the input or for a workbook).
+    // How the last record read ended (None at the end of the input).
     LineEnd lastLineEnd() const { return mLineEnd; }
-    // The kind as the encoding of a text file (Ansi for a workbook).
+    // The kind as the encoding of a text file.
     TextFileEncoding textEncoding() const;
     // True when the file's last whole unit is a line end (or the file holds no text); the reading
     // goes on where it stood.
@@ -158,6 +111,9 @@ public:
     void decodeBytes(std::string_view bytes, std::u16string& out) const;
 
 private:
+    // Counting and skipping (RecordCounting.h) run the reader's own scan over its input.
+    friend class RecordCounting;
+
     struct Field {
         size_t start;   // into the record buffer, or into the scratch buffer when unescaped
         size_t length;
@@ -182,13 +138,12 @@ private:
         mFields[mFieldCount++] = {start, length, unescaped};
     }
     bool readPlainRecordInPlace();
-    size_t nextSheetRecord();
     void setByteClasses();
     int64_t skipPlainRecords(int64_t limit = INT64_MAX, int64_t endOffset = INT64_MAX);
-    struct SecondHalfCount;
-    int64_t countPass(int64_t every, const std::function<bool(int64_t)>& keepCounting, SecondHalfCount* second);
-    bool startSecondHalfCount(const std::u16string& path, SecondHalfCount& second, int64_t from, bool checkUtf8);
-    int64_t skipWithHelper(SecondHalfCount& second, int64_t n);
+    // Reads past the next record as a raw record, neither stored nor split.
+    void passRecord();
+    // Reads past the next line feed of an 8-bit source; false when the input ends first.
+    bool passLineFeed();
     template <class Unit>
     void endAtCarriageReturn();
 
@@ -221,6 +176,4 @@ private:
     const char* mRecordBase = nullptr;  // where the current record's raw text is: mRecord or mInput
     unsigned char mByteClass[256] = {};  // for 8-bit sources: which bytes end or complicate a field
     std::string mScratch;  // unescaped quoted fields (raw bytes of either unit size)
-    std::unique_ptr<WorkbookRows> mWorkbook;  // the sheet of a Workbook source
-    std::vector<std::u16string> mSheetFields;
 };

@@ -1,6 +1,7 @@
 #include "files/native/NativeFile.h"
 
 #include "files/SafeFile.h"
+#include "files/native/NativeLayout.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
 
@@ -17,7 +18,6 @@ public:
 };
 
 namespace {
-constexpr int64_t kHeaderBytes = sizeof(TableHeader);
 constexpr size_t kRecordBytes = sizeof(CellRecord);
 
 struct FileCloser {
@@ -33,7 +33,7 @@ struct FileCloser {
 }
 }  // namespace
 
-bool write(Table& model, const std::u16string& path) {
+bool writeNativeFile(Table& model, const std::u16string& path) {
     SafeFileWriter out(path);
     if (!out.open()) return false;
     model.reportProgress(0);
@@ -67,17 +67,15 @@ bool write(Table& model, const std::u16string& path) {
 
 bool NativeFileAccess::load(Table& model, FILE* file, int64_t fileBytes) {
     TableHeader header;
-    if (std::fread(&header, 1, sizeof header, file) != sizeof header) return false;
+    if (!readNativeHeader(file, header)) return false;
     model.reportProgress(10);
 
-    // Nothing in the file is trusted: the counts must describe rows that the file can hold.
-    const uint64_t rows = header.mRowCount;
-    const uint64_t cols = header.mColCount;
-    if ((rows == 0) != (cols == 0)) return false;
-    if (rows > INT32_MAX || cols > INT32_MAX) return false;
-    const uint64_t rowBytes = cols * kRecordBytes;
-    const uint64_t available = static_cast<uint64_t>(fileBytes - kHeaderBytes);
-    if (rows != 0 && rowBytes > available / rows) return false;
+    NativeLayout layout;
+    if (!findNativeLayout(header, fileBytes, layout)) return false;
+    const uint64_t rows = layout.rows;
+    const uint64_t cols = layout.cols;
+    const uint64_t rowBytes = layout.rowBytes;
+    const uint64_t available = layout.afterHeader;
 
     model.mHeader = header;
     model.mHeader.mRowCount = 0;
@@ -124,27 +122,16 @@ bool NativeFileAccess::load(Table& model, FILE* file, int64_t fileBytes) {
     }
 
     uint64_t lastStep = 0, sum = 0;
-    int64_t position = kHeaderBytes + static_cast<int64_t>(rowBytes * rows);
-    std::vector<char> stored;
-    for (;;) {
-        uint64_t entry[2];
-        size_t got = std::fread(entry, 1, 8, file);
-        if (got == 0) break;
-        if (got != 8 || std::fread(&entry[1], 1, 8, file) != 8) return false;
-        position += 16;
-        const uint64_t length = entry[1];
-        const uint64_t left = position < fileBytes ? static_cast<uint64_t>(fileBytes - position) : 0;
-        if (length > left) return false;
-        stored.resize(length);
-        if (length && std::fread(stored.data(), 1, length, file) != length) return false;
-        position += static_cast<int64_t>(length);
-        model.mTexts.put(entry[0], stored.data(), length);
+    const bool poolRead = readNativePool(file, layout.poolOffset, fileBytes,
+                                         [&](TextKey key, const char* stored, uint64_t length) {
+        model.mTexts.put(key, stored, length);
         sum += length;
         if (bytesPerStep != 0 && sum / bytesPerStep > lastStep) {
             lastStep = sum / bytesPerStep;
             model.reportProgressStep(progress + static_cast<int64_t>(std::min<uint64_t>(lastStep, 100)));
         }
-    }
+    });
+    if (!poolRead) return false;
     // The byte total follows the pool actually loaded (the same figure for any file we wrote).
     int64_t total = 0;
     model.mTexts.forEach([&](TextKey, std::string_view v) { total += static_cast<int64_t>(v.size()) + 8; });
@@ -153,17 +140,17 @@ bool NativeFileAccess::load(Table& model, FILE* file, int64_t fileBytes) {
     return true;
 }
 
-bool readStream(Table& model, FILE* file, int64_t fileBytes) {
+bool readNativeStream(Table& model, FILE* file, int64_t fileBytes) {
     model.reportProgress(0);
     model.clear();
-    bool ok = fileBytes >= kHeaderBytes && NativeFileAccess::load(model, file, fileBytes);
+    bool ok = fileBytes >= kNativeHeaderBytes && NativeFileAccess::load(model, file, fileBytes);
     if (!ok) model.clear();  // a damaged file leaves an empty, consistent table
     model.reportProgress(100);
     return ok;
 }
 
-bool read(Table& model, const std::u16string& path) {
+bool readNativeFile(Table& model, const std::u16string& path) {
     std::unique_ptr<FILE, FileCloser> file(platform::openFile(path, "rb"));
     if (!file) return false;
-    return readStream(model, file.get(), platform::fileSize(file.get()));
+    return readNativeStream(model, file.get(), platform::fileSize(file.get()));
 }

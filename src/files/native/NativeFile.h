@@ -7,8 +7,8 @@
 
 class Table;
 
-bool write(Table& model, const std::u16string& path);
-bool read(Table& model, const std::u16string& path);
-// read() from a file already open for binary reading, fileBytes long. Nothing in it is trusted: a
+bool writeNativeFile(Table& model, const std::u16string& path);
+bool readNativeFile(Table& model, const std::u16string& path);
+// readNativeFile() from a file already open for binary reading, fileBytes long. Nothing in it is trusted: a
 // damaged file fails and leaves the table empty.
-bool readStream(Table& model, FILE* file, int64_t fileBytes);
+bool readNativeStream(Table& model, FILE* file, int64_t fileBytes);
