@@ -1,6 +1,7 @@
 #pragma once
 // The application object: owns the table, the commands, the grid and the file commands, creates
 // the main window and turns its messages and menu commands into calls of the parts that do the work.
+#include "app/CommandHandlers.h"
 #include "app/Document.h"
 #include "win32/OutputWindow.h"
 #include "win32/ProgressBar.h"
@@ -24,7 +25,7 @@ class ScriptSession;
 class FilterPopupWindow;
 class FindDialogWindows;
 
-class MainWindow {
+class MainWindow : private CommandHandlers {
 public:
     MainWindow();
     ~MainWindow();
@@ -41,7 +42,8 @@ public:
         mDocument.setPrompts(*prompts);
     }
     LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    // A menu or accelerator command; false for ids that have no handler (yet).
+    // A menu or accelerator command, run by its handler in the command table; false for ids that
+    // have none.
     bool onCommand(int id);
     static bool handlesCommand(int id);
     // Repaints the grid into the back buffer without a window paint (tests read its pixels).
@@ -74,7 +76,7 @@ public:
 
     // The filter (FilterPopup_win32.cpp): the menu command, and the pop-up under a column's filter
     // button; the open pop-up's window (null when none).
-    void toggleFilter();
+    void toggleFilter() override;
     void openFilterPopup(int column);
     void closeFilterPopup();
     HWND filterPopupWindow() const;
@@ -91,21 +93,59 @@ private:
     void run(std::unique_ptr<Command> command);
     void greyMenuItemsWithoutHandler(HMENU menu);
     void onClose();
-    void showAbout();
-    void showTableSizeDialog();
-    void showGoTo();
-    // Scripts, sort, delete duplicates and help (DataCommands_win32.cpp).
+    // The handlers of the command table (MainWindowCommands.cpp, unless said otherwise).
+    void newTable() override;
+    void openFile() override;
+    void saveFile() override;
+    void saveFileAs() override;
+    void openPaged() override;        // PagedOpenDialogWindow.cpp: dialog 149
+    void appendFiles() override;      // PagedOpenDialogWindow.cpp: several files
+    void showSplitDialog() override;  // SplitDialogWindow.cpp: dialog 129
+    void exitProgram() override;
+    void undo() override;
+    void redo() override;
+    void cutSelection() override;    // the clipboard ones in MainWindowInput.cpp
+    void copySelection() override;
+    void pasteClipboard() override;
+    void clearCells() override;
+    void deleteCells() override;
+    void selectAll() override;
+    void insertOneLine() override;
+    void insertTwoLines() override;
+    void restoreSizes() override;
+    void hideLines() override;
+    void unhideLines() override;
+    void toggleFreeze() override;
+    void zoomIn() override;
+    void zoomOut() override;
+    void showGoTo() override;  // MainWindow.cpp, with the other small dialogs
+    void deleteDuplicates() override;  // scripts, sort, duplicates, help: MainWindowDataCommands.cpp
+    void sortAscending() override;
+    void sortDescending() override;
+    void toggleAlternateRows() override;
+    void addRows() override;
+    void addColumns() override;
+    void showTableSizeDialog() override;
+    void find() override;
+    void findNext() override;
+    void findPrevious() override;
+    void replace() override;
+    void replaceNext() override;
+    void replaceAll() override;
+    void makeExpressionScripts() override;
+    void makeCScripts() override;
+    void makePythonScripts() override;
+    void makePlainText() override;
+    void runSelectedScripts() override;
+    void runAllScripts() override;
+    void openHelp() override;
+    void showAbout() override;
+    void setSelectionKind(CellKind kind);
     void createScriptSession();
     void runScripts(bool selectedOnly);
     void sortSelection(bool ascending);
-    void deleteDuplicates();
-    void openHelp();
-    // The paged open (dialog 149), append (several files) and split (dialog 129).
-    void openPaged();
-    void appendFiles();
-    void showSplitDialog();
     void onContextMenu(HWND window, LPARAM lParam);
-    // Mouse and keys of the grid, and the clipboard (GridInput_win32.cpp). Points are client pixels.
+    // Mouse and keys of the grid, and the clipboard (MainWindowInput.cpp). Points are client pixels.
     void onButtonDown(POINT point);
     void onMouseMove(POINT point);
     void onButtonUp(POINT screenPoint);
@@ -113,9 +153,6 @@ private:
     void onKeyDown(int key);
     void invertDragLine(bool rows, int32_t position);
     void showCursor();
-    void copySelection();
-    void cutSelection();
-    void pasteClipboard();
     // The selection figures in the title (SelectionStatistics): a mouse selection restarts the worker;
     // anything that changes the table stops it first, so that it never reads a table being changed.
     void restartStatistics();
