@@ -2,7 +2,7 @@
 // The real main window for tests: created in this process, driven with window messages, its back
 // buffer read pixel by pixel. Message boxes and file dialogs are answered by the test.
 #include "../ScriptedPrompts.h"
-#include "win32/MainWindowTest.h"
+#include "win32/MainWindow.h"
 #include "model/Table.h"
 #include "resource.h"
 #include "win32/Canvas.h"
