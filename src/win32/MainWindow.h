@@ -63,7 +63,7 @@ public:
     OutputWindow& outputWindow() { return mOutput; }
     TextEditor& cellEditor() { return mCellEditor; }
 
-    // The in-place cell editor (CellEditor_win32.cpp): typing (startEmpty) or editing the cell's text
+    // The in-place cell editor (MainWindowCellEditor.cpp): typing (startEmpty) or editing the cell's text
     // over the selection; the commit stores the text through the cell command, Enter and Tab then
     // move the selection.
     void openEditor(bool startEmpty);
@@ -74,13 +74,13 @@ public:
     // Puts the input method's composition window below the selected block.
     void placeComposition();
 
-    // The filter (FilterPopup_win32.cpp): the menu command, and the pop-up under a column's filter
+    // The filter (FilterPopupWindow.cpp): the menu command, and the pop-up under a column's filter
     // button; the open pop-up's window (null when none).
     void toggleFilter() override;
     void openFilterPopup(int column);
     void closeFilterPopup();
     HWND filterPopupWindow() const;
-    // Find and replace (FindDialogs_win32.cpp): a menu command, key or dialog button of theirs; the
+    // Find and replace (FindDialogWindows.cpp): a menu command, key or dialog button of theirs; the
     // find or the replace dialog (null until first shown).
     void onFindCommand(int id);
     HWND findDialog(bool replace) const;
@@ -98,13 +98,13 @@ private:
     void openFile() override;
     void saveFile() override;
     void saveFileAs() override;
-    void openPaged() override;        // PagedOpenDialogWindow.cpp: dialog 149
-    void appendFiles() override;      // PagedOpenDialogWindow.cpp: several files
-    void showSplitDialog() override;  // SplitDialogWindow.cpp: dialog 129
+    void openPaged() override;        // PagedOpenDialogWindow.cpp
+    void appendFiles() override;      // PagedOpenDialogWindow.cpp
+    void showSplitDialog() override;  // SplitDialogWindow.cpp
     void exitProgram() override;
     void undo() override;
     void redo() override;
-    void cutSelection() override;    // the clipboard ones in MainWindowInput.cpp
+    void cutSelection() override;  // the clipboard: MainWindowInput.cpp
     void copySelection() override;
     void pasteClipboard() override;
     void clearCells() override;
@@ -118,8 +118,8 @@ private:
     void toggleFreeze() override;
     void zoomIn() override;
     void zoomOut() override;
-    void showGoTo() override;  // MainWindow.cpp, with the other small dialogs
-    void deleteDuplicates() override;  // scripts, sort, duplicates, help: MainWindowDataCommands.cpp
+    void showGoTo() override;          // MainWindow.cpp, with the about and table size dialogs
+    void deleteDuplicates() override;  // MainWindowDataCommands.cpp, with sort, scripts and help
     void sortAscending() override;
     void sortDescending() override;
     void toggleAlternateRows() override;
