@@ -16,6 +16,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,8 @@ public:
 
 private:
     void invalidate();
+    // Carries out a change that may touch any cell on screen, then repaints the grid.
+    void repaintAfter(const std::function<void()>& change);
     void createCellEditor();
     void run(std::unique_ptr<Command> command);
     void greyMenuItemsWithoutHandler(HMENU menu);

@@ -12,6 +12,8 @@
 #include "commands/SetVisibility.h"
 #include "resource.h"
 
+#include <functional>
+
 namespace {
 // The grid's size when a command grows an empty table: the new table's rows and columns.
 constexpr int32_t kRowsAddedAtOnce = 300;
@@ -57,15 +59,13 @@ void MainWindow::exitProgram() { DestroyWindow(mWindow); }
 
 // ---------------------------------------------------------------- edit
 
-void MainWindow::undo() {
-    mCommands.undo();
+void MainWindow::repaintAfter(const std::function<void()>& change) {
+    change();
     invalidate();
 }
 
-void MainWindow::redo() {
-    mCommands.redo();
-    invalidate();
-}
+void MainWindow::undo() { repaintAfter([this] { mCommands.undo(); }); }
+void MainWindow::redo() { repaintAfter([this] { mCommands.redo(); }); }
 
 void MainWindow::clearCells() { run(clearSelection(mModel, mSelection)); }
 void MainWindow::deleteCells() { run(deleteSelection(mModel, mSelection)); }
@@ -87,20 +87,9 @@ void MainWindow::restoreSizes() {
 void MainWindow::hideLines() { run(setVisibility(mModel, mSelection, true)); }
 void MainWindow::unhideLines() { run(setVisibility(mModel, mSelection, false)); }
 
-void MainWindow::toggleFreeze() {
-    mView.toggleFreeze();
-    invalidate();
-}
-
-void MainWindow::zoomIn() {
-    mView.zoomIn();
-    invalidate();
-}
-
-void MainWindow::zoomOut() {
-    mView.zoomOut();
-    invalidate();
-}
+void MainWindow::toggleFreeze() { repaintAfter([this] { mView.toggleFreeze(); }); }
+void MainWindow::zoomIn() { repaintAfter([this] { mView.zoomIn(); }); }
+void MainWindow::zoomOut() { repaintAfter([this] { mView.zoomOut(); }); }
 
 // ---------------------------------------------------------------- data
 
