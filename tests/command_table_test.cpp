@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -69,13 +67,38 @@ std::string fileText(const std::string& path) {
 // key, flags, command: one accelerator as the resource holds it.
 using Accelerator = std::tuple<int, int, int>;
 
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The comma-separated fields of a line, trimmed.
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(trimmed(field));
+    return fields;
+}
+
+// The command ids that resource.h defines, by name.
+std::map<std::string, int> commandIds() {
+    std::map<std::string, int> ids;
+    std::istringstream header(fileText(TABVANE_RESOURCES_DIR "/resource.h"));
+    for (std::string line; std::getline(header, line);) {
+        std::istringstream words(line);
+        std::string define, name, value;
+        words >> define >> name >> value;
+        if (define == "#define" && name.rfind("IDM_", 0) == 0 && !value.empty() &&
+            value.find_first_not_of("0123456789") == std::string::npos)
+            ids[name] = std::stoi(value);
+    }
+    return ids;
+}
+
 // The accelerator table of Tabvane.rc, with the ids and key names resolved.
 std::multiset<Accelerator> acceleratorsOfResource() {
-    std::map<std::string, int> ids;
-    const std::string header = fileText(TABVANE_RESOURCES_DIR "/resource.h");
-    const std::regex define(R"(#define\s+(IDM_\w+)\s+(\d+))");
-    for (auto it = std::sregex_iterator(header.begin(), header.end(), define); it != std::sregex_iterator(); ++it)
-        ids[(*it)[1]] = std::stoi((*it)[2]);
+    const std::map<std::string, int> ids = commandIds();
     const std::map<std::string, int> keyNames = {
         {"VK_RETURN", AcceleratorKeyCode::Enter}, {"VK_F5", AcceleratorKeyCode::F5}, {"VK_F8", AcceleratorKeyCode::F8}};
     const std::map<std::string, int> flagNames = {
@@ -84,30 +107,24 @@ std::multiset<Accelerator> acceleratorsOfResource() {
 
     const std::string rc = fileText(TABVANE_RESOURCES_DIR "/Tabvane.rc");
     const size_t begin = rc.find("ACCELERATORS");
-    const size_t end = rc.find("\nEND", begin);
     EXPECT_NE(begin, std::string::npos);
-    std::istringstream block(rc.substr(begin, end - begin));
+    if (begin == std::string::npos) return {};
+    std::istringstream block(rc.substr(begin, rc.find("\nEND", begin) - begin));
     std::multiset<Accelerator> accelerators;
-    const std::regex entry(R"re(^\s*("(.)"|\w+)\s*,\s*(\w+)\s*,(.*)$)re");
-    const std::regex flagWord(R"(\w+)");
     for (std::string line; std::getline(block, line);) {
-        std::smatch match;
-        if (!std::regex_match(line, match, entry)) continue;
-        int key = 0;
-        if (match[2].matched) {
-            key = static_cast<unsigned char>(match[2].str()[0]);
-        } else {
-            EXPECT_TRUE(keyNames.count(match[1])) << "unknown key " << match[1];
-            key = keyNames.count(match[1]) ? keyNames.at(match[1]) : 0;
-        }
-        EXPECT_TRUE(ids.count(match[3])) << "unknown command " << match[3];
+        const std::vector<std::string> fields = fieldsOf(line);
+        if (fields.size() < 3) continue;  // the table's name, BEGIN
+        const std::string& key = fields[0];
+        const bool quoted = key.size() == 3 && key.front() == '"' && key.back() == '"';
+        EXPECT_TRUE(quoted || keyNames.count(key)) << "unknown key " << key;
+        const int code = quoted ? static_cast<unsigned char>(key[1]) : keyNames.count(key) ? keyNames.at(key) : 0;
+        EXPECT_TRUE(ids.count(fields[1])) << "unknown command " << fields[1];
         int flags = 0;
-        const std::string rest = match[4];
-        for (auto it = std::sregex_iterator(rest.begin(), rest.end(), flagWord); it != std::sregex_iterator(); ++it) {
-            EXPECT_TRUE(flagNames.count(it->str())) << "unknown flag " << it->str();
-            if (flagNames.count(it->str())) flags |= flagNames.at(it->str());
+        for (size_t i = 2; i < fields.size(); ++i) {
+            EXPECT_TRUE(flagNames.count(fields[i])) << "unknown flag " << fields[i];
+            if (flagNames.count(fields[i])) flags |= flagNames.at(fields[i]);
         }
-        accelerators.insert({key, flags, ids.count(match[3]) ? ids.at(match[3]) : 0});
+        accelerators.insert({code, flags, ids.count(fields[1]) ? ids.at(fields[1]) : 0});
     }
     return accelerators;
 }
