@@ -29,27 +29,27 @@ TEST(CellEditorPlacement, RectangleBySelectionKindAndText) {
         TextBoxMeasure measure;
         ScreenRect rect;
         bool large;
-        int mode;
+        RendererMode mode;
     };
     using K = CellKind;
     const Case cases[] = {
-        {"typing over one cell", {34, 20, 107, 37}, true, K::Text, nullptr, {34, 20, 107, 37}, false, 0},
-        {"typing over a block", {34, 20, 255, 73}, true, K::Integer, nullptr, {34, 20, 255, 73}, false, 0},
+        {"typing over one cell", {34, 20, 107, 37}, true, K::Text, nullptr, {34, 20, 107, 37}, false, RendererMode::Plain},
+        {"typing over a block", {34, 20, 255, 73}, true, K::Integer, nullptr, {34, 20, 255, 73}, false, RendererMode::Plain},
         // Whole columns and rows reach far beyond the window: only their visible part is covered.
-        {"whole columns", {108, 20, 255, 5399}, true, K::Text, nullptr, {108, 20, 255, 599}, false, 0},
-        {"whole rows", {34, 38, 1924, 55}, true, K::Text, nullptr, {34, 38, 799, 55}, false, 0},
-        {"the whole table scrolled", {-500, -300, 5000, 9000}, true, K::Text, nullptr, {34, 20, 799, 599}, true, 0},
+        {"whole columns", {108, 20, 255, 5399}, true, K::Text, nullptr, {108, 20, 255, 599}, false, RendererMode::Plain},
+        {"whole rows", {34, 38, 1924, 55}, true, K::Text, nullptr, {34, 38, 799, 55}, false, RendererMode::Plain},
+        {"the whole table scrolled", {-500, -300, 5000, 9000}, true, K::Text, nullptr, {34, 20, 799, 599}, true, RendererMode::Plain},
         // Editing grows the editor to the text, at least half as wide as high.
-        {"editing a long text", {34, 20, 107, 37}, false, K::Text, measuring(150, 30), {34, 20, 183, 49}, false, 0},
-        {"a tall text", {34, 20, 107, 37}, false, K::Text, measuring(10, 190), {34, 20, 128, 209}, false, 0},
-        {"near the right edge", {740, 20, 799, 37}, false, K::Text, measuring(150, 18), {650, 20, 799, 37}, false, 0},
-        {"near the bottom", {34, 580, 107, 597}, false, K::Text, measuring(74, 45), {34, 555, 107, 599}, false, 0},
+        {"editing a long text", {34, 20, 107, 37}, false, K::Text, measuring(150, 30), {34, 20, 183, 49}, false, RendererMode::Plain},
+        {"a tall text", {34, 20, 107, 37}, false, K::Text, measuring(10, 190), {34, 20, 128, 209}, false, RendererMode::Plain},
+        {"near the right edge", {740, 20, 799, 37}, false, K::Text, measuring(150, 18), {650, 20, 799, 37}, false, RendererMode::Plain},
+        {"near the bottom", {34, 580, 107, 597}, false, K::Text, measuring(74, 45), {34, 555, 107, 599}, false, RendererMode::Plain},
         // Script cells: at least 640 × 520, with room for the scroll bar and the gutter.
         {"an expression cell", {34, 20, 107, 37}, false, K::ExprtkScript, measuring(74, 18),
-         {34, 20, 742, 540}, true, 8},
-        {"a C cell typed over", {34, 20, 107, 37}, true, K::CScript, nullptr, {34, 20, 742, 540}, true, 9},
+         {34, 20, 742, 540}, true, RendererMode::Expression},
+        {"a C cell typed over", {34, 20, 107, 37}, true, K::CScript, nullptr, {34, 20, 742, 540}, true, RendererMode::C},
         {"a Python cell low on the screen", {300, 400, 373, 417}, true, K::PythonScript, nullptr,
-         {159, 79, 799, 599}, true, 13},
+         {159, 79, 799, 599}, true, RendererMode::Python},
     };
     for (const Case& c : cases) {
         CellEditorRequest request{c.block, kCells, kClient, c.startEmpty, c.kind, 48};
@@ -73,17 +73,17 @@ TEST(CellEditorPlacement, NeverLargerThanASmallClient) {
 
 TEST(CellEditorCommit, BuildsTheCellCommandAndUndoes) {
     struct Case {
-        int mode;
+        RendererMode mode;
         const char* text;
         CellKind kind;
     };
     const Case cases[] = {
-        {0, "42", CellKind::Integer},
-        {0, "1.5", CellKind::Real},
-        {0, "text", CellKind::Text},
-        {8, "42", CellKind::ExprtkScript},
-        {9, "int x;", CellKind::CScript},
-        {13, "print(1)", CellKind::PythonScript},
+        {RendererMode::Plain, "42", CellKind::Integer},
+        {RendererMode::Plain, "1.5", CellKind::Real},
+        {RendererMode::Plain, "text", CellKind::Text},
+        {RendererMode::Expression, "42", CellKind::ExprtkScript},
+        {RendererMode::C, "int x;", CellKind::CScript},
+        {RendererMode::Python, "print(1)", CellKind::PythonScript},
     };
     for (const Case& c : cases) {
         Table model;
@@ -93,8 +93,8 @@ TEST(CellEditorCommit, BuildsTheCellCommandAndUndoes) {
         manager.execute(commitCommand(model, cellBlock(1, 1, 2, 2), c.mode, u16(c.text), false));
         for (int32_t r = 1; r <= 2; ++r)
             for (int32_t col = 1; col <= 2; ++col) {
-                EXPECT_EQ(textAt(model, r, col), c.text) << c.mode;
-                EXPECT_EQ(kindAt(model, r, col), c.kind) << c.mode;
+                EXPECT_EQ(textAt(model, r, col), c.text) << static_cast<int>(c.mode);
+                EXPECT_EQ(kindAt(model, r, col), c.kind) << static_cast<int>(c.mode);
             }
         manager.undo();
         EXPECT_EQ(textAt(model, 1, 1), "old");
@@ -105,11 +105,11 @@ TEST(CellEditorCommit, BuildsTheCellCommandAndUndoes) {
 TEST(CellEditorCommit, SeriesFillAndTheLock) {
     Table model;
     model.resize(10, 5);
-    auto series = commitCommand(model, cellBlock(1, 1, 3, 1), 0, u"7", true);
+    auto series = commitCommand(model, cellBlock(1, 1, 3, 1), RendererMode::Plain, u"7", true);
     series->execute();
     EXPECT_EQ(textsOf(model, 1, 1, 3, 1), (TextGrid{{"7"}, {"8"}, {"9"}}));
     model.setAttribute(AttrLocked, 1);
-    EXPECT_EQ(commitCommand(model, singleCell(1, 1), 0, u"x", false), nullptr);
+    EXPECT_EQ(commitCommand(model, singleCell(1, 1), RendererMode::Plain, u"x", false), nullptr);
 }
 
 TEST(CellEditorMoves, EnterAndTabMoveFromTheBlocksFirstCell) {

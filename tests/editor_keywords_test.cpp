@@ -87,10 +87,21 @@ TEST(KeywordTables, MissingStyleKeyIsAddedAsBlackAtFirstUse) {
 }
 
 TEST(KeywordTables, LanguagesOfModesAndCellKinds) {
-    EXPECT_EQ(languageOfRendererMode(8), ScriptLanguage::Exprtk);
-    EXPECT_EQ(languageOfRendererMode(9), ScriptLanguage::C);
-    EXPECT_EQ(languageOfRendererMode(13), ScriptLanguage::Python);
-    for (int mode : {0, 1, 10, 12, 14}) EXPECT_EQ(languageOfRendererMode(mode), std::nullopt) << mode;
+    EXPECT_EQ(languageOfRendererMode(RendererMode::Expression), ScriptLanguage::Exprtk);
+    EXPECT_EQ(languageOfRendererMode(RendererMode::C), ScriptLanguage::C);
+    EXPECT_EQ(languageOfRendererMode(RendererMode::Python), ScriptLanguage::Python);
+    for (int mode : {0, 1, 10, 12, 14})
+        EXPECT_EQ(languageOfRendererMode(static_cast<RendererMode>(mode)), std::nullopt) << mode;
+    // The editor's traditional mode numbers, and the way back from each language.
+    EXPECT_EQ(static_cast<int>(RendererMode::Plain), 0);
+    EXPECT_EQ(static_cast<int>(RendererMode::Expression), 8);
+    EXPECT_EQ(static_cast<int>(RendererMode::C), 9);
+    EXPECT_EQ(static_cast<int>(RendererMode::Python), 13);
+    for (ScriptLanguage language : {ScriptLanguage::Exprtk, ScriptLanguage::C, ScriptLanguage::Python}) {
+        EXPECT_EQ(languageOfRendererMode(rendererModeOfLanguage(language)), language);
+        EXPECT_EQ(languageOfCellKind(cellKindOfLanguage(language)), language);
+    }
+    EXPECT_EQ(rendererModeOfLanguage(std::nullopt), RendererMode::Plain);
     EXPECT_EQ(languageOfCellKind(CellKind::ExprtkScript), ScriptLanguage::Exprtk);
     EXPECT_EQ(languageOfCellKind(CellKind::CScript), ScriptLanguage::C);
     EXPECT_EQ(languageOfCellKind(CellKind::PythonScript), ScriptLanguage::Python);

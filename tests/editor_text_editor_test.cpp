@@ -200,21 +200,21 @@ TEST(TextEditorPassword, ShowsStarsCopiesStarsAndCommitsTheRealText) {
 TEST(TextEditorKeys, EnterAndTabCommitOnlyInPlaceOutsideScripts) {
     struct Case {
         bool inPlace;
-        int mode;
+        RendererMode mode;
         int key;
         bool alt;
         TextEditorReaction::Kind reaction;
         const char* text;  // after the key and the character it produces
     };
     const Case cases[] = {
-        {true, 0, KeyEnter, false, TextEditorReaction::Commit, "ab"},
-        {true, 0, KeyTab, false, TextEditorReaction::Commit, "ab"},
-        {true, 0, KeyEnter, true, TextEditorReaction::Redraw, "ab\n"},  // Alt+Enter: a line break
-        {true, 8, KeyEnter, false, TextEditorReaction::Nothing, "ab\n"},
-        {true, 9, KeyTab, false, TextEditorReaction::Nothing, "ab\t"},
-        {true, 13, KeyEnter, false, TextEditorReaction::Nothing, "ab\n"},
-        {false, 0, KeyEnter, false, TextEditorReaction::Nothing, "ab\n"},
-        {true, 0, KeyEscape, false, TextEditorReaction::Cancel, "ab"},
+        {true, RendererMode::Plain, KeyEnter, false, TextEditorReaction::Commit, "ab"},
+        {true, RendererMode::Plain, KeyTab, false, TextEditorReaction::Commit, "ab"},
+        {true, RendererMode::Plain, KeyEnter, true, TextEditorReaction::Redraw, "ab\n"},  // Alt+Enter: a line break
+        {true, RendererMode::Expression, KeyEnter, false, TextEditorReaction::Nothing, "ab\n"},
+        {true, RendererMode::C, KeyTab, false, TextEditorReaction::Nothing, "ab\t"},
+        {true, RendererMode::Python, KeyEnter, false, TextEditorReaction::Nothing, "ab\n"},
+        {false, RendererMode::Plain, KeyEnter, false, TextEditorReaction::Nothing, "ab\n"},
+        {true, RendererMode::Plain, KeyEscape, false, TextEditorReaction::Cancel, "ab"},
     };
     for (const Case& c : cases) {
         Editor e;
@@ -223,13 +223,13 @@ TEST(TextEditorKeys, EnterAndTabCommitOnlyInPlaceOutsideScripts) {
         e.core.rendererMode = c.mode;
         e.type(u"ab");
         const TextEditorReaction r = e.key(c.key, {.alt = c.alt});
-        EXPECT_EQ(r.kind, c.reaction) << c.key << " mode " << c.mode;
+        EXPECT_EQ(r.kind, c.reaction) << c.key << " mode " << static_cast<int>(c.mode);
         if (r.kind == TextEditorReaction::Commit || r.kind == TextEditorReaction::Cancel) {
             EXPECT_EQ(r.key, c.key);
         } else if (!c.alt) {
             e.core.character(static_cast<char16_t>(c.key), {});
         }
-        EXPECT_EQ(e.text(), c.text) << c.key << " mode " << c.mode;
+        EXPECT_EQ(e.text(), c.text) << c.key << " mode " << static_cast<int>(c.mode);
     }
     Editor quiet;
     quiet.core.escapeEnabled = false;

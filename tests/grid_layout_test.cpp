@@ -200,8 +200,8 @@ TEST(GridLayout, FreezeAtACellMakesFourPanes) {
     EXPECT_EQ((ScreenRect{p[3].left, p[3].top, p[3].right, p[3].bottom}), (ScreenRect{182, 92, 800, 600}));
     EXPECT_EQ(p[3].topRow, 5);
     EXPECT_EQ(p[3].leftCol, 3);
-    EXPECT_EQ(p[1].headerFlags, 1);
-    EXPECT_EQ(p[2].headerFlags, 2);
+    EXPECT_EQ(p[1].headerFlags, PaneHeader::ColumnLetters);
+    EXPECT_EQ(p[2].headerFlags, PaneHeader::RowNumbers);
     EXPECT_EQ(&g.layout.paneOfCell(2, 2), &p[0]);
     EXPECT_EQ(&g.layout.paneOfCell(9, 9), &p[3]);
     EXPECT_EQ(g.layout.cellAtPoint(183, 93, false), (std::pair<int32_t, int32_t>{5, 3}));

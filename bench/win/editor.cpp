@@ -42,7 +42,7 @@ struct Times {
     double keystroke = 0;
 };
 
-Times measureTextEditor(HWND parent, const std::u16string& text, int rendererMode) {
+Times measureTextEditor(HWND parent, const std::u16string& text, RendererMode rendererMode) {
     TextEditor editor;
     editor.create(parent, {0, 0, 1279, 799}, true);
     editor.setRendererMode(rendererMode);
@@ -110,8 +110,8 @@ int main() {
     std::printf("text: %zu UTF-16 units in 20,000 lines\n", text.size());
     const Times peer = measureEditControl(parent, text);
     std::printf("%-26s set text %8.2f ms, keystroke %6.2f ms\n", "EDIT control (peer)", peer.setText, peer.keystroke);
-    report("TextEditor, plain text", measureTextEditor(parent, text, 0), peer);
-    report("TextEditor, C script colours", measureTextEditor(parent, text, 9), peer);
+    report("TextEditor, plain text", measureTextEditor(parent, text, RendererMode::Plain), peer);
+    report("TextEditor, C script colours", measureTextEditor(parent, text, RendererMode::C), peer);
     DestroyWindow(parent);
     std::fflush(stdout);
     return 0;

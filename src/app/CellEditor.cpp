@@ -36,14 +36,7 @@ ScreenRect keepInside(ScreenRect r, const ScreenRect& client) {
 Selection singleCell(int32_t row, int32_t col) { return {row, col, row, col, row, col}; }
 }  // namespace
 
-int rendererModeOfKind(CellKind kind) {
-    switch (kind) {
-    case CellKind::ExprtkScript: return 8;
-    case CellKind::CScript: return 9;
-    case CellKind::PythonScript: return 13;
-    default: return 0;
-    }
-}
+RendererMode rendererModeOfKind(CellKind kind) { return rendererModeOfLanguage(languageOfCellKind(kind)); }
 
 CellEditorPlacement placeCellEditor(const CellEditorRequest& request, const TextBoxMeasure& measure) {
     const ScreenRect& client = request.client;
@@ -60,7 +53,7 @@ CellEditorPlacement placeCellEditor(const CellEditorRequest& request, const Text
         if (top + h > client.bottom + 1) top = client.bottom + 1 - h;
         r = {left, top, left + w - 1, top + h - 1};
     }
-    if (placement.rendererMode != 0) {
+    if (placement.rendererMode != RendererMode::Plain) {
         r.right = std::max(r.right, r.left + kScriptEditorWidth);
         r.bottom = std::max(r.bottom, r.top + kScriptEditorHeight);
     }
@@ -73,16 +66,14 @@ CellEditorPlacement placeCellEditor(const CellEditorRequest& request, const Text
     return placement;
 }
 
-std::unique_ptr<CellEdit> commitCommand(Table& model, const Selection& selection, int rendererMode,
+std::unique_ptr<CellEdit> commitCommand(Table& model, const Selection& selection, RendererMode rendererMode,
                                            std::u16string_view text, bool seriesFill) {
     if (isEditLocked(model)) return nullptr;
     auto command = std::make_unique<CellEdit>(model, selection);
-    switch (rendererMode) {
-    case 8: command->enterScriptText(text, CellKind::ExprtkScript, seriesFill); break;
-    case 9: command->enterScriptText(text, CellKind::CScript, seriesFill); break;
-    case 13: command->enterScriptText(text, CellKind::PythonScript, seriesFill); break;
-    default: command->enterText(text, seriesFill); break;
-    }
+    if (const auto language = languageOfRendererMode(rendererMode))
+        command->enterScriptText(text, cellKindOfLanguage(*language), seriesFill);
+    else
+        command->enterText(text, seriesFill);
     return command;
 }
 

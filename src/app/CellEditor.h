@@ -3,6 +3,7 @@
 // how large it is, which command a commit builds, and where the selection moves after Enter or Tab.
 #include "commands/CellEdit.h"
 #include "commands/Selection.h"
+#include "editor/ScriptLanguage.h"
 #include "view/Pane.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ struct CellEditorRequest {
 struct CellEditorPlacement {
     ScreenRect rect;       // all four edges inside the editor
     bool large = false;    // scroll bars and the line-number gutter on
-    int rendererMode = 0;  // 8, 9, 13 for the script languages, else 0
+    RendererMode rendererMode = RendererMode::Plain;
 };
 
 // Script cells get at least 640 × 520 pixels.
@@ -40,13 +41,13 @@ inline constexpr int32_t kScriptEditorHeight = 520;
 // measure. Either way the editor stays inside the client area and is never larger than it.
 CellEditorPlacement placeCellEditor(const CellEditorRequest& request, const TextBoxMeasure& measure);
 
-// The editor's renderer mode for a cell kind: 8 expression, 9 C, 13 Python, else 0 (plain text).
-int rendererModeOfKind(CellKind kind);
+// The editor's renderer mode for a cell kind: its script language's, else plain text.
+RendererMode rendererModeOfKind(CellKind kind);
 
 // The command that stores the committed text in every cell of the block: the script source for a
 // script editor, typed input with number detection otherwise. Null while the table is locked.
 // seriesFill: Ctrl held, so numbers count up across the block.
-std::unique_ptr<CellEdit> commitCommand(Table& model, const Selection& selection, int rendererMode,
+std::unique_ptr<CellEdit> commitCommand(Table& model, const Selection& selection, RendererMode rendererMode,
                                            std::u16string_view text, bool seriesFill);
 
 // Where the selection goes after a commit with Enter (down; Shift: up) or Tab (right; Shift:

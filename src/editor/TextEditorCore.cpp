@@ -19,7 +19,7 @@ char16_t partnerOf(char16_t unit) {
 bool isBlankOrControl(char16_t unit) { return unit != u'\n' && characterClass(unit) == 0; }
 }  // namespace
 
-bool isScriptRendererMode(int mode) { return mode == 8 || mode == 9 || mode == 13; }
+bool isScriptRendererMode(RendererMode mode) { return languageOfRendererMode(mode).has_value(); }
 
 // ---------------------------------------------------------------- text
 

@@ -6,6 +6,7 @@
 // click and wheel turn does. The window (TextEditor) feeds it messages and carries out the reactions that
 // need the system: the clipboard, the host's callbacks, a new font.
 #include "editor/EditHistory.h"
+#include "editor/ScriptLanguage.h"
 #include "editor/TextMetrics.h"
 
 #include <cstddef>
@@ -49,7 +50,7 @@ class TextEditorCore {
 public:
     // ---- settings the host sets directly
     bool inPlace = false;      // the cell editor: Enter and Tab commit (outside script modes)
-    int rendererMode = 0;      // 0 plain; 8 expression language, 9 C, 13 Python
+    RendererMode rendererMode = RendererMode::Plain;
     bool editable = true;
     bool escapeEnabled = true;
     bool multiLine = true;     // when false every inserted line feed is dropped
@@ -183,4 +184,4 @@ private:
 };
 
 // Renderer modes that edit scripts: Enter and Tab go into the text there instead of committing.
-bool isScriptRendererMode(int mode);
+bool isScriptRendererMode(RendererMode mode);

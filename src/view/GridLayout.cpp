@@ -8,6 +8,13 @@
 namespace {
 // Stored sizes beyond this are taken as this, so that sums of many of them stay within 32 bits.
 constexpr int64_t kLargestSize = 1 << 20;
+// The zoom grows up to 400% and shrinks down to 25%: a step is refused once the zoom, in whole
+// percent cut toward zero, has reached the limit.
+constexpr int32_t kMaxZoomPercent = 400;
+constexpr int32_t kMinZoomPercent = 25;
+constexpr double kPercent = 100;
+constexpr double kZoomStep = 0.15;  // one zoom-in or zoom-out command
+int32_t wholePercent(double zoom) { return static_cast<int32_t>(zoom * kPercent); }
 
 // A shown row's or column's stored size as drawn: 0 stands for the default size.
 int32_t shownSize(int64_t stored, int32_t fallback) {
@@ -186,7 +193,7 @@ VisibleRange GridLayout::visibleRange(const Pane& pane) const {
             break;
         }
     }
-    if (pane.headerFlags == 3) v.cornerRect = {pane.left, pane.top, pane.left + rowHeader, pane.top + strip};
+    if (pane.showsBothHeaders()) v.cornerRect = {pane.left, pane.top, pane.left + rowHeader, pane.top + strip};
     if (pane.showsColumnLetters()) v.columnHeaderRect = {left, pane.top, right, pane.top + strip};
     if (pane.showsRowNumbers()) v.rowHeaderRect = {pane.left, top, pane.left + rowHeader, bottom};
     v.cellsRect = {left, top, right, bottom};
@@ -315,11 +322,11 @@ void scrollAxis(ScrollAxis axis, int32_t delta, int32_t viewSize, int32_t limit,
 }  // namespace
 
 void GridLayout::scrollPane(Pane& pane, int32_t dx, int32_t dy) {
-    if (dx != 0 && (pane.scrollFlags & 1))
+    if (dx != 0 && (pane.scrollFlags & PaneScroll::Horizontal))
         scrollAxis({pane.scrollX, pane.minScrollX, pane.leftCol, pane.leftColX}, dx,
                    static_cast<int32_t>((pane.right - pane.left + 1) / mZoom), mSettings.scrollMargin + pane.contentWidth,
                    colCount(), [this](int32_t col) { return columnWidth(col); });
-    if (dy != 0 && (pane.scrollFlags & 2))
+    if (dy != 0 && (pane.scrollFlags & PaneScroll::Vertical))
         scrollAxis({pane.scrollY, pane.minScrollY, pane.topRow, pane.topRowY}, dy,
                    static_cast<int32_t>((pane.bottom - pane.top + 1) / mZoom), mSettings.scrollMargin + pane.contentHeight,
                    rowCount(), [this](int32_t row) { return rowHeight(row); });
@@ -407,21 +414,21 @@ void GridLayout::setZoom(double zoom) {
 }
 
 bool GridLayout::zoomIn() {
-    if (static_cast<int32_t>(mZoom * 100) > 399) return false;
-    setZoom(mZoom + 0.15);
+    if (wholePercent(mZoom) >= kMaxZoomPercent) return false;
+    setZoom(mZoom + kZoomStep);
     return true;
 }
 
 bool GridLayout::zoomOut() {
-    if (static_cast<int32_t>(mZoom * 100) < 26) return false;
-    setZoom(mZoom - 0.15);
+    if (wholePercent(mZoom) <= kMinZoomPercent) return false;
+    setZoom(mZoom - kZoomStep);
     return true;
 }
 
 bool GridLayout::zoomBy(int32_t percent) {
-    const int32_t current = static_cast<int32_t>(mZoom * 100);
-    if ((percent < 0 && current > 25) || (percent > 0 && current < 400)) {
-        setZoom(percent / 100.0 + mZoom);
+    const int32_t current = wholePercent(mZoom);
+    if ((percent < 0 && current > kMinZoomPercent) || (percent > 0 && current < kMaxZoomPercent)) {
+        setZoom(percent / kPercent + mZoom);
         return true;
     }
     return false;
@@ -465,8 +472,8 @@ void GridLayout::refreshLayout() {
 
 void GridLayout::resetView() {
     Pane& m = mMainPane;
-    m.headerFlags = 3;
-    m.scrollFlags = 3;
+    m.headerFlags = PaneHeader::Both;
+    m.scrollFlags = PaneScroll::Both;
     m.scrollX = m.scrollY = m.leftColX = m.topRowY = 0;
     m.topRow = m.leftCol = 1;
     recomputeContentSize();
@@ -502,13 +509,13 @@ void GridLayout::buildPanes(int32_t freezeRow, int32_t freezeCol) {
         Pane top = m, bottom = m;
         top.bottom = mFrozenY;
         top.minScrollY = m.topRowY;
-        top.headerFlags = 3;
-        top.scrollFlags = 1;
+        top.headerFlags = PaneHeader::Both;
+        top.scrollFlags = PaneScroll::Horizontal;
         bottom.top = mFrozenY;
-        bottom.headerFlags = 2;
+        bottom.headerFlags = PaneHeader::RowNumbers;
         bottom.minScrollY = bottom.scrollY = bottom.topRowY = contentTop;
         bottom.topRow = freezeRow;
-        bottom.scrollFlags = 3;
+        bottom.scrollFlags = PaneScroll::Both;
         mPanes = {top, bottom};
     } else if (freezeRow == 0) {  // columns left of freezeCol stay
         mFrozenX = toScreen(m, cellRect(0, freezeCol)).left;
@@ -517,13 +524,13 @@ void GridLayout::buildPanes(int32_t freezeRow, int32_t freezeCol) {
         Pane left = m, right = m;
         left.right = mFrozenX;
         left.minScrollX = m.leftColX;
-        left.headerFlags = 3;
-        left.scrollFlags = 2;
+        left.headerFlags = PaneHeader::Both;
+        left.scrollFlags = PaneScroll::Vertical;
         right.left = mFrozenX;
-        right.headerFlags = 1;
+        right.headerFlags = PaneHeader::ColumnLetters;
         right.minScrollX = right.scrollX = right.leftColX = contentLeft;
         right.leftCol = freezeCol;
-        right.scrollFlags = 3;
+        right.scrollFlags = PaneScroll::Both;
         mPanes = {left, right};
     } else {
         const ScreenRect at = toScreen(m, cellRect(freezeRow, freezeCol));
@@ -534,28 +541,28 @@ void GridLayout::buildPanes(int32_t freezeRow, int32_t freezeCol) {
         Pane p0 = m, p1 = m, p2 = m, p3 = m;
         p0.right = mFrozenX;
         p0.bottom = mFrozenY;
-        p0.headerFlags = 3;
-        p0.scrollFlags = 0;
+        p0.headerFlags = PaneHeader::Both;
+        p0.scrollFlags = PaneScroll::None;
         p0.minScrollX = m.leftColX;
         p0.minScrollY = m.topRowY;
         p1.left = mFrozenX;
         p1.bottom = mFrozenY;
-        p1.headerFlags = 1;
-        p1.scrollFlags = 1;
+        p1.headerFlags = PaneHeader::ColumnLetters;
+        p1.scrollFlags = PaneScroll::Horizontal;
         p1.minScrollX = p1.scrollX = p1.leftColX = cx;
         p1.leftCol = freezeCol;
         p1.minScrollY = m.topRowY;
         p2.top = mFrozenY;
         p2.right = mFrozenX;
-        p2.headerFlags = 2;
-        p2.scrollFlags = 2;
+        p2.headerFlags = PaneHeader::RowNumbers;
+        p2.scrollFlags = PaneScroll::Vertical;
         p2.minScrollX = m.leftColX;
         p2.minScrollY = p2.scrollY = p2.topRowY = cy;
         p2.topRow = freezeRow;
         p3.top = mFrozenY;
         p3.left = mFrozenX;
-        p3.headerFlags = 0;
-        p3.scrollFlags = 3;
+        p3.headerFlags = PaneHeader::None;
+        p3.scrollFlags = PaneScroll::Both;
         p3.minScrollX = p3.scrollX = p3.leftColX = cx;
         p3.minScrollY = p3.scrollY = p3.topRowY = cy;
         p3.topRow = freezeRow;

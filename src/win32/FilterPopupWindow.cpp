@@ -1,6 +1,7 @@
 #include "win32/FilterPopupWindow.h"
 
 #include "win32/MainWindow.h"
+#include "win32/PrivateMessages.h"
 #include "operations/ApplyFilter.h"
 #include "resource.h"
 
@@ -46,7 +47,7 @@ bool FilterPopupWindow::open(HINSTANCE instance) {
                                  reinterpret_cast<LPARAM>(this));
     if (!mDialog) return false;
     place();
-    PostMessageW(mGrid.window(), WM_USER, 0, reinterpret_cast<LPARAM>(mDialog));
+    PostMessageW(mGrid.window(), kMsgMainWindowNotice, kNoticeShowPopup, reinterpret_cast<LPARAM>(mDialog));
     return true;
 }
 

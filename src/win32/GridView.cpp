@@ -1,8 +1,26 @@
 #include "win32/GridView.h"
 
 #include "model/Table.h"
+#include "view/GridInteraction.h"
+#include "resource.h"
 
 #include <algorithm>
+
+namespace {
+using Slot = GridColour;
+// Header colours by header state (normal, wholly selected, touched; see columnHeaderState).
+constexpr GridColour kHeaderLines[] = {Slot::HeaderLine, Slot::HeaderLineWholeSelected, Slot::HeaderLineTouched};
+constexpr GridColour kColumnHeaderTops[] = {Slot::ColumnHeaderTop, Slot::ColumnHeaderWholeSelectedTop,
+                                            Slot::ColumnHeaderTouchedTop};
+constexpr GridColour kColumnHeaderBottoms[] = {Slot::ColumnHeaderBottom, Slot::ColumnHeaderWholeSelectedBottom,
+                                               Slot::ColumnHeaderTouchedBottom};
+constexpr GridColour kRowHeaders[] = {Slot::RowHeader, Slot::RowHeaderWholeSelected, Slot::RowHeaderTouched};
+// The icons of the filter button's looks, in filterIconIndex order.
+constexpr int kFilterIconIds[kFilterIconCount] = {IDI_FILTER, IDI_FILTER_PRESSED, IDI_FILTER_ACTIVE,
+                                                  IDI_FILTER_ACTIVE_PRESSED};
+// The button's icon sits this many pixels in from the cell's right and bottom edges.
+constexpr int32_t kFilterIconInset = TABVANE_FILTER_ICON_SIZE + 1;
+}  // namespace
 
 // ---------------------------------------------------------------- scroll bars and surface
 
@@ -36,9 +54,9 @@ GridView::GridView(Table& model, Selection& selection, GridSettings& settings)
 void GridView::attach(HWND window, HINSTANCE instance) {
     mCanvas.setWindow(window);
     mBars.setWindow(window);
-    const int iconIds[4] = {139, 142, 141, 140};
-    for (int i = 0; i < 4; ++i)
-        mFilterIcons[i] = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconIds[i]), IMAGE_ICON, 17, 17, 0));
+    for (int i = 0; i < kFilterIconCount; ++i)
+        mFilterIcons[i] = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kFilterIconIds[i]), IMAGE_ICON,
+                                                        TABVANE_FILTER_ICON_SIZE, TABVANE_FILTER_ICON_SIZE, 0));
 }
 
 void GridView::selectZoomedHeaderFont() { mCanvas.setFont(rnd(mSettings.headerFontHeight * zoom()), mSettings.headerFontFace); }
@@ -51,18 +69,18 @@ void GridView::paint(HDC dc, const ScreenRect& updateRect) {
         for (const Pane& pane : std::vector<Pane>(panes())) paintPane(pane);
     }
     if (frozenX() != 0) {
-        mCanvas.setPen(colour(25), 1);
+        mCanvas.setPen(colour(Slot::FreezeLine), 1);
         mCanvas.line(frozenX(), 0, frozenX(), mainPane().bottom + 1);
     }
     if (frozenY() != 0) {
-        mCanvas.setPen(colour(25), 1);
+        mCanvas.setPen(colour(Slot::FreezeLine), 1);
         mCanvas.line(0, frozenY(), mainPane().right == 0 ? 0 : mainPane().right + 1, mainPane().right == 0 ? frozenY() + 1 : frozenY());
     }
     if (dc) mCanvas.copyTo(dc, updateRect);
 }
 
 void GridView::paintPane(const Pane& pane) {
-    mCanvas.setSolidBrush(colour(22));
+    mCanvas.setSolidBrush(colour(Slot::Background));
     mCanvas.fillRect(pane.left, pane.top, pane.right + 1, pane.bottom + 1);
     const VisibleRange v = visibleRange(pane);
     paintCorner(pane, v);
@@ -74,9 +92,13 @@ void GridView::paintPane(const Pane& pane) {
 }
 
 void GridView::paintCorner(const Pane& pane, const VisibleRange& v) {
-    if (pane.headerFlags != 3) return;
+    if (!pane.showsBothHeaders()) return;
     const bool all = mSelection.firstRow == 0 && mSelection.firstCol == 0;
-    const int fill = all ? 10 : 6, triangle = all ? 11 : 7, bevel1 = all ? 8 : 4, bevel2 = all ? 9 : 5, lines = all ? 2 : 1;
+    const GridColour fill = all ? Slot::CornerAllFill : Slot::CornerFill;
+    const GridColour triangle = all ? Slot::CornerAllTriangle : Slot::CornerTriangle;
+    const GridColour bevel1 = all ? Slot::CornerAllTopLeftBevel : Slot::CornerTopLeftBevel;
+    const GridColour bevel2 = all ? Slot::CornerAllBottomRightBevel : Slot::CornerBottomRightBevel;
+    const GridColour lines = all ? Slot::HeaderLineWholeSelected : Slot::HeaderLine;
     const ScreenRect outer = v.cornerRect;
     mCanvas.pushClip(outer);
     ScreenRect r = outer;
@@ -107,21 +129,23 @@ void GridView::paintColumnHeader(const Pane& pane, const VisibleRange& v) {
     if (!pane.showsColumnLetters() || R.isEmpty()) return;
     const ScreenRect clip{R.left + 1, R.top, R.right, R.bottom};
     mCanvas.pushClip(clip);
-    mCanvas.setTextColour(colour(26));
+    mCanvas.setTextColour(colour(Slot::HeaderText));
     selectZoomedHeaderFont();
-    mCanvas.fillGradient({R.left + 1, R.top, R.right, R.bottom - 1}, colour(12), colour(13));
-    mCanvas.setPen(colour(1), 1);
+    mCanvas.fillGradient({R.left + 1, R.top, R.right, R.bottom - 1}, colour(Slot::ColumnHeaderTop),
+                         colour(Slot::ColumnHeaderBottom));
+    mCanvas.setPen(colour(Slot::HeaderLine), 1);
     mCanvas.line(R.left, R.bottom, R.right, R.bottom);
 
     const std::vector<ScreenSpan> spans = columnSpans(pane, v.leftCol, v.rightCol, R.left);
     for (const ScreenSpan& span : spans) {
         const int k = columnHeaderState(mSelection, span.index);
         if (k != 0) {
-            mCanvas.fillGradient({span.from, R.top, span.to, R.bottom - 1}, colour(12 + 2 * k), colour(13 + 2 * k));
-            mCanvas.setPen(colour(1 + k), 1);
+            mCanvas.fillGradient({span.from, R.top, span.to, R.bottom - 1}, colour(kColumnHeaderTops[k]),
+                                 colour(kColumnHeaderBottoms[k]));
+            mCanvas.setPen(colour(kHeaderLines[k]), 1);
             mCanvas.line(span.from, R.bottom, span.to, R.bottom);
         } else {
-            mCanvas.setPen(colour(1), 1);
+            mCanvas.setPen(colour(Slot::HeaderLine), 1);
         }
         mCanvas.line(span.to, R.top, span.to, R.bottom);
     }
@@ -135,24 +159,24 @@ void GridView::paintColumnHeader(const Pane& pane, const VisibleRange& v) {
 void GridView::paintRowHeader(const Pane& pane, const VisibleRange& v) {
     const ScreenRect R = v.rowHeaderRect;
     if (!pane.showsRowNumbers() || R.isEmpty()) return;
-    mCanvas.setTextColour(colour(26));
+    mCanvas.setTextColour(colour(Slot::HeaderText));
     selectZoomedHeaderFont();
     mCanvas.pushClip({R.left, R.top + 1, R.right, R.bottom});
-    mCanvas.setSolidBrush(colour(18));
+    mCanvas.setSolidBrush(colour(Slot::RowHeader));
     mCanvas.fillRect(R.left, R.top + 1, R.right + 1, R.bottom + 1);
-    mCanvas.setPen(colour(1), 1);
+    mCanvas.setPen(colour(Slot::HeaderLine), 1);
     mCanvas.line(R.right, R.top, R.right, R.bottom);
     for (const ScreenSpan& row : rowSpans(pane, v.topRow, v.bottomRow, R.top)) {
         const int32_t r = row.index, y1 = row.from, y2 = row.to;
         const int k = rowHeaderState(mSelection, r);
         if (k != 0) {
-            mCanvas.setSolidBrush(colour(18 + k));
+            mCanvas.setSolidBrush(colour(kRowHeaders[k]));
             mCanvas.fillRect(R.left, y1, R.right + 1, y2 + 1);
-            mCanvas.setPen(colour(1 + k), 1);
+            mCanvas.setPen(colour(kHeaderLines[k]), 1);
             mCanvas.line(R.left, y2, R.right, y2);
             mCanvas.line(R.right, y1, R.right, y2);
         } else {
-            mCanvas.setPen(colour(1), 1);
+            mCanvas.setPen(colour(Slot::HeaderLine), 1);
             mCanvas.line(R.left, y2, R.right, y2);
         }
         const std::string number = std::to_string(r);
@@ -165,9 +189,9 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v) {
     const double z = zoom();
     if (z < 0.4) return;  // too small to read: only the headers are drawn
     const ScreenRect C = v.cellsRect;
-    mCanvas.setTextColour(colour(27));
+    mCanvas.setTextColour(colour(Slot::CellText));
     mCanvas.setFont(rnd(mSettings.cellFontHeight * z), mSettings.headerFontFace);
-    mCanvas.setPen(colour(21), 1);
+    mCanvas.setPen(colour(Slot::GridLine), 1);
     mCanvas.pushClip({C.left + 1, C.top + 1, C.right, C.bottom});
     const int32_t xBase = C.left - rnd((pane.scrollX - pane.leftColX) * z);
     const int32_t pad = rnd(2 * z);
@@ -177,7 +201,7 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v) {
     for (const ScreenSpan& row : rowSpans(pane, v.topRow, v.bottomRow, C.top)) {
         const int32_t r = row.index, rowTop = row.from, rowBottom = row.to;
         if (alternate) {
-            mCanvas.setSolidBrush(colour(r % 2 ? 24 : 23));
+            mCanvas.setSolidBrush(colour(r % 2 ? Slot::OddRow : Slot::EvenRow));
             mCanvas.fillRect(xBase, rowTop, C.right + 1, rowBottom + 1);
         }
         for (const ScreenSpan& column : columns) {
@@ -191,7 +215,7 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v) {
                     mScriptPainter->paintScript(mCanvas, cell.kind(), T, source);
                 else
                     mCanvas.drawText(T, source, 0);
-                mCanvas.setTextColour(colour(27));
+                mCanvas.setTextColour(colour(Slot::CellText));
             } else {
                 const std::u16string text = mModel.getText(r, c);
                 if (!text.empty()) mCanvas.drawText(T, text, cell.isNumber() ? CanvasRight : 0);
@@ -199,8 +223,10 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v) {
             auto filter = filters.columns.find(cellKey(r, c));
             if (filter != filters.columns.end()) {
                 const bool active = !filter->second.empty();
-                const bool pressed = mSettings.mouseMode == 9 && mSettings.hitValue == r && mSettings.hitIndex == c;
-                mCanvas.drawIcon(mFilterIcons[(active ? 2 : 0) + (pressed ? 1 : 0)], T.right - 18, rowBottom - 18, 17);
+                const bool pressed =
+                    mSettings.mouseMode == MouseMode::FilterButton && mSettings.hitValue == r && mSettings.hitIndex == c;
+                mCanvas.drawIcon(mFilterIcons[filterIconIndex(active, pressed)], T.right - kFilterIconInset,
+                                 rowBottom - kFilterIconInset, TABVANE_FILTER_ICON_SIZE);
             }
             mCanvas.popClip();
         }
@@ -212,7 +238,7 @@ void GridView::paintGridLines(const Pane& p, const VisibleRange& v) {
     const double z = zoom();
     if (z < 0.4) return;
     const ScreenRect C = v.cellsRect;
-    mCanvas.setPen(colour(21), 1);
+    mCanvas.setPen(colour(Slot::GridLine), 1);
     mCanvas.pushClip({C.left + 1, C.top + 1, C.right, C.bottom});
     for (const ScreenSpan& row : rowSpans(p, v.topRow, v.bottomRow, C.top)) mCanvas.line(C.left, row.to, C.right, row.to);
     for (const ScreenSpan& column : columnSpans(p, v.leftCol, v.rightCol, C.left))

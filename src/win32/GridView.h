@@ -10,6 +10,10 @@
 
 #include <array>
 
+// The four looks of a filter button, each its own icon.
+constexpr int kFilterIconCount = 4;
+constexpr int filterIconIndex(bool active, bool pressed) { return (active ? 2 : 0) + (pressed ? 1 : 0); }
+
 // The main window's scroll bars, driven by the layout.
 class WindowScrollBars : public GridScrollBars {
 public:
@@ -74,10 +78,10 @@ private:
     void paintCells(const Pane& pane, const VisibleRange& v);
     void paintGridLines(const Pane& pane, const VisibleRange& v);
     void paintSelection(const Pane& pane, const VisibleRange& v);
-    COLORREF colour(int index) const { return mSettings.colors[index]; }
+    COLORREF colour(GridColour slot) const { return mSettings.colors[static_cast<size_t>(slot)]; }
     void selectZoomedHeaderFont();
 
     ScriptCellPainter* mScriptPainter = nullptr;
-    // Filter button, pressed button, active filter, active filter pressed.
-    std::array<HICON, 4> mFilterIcons{};
+    // Filter button, pressed button, active filter, active filter pressed (see filterIconIndex).
+    std::array<HICON, kFilterIconCount> mFilterIcons{};
 };

@@ -1,23 +1,19 @@
+// The main window: its class, creation and message loop, the routing of its messages, and the
+// small dialogs of its menus (about, table size, go to).
 #include "win32/MainWindow.h"
 
 #include "win32/FilterPopupWindow.h"
 #include "win32/FindDialogWindows.h"
+#include "win32/PrivateMessages.h"
 #include "win32/ScriptPainter.h"
 #include "app/ScriptSession.h"
 #include "app/TableSizeInput.h"
-#include "commands/SetAttribute.h"
-#include "commands/CellEdit.h"
-#include "commands/DeleteCells.h"
-#include "commands/InsertCells.h"
 #include "commands/SetTableSize.h"
-#include "commands/SetVisibility.h"
-#include "commands/SetSizes.h"
 #include "resource.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
-#include <array>
 
 namespace {
 const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
@@ -32,23 +28,6 @@ std::u16string decimal(int64_t value) {
     const std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
 }
-
-// The commands this build carries out: every item of the menus and every accelerator key but the
-// cell editor's Alt+Enter. An item whose command is not here is greyed.
-constexpr std::array kHandledCommands = {
-    IDM_FILE_NEW, IDM_FILE_OPEN, IDM_FILE_PAGED_OPEN, IDM_FILE_SAVE, IDM_FILE_SAVE_AS, IDM_FILE_APPEND,
-    IDM_FILE_SPLIT, IDM_EXIT,
-    IDM_EDIT_UNDO, IDM_EDIT_REDO, IDM_EDIT_CUT, IDM_EDIT_COPY, IDM_EDIT_PASTE, IDM_EDIT_CLEAR, IDM_EDIT_DELETE,
-    IDM_EDIT_SELECT_ALL, IDM_EDIT_INSERT, IDM_EDIT_INSERT_TWO,
-    IDM_VIEW_RESTORE_SIZES, IDM_VIEW_HIDE, IDM_VIEW_UNHIDE, IDM_VIEW_FREEZE, IDM_VIEW_ZOOM_IN, IDM_VIEW_ZOOM_OUT,
-    IDM_VIEW_GOTO,
-    IDM_DATA_FILTER, IDM_DATA_DELETE_DUPLICATES, IDM_DATA_SORT_ASCENDING, IDM_DATA_SORT_DESCENDING,
-    IDM_DATA_ALTERNATE_ROWS, IDM_DATA_ADD_300_ROWS, IDM_DATA_ADD_26_COLUMNS, IDM_DATA_SET_SIZE,
-    IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, IDM_REPLACE, IDM_REPLACE_NEXT, IDM_REPLACE_ALL,
-    IDM_SCRIPT_SET_EXPRTK, IDM_SCRIPT_SET_TCC, IDM_SCRIPT_SET_PYTHON, IDM_SCRIPT_SET_TEXT, IDM_SCRIPT_RUN_SELECTED,
-    IDM_SCRIPT_RUN_ALL,
-    IDM_HELP_VIEW, IDM_ABOUT,
-};
 
 MainWindow* gridOf(HWND window) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
@@ -83,7 +62,7 @@ MainWindow::MainWindow()
       mDocument(
           mModel, mCommands, mView, mWinPrompts,
           [this](const std::u16string&) {
-              if (mWindow) PostMessageW(mWindow, WM_USER, 4, 0);
+              if (mWindow) PostMessageW(mWindow, kMsgMainWindowNotice, kNoticeTitleChanged, 0);
           },
           [this] { invalidate(); }) {
     mCommands.setCommandCallback([this](uint64_t, int64_t) { mView.refreshLayout(); });
@@ -103,10 +82,6 @@ MainWindow::~MainWindow() {
     }
 }
 
-bool MainWindow::handlesCommand(int id) {
-    return std::find(kHandledCommands.begin(), kHandledCommands.end(), id) != kHandledCommands.end();
-}
-
 void MainWindow::invalidate() {
     if (mWindow) InvalidateRect(mWindow, nullptr, FALSE);
 }
@@ -115,18 +90,6 @@ void MainWindow::run(std::unique_ptr<Command> command) {
     stopStatistics();
     if (command) mCommands.execute(std::move(command));
     invalidate();
-}
-
-void MainWindow::greyMenuItemsWithoutHandler(HMENU menu) {
-    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
-        if (HMENU sub = GetSubMenu(menu, i)) {
-            greyMenuItemsWithoutHandler(sub);
-            continue;
-        }
-        const UINT id = GetMenuItemID(menu, i);
-        if (id != 0 && id != static_cast<UINT>(-1) && !handlesCommand(static_cast<int>(id)))
-            EnableMenuItem(menu, i, MF_BYPOSITION | MF_GRAYED);
-    }
 }
 
 HWND MainWindow::createMainWindow(HINSTANCE instance) {
@@ -184,83 +147,6 @@ int MainWindow::run(HINSTANCE instance, int showCommand, const std::vector<std::
         DispatchMessageW(&msg);
     }
     return static_cast<int>(msg.wParam);
-}
-
-// ---------------------------------------------------------------- commands
-
-bool MainWindow::onCommand(int id) {
-    commitOpenEdit();
-    stopStatistics();  // commands, undo, open, new and scripts change the table it reads
-    const Selection& s = mSelection;
-    switch (id) {
-        case IDM_FILE_NEW: mDocument.newTable(); return true;
-        case IDM_FILE_OPEN: mDocument.openWithDialog(); return true;
-        case IDM_FILE_SAVE: mDocument.save(); return true;
-        case IDM_FILE_SAVE_AS: mDocument.saveAs(); return true;
-        case IDM_FILE_PAGED_OPEN: openPaged(); return true;
-        case IDM_FILE_APPEND: appendFiles(); return true;
-        case IDM_FILE_SPLIT: showSplitDialog(); return true;
-        case IDM_EXIT: DestroyWindow(mWindow); return true;
-        case IDM_EDIT_UNDO: mCommands.undo(); invalidate(); return true;
-        case IDM_EDIT_REDO: mCommands.redo(); invalidate(); return true;
-        case IDM_EDIT_COPY: copySelection(); return true;
-        case IDM_EDIT_CUT: cutSelection(); return true;
-        case IDM_EDIT_PASTE: pasteClipboard(); return true;
-        case IDM_EDIT_CLEAR: run(clearSelection(mModel, s)); return true;
-        case IDM_EDIT_DELETE: run(deleteSelection(mModel, s)); return true;
-        case IDM_EDIT_SELECT_ALL:
-            if (mInteraction.selectAll()) invalidate();
-            return true;
-        case IDM_EDIT_INSERT: run(insertAtSelection(mModel, s, 1)); return true;
-        case IDM_EDIT_INSERT_TWO: run(insertAtSelection(mModel, s, 2)); return true;
-        case IDM_VIEW_RESTORE_SIZES:
-            for (auto& command : restoreSizes(mModel, s)) run(std::move(command));
-            invalidate();
-            return true;
-        case IDM_VIEW_HIDE: run(setVisibility(mModel, s, true)); return true;
-        case IDM_VIEW_UNHIDE: run(setVisibility(mModel, s, false)); return true;
-        case IDM_VIEW_FREEZE: mView.toggleFreeze(); invalidate(); return true;
-        case IDM_VIEW_ZOOM_IN: mView.zoomIn(); invalidate(); return true;
-        case IDM_VIEW_ZOOM_OUT: mView.zoomOut(); invalidate(); return true;
-        case IDM_VIEW_GOTO: showGoTo(); return true;
-        case IDM_DATA_ALTERNATE_ROWS: run(toggleAlternateRows(mModel, s)); return true;
-        case IDM_DATA_ADD_300_ROWS:
-            run(setTableSize(mModel, s, mModel.rowCount() + 300, mModel.colCount() ? mModel.colCount() : 26));
-            return true;
-        case IDM_DATA_ADD_26_COLUMNS:
-            run(setTableSize(mModel, s, mModel.rowCount() ? mModel.rowCount() : 300, mModel.colCount() + 26));
-            return true;
-        case IDM_DATA_SET_SIZE: showTableSizeDialog(); return true;
-        case IDM_SCRIPT_SET_EXPRTK:
-        case IDM_SCRIPT_SET_TCC:
-        case IDM_SCRIPT_SET_PYTHON:
-        case IDM_SCRIPT_SET_TEXT: {
-            if (isEditLocked(mModel)) return true;
-            const CellKind kind = id == IDM_SCRIPT_SET_EXPRTK ? CellKind::ExprtkScript
-                                  : id == IDM_SCRIPT_SET_TCC  ? CellKind::CScript
-                                  : id == IDM_SCRIPT_SET_PYTHON ? CellKind::PythonScript
-                                                                : CellKind::Text;
-            auto command = std::make_unique<CellEdit>(mModel, s);
-            command->setKind(kind);
-            run(std::move(command));
-            return true;
-        }
-        case IDM_DATA_SORT_ASCENDING: sortSelection(true); return true;
-        case IDM_DATA_SORT_DESCENDING: sortSelection(false); return true;
-        case IDM_DATA_DELETE_DUPLICATES: deleteDuplicates(); return true;
-        case IDM_SCRIPT_RUN_ALL: runScripts(false); return true;
-        case IDM_SCRIPT_RUN_SELECTED: runScripts(true); return true;
-        case IDM_HELP_VIEW: openHelp(); return true;
-        case IDM_ABOUT: showAbout(); return true;
-        case IDM_DATA_FILTER: toggleFilter(); return true;
-        case IDM_FIND:
-        case IDM_FIND_NEXT:
-        case IDM_FIND_PREVIOUS:
-        case IDM_REPLACE:
-        case IDM_REPLACE_NEXT:
-        case IDM_REPLACE_ALL: onFindCommand(id); return true;
-        default: return false;
-    }
 }
 
 // ---------------------------------------------------------------- the window
@@ -397,10 +283,10 @@ LRESULT MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             if (!mInputEnabled) return 0;
             if (onCommand(LOWORD(wParam))) return 0;
             break;
-        case WM_USER:
-            if (wParam == 0 && lParam) {
+        case kMsgMainWindowNotice:
+            if (wParam == kNoticeShowPopup && lParam) {
                 ShowWindow(reinterpret_cast<HWND>(lParam), SW_SHOWNORMAL);
-            } else if (wParam == 4) {
+            } else if (wParam == kNoticeTitleChanged) {
                 if (lParam) showStatistics(lParam);
                 SetWindowTextW(window, wide(mDocument.pendingTitle()));
             }

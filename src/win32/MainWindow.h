@@ -1,6 +1,7 @@
 #pragma once
 // The application object: owns the table, the commands, the grid and the file commands, creates
 // the main window and turns its messages and menu commands into calls of the parts that do the work.
+#include "app/CommandHandlers.h"
 #include "app/Document.h"
 #include "win32/OutputWindow.h"
 #include "win32/ProgressBar.h"
@@ -15,6 +16,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +26,7 @@ class ScriptSession;
 class FilterPopupWindow;
 class FindDialogWindows;
 
-class MainWindow {
+class MainWindow : private CommandHandlers {
 public:
     MainWindow();
     ~MainWindow();
@@ -41,7 +43,8 @@ public:
         mDocument.setPrompts(*prompts);
     }
     LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    // A menu or accelerator command; false for ids that have no handler (yet).
+    // A menu or accelerator command, run by its handler in the command table; false for ids that
+    // have none.
     bool onCommand(int id);
     static bool handlesCommand(int id);
     // Repaints the grid into the back buffer without a window paint (tests read its pixels).
@@ -61,7 +64,7 @@ public:
     OutputWindow& outputWindow() { return mOutput; }
     TextEditor& cellEditor() { return mCellEditor; }
 
-    // The in-place cell editor (CellEditor_win32.cpp): typing (startEmpty) or editing the cell's text
+    // The in-place cell editor (MainWindowCellEditor.cpp): typing (startEmpty) or editing the cell's text
     // over the selection; the commit stores the text through the cell command, Enter and Tab then
     // move the selection.
     void openEditor(bool startEmpty);
@@ -72,13 +75,13 @@ public:
     // Puts the input method's composition window below the selected block.
     void placeComposition();
 
-    // The filter (FilterPopup_win32.cpp): the menu command, and the pop-up under a column's filter
+    // The filter (FilterPopupWindow.cpp): the menu command, and the pop-up under a column's filter
     // button; the open pop-up's window (null when none).
-    void toggleFilter();
+    void toggleFilter() override;
     void openFilterPopup(int column);
     void closeFilterPopup();
     HWND filterPopupWindow() const;
-    // Find and replace (FindDialogs_win32.cpp): a menu command, key or dialog button of theirs; the
+    // Find and replace (FindDialogWindows.cpp): a menu command, key or dialog button of theirs; the
     // find or the replace dialog (null until first shown).
     void onFindCommand(int id);
     HWND findDialog(bool replace) const;
@@ -87,25 +90,65 @@ public:
 
 private:
     void invalidate();
+    // Carries out a change that may touch any cell on screen, then repaints the grid.
+    void repaintAfter(const std::function<void()>& change);
     void createCellEditor();
     void run(std::unique_ptr<Command> command);
     void greyMenuItemsWithoutHandler(HMENU menu);
     void onClose();
-    void showAbout();
-    void showTableSizeDialog();
-    void showGoTo();
-    // Scripts, sort, delete duplicates and help (DataCommands_win32.cpp).
+    // The handlers of the command table (MainWindowCommands.cpp, unless said otherwise).
+    void newTable() override;
+    void openFile() override;
+    void saveFile() override;
+    void saveFileAs() override;
+    void openPaged() override;        // PagedOpenDialogWindow.cpp
+    void appendFiles() override;      // PagedOpenDialogWindow.cpp
+    void showSplitDialog() override;  // SplitDialogWindow.cpp
+    void exitProgram() override;
+    void undo() override;
+    void redo() override;
+    void cutSelection() override;  // the clipboard: MainWindowInput.cpp
+    void copySelection() override;
+    void pasteClipboard() override;
+    void clearCells() override;
+    void deleteCells() override;
+    void selectAll() override;
+    void insertOneLine() override;
+    void insertTwoLines() override;
+    void restoreSizes() override;
+    void hideLines() override;
+    void unhideLines() override;
+    void toggleFreeze() override;
+    void zoomIn() override;
+    void zoomOut() override;
+    void showGoTo() override;          // MainWindow.cpp, with the about and table size dialogs
+    void deleteDuplicates() override;  // MainWindowDataCommands.cpp, with sort, scripts and help
+    void sortAscending() override;
+    void sortDescending() override;
+    void toggleAlternateRows() override;
+    void addRows() override;
+    void addColumns() override;
+    void showTableSizeDialog() override;
+    void find() override;
+    void findNext() override;
+    void findPrevious() override;
+    void replace() override;
+    void replaceNext() override;
+    void replaceAll() override;
+    void makeExpressionScripts() override;
+    void makeCScripts() override;
+    void makePythonScripts() override;
+    void makePlainText() override;
+    void runSelectedScripts() override;
+    void runAllScripts() override;
+    void openHelp() override;
+    void showAbout() override;
+    void setSelectionKind(CellKind kind);
     void createScriptSession();
     void runScripts(bool selectedOnly);
     void sortSelection(bool ascending);
-    void deleteDuplicates();
-    void openHelp();
-    // The paged open (dialog 149), append (several files) and split (dialog 129).
-    void openPaged();
-    void appendFiles();
-    void showSplitDialog();
     void onContextMenu(HWND window, LPARAM lParam);
-    // Mouse and keys of the grid, and the clipboard (GridInput_win32.cpp). Points are client pixels.
+    // Mouse and keys of the grid, and the clipboard (MainWindowInput.cpp). Points are client pixels.
     void onButtonDown(POINT point);
     void onMouseMove(POINT point);
     void onButtonUp(POINT screenPoint);
@@ -113,9 +156,6 @@ private:
     void onKeyDown(int key);
     void invertDragLine(bool rows, int32_t position);
     void showCursor();
-    void copySelection();
-    void cutSelection();
-    void pasteClipboard();
     // The selection figures in the title (SelectionStatistics): a mouse selection restarts the worker;
     // anything that changes the table stops it first, so that it never reads a table being changed.
     void restartStatistics();

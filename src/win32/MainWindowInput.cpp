@@ -2,13 +2,14 @@
 // whose answers are carried out here (the drag line, commands, repaints, the title figures).
 #include "win32/MainWindow.h"
 
+#include "win32/PrivateMessages.h"
+#include "app/CommandTable.h"
 #include "commands/CellEdit.h"
 #include "commands/DeleteCells.h"
 #include "commands/SetTableSize.h"
 #include "commands/SetSizes.h"
 #include "commands/ClipboardText.h"
 #include "commands/TextMeasurer.h"
-#include "resource.h"
 
 #include <cstring>
 #include <memory>
@@ -41,35 +42,6 @@ struct PostedStatistics {
 };
 
 bool held(int key) { return GetKeyState(key) < 0; }
-
-// The command a key of the grid stands for; 0 for the moves and keys without a command.
-int keyCommand(KeyAction action) {
-    switch (action) {
-        case KeyAction::SelectAll: return IDM_EDIT_SELECT_ALL;
-        case KeyAction::Copy: return IDM_EDIT_COPY;
-        case KeyAction::Cut: return IDM_EDIT_CUT;
-        case KeyAction::Paste: return IDM_EDIT_PASTE;
-        case KeyAction::Clear: return IDM_EDIT_CLEAR;
-        case KeyAction::Insert: return IDM_EDIT_INSERT;
-        case KeyAction::Undo: return IDM_EDIT_UNDO;
-        case KeyAction::Redo: return IDM_EDIT_REDO;
-        case KeyAction::New: return IDM_FILE_NEW;
-        case KeyAction::Open: return IDM_FILE_OPEN;
-        case KeyAction::Save: return IDM_FILE_SAVE;
-        case KeyAction::SaveAs: return IDM_FILE_SAVE_AS;
-        case KeyAction::Split: return IDM_FILE_SPLIT;
-        case KeyAction::Append: return IDM_FILE_APPEND;
-        case KeyAction::Find: return IDM_FIND;
-        case KeyAction::FindNext: return IDM_FIND_NEXT;
-        case KeyAction::FindPrevious: return IDM_FIND_PREVIOUS;
-        case KeyAction::Replace: return IDM_REPLACE;
-        case KeyAction::ReplaceNext: return IDM_REPLACE_NEXT;
-        case KeyAction::ReplaceAll: return IDM_REPLACE_ALL;
-        case KeyAction::ToggleFilter: return IDM_DATA_FILTER;
-        case KeyAction::GoTo: return IDM_VIEW_GOTO;
-        default: return 0;
-    }
-}
 }  // namespace
 
 // ---------------------------------------------------------------- the mouse
@@ -149,7 +121,7 @@ void MainWindow::onKeyDown(int key) {
         return;
     }
     // Keys of features the program does not have yet reach onCommand, which ignores them.
-    if (const int id = keyCommand(action)) onCommand(id);
+    if (const int id = commandOfGridKey(action)) onCommand(id);
 }
 
 // ---------------------------------------------------------------- the clipboard
@@ -177,7 +149,6 @@ void MainWindow::cutSelection() {
 }
 
 void MainWindow::pasteClipboard() {
-    if (isEditLocked(mModel)) return;
     if (!OpenClipboard(mWindow)) return;
     std::u16string text;
     if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
@@ -210,7 +181,7 @@ void MainWindow::restartStatistics() {
     mStatistics.restart(mModel, mSelection, [round, window](std::u16string text) {
         // The text travels with the message: nothing is shared with the user-interface thread.
         auto* posted = new PostedStatistics{round, std::move(text)};
-        if (!PostMessageW(window, WM_USER, 4, reinterpret_cast<LPARAM>(posted))) delete posted;
+        if (!PostMessageW(window, kMsgMainWindowNotice, kNoticeTitleChanged, reinterpret_cast<LPARAM>(posted))) delete posted;
     });
 }
 

@@ -2,14 +2,13 @@
 // file's records; Open loads the page. The worker posts its running count to the dialog and is
 // stopped and joined whenever the dialog ends or the file changes.
 #include "win32/MainWindow.h"
+#include "win32/PrivateMessages.h"
 #include "app/PagedOpenDialog.h"
 #include "files/delimited/RecordCounter.h"
 #include "win32/DialogText.h"
 #include "resource.h"
 
 namespace {
-constexpr UINT kCountSoFar = WM_USER + 2;  // wParam: the records counted so far
-constexpr UINT kCountDone = WM_USER + 3;   // wParam: the final count
 
 
 std::u16string decimal(int64_t value) {
@@ -28,7 +27,7 @@ struct PagedOpenSession {
         state.encoding.reset();
         state.marks = {};
         counter.start(state.pagePath, [dialog](int64_t count, bool finished) {
-            PostMessageW(dialog, finished ? kCountDone : kCountSoFar, static_cast<WPARAM>(count), 0);
+            PostMessageW(dialog, finished ? kMsgPagedCountDone : kMsgPagedCountSoFar, static_cast<WPARAM>(count), 0);
         });
     }
 };
@@ -102,10 +101,10 @@ INT_PTR CALLBACK MainWindow::pagedOpenProc(HWND dialog, UINT message, WPARAM wPa
     auto* session = reinterpret_cast<PagedOpenSession*>(GetWindowLongPtrW(dialog, DWLP_USER));
     if (!session) return FALSE;
     switch (message) {
-        case kCountSoFar:
+        case kMsgPagedCountSoFar:
             setDialogItemText(dialog, IDC_PAGED_TOTAL, decimal(static_cast<int64_t>(wParam)));
             return TRUE;
-        case kCountDone:
+        case kMsgPagedCountDone:
             session->counter.join();  // the worker has posted its last message and is ending
             if (auto result = session->counter.result()) {
                 session->state.counted = true;

@@ -96,13 +96,10 @@ void TextEditor::appendText(std::u16string_view text) {
 }
 
 void TextEditor::setLanguage(std::optional<ScriptLanguage> language) {
-    if (!language)
-        setRendererMode(0);
-    else
-        setRendererMode(*language == ScriptLanguage::Exprtk ? 8 : *language == ScriptLanguage::C ? 9 : 13);
+    setRendererMode(rendererModeOfLanguage(language));
 }
 
-void TextEditor::setRendererMode(int mode) {
+void TextEditor::setRendererMode(RendererMode mode) {
     mCore.rendererMode = mode;
     if (mWindow) InvalidateRect(mWindow, nullptr, FALSE);
 }

@@ -46,8 +46,8 @@ public:
     void setInPlace(bool inPlace) { mCore.inPlace = inPlace; }
     // Syntax colours of a script language; nothing for plain text.
     void setLanguage(std::optional<ScriptLanguage> language);
-    void setRendererMode(int mode);
-    int rendererMode() const { return mCore.rendererMode; }
+    void setRendererMode(RendererMode mode);
+    RendererMode rendererMode() const { return mCore.rendererMode; }
     void setReadOnly(bool readOnly) { mCore.editable = !readOnly; }
     void setScrollBars(bool on);
     void setGutter(bool on);

@@ -187,7 +187,7 @@ TEST_F(CellEditing, ScriptCellsGetALargeHighlightedEditorWhereEnterBreaksLines) 
     EXPECT_GE(r.right - r.left, 640);
     EXPECT_GE(r.bottom - r.top, 520);
     EXPECT_TRUE(grid->cellEditor().core().gutter);
-    EXPECT_EQ(grid->cellEditor().rendererMode(), 8);
+    EXPECT_EQ(grid->cellEditor().rendererMode(), RendererMode::Expression);
     // Enter goes into the script as a line break; the editor stays.
     SendMessageW(editor(), WM_KEYDOWN, VK_END, 1);
     key(VK_RETURN, editor());

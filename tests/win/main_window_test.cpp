@@ -1,8 +1,11 @@
 // The real main window under test: layout, painting, menus, accelerators and the file commands.
 #include "MainWindowFixture.h"
+#include "app/CommandTable.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -202,6 +205,42 @@ TEST_F(MainWindowTest, AcceleratorsMatchTheirExactModifiers) {
     for (const Case& c : cases)
         EXPECT_EQ(acceleratorCommand(window, c.key, c.ctrl, c.alt), c.command)
             << char(c.key) << " ctrl " << c.ctrl << " alt " << c.alt;
+
+    // Every key of the command table reaches its command, unless a character entry for the same
+    // letter and modifiers comes first in the resource (Alt+A above).
+    const auto shadowed = [](const AcceleratorKey& key) {
+        for (const CommandEntry& command : commandTable())
+            for (const AcceleratorKey& other : command.accelerators)
+                if (other.key == key.key && !(other.flags & AcceleratorFlag::VirtualKey) &&
+                    (other.flags & ~AcceleratorFlag::VirtualKey) == (key.flags & ~AcceleratorFlag::VirtualKey))
+                    return true;
+        return false;
+    };
+    for (const CommandEntry& command : commandTable()) {
+        for (const AcceleratorKey& key : command.accelerators) {
+            if (!(key.flags & AcceleratorFlag::VirtualKey) || shadowed(key)) continue;
+            const bool ctrl = key.flags & AcceleratorFlag::Control, alt = key.flags & AcceleratorFlag::Alt;
+            EXPECT_EQ(acceleratorCommand(window, key.key, ctrl, alt), command.id)
+                << key.key << " ctrl " << ctrl << " alt " << alt;
+        }
+    }
+}
+
+// The accelerator resource that the program loads holds exactly the keys of the command table.
+TEST_F(MainWindowTest, AcceleratorResourceIsTheCommandTables) {
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINACCEL));
+    ASSERT_NE(table, nullptr);
+    std::vector<ACCEL> keys(static_cast<size_t>(CopyAcceleratorTableW(table, nullptr, 0)));
+    CopyAcceleratorTableW(table, keys.data(), static_cast<int>(keys.size()));
+    DestroyAcceleratorTable(table);
+    using Key = std::tuple<int, int, int>;  // key, flags, command
+    std::multiset<Key> loaded, expected;
+    for (const ACCEL& key : keys) loaded.insert({key.key, key.fVirt, key.cmd});
+    for (const CommandEntry& command : commandTable())
+        for (const AcceleratorKey& key : command.accelerators)
+            if (key.key != 0) expected.insert({key.key, key.flags, command.id});
+    EXPECT_FALSE(loaded.empty());
+    EXPECT_EQ(loaded, expected);
 }
 
 // Answers every dialog as soon as it has been set up: records its caption and cancels it.
