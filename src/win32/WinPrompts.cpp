@@ -1,5 +1,7 @@
 #include "win32/WinPrompts.h"
 
+#include "platform/WideText.h"
+
 #include <commdlg.h>
 
 #include <cwchar>
@@ -7,8 +9,6 @@
 #include <vector>
 
 namespace {
-const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-
 // Filter strings are pairs of zero-terminated texts ending in an extra zero.
 std::u16string filterOf(std::initializer_list<const char16_t*> parts) {
     std::u16string filter;
