@@ -76,7 +76,7 @@ MainWindow::MainWindow()
               if (mWindow) PostMessageW(mWindow, WM_USER, 4, 0);
           },
           [this] { invalidate(); }) {
-    mCommands.setCommandCallback([this](uint64_t, int64_t) { mView.refreshLayout(); });
+    mCommands.setCommandCallback([this] { mView.refreshLayout(); });
     mView.setScriptPainter(mScriptPainter.get());
     mModel.setProgressCallback([this](Table&, int64_t percent) {
         mProgress.show(static_cast<int>(std::clamp<int64_t>(percent, -1, 100)));
