@@ -68,7 +68,7 @@ std::vector<std::u16string> commandLineArguments() {
     int count = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!argv) return args;
-    for (int i = 0; i < count; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+    for (int i = 0; i < count; ++i) args.emplace_back(fromWide(argv[i]));
     LocalFree(argv);
     return args;
 }

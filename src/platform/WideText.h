@@ -11,3 +11,6 @@ inline const wchar_t* wide(const std::u16string& text) { return reinterpret_cast
 
 // The units of a view for calls that take their count: not zero-terminated.
 inline const wchar_t* wideUnits(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+
+// A zero-terminated text the system gave back, as UTF-16 units.
+inline const char16_t* fromWide(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
