@@ -56,12 +56,6 @@ void ansiToUtf16(std::string_view bytes, std::u16string& out) {
                             reinterpret_cast<wchar_t*>(out.data()), n);
 }
 
-std::u16string ansiToUtf16(std::string_view bytes) {
-    std::u16string out;
-    ansiToUtf16(bytes, out);
-    return out;
-}
-
 void appendUtf16AsAnsi(std::u16string_view text, std::string& out) {
     if (isAscii(text)) {
         out.append(text.begin(), text.end());
@@ -100,12 +94,6 @@ bool appendUtf16AsAnsiExactly(std::u16string_view text, std::string& out) {
         return false;
     }
     return true;
-}
-
-std::string utf16ToAnsi(std::u16string_view text) {
-    std::string out;
-    appendUtf16AsAnsi(text, out);
-    return out;
 }
 
 uint64_t tickCount() { return GetTickCount64(); }

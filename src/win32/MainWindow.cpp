@@ -15,6 +15,7 @@
 #include "model/NumberText.h"
 #include "platform/WideText.h"
 #include "win32/DialogText.h"
+#include "win32/WindowOwner.h"
 #include "resource.h"
 
 #include <windowsx.h>
@@ -40,14 +41,9 @@ constexpr std::array kHandledCommands = {
     IDM_HELP_VIEW, IDM_ABOUT,
 };
 
-MainWindow* gridOf(HWND window) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
-
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    if (MainWindow* grid = gridOf(window)) return grid->windowProc(window, message, wParam, lParam);
+    if (auto* grid = windowOwner<MainWindow>(window, message, lParam))
+        return grid->windowProc(window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
