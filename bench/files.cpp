@@ -685,12 +685,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         return benchmarkMain();
-    } catch (const std::exception& e) {
+    } catch (const std::exception& e) {  // allocation failures of the table included
         std::fprintf(stderr, "benchmark stopped: %s\n", e.what());
-    } catch (const std::string& message) {  // the model reports allocation failures this way
-        std::fprintf(stderr, "benchmark stopped: %s\n", message.c_str());
-    } catch (const char* message) {
-        std::fprintf(stderr, "benchmark stopped: %s\n", message);
     }
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "Json.h"
 #include "files/FileKind.h"
 #include "files/TableFiles.h"
+#include "model/OutOfMemory.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
@@ -34,10 +35,8 @@ std::string openFailureReason(const std::u16string& path) {
 bool guarded(const std::function<bool(FileFailure&)>& operation, FileFailure& reason) {
     try {
         return operation(reason);
-    } catch (const char* message) {
-        reason.english = message;
-    } catch (const std::string& message) {
-        reason.english = message;
+    } catch (const OutOfMemory& failure) {
+        reason.english = failure.what();
     } catch (const std::bad_alloc&) {
         reason.english = "out of memory";
     }

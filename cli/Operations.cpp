@@ -4,13 +4,14 @@
 #include "Failures.h"
 #include "commands/CommandHistory.h"
 #include "files/FileKind.h"
+#include "model/ColumnLetters.h"
 #include "model/Table.h"
-#include "operations/AsciiCase.h"
 #include "operations/DeleteDuplicates.h"
 #include "operations/SortRows.h"
 #include "operations/FindReplace.h"
 #include "operations/FindStatus.h"
 #include "operations/regex/Regex.h"
+#include "platform/AsciiCase.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -59,24 +60,17 @@ bool parseArguments(const std::vector<std::u16string>& args, size_t fileCount,
     return true;
 }
 
-// A column as a number from 1 or as letters.
+// A column as a number from 1 (up to nine digits) or as letters (up to six).
 std::optional<int32_t> parseColumn(const std::u16string& text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    int64_t number = 0;
-    bool digits = true, letters = true;
-    for (char16_t c : text) {
-        digits &= c >= u'0' && c <= u'9';
-        letters &= (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-    }
-    if (digits) {
-        for (char16_t c : text) number = number * 10 + (c - u'0');
-    } else if (letters && text.size() <= 6) {
-        for (char16_t c : text) number = number * 26 + ((c | 0x20) - u'a' + 1);
-    } else {
-        return std::nullopt;
-    }
-    if (number < 1 || number > INT32_MAX) return std::nullopt;
-    return int32_t(number);
+    constexpr size_t kMostDigits = 9, kMostLetters = 6;
+    const bool digits =
+        !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    if (!digits) return text.size() <= kMostLetters ? columnOfLetters(text) : std::nullopt;
+    if (text.size() > kMostDigits) return std::nullopt;
+    int32_t number = 0;
+    for (char16_t c : text) number = number * 10 + (c - u'0');
+    if (number < 1) return std::nullopt;
+    return number;
 }
 
 // A column that must lie inside the table.

@@ -3,7 +3,7 @@
 // reading it back, and a text measurer with fixed character widths.
 #include "TestFiles.h"
 #include "commands/Selection.h"
-#include "commands/TextMeasurer.h"
+#include "commands/TextMetrics.h"
 #include "model/Table.h"
 
 #include <string>
@@ -44,7 +44,7 @@ inline CellKind kindAt(const Table& model, int32_t row, int32_t col) {
 }
 
 // Latin characters are 7 pixels wide, others 14; a line is 15 pixels high.
-struct FixedWidthMeasurer : TextMeasurer {
+struct FixedWidthMeasurer : TextMetrics {
     int charWidth(char16_t c) override { return c < 0x80 ? 7 : 14; }
     int lineHeight() override { return 15; }
 };

@@ -1,4 +1,5 @@
 #include "ModelSnapshot.h"
+#include "model/OutOfMemory.h"
 #include "model/Table.h"
 
 #include <gtest/gtest.h>
@@ -259,10 +260,8 @@ TEST(CellStore, AllocationFailuresRaiseTheirDiagnostics) {
         std::string message;
         try {
             c.action(m);
-        } catch (const char* text) {
-            message = text;
-        } catch (const std::string& text) {
-            message = text;
+        } catch (const OutOfMemory& failure) {
+            message = failure.what();
         }
         RowHeap::failAllocationsAfter(-1);
         EXPECT_EQ(message, c.expected);

@@ -30,7 +30,7 @@ struct LayoutTest : ::testing::Test {
         model.setFlag(0, 5, 1);       // column 5 hidden
         model.setInteger(6, 0, 40);   // row 6 height
         model.setFlag(7, 0, 1);       // row 7 hidden
-        manager.setCommandCallback([this](uint64_t, int64_t) { ++refreshes; });
+        manager.setCommandCallback([this] { ++refreshes; });
     }
 
     template <class Command>

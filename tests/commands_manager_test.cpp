@@ -26,7 +26,7 @@ public:
     bool isEmpty() const override { return mEmpty; }
     void execute() override {
         ++mLedger.executed[mName];
-        if (changeCallback) changeCallback(0, 0);
+        if (changeCallback) changeCallback();
     }
     void undo() override { ++mLedger.undone[mName]; }
     std::string serialize() const override { return "<" + mName + ">"; }
@@ -53,15 +53,15 @@ struct ManagerTest : ::testing::Test {
 
 TEST_F(ManagerTest, ModifiedFollowsUndoAndRedo) {
     EXPECT_FALSE(manager.isModified());
-    Command* a = run("A");
+    run("A");
     EXPECT_TRUE(manager.isModified());
-    EXPECT_EQ(a->undone, 0);
+    EXPECT_EQ(ledger.executed["A"], 1);
+    EXPECT_EQ(ledger.undone["A"], 0);
     EXPECT_TRUE(manager.undo());
     EXPECT_FALSE(manager.isModified());
-    EXPECT_EQ(a->undone, 1);
+    EXPECT_EQ(ledger.undone["A"], 1);
     EXPECT_TRUE(manager.redo());
     EXPECT_TRUE(manager.isModified());
-    EXPECT_EQ(a->undone, 0);
     EXPECT_EQ(ledger.executed["A"], 2);
     EXPECT_EQ(ledger.undone["A"], 1);
 }
@@ -137,7 +137,7 @@ TEST_F(ManagerTest, ClearHistoryDestroysEverythingOnce) {
 
 TEST_F(ManagerTest, InstallsItsCallbackIntoEveryCommand) {
     int calls = 0;
-    manager.setCommandCallback([&](uint64_t, int64_t) { ++calls; });
+    manager.setCommandCallback([&] { ++calls; });
     Command* a = run("A");
     EXPECT_EQ(calls, 1);
     ASSERT_TRUE(a->changeCallback);

@@ -1,7 +1,7 @@
 #pragma once
 // A measuring stand-in for the syntax renderer tests: ASCII characters are 10 pixels wide, all
 // others 20, and a line is 15 pixels high.
-#include "editor/TextMetrics.h"
+#include "commands/TextMetrics.h"
 
 #include <gtest/gtest.h>
 

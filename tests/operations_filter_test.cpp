@@ -209,7 +209,7 @@ TEST_F(FilterTest, AConditionNarrowsTheListAndOkHidesWhatItLeftOut) {
     applyCondition(model, 1, collected, int(FilterCondition::Greater), u"10", shown);
     EXPECT_EQ(shown.size(), 2u);  // select all and 12
     applyCondition(model, 1, collected, int(FilterCondition::Greater), u"100", shown);
-    EXPECT_FALSE(canApplyFilter(shown));
+    EXPECT_EQ(shown.size(), 1u);  // select all alone: nothing to apply
     applyCondition(model, 1, collected, int(FilterCondition::Greater), u"", shown);
     EXPECT_EQ(shown.size(), collected.size());
 }

@@ -2,6 +2,7 @@
 // library can be loaded (the Windows build under Wine) every Python cell must report that instead.
 #include "ScriptFixtures.h"
 #include "files/TableFiles.h"
+#include "model/OutOfMemory.h"
 #include "scripts/PythonApi.h"
 
 #include <gmock/gmock.h>
@@ -259,7 +260,7 @@ TEST_F(PythonTest, SaveAsWithAChinesePathSavesUnderThatPath) {
 }
 
 TEST_F(PythonTest, HostFailureBecomesARuntimeError) {
-    runner.pythonContext().host.ResizeTable = [](int32_t, int32_t) -> void { throw "no memory for rows"; };
+    runner.pythonContext().host.ResizeTable = [](int32_t, int32_t) -> void { throw OutOfMemory("no memory for rows"); };
     if (!run("try:\n    Tabvane.resize(1000, 5)\nexcept RuntimeError as e:\n    Tabvane.set_(1, 1, str(e))\n")) return;
     EXPECT_EQ(outputText(), "");
     EXPECT_EQ(text(1, 1), "no memory for rows");

@@ -1,5 +1,6 @@
 // The script runner: which cells run and in what order, the error blocks and the output window.
 #include "ScriptFixtures.h"
+#include "model/OutOfMemory.h"
 
 #include <gmock/gmock.h>
 
@@ -175,7 +176,7 @@ TEST_F(RunnerTest, ScriptWritesBypassUndo) {
 
 TEST_F(RunnerTest, FailureThrownByTheHostEndsOnlyThatCell) {
     runner.exprtkContext().host.ResizeTable = [](int32_t, int32_t) -> void {
-        throw "CDataGrid::resize:mRows memery malloc error!";
+        throw OutOfMemory("CDataGrid::resize:mRows memery malloc error!");
     };
     putScript(model, 1, 1, CellKind::ExprtkScript, "var n := get_row_count(); resize(n * 1000, 5)");
     putScript(model, 1, 2, CellKind::ExprtkScript, "set(3, 3, 1)");

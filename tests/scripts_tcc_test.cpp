@@ -1,6 +1,7 @@
 // The C script binding with the real libtcc. The Windows build loads libtcc.dll from the plug-in
 // folder; where it is absent every C cell must report that instead of a result.
 #include "ScriptFixtures.h"
+#include "model/OutOfMemory.h"
 #include "scripts/TccApi.h"
 
 #include <gmock/gmock.h>
@@ -169,7 +170,7 @@ TEST_F(TccTest, ResizeIsUndoable) {
 }
 
 TEST_F(TccTest, HostFailureIsReportedAndTheScriptGoesOn) {
-    runner.tccContext().host.ResizeTable = [](int32_t, int32_t) -> void { throw std::string("no memory for rows"); };
+    runner.tccContext().host.ResizeTable = [](int32_t, int32_t) -> void { throw OutOfMemory("no memory for rows"); };
     if (!run("void resize(int rows, int cols);\n" + kPrototypes + "int main() { resize(1000, 5); set(1, 1, 7); return 0; }"))
         return;
     EXPECT_EQ(outputText(), errorBanner(9, 5, "Tcc") + "no memory for rows\n\n");

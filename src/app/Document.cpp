@@ -6,6 +6,7 @@
 #include "files/SplitTable.h"
 #include "files/FileKind.h"
 #include "files/TableFiles.h"
+#include "model/NumberText.h"
 #include "model/Table.h"
 #include "view/GridLayout.h"
 
@@ -23,11 +24,6 @@ constexpr std::u16string_view kSaveChangesCaption = u"文件保存";
 std::u16string reasonLine(const FileFailure& failure) {
     return failure.chinese.empty() ? std::u16string() : u"\n" + failure.chinese;
 }
-
-std::u16string decimal(int64_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
 }  // namespace
 
 std::u16string makeTitle(const std::u16string& path, const PagedOpenState& page, int32_t rowCount,
@@ -40,7 +36,7 @@ std::u16string makeTitle(const std::u16string& path, const PagedOpenState& page,
             count = rowCount - 1;
             if (page.keepHeader && page.startRow != 1) count -= 1;
         }
-        title += u"[" + decimal(page.startRow) + u"/" + decimal(count) + u"]";
+        title += u"[" + formatInteger(page.startRow) + u"/" + formatInteger(count) + u"]";
     }
     title += u" - Tabvane";
     if (!text.empty()) title += u" ( " + std::u16string(text) + u" )";

@@ -11,9 +11,9 @@
 
 class Table;
 
-// Called with (0, 0) by commands that change the row or column count, or the sizes and hidden
-// flags held in the system row and column; the grid refreshes its layout through it.
-using CommandCallback = std::function<void(uint64_t, int64_t)>;
+// Called by commands that change the row or column count, or the sizes and hidden flags held in
+// the system row and column; the grid refreshes its layout through it.
+using CommandCallback = std::function<void()>;
 
 enum class CommandKind : int32_t {
     Resize = 0,
@@ -46,14 +46,13 @@ public:
     virtual std::string serialize() const { return {}; }
 
     CommandCallback changeCallback;
-    int32_t undone = 0;  // 1 after undo, 0 after execute or redo
     int32_t kind;
     Selection selection;  // as it was when the command was built
     Table* model;     // not owned
 
 protected:
     void notifyLayoutChanged() const {
-        if (changeCallback) changeCallback(0, 0);
+        if (changeCallback) changeCallback();
     }
 };
 

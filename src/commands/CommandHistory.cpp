@@ -33,7 +33,6 @@ void CommandHistory::execute(std::unique_ptr<Command> command) {
     mAccepted.emplace(raw, Held{std::move(command), 0});
     push(mUndoStack, raw);
     push(mChangeLog, raw);
-    raw->undone = 0;
     raw->execute();
 }
 
@@ -52,7 +51,6 @@ bool CommandHistory::undo() {
     if (mUndoStack.empty()) return false;
     Command* command = popNewest(mUndoStack);
     mRedoStack.push_back(command);  // moves between the stacks: still held by one of them
-    command->undone = 1;
     command->undo();
     updateChangeLog(command);
     return true;
@@ -62,7 +60,6 @@ bool CommandHistory::redo() {
     if (mRedoStack.empty()) return false;
     Command* command = popNewest(mRedoStack);
     mUndoStack.push_back(command);
-    command->undone = 0;
     command->execute();
     updateChangeLog(command);
     return true;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class TextMeasurer;
+class TextMetrics;
 
 class SetSizes : public Command {
 public:
@@ -48,7 +48,7 @@ std::vector<std::unique_ptr<SetSizes>> restoreSizes(Table& model, const Selectio
 // The widest line of any cell's text in each column first…last, plus 5 (0 stays 0). Works also
 // while the table is locked.
 std::unique_ptr<SetSizes> fitColumnWidths(Table& model, const Selection& selection, int32_t first,
-                                                   int32_t last, TextMeasurer& measurer);
+                                                   int32_t last, TextMetrics& measurer);
 // The most lines of any cell's text in each row first…last times the line height, plus 3 (0 stays 0).
 std::unique_ptr<SetSizes> fitRowHeights(Table& model, const Selection& selection, int32_t first,
-                                                 int32_t last, TextMeasurer& measurer);
+                                                 int32_t last, TextMetrics& measurer);

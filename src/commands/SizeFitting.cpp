@@ -1,6 +1,6 @@
 // Column widths and row heights fitted to the text of the cells.
 #include "commands/SetSizes.h"
-#include "commands/TextMeasurer.h"
+#include "commands/TextMetrics.h"
 #include "model/Table.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@ constexpr int32_t kWidthPadding = 5;
 constexpr int32_t kHeightPadding = 3;
 
 // The width of the widest line; lines end at a line feed, which takes no room of its own.
-int32_t widestLine(std::u16string_view text, TextMeasurer& measurer) {
+int32_t widestLine(std::u16string_view text, TextMetrics& measurer) {
     int32_t widest = 0, line = 0;
     for (char16_t c : text) {
         if (c == u'\n') {
@@ -34,7 +34,7 @@ int32_t padded(int32_t size, int32_t padding) { return size == 0 ? 0 : size + pa
 }  // namespace
 
 std::unique_ptr<SetSizes> fitColumnWidths(Table& model, const Selection& selection, int32_t first,
-                                                   int32_t last, TextMeasurer& measurer) {
+                                                   int32_t last, TextMetrics& measurer) {
     auto command = std::make_unique<SetSizes>(model, selection);
     for (int32_t c = first; c <= last; ++c) {
         int32_t width = 0;
@@ -46,7 +46,7 @@ std::unique_ptr<SetSizes> fitColumnWidths(Table& model, const Selection& selecti
 }
 
 std::unique_ptr<SetSizes> fitRowHeights(Table& model, const Selection& selection, int32_t first,
-                                                 int32_t last, TextMeasurer& measurer) {
+                                                 int32_t last, TextMetrics& measurer) {
     auto command = std::make_unique<SetSizes>(model, selection);
     const int32_t lineHeight = measurer.lineHeight();
     for (int32_t r = first; r <= last; ++r) {

@@ -9,7 +9,7 @@
 #include "editor/KeywordTable.h"
 #include "editor/ScriptLexer.h"
 #include "editor/StyleRuns.h"
-#include "editor/TextMetrics.h"
+#include "commands/TextMetrics.h"
 
 #include <cstddef>
 #include <string_view>

@@ -6,8 +6,8 @@
 // click and wheel turn does. The window (TextEditor) feeds it messages and carries out the reactions that
 // need the system: the clipboard, the host's callbacks, a new font.
 #include "editor/EditHistory.h"
+#include "commands/TextMetrics.h"
 #include "editor/ScriptLanguage.h"
-#include "editor/TextMetrics.h"
 
 #include <cstddef>
 #include <cstdint>

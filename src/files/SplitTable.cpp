@@ -2,6 +2,7 @@
 
 #include "files/delimited/DelimitedWriter.h"
 #include "files/FileKind.h"
+#include "model/NumberText.h"
 #include "model/Table.h"
 
 #include <algorithm>
@@ -14,16 +15,11 @@ size_t extensionStart(const std::u16string& path) {
     if (dot == std::u16string::npos || (folderEnd != std::u16string::npos && folderEnd > dot)) return path.size();
     return dot;
 }
-
-std::u16string decimal(int64_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
 }  // namespace
 
 std::u16string splitPartPath(const std::u16string& path, int32_t part) {
     const size_t dot = extensionStart(path);
-    return path.substr(0, dot) + decimal(part) + path.substr(dot);
+    return path.substr(0, dot) + formatInteger(part) + path.substr(dot);
 }
 
 SplitResult splitTable(Table& model, const std::u16string& path, bool keepHeader, bool byRows, int64_t number) {

@@ -1,6 +1,7 @@
 #include "model/Table.h"
 
 #include "model/NumberText.h"
+#include "model/OutOfMemory.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,10 +11,6 @@
 
 namespace {
 constexpr size_t kRecordBytes = sizeof(CellRecord);
-
-[[noreturn]] void throwRowFailure(const char* prefix, int64_t row, size_t bytes) {
-    throw std::string(prefix) + std::to_string(row) + ",len-" + std::to_string(bytes) + " memery malloc error!";
-}
 
 size_t rowBytes(int64_t cols) { return static_cast<size_t>(cols) * kRecordBytes; }
 }  // namespace
@@ -119,12 +116,12 @@ void Table::freeEverything() {
 
 void Table::createData(int32_t rows, int32_t cols) {
     auto** array = static_cast<CellRecord**>(RowHeap::allocArray(sizeof(CellRecord*) * rows));
-    if (!array) throw "CDataGrid::createData:mRows malloc error!";
+    if (!array) throw OutOfMemory("CDataGrid::createData:mRows malloc error!");
     size_t failedAt = 0;
     if (!mRowHeap.allocRows(reinterpret_cast<void**>(array), rows, rowBytes(cols), failedAt)) {
         for (size_t i = 0; i < failedAt; ++i) mRowHeap.freeRow(array[i]);
         std::free(array);
-        throwRowFailure("CDataGrid::createData: row-", static_cast<int64_t>(failedAt), rowBytes(cols));
+        throwRowOutOfMemory("CDataGrid::createData: row-", static_cast<int64_t>(failedAt), rowBytes(cols));
     }
     mRows = array;
     mHeader.mRowCount = rows;
@@ -157,7 +154,7 @@ void Table::resize(int32_t rows, int32_t cols) {
         size_t failedAt = 0;
         if (!mRowHeap.resizeRows(reinterpret_cast<void**>(mRows), oldRows, rowBytes(oldCols), rowBytes(cols),
                                  failedAt))
-            throwRowFailure("CDataGrid::resize: row-", static_cast<int64_t>(failedAt), rowBytes(cols));
+            throwRowOutOfMemory("CDataGrid::resize: row-", static_cast<int64_t>(failedAt), rowBytes(cols));
         mHeader.mColCount = cols;
     }
     if (rows < oldRows) {
@@ -173,13 +170,13 @@ void Table::resize(int32_t rows, int32_t cols) {
     }
     if (rows > oldRows) {
         void* bigger = RowHeap::resizeArray(mRows, sizeof(CellRecord*) * rows);
-        if (!bigger) throw "CDataGrid::resize:mRows memery malloc error!";
+        if (!bigger) throw OutOfMemory("CDataGrid::resize:mRows memery malloc error!");
         mRows = static_cast<CellRecord**>(bigger);
         size_t failedAt = 0;
         if (!mRowHeap.allocRows(reinterpret_cast<void**>(mRows + oldRows), rows - oldRows, rowBytes(cols),
                                 failedAt)) {
             mHeader.mRowCount = oldRows + failedAt;  // the rows made so far stay
-            throwRowFailure("CDataGrid::resize: row-", oldRows + static_cast<int64_t>(failedAt), rowBytes(cols));
+            throwRowOutOfMemory("CDataGrid::resize: row-", oldRows + static_cast<int64_t>(failedAt), rowBytes(cols));
         }
         mHeader.mRowCount = rows;
     }
@@ -194,12 +191,12 @@ void Table::insertRow(int32_t at, int32_t n) {
     size_t failedAt = 0;
     if (!mRowHeap.allocRows(fresh.data(), n, rowBytes(colCount()), failedAt)) {
         for (size_t i = 0; i < failedAt; ++i) mRowHeap.freeRow(fresh[i]);
-        throwRowFailure("CDataGrid::insertRow: row-", at, rowBytes(colCount()));
+        throwRowOutOfMemory("CDataGrid::insertRow: row-", at, rowBytes(colCount()));
     }
     void* bigger = RowHeap::resizeArray(mRows, sizeof(CellRecord*) * (oldRows + static_cast<size_t>(n)));
     if (!bigger) {
         for (void* r : fresh) mRowHeap.freeRow(r);
-        throw "CDataGrid::insertRow:mRows memery malloc error!";
+        throw OutOfMemory("CDataGrid::insertRow:mRows memery malloc error!");
     }
     mRows = static_cast<CellRecord**>(bigger);
     std::memmove(mRows + p + n, mRows + p, sizeof(CellRecord*) * (oldRows - p));
@@ -225,7 +222,7 @@ void Table::insertRowsAt(const std::vector<int32_t>& positions) {
     size_t failedAt = 0;
     if (!mRowHeap.allocRows(fresh.data(), k, rowBytes(colCount()), failedAt)) {
         for (size_t i = 0; i < failedAt; ++i) mRowHeap.freeRow(fresh[i]);
-        throwRowFailure("CDataGrid::insertRowsAt: row-", usable[failedAt], rowBytes(colCount()));
+        throwRowOutOfMemory("CDataGrid::insertRowsAt: row-", usable[failedAt], rowBytes(colCount()));
     }
     const size_t total = static_cast<size_t>(oldRows) + k;
     auto** array = static_cast<CellRecord**>(RowHeap::allocArray(sizeof(CellRecord*) * total));
@@ -253,7 +250,7 @@ int32_t Table::insertCol(int32_t at, int32_t n) {
     // Grow every row first; records move only once every row has its room.
     if (!mRowHeap.resizeRows(reinterpret_cast<void**>(mRows), rowCount(), rowBytes(oldCols), rowBytes(newCols),
                              failedAt))
-        throwRowFailure("CDataGrid::insertCol: row-", static_cast<int64_t>(failedAt), rowBytes(newCols));
+        throwRowOutOfMemory("CDataGrid::insertCol: row-", static_cast<int64_t>(failedAt), rowBytes(newCols));
     const size_t p = static_cast<size_t>(std::clamp(at, 0, oldCols));
     for (int32_t r = 0, rows = rowCount(); r < rows; ++r) {
         CellRecord* row = mRows[r];

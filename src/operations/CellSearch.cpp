@@ -1,8 +1,8 @@
 #include "operations/CellSearch.h"
 
 #include "model/Table.h"
-#include "operations/AsciiCase.h"
 #include "operations/ExtendedEscapes.h"
+#include "platform/AsciiCase.h"
 
 CellSearch::CellSearch(const FindOptions& options) : mOptions(options) {
     if (options.findText.empty()) {

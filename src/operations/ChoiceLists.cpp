@@ -1,7 +1,7 @@
 #include "operations/ChoiceLists.h"
 
+#include "model/ColumnLetters.h"
 #include "model/Table.h"
-#include "view/GridPaintRules.h"
 
 #include <algorithm>
 

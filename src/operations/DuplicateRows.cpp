@@ -1,9 +1,9 @@
 #include "operations/DuplicateRows.h"
 
 #include "model/Table.h"
-#include "operations/AsciiCase.h"
 #include "operations/FlatIndex.h"
 #include "operations/PoolText.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "model/Table.h"
 #include "model/NumberText.h"
-#include "operations/AsciiCase.h"
+#include "operations/CaseMatching.h"
 
 namespace {
 

@@ -35,6 +35,3 @@ bool meetsCondition(FilterCondition condition, std::u16string_view itemText, std
 // all checked.
 void applyCondition(const Table& model, int32_t column, const std::vector<ValueItem>& collected, int condition,
                     std::u16string_view text, std::vector<ValueItem>& shown);
-
-// OK is offered only while the list holds a value besides select all.
-inline bool canApplyFilter(const std::vector<ValueItem>& shown) { return shown.size() > 1; }

@@ -8,6 +8,7 @@
 #include "operations/FlatIndex.h"
 #include "operations/PoolText.h"
 #include "operations/TextReplace.h"
+#include "platform/AsciiCase.h"
 
 #include <cmath>
 #include <memory>
@@ -20,8 +21,7 @@ namespace {
 bool mayOccurIn(const FindOptions& options, std::u16string_view needle, std::u16string_view alphabet) {
     if (options.mode == FindMode::Regex) return true;
     for (char16_t c : needle) {
-        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
-        if (alphabet.find(lower) == std::u16string_view::npos) return false;
+        if (alphabet.find(asciiLower(c)) == std::u16string_view::npos) return false;
     }
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "commands/CellEdit.h"
 #include "model/Table.h"
-#include "operations/AsciiCase.h"
+#include "operations/CaseMatching.h"
 
 TextReplace::TextReplace(std::u16string needle, std::u16string replacement, const FindOptions& options)
     : mNeedle(std::move(needle)), mReplacement(std::move(replacement)), mOptions(options) {

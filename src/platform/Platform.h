@@ -12,10 +12,18 @@ namespace platform {
 // or the one named by the environment variable TABVANE_ANSI_CODEPAGE (a number such as 1252, or an
 // iconv encoding name). Bytes the code page cannot decode become U+FFFD; characters it cannot
 // encode become '?'.
-std::u16string ansiToUtf16(std::string_view bytes);
 void ansiToUtf16(std::string_view bytes, std::u16string& out);
-std::string utf16ToAnsi(std::u16string_view text);
 void appendUtf16AsAnsi(std::u16string_view text, std::string& out);
+inline std::u16string ansiToUtf16(std::string_view bytes) {
+    std::u16string out;
+    ansiToUtf16(bytes, out);
+    return out;
+}
+inline std::string utf16ToAnsi(std::u16string_view text) {
+    std::string out;
+    appendUtf16AsAnsi(text, out);
+    return out;
+}
 // Appends text in the ANSI code page only when every character survives: no default character,
 // no best-fit look-alike, and the bytes decode back to the same text. Otherwise returns false and
 // leaves out as it was.

@@ -124,12 +124,6 @@ void ansiToUtf16(std::string_view bytes, std::u16string& out) {
     out.resize(written);
 }
 
-std::u16string ansiToUtf16(std::string_view bytes) {
-    std::u16string out;
-    ansiToUtf16(bytes, out);
-    return out;
-}
-
 void appendUtf16AsAnsi(std::u16string_view text, std::string& out) {
     if (isAscii(text)) {
         out.append(text.begin(), text.end());
@@ -188,12 +182,6 @@ bool appendUtf16AsAnsiExactly(std::u16string_view text, std::string& out) {
     }
     out.resize(start);
     return false;
-}
-
-std::string utf16ToAnsi(std::u16string_view text) {
-    std::string out;
-    appendUtf16AsAnsi(text, out);
-    return out;
 }
 
 uint64_t tickCount() {

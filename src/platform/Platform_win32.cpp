@@ -1,6 +1,7 @@
 // Platform services on Windows: the system code page, wide-character file names.
 #include "platform/Platform.h"
 #include "platform/Utf.h"
+#include "platform/WideText.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -9,8 +10,6 @@
 
 namespace platform {
 namespace {
-const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-
 // Code pages whose conversions take no flags and cannot report a default character: their bytes are
 // decoded back and compared instead.
 bool convertsWithoutFlags(UINT codePage) {
@@ -57,18 +56,12 @@ void ansiToUtf16(std::string_view bytes, std::u16string& out) {
                             reinterpret_cast<wchar_t*>(out.data()), n);
 }
 
-std::u16string ansiToUtf16(std::string_view bytes) {
-    std::u16string out;
-    ansiToUtf16(bytes, out);
-    return out;
-}
-
 void appendUtf16AsAnsi(std::u16string_view text, std::string& out) {
     if (isAscii(text)) {
         out.append(text.begin(), text.end());
         return;
     }
-    const auto* src = reinterpret_cast<const wchar_t*>(text.data());
+    const wchar_t* src = wideUnits(text);
     int n = WideCharToMultiByte(CP_ACP, 0, src, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     size_t start = out.size();
     out.resize(start + n);
@@ -85,7 +78,7 @@ bool appendUtf16AsAnsiExactly(std::u16string_view text, std::string& out) {
     const DWORD flags = plain ? 0 : WC_NO_BEST_FIT_CHARS;
     BOOL usedDefault = FALSE;
     BOOL* reportDefault = plain ? nullptr : &usedDefault;
-    const auto* src = reinterpret_cast<const wchar_t*>(text.data());
+    const wchar_t* src = wideUnits(text);
     const int length = static_cast<int>(text.size());
     // No code page takes more than four bytes for a UTF-16 unit, except those with shift sequences
     // (among the plain ones), whose size is asked for first.
@@ -101,12 +94,6 @@ bool appendUtf16AsAnsiExactly(std::u16string_view text, std::string& out) {
         return false;
     }
     return true;
-}
-
-std::string utf16ToAnsi(std::u16string_view text) {
-    std::string out;
-    appendUtf16AsAnsi(text, out);
-    return out;
 }
 
 uint64_t tickCount() { return GetTickCount64(); }

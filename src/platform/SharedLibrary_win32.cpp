@@ -1,6 +1,7 @@
 // Run-time libraries and the program's own location on Windows.
 #include "platform/SharedLibrary.h"
 #include "platform/Utf.h"
+#include "platform/WideText.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -23,7 +24,7 @@ bool currentDirectoryLeftOut() {
 }  // namespace
 
 void* loadLibrary(const std::u16string& nameOrPath, std::string* reason) {
-    const auto* name = reinterpret_cast<const wchar_t*>(nameOrPath.c_str());
+    const wchar_t* name = wide(nameOrPath);
     // A library named by its path finds the libraries it needs in its own folder first.
     const bool isPath = nameOrPath.find_first_of(u"\\/") != std::u16string::npos;
     if (!currentDirectoryLeftOut() && !isPath) {
@@ -67,7 +68,7 @@ std::vector<std::u16string> commandLineArguments() {
     int count = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!argv) return args;
-    for (int i = 0; i < count; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+    for (int i = 0; i < count; ++i) args.emplace_back(fromWide(argv[i]));
     LocalFree(argv);
     return args;
 }

@@ -1,7 +1,9 @@
 #include "scripts/ExprtkBinding.h"
 
+#include "model/ColumnLetters.h"
 #include "model/Table.h"
 #include "model/NumberText.h"
+#include "platform/AsciiCase.h"
 #include "platform/Platform.h"
 #include "scripts/ExprtkEngine.h"
 #include "scripts/ScriptValues.h"
@@ -18,7 +20,6 @@ namespace {
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The digits as atoi reads them, a value beyond the int range reading as the largest int.
 int32_t readRow(std::string_view digits) {
@@ -33,12 +34,8 @@ int32_t readRow(std::string_view digits) {
 // The letters as a base-26 column number. A long run of letters stays at a value beyond every kept
 // column instead of wrapping around into a real one.
 int32_t readColumn(std::string_view letters) {
-    int64_t value = 0;
-    for (char c : letters) {
-        value = value * 26 + (upper(c) - 'A' + 1);
-        if (value >= kMaxReferenceColumn) return kMaxReferenceColumn;
-    }
-    return static_cast<int32_t>(value);
+    const std::optional<int32_t> column = columnOfLetters(letters);
+    return column && *column < kMaxReferenceColumn ? *column : kMaxReferenceColumn;
 }
 
 size_t endOfLine(std::string_view script, size_t from) {
@@ -111,12 +108,10 @@ public:
     double toNumber(const std::string& text) override { return std::strtod(text.c_str(), nullptr); }
     void toUpper(const std::string& text, std::string& result) override {
         result = text;
-        for (char& c : result) c = upper(c);
+        for (char& c : result) c = asciiUpper(c);
     }
     void toLower(const std::string& text, std::string& result) override {
-        result = text;
-        for (char& c : result)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        result = asciiLowerText(text);
     }
 
 private:
@@ -154,12 +149,6 @@ bool showsNumber(std::string_view text, double value) {
         case NumberClass::Text: return false;
     }
     return std::bit_cast<uint64_t>(real) == std::bit_cast<uint64_t>(value);
-}
-
-std::string lowerCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 }  // namespace
@@ -222,7 +211,7 @@ void runExprtkScript(ExprtkContext& context, const std::string& script) {
         BoundCell cell;
         cell.row = reference.row;
         cell.col = reference.column;
-        cell.name = lowerCase(reference.name);
+        cell.name = asciiLowerText(reference.name);
         if (reference.text) {
             cell.text = &context.textVariables[reference.name];
             cell.readText = context.host.GetCellText(reference.row, reference.column);

@@ -48,10 +48,6 @@ ScriptHost makeScriptHost(Table& model, CommandHistory& commands, const Selectio
 std::string describeCurrentException() {
     try {
         throw;
-    } catch (const char* message) {
-        return message;
-    } catch (const std::string& message) {
-        return message;
     } catch (const std::bad_alloc&) {
         return "out of memory";
     } catch (const std::length_error&) {  // a text or an array longer than can ever be allocated

@@ -1,13 +1,13 @@
 #include "win32/Canvas.h"
 
+#include "platform/WideText.h"
+
 #include <gdiplus.h>
 
 #include <algorithm>
 
 namespace {
 ULONG_PTR gGdiplusToken = 0;
-
-const wchar_t* wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
 
 Gdiplus::Color gdiplusColour(COLORREF colour, int alpha) {
     return Gdiplus::Color(static_cast<BYTE>(alpha), GetRValue(colour), GetGValue(colour), GetBValue(colour));
@@ -90,7 +90,7 @@ void Canvas::copyTo(HDC target, const ScreenRect& rect) const {
 
 void Canvas::setFont(int32_t height, const std::u16string& face) {
     HFONT font = CreateFontW(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, reinterpret_cast<const wchar_t*>(face.c_str()));
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, wide(face));
     HGDIOBJ previous = SelectObject(mDc, font);
     if (!mOldFont) mOldFont = static_cast<HFONT>(previous);
     if (mFont) DeleteObject(mFont);
@@ -221,7 +221,7 @@ void Canvas::textRun(int32_t x, int32_t y, std::u16string_view text) {
         if (!end && c != u'\t' && c != u'\r' && c != u'\n') continue;
         if (i > start) {
             std::u16string_view piece = text.substr(start, i - start);
-            TextOutW(mDc, x, y, wide(piece), static_cast<int>(piece.size()));
+            TextOutW(mDc, x, y, wideUnits(piece), static_cast<int>(piece.size()));
             x += stringWidth(piece);
         }
         if (!end && c == u'\t') x += 4 * mSpaceSize.cx;
@@ -231,7 +231,7 @@ void Canvas::textRun(int32_t x, int32_t y, std::u16string_view text) {
 
 void Canvas::textRunSpaced(int32_t x, int32_t y, std::u16string_view text) {
     if (text.find(u'\t') == std::u16string_view::npos) {
-        TextOutW(mDc, x, y, wide(text), static_cast<int>(text.size()));
+        TextOutW(mDc, x, y, wideUnits(text), static_cast<int>(text.size()));
         return;
     }
     std::u16string spaced;
@@ -239,7 +239,7 @@ void Canvas::textRunSpaced(int32_t x, int32_t y, std::u16string_view text) {
         if (c == u'\t') spaced += u"    ";
         else spaced.push_back(c);
     }
-    TextOutW(mDc, x, y, wide(spaced), static_cast<int>(spaced.size()));
+    TextOutW(mDc, x, y, wideUnits(spaced), static_cast<int>(spaced.size()));
 }
 
 void Canvas::drawText(const ScreenRect& rect, std::u16string_view text, int flags) {

@@ -1,6 +1,7 @@
 #pragma once
-// A drawing canvas as the measuring interface of the editor core and the syntax renderers.
-#include "editor/TextMetrics.h"
+// A drawing canvas as the measuring interface of the editor core, the syntax renderers and the
+// fitting of column widths and row heights.
+#include "commands/TextMetrics.h"
 #include "win32/Canvas.h"
 
 class CanvasMetrics : public TextMetrics {

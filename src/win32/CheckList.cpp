@@ -1,5 +1,7 @@
 #include "win32/CheckList.h"
 
+#include "win32/WindowOwner.h"
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -149,13 +151,9 @@ void CheckList::onScroll(bool vertical, int code) {
 }
 
 LRESULT CALLBACK CheckList::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        reinterpret_cast<CheckList*>(create->lpCreateParams)->mWindow = window;
-    }
-    auto* list = reinterpret_cast<CheckList*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* list = windowOwner<CheckList>(window, message, lParam);
     if (!list) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCCREATE) list->mWindow = window;
     return list->onMessage(message, wParam, lParam);
 }
 

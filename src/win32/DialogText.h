@@ -1,15 +1,20 @@
 #pragma once
-// The texts of dialog controls as UTF-16 strings.
+// The texts of windows and dialog controls as UTF-16 strings, whatever their length.
+#include "platform/WideText.h"
+
 #include <windows.h>
 
 #include <string>
 
-inline std::u16string dialogItemText(HWND dialog, int id) {
-    wchar_t buffer[1024] = L"";
-    GetDlgItemTextW(dialog, id, buffer, 1024);
-    return reinterpret_cast<const char16_t*>(buffer);
+inline std::u16string windowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) return {};
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+    const int copied = GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), length + 1);
+    text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+    return text;
 }
 
-inline void setDialogItemText(HWND dialog, int id, const std::u16string& text) {
-    SetDlgItemTextW(dialog, id, reinterpret_cast<const wchar_t*>(text.c_str()));
-}
+inline std::u16string dialogItemText(HWND dialog, int id) { return windowText(GetDlgItem(dialog, id)); }
+
+inline void setDialogItemText(HWND dialog, int id, const std::u16string& text) { SetDlgItemTextW(dialog, id, wide(text)); }

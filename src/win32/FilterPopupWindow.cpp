@@ -1,19 +1,10 @@
 #include "win32/FilterPopupWindow.h"
 
+#include "win32/DialogText.h"
 #include "win32/MainWindow.h"
 #include "win32/PrivateMessages.h"
 #include "operations/ApplyFilter.h"
 #include "resource.h"
-
-namespace {
-std::u16string controlText(HWND control) {
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(size_t(length) + 1, L'\0');
-    GetWindowTextW(control, text.data(), length + 1);
-    text.resize(size_t(length));
-    return std::u16string(text.begin(), text.end());
-}
-}  // namespace
 
 // ---------------------------------------------------------------- MainWindow's part
 
@@ -101,7 +92,7 @@ void FilterPopupWindow::onInit() {
 void FilterPopupWindow::onConditionChanged() {
     if (!mList || !mPopup) return;
     const int condition = int(SendDlgItemMessageW(mDialog, IDC_FILTER_CONDITION, CB_GETCURSEL, 0, 0));
-    const std::u16string text = controlText(GetDlgItem(mDialog, IDC_FILTER_TEXT));
+    const std::u16string text = dialogItemText(mDialog, IDC_FILTER_TEXT);
     CheckListModel& list = mList->model();
     list.items = mPopup->listForCondition(mGrid.model(), condition, text, list.items);
     mList->refresh();

@@ -1,20 +1,11 @@
 #include "win32/FindDialogWindows.h"
 
+#include "platform/WideText.h"
+#include "win32/DialogText.h"
 #include "win32/MainWindow.h"
 #include "resource.h"
 
 namespace {
-std::u16string controlText(HWND dialog, int id) {
-    HWND control = GetDlgItem(dialog, id);
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(size_t(length) + 1, L'\0');
-    GetWindowTextW(control, text.data(), length + 1);
-    text.resize(size_t(length));
-    return std::u16string(text.begin(), text.end());
-}
-
-const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
 bool visible(HWND window) { return window && IsWindowVisible(window); }
 }  // namespace
 
@@ -58,8 +49,8 @@ bool FindDialogWindows::isDialogMessage(MSG* msg) {
 
 void FindDialogWindows::readFields(HWND dialog) {
     FindDialogFields fields;
-    fields.findText = controlText(dialog, IDC_FIND_TEXT);
-    if (dialog == mReplace) fields.replaceText = controlText(dialog, IDC_REPLACE_TEXT);
+    fields.findText = dialogItemText(dialog, IDC_FIND_TEXT);
+    if (dialog == mReplace) fields.replaceText = dialogItemText(dialog, IDC_REPLACE_TEXT);
     fields.wholeCell = IsDlgButtonChecked(dialog, IDC_FIND_WHOLE_CELL) == BST_CHECKED;
     fields.matchCase = IsDlgButtonChecked(dialog, IDC_FIND_MATCH_CASE) == BST_CHECKED;
     fields.wrap = IsDlgButtonChecked(dialog, IDC_FIND_WRAP) == BST_CHECKED;

@@ -9,6 +9,12 @@
 #include "app/ScriptSession.h"
 #include "app/TableSizeInput.h"
 #include "commands/SetTableSize.h"
+#include "commands/SetVisibility.h"
+#include "commands/SetSizes.h"
+#include "model/NumberText.h"
+#include "platform/WideText.h"
+#include "win32/DialogText.h"
+#include "win32/WindowOwner.h"
 #include "resource.h"
 
 #include <windowsx.h>
@@ -16,27 +22,10 @@
 #include <algorithm>
 
 namespace {
-const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-
-std::u16string windowText(HWND control) {
-    wchar_t buffer[256] = L"";
-    GetWindowTextW(control, buffer, 256);
-    return reinterpret_cast<const char16_t*>(buffer);
-}
-
-std::u16string decimal(int64_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-MainWindow* gridOf(HWND window) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    if (MainWindow* grid = gridOf(window)) return grid->windowProc(window, message, wParam, lParam);
+    if (auto* grid = windowOwner<MainWindow>(window, message, lParam))
+        return grid->windowProc(window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -65,7 +54,7 @@ MainWindow::MainWindow()
               if (mWindow) PostMessageW(mWindow, kMsgMainWindowNotice, kNoticeTitleChanged, 0);
           },
           [this] { invalidate(); }) {
-    mCommands.setCommandCallback([this](uint64_t, int64_t) { mView.refreshLayout(); });
+    mCommands.setCommandCallback([this] { mView.refreshLayout(); });
     mView.setScriptPainter(mScriptPainter.get());
     mModel.setProgressCallback([this](Table&, int64_t percent) {
         mProgress.show(static_cast<int>(std::clamp<int64_t>(percent, -1, 100)));
@@ -317,8 +306,8 @@ INT_PTR CALLBACK MainWindow::tableSizeProc(HWND dialog, UINT message, WPARAM wPa
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         auto* grid = reinterpret_cast<MainWindow*>(lParam);
         centreOverParent(dialog);
-        SetDlgItemTextW(dialog, IDC_TABLE_ROWS, wide(decimal(grid->mModel.rowCount())));
-        SetDlgItemTextW(dialog, IDC_TABLE_COLUMNS, wide(decimal(grid->mModel.colCount())));
+        setDialogItemText(dialog, IDC_TABLE_ROWS, formatInteger(grid->mModel.rowCount()));
+        setDialogItemText(dialog, IDC_TABLE_COLUMNS, formatInteger(grid->mModel.colCount()));
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;
@@ -328,8 +317,8 @@ INT_PTR CALLBACK MainWindow::tableSizeProc(HWND dialog, UINT message, WPARAM wPa
         return TRUE;
     }
     if (LOWORD(wParam) != IDOK) return FALSE;
-    const TableSizeInput input = checkTableSize(windowText(GetDlgItem(dialog, IDC_TABLE_ROWS)),
-                                                windowText(GetDlgItem(dialog, IDC_TABLE_COLUMNS)));
+    const TableSizeInput input = checkTableSize(dialogItemText(dialog, IDC_TABLE_ROWS),
+                                                dialogItemText(dialog, IDC_TABLE_COLUMNS));
     if (!input.refusal.empty()) {
         MessageBoxW(dialog, wide(input.refusal), L"Tabvane", MB_OK);
         SetFocus(GetDlgItem(dialog, IDC_TABLE_ROWS));
@@ -363,8 +352,8 @@ INT_PTR CALLBACK MainWindow::goToProc(HWND dialog, UINT message, WPARAM wParam, 
         return TRUE;
     }
     if (LOWORD(wParam) != IDOK) return FALSE;
-    const auto row = parseLeadingInteger(windowText(GetDlgItem(dialog, IDC_GOTO_ROW)));
-    const auto col = parseLeadingInteger(windowText(GetDlgItem(dialog, IDC_GOTO_COLUMN)));
+    const auto row = parseLeadingInteger(dialogItemText(dialog, IDC_GOTO_ROW));
+    const auto col = parseLeadingInteger(dialogItemText(dialog, IDC_GOTO_COLUMN));
     if (!row || !col) {
         // Not a number: say so and let the user correct it.
         MessageBoxW(dialog, L"请输入数字", L"Tabvane", MB_OK);

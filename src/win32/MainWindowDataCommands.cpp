@@ -8,14 +8,13 @@
 #include "operations/DeleteDuplicates.h"
 #include "operations/SortRows.h"
 #include "platform/SharedLibrary.h"
+#include "platform/WideText.h"
 #include "resource.h"
 #include "win32/CheckList.h"
 
 #include <shellapi.h>
 
 namespace {
-
-const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
 // ---------------------------------------------------------------- sort scheme (131)
 

@@ -9,7 +9,8 @@
 #include "commands/SetTableSize.h"
 #include "commands/SetSizes.h"
 #include "commands/ClipboardText.h"
-#include "commands/TextMeasurer.h"
+#include "win32/CanvasMetrics.h"
+#include "resource.h"
 
 #include <cstring>
 #include <memory>
@@ -17,17 +18,15 @@
 namespace {
 // The grid's cell font at zoom 1, as the fitting of widths and heights measures text. The canvas
 // gets the zoomed header font back afterwards: the layout measures the row numbers in it.
-class CellFontMeasurer : public TextMeasurer {
+class CellFontMeasurer : public CanvasMetrics {
 public:
     CellFontMeasurer(Canvas& canvas, const GridSettings& settings, double zoom)
-        : mCanvas(canvas), mSettings(settings), mZoom(zoom) {
+        : CanvasMetrics(canvas), mCanvas(canvas), mSettings(settings), mZoom(zoom) {
         mCanvas.setFont(settings.cellFontHeight, settings.headerFontFace);
     }
     ~CellFontMeasurer() { mCanvas.setFont(rnd(mSettings.headerFontHeight * mZoom), mSettings.headerFontFace); }
     CellFontMeasurer(const CellFontMeasurer&) = delete;
     CellFontMeasurer& operator=(const CellFontMeasurer&) = delete;
-    int charWidth(char16_t c) override { return mCanvas.charWidth(c); }
-    int lineHeight() override { return mCanvas.lineHeight(); }
 
 private:
     Canvas& mCanvas;

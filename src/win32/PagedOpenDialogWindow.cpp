@@ -5,16 +5,11 @@
 #include "win32/PrivateMessages.h"
 #include "app/PagedOpenDialog.h"
 #include "files/delimited/RecordCounter.h"
+#include "model/NumberText.h"
 #include "win32/DialogText.h"
 #include "resource.h"
 
 namespace {
-
-
-std::u16string decimal(int64_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 // What the dialog works on: a copy of the paged-open state and the counting worker.
 struct PagedOpenSession {
@@ -35,9 +30,9 @@ struct PagedOpenSession {
 void showPage(HWND dialog, const PagedOpenState& state) {
     CheckDlgButton(dialog, IDC_PAGED_KEEP_HEADER, state.keepHeader ? BST_CHECKED : BST_UNCHECKED);
     setDialogItemText(dialog, IDC_PAGED_PATH, state.pagePath);
-    setDialogItemText(dialog, IDC_PAGED_TOTAL, decimal(state.totalRows));
-    setDialogItemText(dialog, IDC_PAGED_START, decimal(state.startRow));
-    setDialogItemText(dialog, IDC_PAGED_COUNT, decimal(state.pageSize));
+    setDialogItemText(dialog, IDC_PAGED_TOTAL, formatInteger(state.totalRows));
+    setDialogItemText(dialog, IDC_PAGED_START, formatInteger(state.startRow));
+    setDialogItemText(dialog, IDC_PAGED_COUNT, formatInteger(state.pageSize));
 }
 
 // The buttons; true when the message was handled.
@@ -53,11 +48,11 @@ bool onButton(HWND dialog, PagedOpenSession& session, int id) {
             }
             return true;
         case IDC_PAGED_PREVIOUS:
-            setDialogItemText(dialog, IDC_PAGED_START, decimal(previousPageStart(start, size)));
+            setDialogItemText(dialog, IDC_PAGED_START, formatInteger(previousPageStart(start, size)));
             return true;
         case IDC_PAGED_NEXT:
             if (auto next = nextPageStart(start, size, pagedFieldNumber(dialogItemText(dialog, IDC_PAGED_TOTAL))))
-                setDialogItemText(dialog, IDC_PAGED_START, decimal(*next));
+                setDialogItemText(dialog, IDC_PAGED_START, formatInteger(*next));
             else
                 session.grid->prompts().showMessage(kNoNextPage, kNextPageCaption);
             return true;
@@ -102,7 +97,7 @@ INT_PTR CALLBACK MainWindow::pagedOpenProc(HWND dialog, UINT message, WPARAM wPa
     if (!session) return FALSE;
     switch (message) {
         case kMsgPagedCountSoFar:
-            setDialogItemText(dialog, IDC_PAGED_TOTAL, decimal(static_cast<int64_t>(wParam)));
+            setDialogItemText(dialog, IDC_PAGED_TOTAL, formatInteger(static_cast<int64_t>(wParam)));
             return TRUE;
         case kMsgPagedCountDone:
             session->counter.join();  // the worker has posted its last message and is ending

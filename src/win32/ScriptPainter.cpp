@@ -3,7 +3,7 @@
 #include "win32/CanvasMetrics.h"
 #include "editor/ScriptKeywords.h"
 #include "editor/ScriptRenders.h"
-#include "editor/TextMetrics.h"
+#include "commands/TextMetrics.h"
 
 // The grid's own keyword tables; they gain style keys as they are first used.
 struct ScriptPainter::Tables {

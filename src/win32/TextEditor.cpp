@@ -1,6 +1,7 @@
 #include "win32/TextEditor.h"
 
 #include "win32/CanvasMetrics.h"
+#include "win32/WindowOwner.h"
 #include "editor/ScriptRenders.h"
 
 #include <imm.h>
@@ -14,14 +15,9 @@ constexpr const wchar_t* kClassName = L"TextEditor";
 // The main window's Alt+Enter accelerator: a line break in the editor.
 constexpr int kAltEnterCommand = 32875;
 
-TextEditor* editorOf(HWND window) { return reinterpret_cast<TextEditor*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
-
 LRESULT CALLBACK text2Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    if (TextEditor* editor = editorOf(window)) return editor->handle(window, message, wParam, lParam);
+    if (auto* editor = windowOwner<TextEditor>(window, message, lParam))
+        return editor->handle(window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 

@@ -1,5 +1,7 @@
 #include "win32/WinPrompts.h"
 
+#include "platform/WideText.h"
+
 #include <commdlg.h>
 
 #include <cwchar>
@@ -7,8 +9,6 @@
 #include <vector>
 
 namespace {
-const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-
 // Filter strings are pairs of zero-terminated texts ending in an extra zero.
 std::u16string filterOf(std::initializer_list<const char16_t*> parts) {
     std::u16string filter;
@@ -57,7 +57,7 @@ std::optional<std::u16string> WinPrompts::chooseFileToOpen() {
                                             u"*.csv;*.txt;*.tvd;*.xls;*.xlsx;", u"所有文件", u"*.*"});
     OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"请选择一个文件", OFN_FILEMUSTEXIST);
     if (!GetOpenFileNameW(&ofn)) return std::nullopt;
-    return std::u16string(reinterpret_cast<const char16_t*>(path));
+    return std::u16string(fromWide(path));
 }
 
 std::optional<std::u16string> WinPrompts::chooseFileToSave(std::u16string_view initialName) {
@@ -69,7 +69,7 @@ std::optional<std::u16string> WinPrompts::chooseFileToSave(std::u16string_view i
     OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"保存到", OFN_OVERWRITEPROMPT);
     ofn.lpstrDefExt = L"tvd";
     if (!GetSaveFileNameW(&ofn)) return std::nullopt;
-    return std::u16string(reinterpret_cast<const char16_t*>(path));
+    return std::u16string(fromWide(path));
 }
 
 std::vector<std::u16string> WinPrompts::chooseFilesToAppend() {
@@ -84,7 +84,7 @@ std::vector<std::u16string> WinPrompts::chooseFilesToAppend() {
     if (!GetOpenFileNameW(&ofn)) return {};
     std::vector<std::u16string> names;
     for (const wchar_t* p = buffer.data(); *p; p += wcslen(p) + 1)
-        names.emplace_back(reinterpret_cast<const char16_t*>(p));
+        names.emplace_back(fromWide(p));
     if (names.size() <= 1) return names;
     std::vector<std::u16string> paths;
     for (size_t i = 1; i < names.size(); ++i) paths.push_back(names[0] + u"\\" + names[i]);
@@ -96,7 +96,7 @@ std::optional<std::u16string> WinPrompts::chooseFileToPage() {
     const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;)", u"*.csv;*.txt;", u"所有文件", u"*.*"});
     OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"请选择一个文件", OFN_FILEMUSTEXIST);
     if (!GetOpenFileNameW(&ofn)) return std::nullopt;
-    return std::u16string(reinterpret_cast<const char16_t*>(path));
+    return std::u16string(fromWide(path));
 }
 
 std::optional<std::u16string> WinPrompts::chooseSplitPath() {
@@ -105,5 +105,5 @@ std::optional<std::u16string> WinPrompts::chooseSplitPath() {
     OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"保存到", OFN_OVERWRITEPROMPT);
     ofn.lpstrDefExt = L"csv";
     if (!GetSaveFileNameW(&ofn)) return std::nullopt;
-    return std::u16string(reinterpret_cast<const char16_t*>(path));
+    return std::u16string(fromWide(path));
 }

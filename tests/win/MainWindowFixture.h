@@ -6,6 +6,8 @@
 #include "model/Table.h"
 #include "resource.h"
 #include "win32/Canvas.h"
+#include "win32/DialogText.h"
+#include "platform/WideText.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 
@@ -129,9 +131,7 @@ protected:
     }
     std::u16string title() {
         pumpMessages();
-        wchar_t text[512] = L"";
-        GetWindowTextW(window, text, 512);
-        return reinterpret_cast<const char16_t*>(text);
+        return windowText(window);
     }
     GridView& view() { return grid->view(); }
 
@@ -218,9 +218,9 @@ inline void putScript(Table& model, int32_t row, int32_t col, CellKind kind, con
 inline std::u16string writeTempFile(const char16_t* name, const std::string& bytes) {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
-    std::u16string path = reinterpret_cast<const char16_t*>(folder);
+    std::u16string path = fromWide(folder);
     path += name;
-    if (FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(path.c_str()), L"wb")) {
+    if (FILE* f = _wfopen(wide(path), L"wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }

@@ -290,7 +290,7 @@ TEST_F(MainWindowTest, OpeningAFileShowsTheProgressBar) {
     EXPECT_FALSE(grid->progressBar().isShown());
     EXPECT_TRUE(grid->inputEnabled());
     EXPECT_EQ(grid->model().getText(3000, 2), u"row 2999");
-    _wremove(reinterpret_cast<const wchar_t*>(path.c_str()));
+    _wremove(wide(path));
 }
 
 TEST_F(MainWindowTest, DataAndScriptCommandsAreOffered) {

@@ -276,7 +276,7 @@ TEST_F(CellEditing, ACommandOrTheCloseBoxStoresTheOpenEditFirst) {
         key(VK_ESCAPE, editor());
     }
     grid->commands().clearHistory();
-    DeleteFileW(reinterpret_cast<const wchar_t*>(csv.c_str()));
+    DeleteFileW(wide(csv));
 }
 
 TEST_F(CellEditing, ScreenshotOfATextCell) {

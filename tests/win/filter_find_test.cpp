@@ -2,19 +2,15 @@
 #include "../ModelSnapshot.h"
 #include "MainWindowFixture.h"
 #include "app/FilterPopup.h"
+#include "platform/WideText.h"
 #include "win32/CheckList.h"
+#include "win32/DialogText.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::u16string dialogText(HWND dialog, int id) {
-    wchar_t text[512] = L"";
-    GetDlgItemTextW(dialog, id, text, 512);
-    return reinterpret_cast<const char16_t*>(text);
-}
 
 void setDialogText(HWND dialog, int id, const wchar_t* text) {
     SetDlgItemTextW(dialog, id, text);  // the edit tells the dialog of the change
@@ -46,7 +42,7 @@ std::vector<std::u16string> listTexts(CheckList& list) {
 std::u16string tempFile(const char16_t* name) {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
-    return reinterpret_cast<const char16_t*>(folder) + std::u16string(name);
+    return fromWide(folder) + std::u16string(name);
 }
 
 class FilterAndFind : public MainWindowTest {
@@ -90,7 +86,7 @@ TEST_F(FilterAndFind, FilterThroughThePopupHidesRowsAndSurvivesNativeSaveAndOpen
     CheckList* list = valueList(popup);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(listTexts(*list), (std::vector<std::u16string>{u"全选", u"", u"橙子", u"苹果", u"香蕉"}));
-    EXPECT_EQ(dialogText(popup, IDC_FILTER_CONDITION), u"包含");
+    EXPECT_EQ(dialogItemText(popup, IDC_FILTER_CONDITION), u"包含");
     saveWindowShot(popup, "filter-popup");
 
     // The condition narrows the list; "X" brings every value back.
@@ -133,7 +129,7 @@ TEST_F(FilterAndFind, FilterThroughThePopupHidesRowsAndSurvivesNativeSaveAndOpen
     command(IDM_DATA_FILTER);
     EXPECT_TRUE(grid->model().filterState().columns.empty());
     EXPECT_TRUE(hiddenRows(grid->model()).empty());
-    DeleteFileW(reinterpret_cast<const wchar_t*>(path.c_str()));
+    DeleteFileW(wide(path));
 }
 
 TEST_F(FilterAndFind, ThePopupClosesWhenItLosesTheActivation) {
@@ -167,7 +163,7 @@ TEST_F(FilterAndFind, FindNextPreviousAndCountFollowTheSelection) {
     setDialogText(find, IDC_FIND_TEXT, L"APPLE");
     pressButton(find, IDC_FIND_NEXT);
     EXPECT_EQ(current(), (std::pair<int32_t, int32_t>{2, 1}));
-    EXPECT_EQ(dialogText(find, IDC_FIND_STATUS), u"查找结果：1 处地方被查找到.");
+    EXPECT_EQ(dialogItemText(find, IDC_FIND_STATUS), u"查找结果：1 处地方被查找到.");
     pressKey(VK_F3, false);
     EXPECT_EQ(current(), (std::pair<int32_t, int32_t>{5, 3}));
     pressKey(VK_F3, false);
@@ -184,13 +180,13 @@ TEST_F(FilterAndFind, FindNextPreviousAndCountFollowTheSelection) {
     clickControl(find, IDC_FIND_MATCH_CASE);
     clickControl(find, IDC_FIND_WRAP);
     pressButton(find, IDC_FIND_COUNT);
-    EXPECT_EQ(dialogText(find, IDC_FIND_STATUS), u"计数：0 处匹配.");
+    EXPECT_EQ(dialogItemText(find, IDC_FIND_STATUS), u"计数：0 处匹配.");
     setDialogText(find, IDC_FIND_TEXT, L"apple");
     pressButton(find, IDC_FIND_COUNT);
-    EXPECT_EQ(dialogText(find, IDC_FIND_STATUS), u"计数：3 处匹配.");
+    EXPECT_EQ(dialogItemText(find, IDC_FIND_STATUS), u"计数：3 处匹配.");
     EXPECT_EQ(current(), (std::pair<int32_t, int32_t>{250, 20}));  // counting leaves the selection
     pressButton(find, IDC_FIND_NEXT);  // no wrap: nothing after the last
-    EXPECT_EQ(dialogText(find, IDC_FIND_STATUS), u"查找结果：全文查找不到文本 'apple'.");
+    EXPECT_EQ(dialogItemText(find, IDC_FIND_STATUS), u"查找结果：全文查找不到文本 'apple'.");
     EXPECT_EQ(current(), (std::pair<int32_t, int32_t>{250, 20}));
     saveWindowShot(find, "find-dialog");
 
@@ -200,7 +196,7 @@ TEST_F(FilterAndFind, FindNextPreviousAndCountFollowTheSelection) {
     ASSERT_NE(replace, nullptr);
     EXPECT_FALSE(IsWindowVisible(find));
     EXPECT_TRUE(IsWindowVisible(replace));
-    EXPECT_EQ(dialogText(replace, IDC_FIND_TEXT), u"apple");
+    EXPECT_EQ(dialogItemText(replace, IDC_FIND_TEXT), u"apple");
     EXPECT_EQ(IsDlgButtonChecked(replace, IDC_FIND_MATCH_CASE), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(replace, IDC_FIND_WRAP), BST_UNCHECKED);
     command(IDM_FIND);
@@ -226,14 +222,14 @@ TEST_F(FilterAndFind, ReplaceNextReplaceAllAndABadPattern) {
     pressButton(replace, IDC_REPLACE_ONE);
     EXPECT_EQ(m.getText(2, 1), u"a<pl> pie");
     EXPECT_EQ(current(), (std::pair<int32_t, int32_t>{3, 2}));  // on to the next match
-    EXPECT_EQ(dialogText(replace, IDC_FIND_STATUS), u"替换结果：替换了1处文本.");
+    EXPECT_EQ(dialogItemText(replace, IDC_FIND_STATUS), u"替换结果：替换了1处文本.");
     saveWindowShot(replace, "replace-dialog");
 
     // Replace all: one command for every matching cell, its count in the status.
     setDialogText(replace, IDC_FIND_TEXT, L"[A-Z]*p[a-z]*");
     setDialogText(replace, IDC_REPLACE_TEXT, L"#");
     pressButton(replace, IDC_REPLACE_ALL);
-    EXPECT_EQ(dialogText(replace, IDC_FIND_STATUS), u"全部替换结果：全文替换文本3处.");
+    EXPECT_EQ(dialogItemText(replace, IDC_FIND_STATUS), u"全部替换结果：全文替换文本3处.");
     EXPECT_EQ(m.getText(2, 1), u"a<#> #");
     EXPECT_EQ(m.getText(3, 2), u"#");
     EXPECT_EQ(m.getText(6, 3), u"#");
@@ -248,7 +244,7 @@ TEST_F(FilterAndFind, ReplaceNextReplaceAllAndABadPattern) {
     for (int button : {IDC_REPLACE_ALL, IDC_REPLACE_ONE, IDC_FIND_NEXT}) {
         SetDlgItemTextW(replace, IDC_FIND_STATUS, L"");
         pressButton(replace, button);
-        EXPECT_EQ(dialogText(replace, IDC_FIND_STATUS), u"正则表达式有误，未作任何更改：'(ap'.") << button;
+        EXPECT_EQ(dialogItemText(replace, IDC_FIND_STATUS), u"正则表达式有误，未作任何更改：'(ap'.") << button;
         EXPECT_EQ(m.getText(2, 1), u"a<pl> pie");
         EXPECT_EQ(grid->selection().firstRow, before.firstRow);
         EXPECT_EQ(grid->selection().firstCol, before.firstCol);

@@ -309,7 +309,7 @@ TEST_F(MainWindowTest, TitleFollowsTheFile) {
     ASSERT_TRUE(grid->document().openPath(path));
     EXPECT_EQ(title(), path + u" - Tabvane");
     EXPECT_EQ(grid->model().getInteger(2, 2), 2);
-    DeleteFileW(reinterpret_cast<const wchar_t*>(path.c_str()));
+    DeleteFileW(wide(path));
 }
 
 }  // namespace

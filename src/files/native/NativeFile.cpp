@@ -2,6 +2,7 @@
 
 #include "files/SafeFile.h"
 #include "files/native/NativeLayout.h"
+#include "model/OutOfMemory.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The loader needs the store's rows and pool directly: it takes them back exactly as written.
@@ -25,11 +27,7 @@ struct FileCloser {
 };
 
 [[noreturn]] void throwArrayFailure(uint64_t rows) {
-    // The diagnostic is a plain character string; it has to outlive this frame.
-    static thread_local char message[96];
-    std::snprintf(message, sizeof message, "CDataGrid::read:mRows malloc error, RowCount:%llu",
-                  static_cast<unsigned long long>(rows));
-    throw static_cast<const char*>(message);
+    throw OutOfMemory("CDataGrid::read:mRows malloc error, RowCount:" + std::to_string(rows));
 }
 }  // namespace
 
@@ -87,8 +85,7 @@ bool NativeFileAccess::load(Table& model, FILE* file, int64_t fileBytes) {
         if (!model.mRowHeap.allocRows(reinterpret_cast<void**>(array), rows, rowBytes, failedAt)) {
             for (size_t i = 0; i < failedAt; ++i) model.mRowHeap.freeRow(array[i]);
             std::free(array);
-            throw std::string("CDataGrid::read: row-") + std::to_string(failedAt) + ",len-" +
-                std::to_string(rowBytes) + " memery malloc error!";
+            throwRowOutOfMemory("CDataGrid::read: row-", static_cast<int64_t>(failedAt), rowBytes);
         }
         model.mRows = array;
         model.mHeader.mRowCount = rows;

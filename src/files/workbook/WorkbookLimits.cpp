@@ -1,6 +1,7 @@
 #include "files/workbook/WorkbookLimits.h"
 
 #include "files/workbook/WorkbookBook.h"
+#include "model/ColumnLetters.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
@@ -18,17 +19,9 @@ constexpr uint64_t kMostTableIndex = std::numeric_limits<int32_t>::max();
 // What a table may take when the system does not say how much memory it has.
 constexpr uint64_t kAssumedMemory = uint64_t(4) << 30;
 
-std::u16string wide(std::string_view ascii) { return utf8ToUtf16(ascii); }
-
 std::string cellName(int32_t tableRow, int32_t tableCol) {
     std::string name;
     workbook::appendCellName(static_cast<uint32_t>(tableRow - 1), static_cast<uint32_t>(tableCol - 1), name);
-    return name;
-}
-
-std::string columnName(int32_t tableCol) {
-    std::string name;
-    workbook::appendColumnName(static_cast<uint32_t>(tableCol - 1), name);
     return name;
 }
 
@@ -82,10 +75,12 @@ bool tableFits(uint64_t rows, uint64_t cols, uint64_t memoryBytes, const std::st
     if (rows > kMostTableIndex || cols > kMostTableIndex) {
         const std::string most = groupedNumber(kMostTableIndex);
         const std::string shape = groupedNumber(rows) + " rows and " + groupedNumber(cols) + " columns";
-        setFailure(reason, "the used range " + range + " needs a table of " + shape + ", more than the " + most +
-                               " rows or columns a table can have",
-                   u"已用区域 " + wide(range) + u" 需要 " + wide(groupedNumber(rows)) + u" 行 " +
-                       wide(groupedNumber(cols)) + u" 列的表格，超过了表格的上限 " + wide(most) + u" 行或列");
+        setFailure(reason,
+                   "the used range " + range + " needs a table of " + shape + ", more than the " + most +
+                       " rows or columns a table can have",
+                   u"已用区域 " + utf8ToUtf16(range) + u" 需要 " + utf8ToUtf16(groupedNumber(rows)) + u" 行 " +
+                       utf8ToUtf16(groupedNumber(cols)) + u" 列的表格，超过了表格的上限 " + utf8ToUtf16(most) +
+                       u" 行或列");
         return false;
     }
     const uint64_t bytes = tableBytes(rows, cols);
@@ -94,8 +89,8 @@ bool tableFits(uint64_t rows, uint64_t cols, uint64_t memoryBytes, const std::st
     setFailure(reason,
                "the used range " + range + " needs a table of " + cells + " cells (" + need +
                    "), more than this computer's " + have + " of memory",
-               u"已用区域 " + wide(range) + u" 需要 " + wide(cells) + u" 个单元格的表格（" + wide(need) +
-                   u"），超过了本机的 " + wide(have) + u" 内存");
+               u"已用区域 " + utf8ToUtf16(range) + u" 需要 " + utf8ToUtf16(cells) + u" 个单元格的表格（" +
+                   utf8ToUtf16(need) + u"），超过了本机的 " + utf8ToUtf16(have) + u" 内存");
     return false;
 }
 
@@ -124,20 +119,22 @@ bool tableDataFitsSheet(const Table& model, BookKind kind, FileFailure* reason) 
             setFailure(reason,
                        std::string("an ") + words.name + " sheet holds at most " + most +
                            " rows, and the table has data in row " + at + ": save it as " + words.instead,
-                       wide(words.name) + u" 工作表最多 " + wide(most) + u" 行，而表格的第 " + wide(at) +
-                           u" 行有数据：请保存为 " + words.insteadChinese);
+                       utf8ToUtf16(words.name) + u" 工作表最多 " + utf8ToUtf16(most) + u" 行，而表格的第 " +
+                           utf8ToUtf16(at) + u" 行有数据：请保存为 " + words.insteadChinese);
             return false;
         }
     }
     if (model.colCount() - 1 > limits.cols) {
         if (const int32_t col = lastExportedCol(model, limits.cols + 1)) {
-            const std::string most = groupedNumber(limits.cols), at = groupedNumber(col), letters = columnName(col);
+            const std::string most = groupedNumber(limits.cols), at = groupedNumber(col),
+                              letters = utf16ToUtf8(columnLetters(col));
             setFailure(reason,
                        std::string("an ") + words.name + " sheet holds at most " + most +
                            " columns, and the table has data in column " + at + " (" + letters + "): save it as " +
                            words.instead,
-                       wide(words.name) + u" 工作表最多 " + wide(most) + u" 列，而表格的第 " + wide(at) + u" 列（" +
-                           wide(letters) + u"）有数据：请保存为 " + words.insteadChinese);
+                       utf8ToUtf16(words.name) + u" 工作表最多 " + utf8ToUtf16(most) + u" 列，而表格的第 " +
+                           utf8ToUtf16(at) + u" 列（" + utf8ToUtf16(letters) + u"）有数据：请保存为 " +
+                           words.insteadChinese);
             return false;
         }
     }
@@ -152,7 +149,7 @@ bool textFitsCell(BookKind kind, std::u16string_view text, int32_t row, int32_t 
     setFailure(reason,
                std::string("an ") + words.name + " cell holds at most " + most + " characters, and the text in " +
                    cell + " has " + length + ": save it as " + words.instead,
-               wide(words.name) + u" 单元格最多 " + wide(most) + u" 个字符，而 " + wide(cell) + u" 中的文本有 " +
-                   wide(length) + u" 个字符：请保存为 " + words.insteadChinese);
+               utf8ToUtf16(words.name) + u" 单元格最多 " + utf8ToUtf16(most) + u" 个字符，而 " + utf8ToUtf16(cell) +
+                   u" 中的文本有 " + utf8ToUtf16(length) + u" 个字符：请保存为 " + words.insteadChinese);
     return false;
 }

@@ -1,7 +1,7 @@
 // Parses an ECMAScript pattern into a tree and compiles the tree into instructions for the matcher.
 #include "operations/regex/RegexProgram.h"
 
-#include "operations/AsciiCase.h"
+#include "platform/AsciiCase.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // The backtracking matcher: runs a compiled program over a text with an explicit stack.
 #include "operations/regex/Regex.h"
 
-#include "operations/AsciiCase.h"
+#include "operations/CaseMatching.h"
 
 #include <climits>
 

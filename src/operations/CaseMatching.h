@@ -1,17 +1,11 @@
 #pragma once
-// Letter case as the table operations see it: only the ASCII letters A–Z and a–z have a case.
+// Texts compared and found with or without telling the ASCII cases apart, as find, filter and
+// dedupe match them.
+#include "platform/AsciiCase.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-inline char16_t asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
-inline char16_t asciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
-
-inline std::u16string asciiLowerText(std::u16string_view text) {
-    std::u16string lower(text);
-    for (char16_t& c : lower) c = asciiLower(c);
-    return lower;
-}
 
 // Whether a and b are equal, with or without telling the ASCII cases apart.
 inline bool unitsEqual(char16_t a, char16_t b, bool matchCase) {

@@ -1,4 +1,5 @@
-#include "editor/TextMetrics.h"
+// The width of a piece of one line, tabs and line ends included.
+#include "commands/TextMetrics.h"
 
 int textWidth(TextMetrics& metrics, std::u16string_view text) {
     int width = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// How the syntax renderers measure text. The drawing canvas of each window implements this; the
-// renderers themselves never touch a device context.
+// How text is measured: by the syntax renderers and the editor core, and for fitting column widths
+// and row heights to the cells' text. A drawing canvas implements this; the portable code never
+// touches a device context.
 #include <string_view>
 
 class TextMetrics {
