@@ -1,15 +1,11 @@
 #include "files/FileKind.h"
 
+#include "platform/AsciiCase.h"
+
 namespace {
+// A suffix counts only when the path is longer than it: ".csv" alone names no file of that kind.
 bool endsWith(const std::u16string& path, std::u16string_view suffix) {
-    if (path.size() <= suffix.size()) return false;
-    const size_t offset = path.size() - suffix.size();
-    for (size_t i = 0; i < suffix.size(); ++i) {
-        char16_t c = path[offset + i];
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-        if (c != suffix[i]) return false;
-    }
-    return true;
+    return path.size() > suffix.size() && endsWithAsciiNoCase(path, suffix);
 }
 }  // namespace
 

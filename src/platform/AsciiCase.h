@@ -19,3 +19,12 @@ inline std::string asciiLowerText(std::string_view text) {
     for (char& c : lower) c = asciiLower(c);
     return lower;
 }
+
+// True when text ends with the suffix, given in lower case, whatever the case of text's letters.
+inline bool endsWithAsciiNoCase(std::u16string_view text, std::u16string_view lowerSuffix) {
+    if (text.size() < lowerSuffix.size()) return false;
+    const size_t offset = text.size() - lowerSuffix.size();
+    for (size_t i = 0; i < lowerSuffix.size(); ++i)
+        if (asciiLower(text[offset + i]) != lowerSuffix[i]) return false;
+    return true;
+}

@@ -6,6 +6,7 @@
 #include "files/workbook/xls/XlsWriter.h"
 #include "files/workbook/xlsx/XlsxReader.h"
 #include "files/workbook/xlsx/XlsxWriter.h"
+#include "platform/AsciiCase.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -30,16 +31,7 @@ constexpr NamedError kErrors[] = {
     {ErrorName, u"#NAME?"}, {ErrorNum, u"#NUM!"},    {ErrorNA, u"#N/A"},
 };
 
-bool endsWithXlsx(const std::u16string& path) {
-    if (path.size() < 4) return false;
-    static const char16_t kSuffix[] = u"xlsx";
-    for (size_t i = 0; i < 4; ++i) {
-        char16_t c = path[path.size() - 4 + i];
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-        if (c != kSuffix[i]) return false;
-    }
-    return true;
-}
+bool endsWithXlsx(const std::u16string& path) { return endsWithAsciiNoCase(path, u"xlsx"); }
 
 // The bytes of a whole file, or none.
 std::optional<std::string> readWholeFile(const std::u16string& path) {

@@ -1,5 +1,7 @@
 #include "files/workbook/WorkbookNumberFormats.h"
 
+#include "platform/AsciiCase.h"
+
 #include <cmath>
 #include <vector>
 
@@ -7,22 +9,20 @@ namespace workbook {
 
 namespace {
 
-char16_t lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
 bool startsWithNoCase(std::u16string_view text, size_t at, std::u16string_view word) {
     if (text.size() - at < word.size()) return false;
     for (size_t i = 0; i < word.size(); ++i)
-        if (lower(text[at + i]) != word[i]) return false;
+        if (asciiLower(text[at + i]) != word[i]) return false;
     return true;
 }
 
 // "[h]", "[mm]", "[ss]": elapsed hours, minutes or seconds.
 bool isElapsedTime(std::u16string_view inside) {
     if (inside.empty()) return false;
-    const char16_t first = lower(inside[0]);
+    const char16_t first = asciiLower(inside[0]);
     if (first != u'h' && first != u'm' && first != u's') return false;
     for (char16_t c : inside)
-        if (lower(c) != first) return false;
+        if (asciiLower(c) != first) return false;
     return true;
 }
 
@@ -60,7 +60,7 @@ FormatClass classifyFormatCode(std::u16string_view code) {
     bool date = false, time = false;
     std::vector<char16_t> letters;  // 'y', 'd', 'm', 'h', 's' in order, for telling months from minutes
     for (size_t i = 0; i < code.size(); ++i) {
-        const char16_t c = lower(code[i]);
+        const char16_t c = asciiLower(code[i]);
         if (c == u';') break;  // only the first section
         if (c == u'"') {
             size_t close = code.find(u'"', i + 1);
@@ -79,7 +79,7 @@ FormatClass classifyFormatCode(std::u16string_view code) {
             if (isElapsedTime(inside)) {
                 time = true;
                 // Elapsed hours make a following "mm" minutes; elapsed minutes are no month.
-                const char16_t unit = lower(inside[0]);
+                const char16_t unit = asciiLower(inside[0]);
                 letters.push_back(unit == u'm' ? u'M' : unit);
             }
             i = close;

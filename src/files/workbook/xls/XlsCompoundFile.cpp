@@ -1,5 +1,7 @@
 #include "files/workbook/xls/XlsCompoundFile.h"
 
+#include "platform/AsciiCase.h"
+
 #include "files/workbook/WorkbookBytes.h"
 
 #include <algorithm>
@@ -19,8 +21,6 @@ constexpr size_t kDirectoryEntryBytes = 128;
 constexpr uint32_t kMiniStreamCutoff = 4096;
 constexpr uint8_t kStreamObject = 2, kRootObject = 5;
 const unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-
-char16_t lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 class CompoundFileReader {
 public:
@@ -126,7 +126,7 @@ bool CompoundFileReader::readStream(std::u16string_view name, std::string& out) 
         const size_t nameBytes = get16(e + 64);
         if (nameBytes < 2 || nameBytes > 64 || nameBytes / 2 - 1 != name.size()) continue;
         bool same = true;
-        for (size_t k = 0; k < name.size() && same; ++k) same = lower(get16(e + 2 * k)) == lower(name[k]);
+        for (size_t k = 0; k < name.size() && same; ++k) same = asciiLower(get16(e + 2 * k)) == asciiLower(name[k]);
         if (!same) continue;
 
         const uint32_t start = get32(e + 116);

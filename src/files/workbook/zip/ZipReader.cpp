@@ -1,5 +1,7 @@
 #include "files/workbook/zip/ZipReader.h"
 
+#include "platform/AsciiCase.h"
+
 #include "files/workbook/WorkbookBytes.h"
 #include "files/workbook/zip/ZipFormat.h"
 
@@ -26,13 +28,11 @@ constexpr uint16_t kEncryptedFlag = 1;
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kRatioSlack = 1024;
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool sameNameLoosely(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] == '\\' ? '/' : lowerAscii(a[i]);
-        char y = b[i] == '\\' ? '/' : lowerAscii(b[i]);
+        char x = a[i] == '\\' ? '/' : asciiLower(a[i]);
+        char y = b[i] == '\\' ? '/' : asciiLower(b[i]);
         if (x != y) return false;
     }
     return true;
