@@ -1,3 +1,4 @@
+// Dispatching the tool's verbs, and the usage text and the info, dump and convert verbs.
 #include "Cli.h"
 
 #include "CliSupport.h"

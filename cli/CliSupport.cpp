@@ -1,3 +1,4 @@
+// Printing output lines and failures, opening the input and saving the output for the verbs.
 #include "CliSupport.h"
 
 #include "Json.h"

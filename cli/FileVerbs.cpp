@@ -1,3 +1,4 @@
+// The page, page-save, append and split verbs: their arguments, the work and the JSON line each prints.
 #include "FileVerbs.h"
 
 #include "CliSupport.h"

@@ -1,3 +1,4 @@
+// Appending a text as a JSON string: quotes, backslashes, control characters and lone surrogates escaped.
 #include "Json.h"
 
 #include "platform/Utf.h"

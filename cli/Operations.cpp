@@ -1,3 +1,4 @@
+// The sort, dedupe, replace and count verbs: their arguments, the operation and the line each reports.
 #include "Operations.h"
 
 #include "CliSupport.h"

@@ -1,3 +1,4 @@
+// The run-scripts verb: its arguments, the script run with errors on stderr, and saving the result.
 #include "RunScripts.h"
 
 #include "CliSupport.h"

@@ -1,3 +1,4 @@
+// The command-line tool's entry point: hands the arguments to runCli as UTF-16 texts.
 #include "Cli.h"
 
 #include "platform/Platform.h"

@@ -1,3 +1,4 @@
+// The tests' conversions between UTF-8 and UTF-16 texts.
 #include "TestFiles.h"
 
 #include "platform/Utf.h"

@@ -1,3 +1,4 @@
+// Appending CSV, native and workbook files to a table, and splitting a table into parts.
 #include "TableRows.h"
 #include "TestFiles.h"
 #include "files/AppendFile.h"

@@ -1,3 +1,4 @@
+// The cell editor's placement, the command its commit builds, and where Enter and Tab move on.
 #include "CommandFixtures.h"
 #include "app/CellEditor.h"
 #include "commands/CommandHistory.h"

@@ -1,3 +1,4 @@
+// The cell store: record and header layout, texts and their keys, structural changes, allocation failures.
 #include "ModelSnapshot.h"
 #include "model/OutOfMemory.h"
 #include "model/Table.h"

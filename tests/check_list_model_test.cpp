@@ -1,3 +1,4 @@
+// The check-box list model: suffixes and item texts, clicks, select-all, scrolling, refresh and painting.
 #include "view/CheckListModel.h"
 
 #include <gtest/gtest.h>

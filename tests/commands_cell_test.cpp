@@ -1,3 +1,4 @@
+// The cell edit command (typing, series fill, set kind, flags, locks, undo) and the command's text table.
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
 #include "commands/CellEdit.h"

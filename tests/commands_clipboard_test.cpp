@@ -1,3 +1,4 @@
+// The copied text of a selection, and pasting text back into the table with undo.
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
 #include "commands/CellEdit.h"

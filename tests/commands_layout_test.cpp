@@ -1,3 +1,4 @@
+// Delete, clear, insert, hiding, sizes, fitting, table size and attributes as undoable commands.
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
 #include "commands/SetAttribute.h"

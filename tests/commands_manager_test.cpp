@@ -1,3 +1,4 @@
+// The command history: the modified state, undo and redo stacks, command ownership, effective ranges.
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
 #include "commands/CommandHistory.h"

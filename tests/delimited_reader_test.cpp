@@ -1,3 +1,4 @@
+// Reading delimited files: field and line rules, separator sniffing, encodings, buffers, counts, progress.
 #include "TestFiles.h"
 #include "files/delimited/DelimitedReader.h"
 #include "files/delimited/RecordCounting.h"

@@ -1,3 +1,4 @@
+// Writing delimited files: quoting, line format, encodings, the ANSI fallback, page saves and row ranges.
 #include "TestFiles.h"
 #include "files/delimited/DelimitedReader.h"
 #include "files/delimited/DelimitedWriter.h"

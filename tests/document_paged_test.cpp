@@ -1,3 +1,4 @@
+// The document's paged open and save in place, and its append and split with their messages.
 #include "DocumentApp.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The document's file commands: titles, new, open, save and save as, with prompts and failure reasons.
 #include "DocumentApp.h"
 #include "app/Document.h"
 #include "commands/CommandHistory.h"

@@ -1,3 +1,4 @@
+// The keyword tables' colours, entries and sizes, missing style keys, and the languages of modes and kinds.
 #include "editor/ScriptKeywords.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The script lexer: each language's tokens, and open strings and comments carried across lines.
 #include "editor/ScriptLexer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The syntax renderers: token styles and colours, the runs laid out in the view, selection rectangles.
 #include "editor/ScriptKeywords.h"
 #include "editor/ScriptRenders.h"
 #include "editor_test_support.h"

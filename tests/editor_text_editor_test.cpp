@@ -1,3 +1,4 @@
+// The text editor core: typing aids, edit history, password, keys, geometry, mouse, wheel and appending.
 #include "editor/TextEditorCore.h"
 #include "editor_test_support.h"
 

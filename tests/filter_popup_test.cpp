@@ -1,3 +1,4 @@
+// The filter pop-up's placement, condition names, header row, value list and the command of its OK.
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
 #include "TestFiles.h"

@@ -1,3 +1,4 @@
+// The find dialogs' fields read into the shared options and shown back, and the status of each result.
 #include "TestFiles.h"
 #include "app/FindDialogs.h"
 

@@ -1,3 +1,4 @@
+// The grid's hit tests, clicks, drags, border drags, double clicks, key moves and select-all.
 #include "GridFakes.h"
 #include "model/Table.h"
 #include "model/FilterState.h"

@@ -1,3 +1,4 @@
+// The grid layout: sizes, spans, scroll ranges, visible ranges, zoom, frozen panes and going to a cell.
 #include "GridFakes.h"
 #include "model/Table.h"
 #include "view/GridLayout.h"

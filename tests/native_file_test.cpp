@@ -1,3 +1,4 @@
+// The native file: round trips, the empty table, damaged files and filter blobs, and progress.
 #include "ModelSnapshot.h"
 #include "NativeTableSample.h"
 #include "TestFiles.h"

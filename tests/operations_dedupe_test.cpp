@@ -1,3 +1,4 @@
+// Delete duplicates: key columns and options, whole rows or closed-up columns, undo, the column list.
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
 #include "commands/CommandHistory.h"

@@ -1,3 +1,4 @@
+// The filter: its buttons and range, the value list, hiding unchecked values, conditions and saving.
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
 #include "commands/SetVisibility.h"

@@ -1,3 +1,4 @@
+// Find next and previous: which cells match in each mode, wrapping, bad patterns, extended escapes.
 #include "CommandFixtures.h"
 #include "FindFixtures.h"
 #include "ModelSnapshot.h"

@@ -1,3 +1,4 @@
+// The regular expressions: ECMAScript matches and groups, case folding, failures and replacement.
 #include "TestFiles.h"
 #include "operations/regex/Regex.h"
 

@@ -1,3 +1,4 @@
+// Replace and replace all: the replacement in each mode, script cells, locks, bad patterns and undo.
 #include "CommandFixtures.h"
 #include "FindFixtures.h"
 #include "ModelSnapshot.h"

@@ -1,3 +1,4 @@
+// Sorting: the order of numbers, texts and empty cells, headers, blocks, stability, locks and undo.
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
 #include "commands/CommandHistory.h"

@@ -1,3 +1,4 @@
+// The paged-open dialog's page moves and Open checks, and the split dialog's path and OK checks.
 #include "app/PagedOpenDialog.h"
 #include "app/SplitDialog.h"
 

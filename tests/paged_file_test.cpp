@@ -1,3 +1,4 @@
+// Pages of large delimited files: reading, skipping, encodings, saving in place, and the record counter.
 #include "TableRows.h"
 #include "TestFiles.h"
 #include "files/delimited/DelimitedWriter.h"

@@ -1,3 +1,4 @@
+// The selection's figures in the title: number formatting, hidden lines, stopping and the worker.
 #include "model/Table.h"
 #include "view/SelectionStatistics.h"
 

@@ -1,3 +1,4 @@
+// The table model's typed writes and reads, the display of reals, filter state blobs and progress.
 #include "ModelSnapshot.h"
 #include "TestFiles.h"
 #include "model/Table.h"

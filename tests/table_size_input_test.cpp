@@ -1,3 +1,4 @@
+// The row and column count dialog refuses too few or too many with the matching message.
 #include "app/TableSizeInput.h"
 
 #include <gtest/gtest.h>

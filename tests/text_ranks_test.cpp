@@ -1,3 +1,4 @@
+// Ranks and order of texts by their code units: equal texts share a rank and keep their order.
 #include "model/Table.h"
 #include "operations/TextRanks.h"
 

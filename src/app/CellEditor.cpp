@@ -1,3 +1,4 @@
+// Placing the cell editor inside the client area, building its commit command and the move after it.
 #include "app/CellEditor.h"
 
 #include "commands/Command.h"

@@ -1,3 +1,4 @@
+// The sort-scheme result, the key-column list and the delete-duplicates choice read from their dialogs.
 #include "app/DataDialogs.h"
 
 #include "app/ListItems.h"

@@ -1,3 +1,4 @@
+// The file commands at work: titles, asking before discarding, loading, paged opens, saves and failures.
 #include "app/Document.h"
 
 #include "commands/CommandHistory.h"

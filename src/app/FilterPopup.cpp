@@ -1,3 +1,4 @@
+// The filter pop-up's header row, condition names, placement, value list and the command of its OK.
 #include "app/FilterPopup.h"
 
 #include "model/Table.h"

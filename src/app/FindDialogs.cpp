@@ -1,3 +1,4 @@
+// Reading the find options from the dialog fields and back, and picking the status text to show.
 #include "app/FindDialogs.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The path of the help page in the program's folder.
 #include "app/HelpPage.h"
 
 std::u16string helpPagePath(std::u16string_view programFolder, char16_t separator) {

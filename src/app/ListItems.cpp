@@ -1,3 +1,4 @@
+// Converting between value items and check-box list items, field by field.
 #include "app/ListItems.h"
 
 std::vector<CheckListItem> toListItems(const std::vector<ValueItem>& values) {

@@ -1,3 +1,4 @@
+// The page arithmetic of the paged-open dialog and the checks of the path, start and size it was given.
 #include "app/PagedOpenDialog.h"
 
 #include "files/delimited/PagedFile.h"

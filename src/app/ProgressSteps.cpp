@@ -1,3 +1,4 @@
+// The progress bar's next step for a report, and where the bar sits in the client area.
 #include "app/ProgressSteps.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Running scripts with the shell's save actions and a progress bar that is closed when the run ends.
 #include "app/ScriptSession.h"
 
 ScriptSession::ScriptSession(Table& model, CommandHistory& commands, const Selection& selection,

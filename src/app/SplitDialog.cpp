@@ -1,3 +1,4 @@
+// The split path proposed from the current file, and the checks of the rows or parts entered.
 #include "app/SplitDialog.h"
 
 #include "files/FileKind.h"

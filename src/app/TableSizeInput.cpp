@@ -1,3 +1,4 @@
+// Reading the typed row and column counts and refusing those the table cannot have.
 #include "app/TableSizeInput.h"
 
 #include "view/GridLayout.h"

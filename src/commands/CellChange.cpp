@@ -1,3 +1,4 @@
+// Saving cell records with their texts and writing them back into the table.
 #include "commands/CellChange.h"
 
 #include "model/Table.h"

@@ -1,3 +1,4 @@
+// Building the cell edit for typed text, set kind and pasted blocks, and its execute and undo.
 #include "commands/CellEdit.h"
 
 #include "commands/ClipboardText.h"

@@ -1,3 +1,4 @@
+// The copied block of a selection as tab-separated text, and pasted text split into rows and fields.
 #include "commands/ClipboardText.h"
 
 #include "files/delimited/DelimitedWriter.h"

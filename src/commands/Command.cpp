@@ -1,3 +1,4 @@
+// Whether the table is locked against edits, the check every command builder makes.
 #include "commands/Command.h"
 
 #include "model/Table.h"

@@ -1,3 +1,4 @@
+// The undo, redo and change-log sequences: executing, undoing, redoing, marking saved and clearing.
 #include "commands/CommandHistory.h"
 
 CommandHistory::~CommandHistory() { clearHistory(); }

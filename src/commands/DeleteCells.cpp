@@ -1,3 +1,4 @@
+// Deleting or clearing the selection's rows, columns or block, and putting everything back on undo.
 #include "commands/DeleteCells.h"
 
 #include "model/Table.h"

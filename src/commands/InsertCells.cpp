@@ -1,3 +1,4 @@
+// Inserting empty rows or columns at the selection and removing them again on undo.
 #include "commands/InsertCells.h"
 
 #include "model/Table.h"

@@ -1,3 +1,4 @@
+// Resolving whole-row, whole-column and whole-table selections into cell ranges, and extending a block.
 #include "commands/Selection.h"
 
 #include "model/Table.h"

@@ -1,3 +1,4 @@
+// Splitting a typed value at its last run of digits and counting it up by a cell's offset.
 #include "commands/SeriesFill.h"
 
 #include <charconv>

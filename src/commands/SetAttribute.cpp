@@ -1,3 +1,4 @@
+// Storing attribute values with their texts on execute and undo, and the alternate-rows toggle.
 #include "commands/SetAttribute.h"
 
 #include "model/Table.h"

@@ -1,3 +1,4 @@
+// Recording and writing back column widths and row heights, and restoring the default sizes.
 #include "commands/SetSizes.h"
 
 #include "model/Table.h"

@@ -1,3 +1,4 @@
+// Resizing the table, and bringing back on undo the cells a shrink cut off.
 #include "commands/SetTableSize.h"
 
 #include "model/Table.h"

@@ -1,3 +1,4 @@
+// Setting the hidden flag of whole rows or columns, recording only the cells that change.
 #include "commands/SetVisibility.h"
 
 #include "model/Table.h"

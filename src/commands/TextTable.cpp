@@ -1,3 +1,4 @@
+// The shared text buffer and its key index: adding, keeping, finding and compacting saved texts.
 #include "commands/TextTable.h"
 
 #include <cstring>

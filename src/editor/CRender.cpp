@@ -1,3 +1,4 @@
+// The C renderer: names coloured as functions, types, macros or variables by what declared them.
 #include "editor/ScriptRenders.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Pushing edit records, joining typed and deleted runs of one character class, popping undo and redo.
 #include "editor/EditHistory.h"
 
 int characterClass(char16_t unit) {

@@ -1,3 +1,4 @@
+// The expression-language renderer: cell names such as B12 and B12_ get colours of their own.
 #include "editor/ScriptRenders.h"
 
 namespace {

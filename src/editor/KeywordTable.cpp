@@ -1,3 +1,4 @@
+// Setting a word's colour, and looking up a key's colour (a missing key is added as black).
 #include "editor/KeywordTable.h"
 
 void KeywordTable::set(std::u16string_view word, uint32_t colour) {

@@ -1,3 +1,4 @@
+// The Python renderer: names after class and def, known words, calls and variables.
 #include "editor/ScriptRenders.h"
 
 void PythonRender::render(std::u16string_view text) { renderTokens(text, pySyntax()); }

@@ -1,3 +1,4 @@
+// The keywords, functions and style colours of the expression language, C and Python.
 #include "editor/ScriptKeywords.h"
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// The syntax of each script language and the lexer that splits text into one-line tokens.
 #include "editor/ScriptLexer.h"
 
 namespace {

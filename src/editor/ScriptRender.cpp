@@ -1,3 +1,4 @@
+// Lexing the visible lines into coloured runs, and the selection's rectangles over them.
 #include "editor/ScriptRender.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Building the syntax renderer of a script language.
 #include "editor/ScriptRenders.h"
 
 std::unique_ptr<ScriptRender> makeScriptRender(ScriptLanguage language, TextMetrics& metrics,

@@ -1,3 +1,4 @@
+// The editor control's text, caret, selection, typing aids, edit history, geometry and input reactions.
 #include "editor/TextEditorCore.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Appending delimited, workbook and native files row by row, skipping a repeated header.
 #include "files/AppendFile.h"
 
 #include "files/FileKind.h"

@@ -1,3 +1,4 @@
+// Setting a failure's English and Chinese reasons, and the grouped numbers and memory sizes they name.
 #include "files/FileFailure.h"
 
 #include <cstdio>

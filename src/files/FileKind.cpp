@@ -1,3 +1,4 @@
+// Telling a file's kind from the case-insensitive suffix of its path.
 #include "files/FileKind.h"
 
 #include "platform/AsciiCase.h"

@@ -1,3 +1,4 @@
+// The temporary file's unpredictable name, buffered writing into it and its commit over the target.
 #include "files/SafeFile.h"
 
 #include "files/WriteBehind.h"

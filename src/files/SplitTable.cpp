@@ -1,3 +1,4 @@
+// The numbered part paths, writing the parts by rows or by count, and the failure message.
 #include "files/SplitTable.h"
 
 #include "files/delimited/DelimitedWriter.h"

@@ -1,3 +1,4 @@
+// The write-behind thread: handing the written range to the system as the writer reports it.
 #include "files/WriteBehind.h"
 
 #include "platform/Platform.h"

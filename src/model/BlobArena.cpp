@@ -1,3 +1,4 @@
+// Carving blobs from chunks, finding a blob's chunk, and freeing a chunk when its last blob goes.
 #include "model/BlobArena.h"
 
 #include <algorithm>

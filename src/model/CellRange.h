@@ -1,4 +1,5 @@
 #pragma once
+// A block of cells given by its first and last row and column.
 #include <cstdint>
 
 // An inclusive block of cells.

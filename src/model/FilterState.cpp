@@ -1,3 +1,4 @@
+// The filter state as a byte blob for the model to store, and parsing it back.
 #include "model/FilterState.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Scanning text as integers or decimals, and formatting integers and reals for the screen and files.
 #include "model/NumberText.h"
 
 #include <charconv>

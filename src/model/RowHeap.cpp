@@ -1,3 +1,4 @@
+// Rows from the C heap or from shared blocks: making, resizing and freeing them, and failing on request.
 #include "model/RowHeap.h"
 
 #include "platform/Platform.h"

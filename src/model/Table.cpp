@@ -1,3 +1,4 @@
+// The table model's cell store: texts, rows, structural changes, attributes, reads and typed writes.
 #include "model/Table.h"
 
 #include "model/NumberText.h"

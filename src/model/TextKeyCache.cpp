@@ -1,3 +1,4 @@
+// Finding and keeping the pool keys of short texts in the cache's slots, and growing its table.
 #include "model/TextKeyCache.h"
 
 #include <cstring>

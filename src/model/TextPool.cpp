@@ -1,3 +1,4 @@
+// The pool's open-addressing table: interning, reference counts, release and growth of its entries.
 #include "model/TextPool.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Hashing, counting and numbering byte strings in the tally's slots, and handing out their uses.
 #include "model/TextTally.h"
 
 #include <cstring>

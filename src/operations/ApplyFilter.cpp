@@ -1,3 +1,4 @@
+// Swapping filter states with their hidden flags on execute and undo, and the filter on/off toggle.
 #include "operations/ApplyFilter.h"
 
 #include "model/Table.h"

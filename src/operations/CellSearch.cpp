@@ -1,3 +1,4 @@
+// Preparing the find text once and testing one cell's value against it.
 #include "operations/CellSearch.h"
 
 #include "model/Table.h"

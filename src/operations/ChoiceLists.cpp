@@ -1,3 +1,4 @@
+// The texts of value and key-column items, the key-column list of a selection and the ticked columns.
 #include "operations/ChoiceLists.h"
 
 #include "model/ColumnLetters.h"

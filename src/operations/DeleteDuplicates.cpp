@@ -1,3 +1,4 @@
+// Building, executing and undoing delete duplicates over whole rows or a block, and its result text.
 #include "operations/DeleteDuplicates.h"
 
 #include "model/Table.h"

@@ -1,3 +1,4 @@
+// Finding the rows of a block whose key cells repeat an earlier row's, with the header and case options.
 #include "operations/DuplicateRows.h"
 
 #include "model/Table.h"

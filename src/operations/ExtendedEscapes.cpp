@@ -1,3 +1,4 @@
+// Resolving the backslash escapes of a find or replace text in the extended mode.
 #include "operations/ExtendedEscapes.h"
 
 std::u16string unescapeExtended(std::u16string_view text) {

@@ -1,4 +1,5 @@
 #pragma once
+// The backslash escapes of the extended find mode.
 #include <string>
 #include <string_view>
 

@@ -1,3 +1,4 @@
+// Collecting the rows of the unchecked values and building the filter command that hides them.
 #include "operations/FilterChoice.h"
 
 #include "model/Table.h"

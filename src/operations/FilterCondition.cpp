@@ -1,3 +1,4 @@
+// The text and number comparisons of each filter condition, and the value list they leave.
 #include "operations/FilterCondition.h"
 
 #include "model/Table.h"

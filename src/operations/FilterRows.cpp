@@ -1,3 +1,4 @@
+// The data rows under a filter's header row, and setting or clearing their hidden flags.
 #include "operations/FilterRows.h"
 
 #include "model/Table.h"

@@ -1,3 +1,4 @@
+// Grouping a column's cells by value into list items with their first row, count and share.
 #include "operations/FilterValues.h"
 
 #include "model/Table.h"

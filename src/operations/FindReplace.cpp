@@ -1,3 +1,4 @@
+// Scanning cells forward or backward for find, with wrap-around, and counting and replacing matches.
 #include "operations/FindReplace.h"
 
 #include "commands/CellEdit.h"

@@ -1,3 +1,4 @@
+// The Chinese status texts of each find and replace outcome.
 #include "operations/FindStatus.h"
 
 #include "model/NumberText.h"

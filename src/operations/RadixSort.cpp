@@ -1,3 +1,4 @@
+// The radix sort of keyed rows, and the key that orders doubles as numbers.
 #include "operations/RadixSort.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Finding the sort block, its header and empty rows, and the order of its rows by number and text keys.
 #include "operations/SortPlan.h"
 
 #include "model/Table.h"

@@ -1,3 +1,4 @@
+// Building the sort's row order and permuting the rows forward on execute and back on undo.
 #include "operations/SortRows.h"
 
 #include "model/Table.h"

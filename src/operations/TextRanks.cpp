@@ -1,3 +1,4 @@
+// Gathering the texts of pool keys and sorting them by code units into ranks and an order.
 #include "operations/TextRanks.h"
 
 #include "operations/PoolText.h"

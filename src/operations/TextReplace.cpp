@@ -1,3 +1,4 @@
+// Matching and replacing inside a cell's text in the normal, extended and regular expression modes.
 #include "operations/TextReplace.h"
 
 #include "commands/CellEdit.h"

@@ -1,3 +1,4 @@
+// Decoding UTF-8 into UTF-16 and encoding UTF-16 as UTF-8.
 #include "platform/Utf.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Scanning cell names in an expression, binding them to ExprTk variables and writing changes back.
 #include "scripts/ExprtkBinding.h"
 
 #include "model/ColumnLetters.h"

@@ -1,3 +1,4 @@
+// Loading the Python library by its possible names and filling the entry point table from it.
 #include "scripts/PythonApi.h"
 
 #include "platform/SharedLibrary.h"

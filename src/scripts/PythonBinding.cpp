@@ -1,3 +1,4 @@
+// The Tabvane module's functions, the interpreter's start and end for a cell, and its exception report.
 #include "scripts/PythonBinding.h"
 
 #include "platform/SharedLibrary.h"

@@ -1,3 +1,4 @@
+// Converting script texts in either encoding, and the host operations over the table and the shell.
 #include "scripts/ScriptHost.h"
 
 #include "commands/SetTableSize.h"

@@ -1,3 +1,4 @@
+// Walking the script cells of the table or the selection and running each with its language's binding.
 #include "scripts/ScriptRunner.h"
 
 #include "commands/Selection.h"

@@ -1,3 +1,4 @@
+// Finding libtcc (linked, or loaded from the plug-in folder) and the include and library folders.
 #include "scripts/TccApi.h"
 
 #include "platform/Platform.h"

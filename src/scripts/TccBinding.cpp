@@ -1,3 +1,4 @@
+// The host functions a C script calls, compiling it with libtcc and calling its entry function.
 #include "scripts/TccBinding.h"
 
 #include "scripts/ScriptValues.h"

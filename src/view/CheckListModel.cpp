@@ -1,3 +1,4 @@
+// The check-box list's size, hit tests, clicks, ticks, scrolling and visible rows, and its item texts.
 #include "view/CheckListModel.h"
 
 #include <algorithm>

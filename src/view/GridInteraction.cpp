@@ -1,3 +1,4 @@
+// Hit tests, clicks, drags, double clicks, key actions and moves of the grid's selection and view.
 #include "view/GridInteraction.h"
 
 #include "model/Table.h"

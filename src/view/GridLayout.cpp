@@ -1,3 +1,4 @@
+// The layout's sizes, panes, rectangles, screen spans, scrolling, freeze and zoom.
 #include "view/GridLayout.h"
 
 #include "model/Table.h"

@@ -1,3 +1,4 @@
+// Whether a column or row header lies in the selection, and as a whole line or part of a block.
 #include "view/GridPaintRules.h"
 
 int columnHeaderState(const Selection& s, int32_t col) {

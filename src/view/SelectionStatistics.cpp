@@ -1,3 +1,4 @@
+// Summing the selection's shown cells into the title's figures, and the worker thread that does it.
 #include "view/SelectionStatistics.h"
 
 #include "model/Table.h"

@@ -1,3 +1,4 @@
+// The canvas's GDI buffer, pens, brushes and clipping, its GDI+ fills, and the cached character widths.
 #include "win32/Canvas.h"
 
 #include "platform/WideText.h"

@@ -1,3 +1,4 @@
+// The check-box list window: its class, scroll bars, painting of the visible items and its messages.
 #include "win32/CheckList.h"
 
 #include "win32/WindowOwner.h"

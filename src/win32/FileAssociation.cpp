@@ -1,3 +1,4 @@
+// Registering the program as the opener of .tvd files, unless the registry already says so.
 #include "win32/MainWindow.h"
 
 #include <cwchar>

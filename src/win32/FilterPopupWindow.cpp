@@ -1,3 +1,4 @@
+// Opening, placing and closing the filter pop-up from the main window, and its dialog's messages.
 #include "win32/FilterPopupWindow.h"
 
 #include "win32/DialogText.h"

@@ -1,3 +1,4 @@
+// The main window's find commands, and the find and replace dialogs' fields, status and messages.
 #include "win32/FindDialogWindows.h"
 
 #include "platform/WideText.h"

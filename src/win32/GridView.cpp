@@ -1,3 +1,4 @@
+// The window's scroll bars and canvas under the layout, and painting the grid's panes, headers and cells.
 #include "win32/GridView.h"
 
 #include "model/Table.h"

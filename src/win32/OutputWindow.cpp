@@ -1,3 +1,4 @@
+// Creating, filling, showing and hiding the output window.
 #include "win32/OutputWindow.h"
 
 #include "resource.h"

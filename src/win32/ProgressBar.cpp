@@ -1,3 +1,4 @@
+// Showing, moving and closing the progress bar, and pumping messages while it is up.
 #include "win32/ProgressBar.h"
 
 #include "app/ProgressSteps.h"

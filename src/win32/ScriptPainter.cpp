@@ -1,3 +1,4 @@
+// Painting a script cell's source in the runs its language's renderer lays out.
 #include "win32/ScriptPainter.h"
 
 #include "win32/CanvasMetrics.h"

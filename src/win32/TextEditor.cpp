@@ -1,3 +1,4 @@
+// The editor window's class, font, caret, scroll bars, messages and painting around its TextEditorCore.
 #include "win32/TextEditor.h"
 
 #include "win32/CanvasMetrics.h"

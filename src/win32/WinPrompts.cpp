@@ -1,3 +1,4 @@
+// Message boxes and the open, save, append, page and split file dialogs through the Windows API.
 #include "win32/WinPrompts.h"
 
 #include "platform/WideText.h"

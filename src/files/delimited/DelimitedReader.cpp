@@ -1,3 +1,4 @@
+// Reading a delimited file into the table on one thread, or in two parts with a helper thread.
 #include "files/delimited/DelimitedReader.h"
 
 #include "files/delimited/RecordCounting.h"

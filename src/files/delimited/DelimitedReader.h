@@ -1,4 +1,5 @@
 #pragma once
+// Reading a delimited text file into the table.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

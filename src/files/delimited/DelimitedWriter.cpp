@@ -1,3 +1,4 @@
+// Quoting fields, encoding lines and writing the whole table, a saved page or a range of rows.
 #include "files/delimited/DelimitedWriter.h"
 
 #include "files/delimited/RecordSource.h"

@@ -1,3 +1,4 @@
+// Loading one page of records, from a record mark when there is one, and saving it back in place.
 #include "files/delimited/PagedFile.h"
 
 #include "files/delimited/DelimitedReader.h"

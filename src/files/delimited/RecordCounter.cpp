@@ -1,3 +1,4 @@
+// The counting thread: the file's size and separator, starting, stopping and reporting the count.
 #include "files/delimited/RecordCounter.h"
 
 #include "files/FileKind.h"

@@ -1,3 +1,4 @@
+// The SSE2 and AVX2 scans for line ends and quotes that count plain records without reading them.
 #include "files/delimited/RecordScan.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Byte order marks, texts as the bytes of each encoding, and ANSI bytes that would read back as UTF-8.
 #include "files/delimited/TextFileEncoder.h"
 
 #include "files/delimited/Utf8Check.h"

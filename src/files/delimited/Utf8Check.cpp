@@ -1,3 +1,4 @@
+// The UTF-8 validity check, with an AVX2 or plain skip over runs of ASCII bytes.
 #include "files/delimited/Utf8Check.h"
 
 #include "files/delimited/CpuFeatures.h"

@@ -1,3 +1,4 @@
+// Writing the header, rows and text pool of a native file, and reading them back with their checks.
 #include "files/native/NativeFile.h"
 
 #include "files/SafeFile.h"

@@ -1,3 +1,4 @@
+// Copying between a book's first sheet and the table: cells, row heights, column widths and progress.
 #include "files/workbook/WorkbookAccess.h"
 
 #include "files/workbook/WorkbookBook.h"

@@ -1,3 +1,4 @@
+// The book's string table, sheets and cell look-ups, and loading and saving by the path's book kind.
 #include "files/workbook/WorkbookBook.h"
 
 #include "files/SafeFile.h"

@@ -1,3 +1,4 @@
+// A workbook cell's table text: dates, times, percentages and numbers shaped by its number format.
 #include "files/workbook/WorkbookCellText.h"
 
 #include "files/workbook/WorkbookBook.h"

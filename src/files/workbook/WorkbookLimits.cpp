@@ -1,3 +1,4 @@
+// Checking a used range against the model and memory, and table data against the book kind's limits.
 #include "files/workbook/WorkbookLimits.h"
 
 #include "files/workbook/WorkbookBook.h"

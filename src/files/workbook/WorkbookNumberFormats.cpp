@@ -1,3 +1,4 @@
+// Classifying format codes, and converting between serial and calendar dates in both date systems.
 #include "files/workbook/WorkbookNumberFormats.h"
 
 #include "platform/AsciiCase.h"

@@ -1,3 +1,4 @@
+// Opening a workbook and handing out its first sheet's rows as field texts.
 #include "files/workbook/WorkbookSource.h"
 
 #include "files/workbook/WorkbookBook.h"

@@ -1,3 +1,4 @@
+// The pull parser at work: text, tags, attributes, entities and skipped markup, fed piece by piece.
 #include "files/workbook/WorkbookXmlReader.h"
 
 #include "platform/Utf.h"

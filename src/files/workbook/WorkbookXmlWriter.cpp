@@ -1,3 +1,4 @@
+// Escaping texts for XML text and attributes with entities and _xHHHH_ escapes, and decoding those.
 #include "files/workbook/WorkbookXmlWriter.h"
 
 #include "platform/Utf.h"

@@ -1,3 +1,4 @@
+// Adding and complementing code unit ranges, and the digit, word and space sets of the class escapes.
 #include "operations/regex/RegexProgram.h"
 
 #include <algorithm>

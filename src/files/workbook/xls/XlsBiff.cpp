@@ -1,3 +1,4 @@
+// Reading BIFF records and strings across CONTINUE joins, writing records and strings, and RK numbers.
 #include "files/workbook/xls/XlsBiff.h"
 
 #include "files/workbook/WorkbookBytes.h"

@@ -1,3 +1,4 @@
+// Following sector chains to read a named stream, and writing the compound file around one stream.
 #include "files/workbook/xls/XlsCompoundFile.h"
 
 #include "platform/AsciiCase.h"

@@ -1,3 +1,4 @@
+// Reading the BOF, globals, shared strings and cell records of an .xls stream into a book.
 #include "files/workbook/xls/XlsReader.h"
 
 #include "files/workbook/WorkbookBook.h"

@@ -1,3 +1,4 @@
+// Writing fonts, XF records, shared strings, sheet substreams and row cells as BIFF8 records.
 #include "files/workbook/xls/XlsWriter.h"
 
 #include "files/workbook/WorkbookBook.h"

@@ -1,3 +1,4 @@
+// Parsing the relationships, workbook, styles, shared strings and first sheet parts of an .xlsx file.
 #include "files/workbook/xlsx/XlsxReader.h"
 
 #include "files/workbook/WorkbookBook.h"

@@ -1,3 +1,4 @@
+// Writing the content types, relationships, workbook, styles, shared strings and sheets of an .xlsx.
 #include "files/workbook/xlsx/XlsxWriter.h"
 
 #include "files/workbook/WorkbookBook.h"

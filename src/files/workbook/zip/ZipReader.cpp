@@ -1,3 +1,4 @@
+// Reading the central directory with its Zip64 fields, and inflating and checking one entry's bytes.
 #include "files/workbook/zip/ZipReader.h"
 
 #include "platform/AsciiCase.h"

@@ -1,3 +1,4 @@
+// Writing local headers, deflated data, data descriptors and the central directory of a zip archive.
 #include "files/workbook/zip/ZipWriter.h"
 
 #include "files/workbook/WorkbookBytes.h"
