@@ -127,7 +127,8 @@ bool CompoundFileReader::readStream(std::u16string_view name, std::string& out) 
         const size_t nameBytes = get16(e + 64);
         if (nameBytes < 2 || nameBytes > 64 || nameBytes / 2 - 1 != name.size()) continue;
         bool same = true;
-        for (size_t k = 0; k < name.size() && same; ++k) same = asciiLower(static_cast<char16_t>(get16(e + 2 * k))) == asciiLower(name[k]);
+        for (size_t k = 0; k < name.size() && same; ++k)
+            same = asciiLower(static_cast<char16_t>(get16(e + 2 * k))) == asciiLower(name[k]);
         if (!same) continue;
 
         const uint32_t start = get32(e + 116);
