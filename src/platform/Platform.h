@@ -68,6 +68,9 @@ int64_t seekTell(FILE* f);
 bool seekTo(FILE* f, int64_t offset);
 // Size of an open file in bytes, or -1; leaves the position unchanged.
 int64_t fileSize(FILE* f);
+// The size in bytes and the last modification time (in the system's own units, only compared for
+// equality) of the file at `path`, links followed; false when there is no such file.
+bool fileStamp(const std::u16string& path, int64_t& size, int64_t& modified);
 // Copies up to `length` bytes from `from`'s position to `to`'s position inside the system, without
 // passing them through this process, where the system offers that; both positions move on by what
 // was copied. Returns the bytes copied: 0 when the system has no such copy or it fails, and then

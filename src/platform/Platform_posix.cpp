@@ -339,6 +339,14 @@ int64_t fileSize(FILE* f) {
     return st.st_size;
 }
 
+bool fileStamp(const std::u16string& path, int64_t& size, int64_t& modified) {
+    struct stat st{};
+    if (::stat(utf8Path(path).c_str(), &st) != 0) return false;
+    size = static_cast<int64_t>(st.st_size);
+    modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
 bool stderrIsTerminal() { return isatty(2) != 0; }
 void setBinaryStdout() {}
 

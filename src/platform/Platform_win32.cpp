@@ -189,6 +189,15 @@ int64_t fileSize(FILE* f) {
     return size.QuadPart;
 }
 
+bool fileStamp(const std::u16string& path, int64_t& size, int64_t& modified) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide(path), GetFileExInfoStandard, &data)) return false;
+    size = static_cast<int64_t>((uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    modified = static_cast<int64_t>((uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                    data.ftLastWriteTime.dwLowDateTime);
+    return true;
+}
+
 bool stderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 void setBinaryStdout() { _setmode(_fileno(stdout), _O_BINARY); }
 
