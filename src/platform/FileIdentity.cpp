@@ -1,5 +1,5 @@
 // Identifying a file by its size, modification time and a sample of its bytes.
-#include "files/FileIdentity.h"
+#include "platform/FileIdentity.h"
 
 #include "platform/Platform.h"
 
