@@ -32,6 +32,8 @@ public:
     // system copies (gigabytes, for a page saved into a large file) starts on its way to disk at
     // once, beside the rest of the save.
     int64_t copyFrom(FILE* in, int64_t length);
+    // Hands everything written so far to the temporary file, so that it can be read back.
+    bool flush() { return flushBuffer() && std::fflush(mFile) == 0; }
     // Throws away everything written so far and starts again with an empty temporary file.
     bool restart();
     // Flushes, closes and moves the temporary file over the target; false leaves the target as it was.

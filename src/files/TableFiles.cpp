@@ -6,6 +6,7 @@
 #include "files/delimited/DelimitedWriter.h"
 #include "files/native/NativeFile.h"
 #include "files/workbook/WorkbookAccess.h"
+#include "model/Table.h"
 
 bool openTableFile(Table& model, const std::u16string& path, FileFailure* reason, FILE* timingOutput) {
     switch (FileKind kind = fileKind(path)) {
@@ -29,6 +30,19 @@ bool saveTableFile(Table& model, const std::u16string& path, FileFailure* reason
             WorkbookAccess access(model, path, false);
             return exportWorkbook(access, reason);
         }
-        default: return writeDelimited(model, path, separatorFor(kind));
+        default: {
+            const char16_t separator = separatorForSave(model.textFormat(), kind);
+            if (!writeDelimited(model, path, separator)) return false;
+            TextFileFormat format = model.textFormat();
+            format.kindSeparator = separatorFor(kind);
+            model.setTextFormat(format);
+            return true;
+        }
     }
+}
+
+char16_t separatorForSave(const TextFileFormat& format, FileKind kind) {
+    const char16_t separator = separatorFor(kind);
+    // A file of the same kind keeps the separator its text was read with (a ";" file named ".csv").
+    return format.separator != 0 && format.kindSeparator == separator ? format.separator : separator;
 }

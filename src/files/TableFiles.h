@@ -1,6 +1,8 @@
 #pragma once
 // Opening and saving a whole table with the reader or writer its file's name calls for.
 #include "files/FileFailure.h"
+#include "files/FileKind.h"
+#include "model/TextFileFormat.h"
 
 #include <cstdio>
 #include <string>
@@ -15,3 +17,6 @@ class Table;
 bool openTableFile(Table& model, const std::u16string& path, FileFailure* reason = nullptr,
                    FILE* timingOutput = stdout);
 bool saveTableFile(Table& model, const std::u16string& path, FileFailure* reason = nullptr);
+// The separator a delimited file of `kind` is saved with: the one the table's text was read with
+// when that file was of the same kind, else the kind's own.
+char16_t separatorForSave(const TextFileFormat& format, FileKind kind);

@@ -13,9 +13,17 @@ namespace {
 struct NumberScan {
     NumberClass kind = NumberClass::Text;
     bool negative = false;
-    uint64_t mantissa = 0;
+    uint64_t mantissa = 0;  // meaningful for at most 19 digits
     size_t dot = SIZE_MAX;  // index of the '.', SIZE_MAX for an integer
+    // A decimal with more significant digits than a double always keeps (or digits so far behind
+    // the point that the quick conversion does not apply): a number only if the double gives them back.
+    bool mayLoseDigits = false;
 };
+
+// Significant digits that every double between the smallest and largest normal ones gives back.
+constexpr size_t kDigitsADoubleKeeps = 15;
+// Digits after the point that the quick conversion takes (the powers of ten that are exact doubles).
+constexpr size_t kQuickFractionDigits = 22;
 
 // Inlined, with the digits gathered in locals: parseNumber runs it on every field of every file
 // read, and a call with the result in memory costs a third of its time.
@@ -31,9 +39,9 @@ template <class Ch>
         negative = true;
         i = 1;  // the leading-zero rule does not apply after the sign
     }
-    if (n - i >= 20) return {};  // more than 19 accepted units
     uint64_t mantissa = 0;
     size_t dot = SIZE_MAX;
+    size_t significant = 0;  // digits from the first that is not 0
     for (size_t k = i; k < n; ++k) {
         const Ch c = s[k];
         if (c == '.') {
@@ -41,15 +49,83 @@ template <class Ch>
             dot = k;
         } else if (c >= '0' && c <= '9') {
             mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+            if (significant != 0 || c != '0') ++significant;
         } else {
             return {};
         }
     }
-    // At most 19 digits: a decimal is far below the largest double, so never infinite. An integer
-    // beyond the 64-bit range stays text, digit for digit, rather than being clamped.
-    const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
-    if (dot == SIZE_MAX && mantissa > limit) return {};
-    return {dot == SIZE_MAX ? NumberClass::Integer : NumberClass::Decimal, negative, mantissa, dot};
+    if (dot == SIZE_MAX) {
+        // At most 19 digits; an integer beyond the 64-bit range stays text, digit for digit, rather
+        // than being clamped.
+        if (n - i >= 20) return {};
+        const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
+        if (mantissa > limit) return {};
+        return {NumberClass::Integer, negative, mantissa, dot};
+    }
+    const bool mayLoseDigits = significant > kDigitsADoubleKeeps || n - dot - 1 > kQuickFractionDigits;
+    return {NumberClass::Decimal, negative, mantissa, dot, mayLoseDigits};
+}
+
+// The significant digits of a decimal text or of a double, without leading or trailing zeros, and
+// the power of ten that puts the point before the first of them: 0.0125 is ("125", -1).
+struct Significand {
+    std::string digits;
+    int exponent = 0;
+    bool operator==(const Significand&) const = default;
+};
+
+void trimZeros(Significand& s) {
+    size_t leading = 0;
+    while (leading < s.digits.size() && s.digits[leading] == '0') ++leading;
+    s.digits.erase(0, leading);
+    s.exponent -= static_cast<int>(leading);
+    while (!s.digits.empty() && s.digits.back() == '0') s.digits.pop_back();
+    if (s.digits.empty()) s.exponent = 0;
+}
+
+Significand significandOfText(std::string_view text) {
+    Significand s;
+    int beforePoint = 0;
+    bool point = false;
+    for (char c : text) {
+        if (c == '.') point = true;
+        else if (c >= '0' && c <= '9') {
+            s.digits.push_back(c);
+            if (!point) ++beforePoint;
+        }
+    }
+    s.exponent = beforePoint;
+    trimZeros(s);
+    return s;
+}
+
+Significand significandOfDouble(double value) {
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string_view text(buf, static_cast<size_t>(result.ptr - buf));
+    const size_t e = text.find('e');
+    Significand s;
+    for (char c : text.substr(0, e))
+        if (c >= '0' && c <= '9') s.digits.push_back(c);
+    int power = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), power);
+    s.exponent = power + 1;
+    trimZeros(s);
+    return s;
+}
+
+// Whether the double that a decimal text reads as gives back every digit of the text.
+bool keepsDigits(std::string_view text, double value) {
+    return std::isfinite(value) && significandOfText(text) == significandOfDouble(value);
+}
+
+// A decimal that may lose digits is a number only when it does not.
+template <class Ch>
+NumberClass checkedClass(const Ch* s, size_t n) {
+    const NumberScan scan = scanNumber(s, n);
+    if (scan.kind != NumberClass::Decimal || !scan.mayLoseDigits) return scan.kind;
+    const std::string narrow(s, s + n);
+    return keepsDigits(narrow, decimalValue(narrow)) ? NumberClass::Decimal : NumberClass::Text;
 }
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -67,18 +143,29 @@ NumberClass parseNumber(std::string_view text, int64_t& integer, double& real) {
     }
     if (scan.kind != NumberClass::Decimal) return scan.kind;
     const size_t fraction = text.size() - scan.dot - 1;
-    if (scan.mantissa < (uint64_t(1) << 53) && fraction <= 22) {
+    if (!scan.mayLoseDigits && scan.mantissa < (uint64_t(1) << 53)) {
         // Both operands are exact doubles, so the quotient rounds correctly.
         const double v = static_cast<double>(scan.mantissa) / kPowersOfTen[fraction];
         real = (scan.negative && text.size() > 2) ? -v : v;  // "-." reads as 0, not -0
         return NumberClass::Decimal;
     }
     real = decimalValue(text);
-    return NumberClass::Decimal;
+    return !scan.mayLoseDigits || keepsDigits(text, real) ? NumberClass::Decimal : NumberClass::Text;
 }
 
-NumberClass classifyNumber(std::u16string_view text) { return scanNumber(text.data(), text.size()).kind; }
-NumberClass classifyNumber(std::string_view text) { return scanNumber(text.data(), text.size()).kind; }
+NumberClass parseNumber(std::u16string_view text, int64_t& integer, double& real) {
+    const NumberClass kind = classifyNumber(text);
+    if (kind == NumberClass::Text) return kind;
+    const std::string narrow(text.begin(), text.end());  // a number is ASCII
+    if (kind == NumberClass::Integer)
+        integer = integerValue(narrow);
+    else
+        real = decimalValue(narrow);
+    return kind;
+}
+
+NumberClass classifyNumber(std::u16string_view text) { return checkedClass(text.data(), text.size()); }
+NumberClass classifyNumber(std::string_view text) { return checkedClass(text.data(), text.size()); }
 
 int64_t integerValue(std::string_view text) {
     bool negative = !text.empty() && text[0] == '-';

@@ -6,14 +6,16 @@
 
 enum class NumberClass { Integer, Decimal, Text };
 
-// At most 19 accepted units, an optional leading '-', digits and at most one '.'; a leading '0'
-// must be followed by '.' or nothing. An integer beyond the signed 64-bit range is text, so that
-// it is kept digit for digit instead of being clamped.
+// An optional leading '-', digits and at most one '.'; a leading '0' must be followed by '.' or
+// nothing. An integer has at most 19 digits and lies in the signed 64-bit range, and a decimal is a
+// number only when the double it reads as gives back every digit it has: anything else is text,
+// kept digit for digit instead of being rounded or clamped.
 NumberClass classifyNumber(std::u16string_view text);
 NumberClass classifyNumber(std::string_view text);  // the same rule over single-byte text
 
-// classifyNumber over single-byte text that also gives the value of a number in the same pass.
+// classifyNumber that also gives the value of a number (in the same pass, for single-byte text).
 NumberClass parseNumber(std::string_view text, int64_t& integer, double& real);
+NumberClass parseNumber(std::u16string_view text, int64_t& integer, double& real);
 
 // The value of a text that classifyNumber called Integer or Decimal; integerValue saturates at the
 // 64-bit limits for the longer digit runs of parseIntegerPrefix.

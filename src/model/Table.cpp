@@ -111,6 +111,7 @@ void Table::freeEverything() {
     mRows = nullptr;
     mHeader.mRowCount = 0;
     mHeader.mColCount = 0;
+    mSource.clear();
 }
 
 // ---------------------------------------------------------------- structure
@@ -157,6 +158,7 @@ void Table::resize(int32_t rows, int32_t cols) {
                                  failedAt))
             throwRowOutOfMemory("CDataGrid::resize: row-", static_cast<int64_t>(failedAt), rowBytes(cols));
         mHeader.mColCount = cols;
+        mSource.resizeColumns(cols);
     }
     if (rows < oldRows) {
         for (int32_t r = rows; r < oldRows; ++r) {
@@ -165,6 +167,7 @@ void Table::resize(int32_t rows, int32_t cols) {
             mRows[r] = nullptr;
         }
         mHeader.mRowCount = rows;
+        mSource.resizeRows(rows);
         if (void* smaller = RowHeap::resizeArray(mRows, sizeof(CellRecord*) * rows))
             mRows = static_cast<CellRecord**>(smaller);
         return;
@@ -177,9 +180,11 @@ void Table::resize(int32_t rows, int32_t cols) {
         if (!mRowHeap.allocRows(reinterpret_cast<void**>(mRows + oldRows), rows - oldRows, rowBytes(cols),
                                 failedAt)) {
             mHeader.mRowCount = oldRows + failedAt;  // the rows made so far stay
+            mSource.resizeRows(rowCount());
             throwRowOutOfMemory("CDataGrid::resize: row-", oldRows + static_cast<int64_t>(failedAt), rowBytes(cols));
         }
         mHeader.mRowCount = rows;
+        mSource.resizeRows(rows);
     }
 }
 
@@ -203,6 +208,7 @@ void Table::insertRow(int32_t at, int32_t n) {
     std::memmove(mRows + p + n, mRows + p, sizeof(CellRecord*) * (oldRows - p));
     for (int32_t i = 0; i < n; ++i) mRows[p + i] = static_cast<CellRecord*>(fresh[i]);
     mHeader.mRowCount = oldRows + n;
+    mSource.insertRows(static_cast<int32_t>(p), n);
 }
 
 void Table::insertRowsAt(const std::vector<int32_t>& positions) {
@@ -241,6 +247,7 @@ void Table::insertRowsAt(const std::vector<int32_t>& positions) {
     std::free(mRows);
     mRows = array;
     mHeader.mRowCount = total;
+    mSource.insertRowsAt(usable);
 }
 
 int32_t Table::insertCol(int32_t at, int32_t n) {
@@ -259,6 +266,7 @@ int32_t Table::insertCol(int32_t at, int32_t n) {
         std::memset(static_cast<void*>(row + p), 0, kRecordBytes * n);
     }
     mHeader.mColCount = newCols;
+    mSource.insertColumns(static_cast<int32_t>(p), n);
     return newCols;
 }
 
@@ -275,11 +283,13 @@ void Table::deleteRows(int32_t first, int32_t last) {
         mRows = nullptr;
         mHeader.mRowCount = 0;
         mHeader.mColCount = 0;
+        mSource.clear();
         return;
     }
     const int32_t removed = last - first + 1;
     std::memmove(mRows + first, mRows + last + 1, sizeof(CellRecord*) * (rows - last - 1));
     mHeader.mRowCount = rows - removed;
+    mSource.eraseRows(first, last);
     if (void* smaller = RowHeap::resizeArray(mRows, sizeof(CellRecord*) * (rows - removed)))
         mRows = static_cast<CellRecord**>(smaller);
 }
@@ -321,6 +331,7 @@ void Table::deleteRowSet(const std::vector<int32_t>& indices, RowTextSink* sink)
         }
     }
     mHeader.mRowCount = rows - count;
+    mSource.eraseRowSet(doomed);
     if (void* smaller = RowHeap::resizeArray(mRows, sizeof(CellRecord*) * (rows - count)))
         mRows = static_cast<CellRecord**>(smaller);
 }
@@ -346,6 +357,7 @@ void Table::deleteCols(int32_t first, int32_t last) {
             mRows[r] = static_cast<CellRecord*>(smaller);
     }
     mHeader.mColCount = cols - removed;
+    mSource.eraseColumns(first, last);
 }
 
 void Table::clear() {
@@ -375,9 +387,11 @@ bool Table::reorderRows(const CellRange& range, const std::vector<int32_t>& orde
             else
                 mRows[order[i]] = old[i];
         }
+        mSource.reorderRows(range.firstRow, order, forward);
         return true;
     }
     if (range.firstCol < 0 || range.lastCol >= colCount() || range.firstCol > range.lastCol) return false;
+    for (int32_t r = range.firstRow; r <= range.lastRow; ++r) mSource.markEdited(r);
     std::vector<CellRecord> column(n);
     for (int32_t c = range.firstCol; c <= range.lastCol; ++c) {
         for (size_t i = 0; i < n; ++i) column[i] = mRows[range.firstRow + i][c];
@@ -466,7 +480,9 @@ double Table::getNumber(int32_t row, int32_t col) const {
 // ---------------------------------------------------------------- writes
 
 CellRecord* Table::writableCell(int32_t row, int32_t col) {
-    return contains(row, col) ? &mRows[row][col] : nullptr;
+    if (!contains(row, col)) return nullptr;
+    if (col > 0) mSource.markEdited(row);  // column 0 holds the row's size and flag, not its data
+    return &mRows[row][col];
 }
 
 void Table::setText(int32_t row, int32_t col, std::u16string_view text) {
@@ -503,19 +519,13 @@ void Table::setInteger(int32_t row, int32_t col, int64_t value) {
 
 void Table::setValueText(int32_t row, int32_t col, std::u16string_view text) {
     if (!contains(row, col)) return;
-    NumberClass kind = classifyNumber(text);
-    if (kind == NumberClass::Text) {
-        setText(row, col, text);
-        return;
+    int64_t integer = 0;
+    double real = 0;
+    switch (parseNumber(text, integer, real)) {
+        case NumberClass::Integer: setInteger(row, col, integer); break;
+        case NumberClass::Decimal: setNumber(row, col, real); break;
+        case NumberClass::Text: setText(row, col, text); break;
     }
-    // A number is at most 20 ASCII units long (sign and 19), so it narrows without loss.
-    char narrow[24];
-    for (size_t i = 0; i < text.size(); ++i) narrow[i] = static_cast<char>(text[i]);
-    std::string_view ascii(narrow, text.size());
-    if (kind == NumberClass::Integer)
-        setInteger(row, col, integerValue(ascii));
-    else
-        setNumber(row, col, decimalValue(ascii));
 }
 
 void Table::setValueText(int32_t row, int32_t col, const std::u16string* text) {

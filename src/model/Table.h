@@ -5,6 +5,7 @@
 #include "model/CellRecord.h"
 #include "model/FilterState.h"
 #include "model/RowHeap.h"
+#include "model/SourceMap.h"
 #include "model/TableHeader.h"
 #include "model/TextFileFormat.h"
 #include "model/TextPool.h"
@@ -155,6 +156,11 @@ public:
     const TextFileFormat& textFormat() const { return mTextFormat; }
     void setTextFormat(const TextFileFormat& format) { mTextFormat = format; }
 
+    // ---- where the rows and columns came from in the delimited file the table was read from
+    // (inactive for any other table). Structural changes move it along; a written cell marks its row.
+    SourceMap& source() { return mSource; }
+    const SourceMap& source() const { return mSource; }
+
     // ---- progress
     void setProgressCallback(ProgressCallback callback) { mProgress = std::move(callback); }
     void reportProgress(int64_t percent) {
@@ -185,6 +191,7 @@ private:
     FilterState mFilter;
     ProgressCallback mProgress;
     TextFileFormat mTextFormat;
+    SourceMap mSource;
 };
 
 // The first key of a text as the model interns it.

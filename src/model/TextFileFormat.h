@@ -18,6 +18,15 @@ struct TextFileFormat {
     // The file's last record ended with a line end. A file whose last line has none is written back
     // without one, so that opening and saving it changes no byte.
     bool finalLineEnd = true;
+    // The separator the file was read with (0: not read from text), and the one its kind of file
+    // asked for before the first record showed another (a ";" file named ".csv").
+    char16_t separator = 0;
+    char16_t kindSeparator = 0;
+    // Every field of the first records was quoted: fields written anew are quoted too.
+    bool quoteAll = false;
+    // A UTF-16 file of odd size ends with a byte that is no character: it is written back after
+    // the text (-1: none).
+    int16_t strayByte = -1;
 
     bool operator==(const TextFileFormat&) const = default;
 };

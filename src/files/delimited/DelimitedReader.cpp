@@ -7,6 +7,7 @@
 #include "model/NumberText.h"
 #include "model/TextKeyCache.h"
 #include "model/TextTally.h"
+#include "platform/FileIdentity.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -45,6 +46,35 @@ void storeRecord(Table& model, RecordSource& source, int32_t row, std::u16string
     }
 }
 
+TextFileFormat textFormatOf(const RecordSource& source, bool finalLineEnd, char16_t kindSeparator) {
+    TextFileFormat format{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed, finalLineEnd};
+    format.separator = source.separator();
+    format.kindSeparator = kindSeparator;
+    format.quoteAll = source.fieldCount() > 0;
+    for (size_t i = 0; i < source.fieldCount(); ++i) format.quoteAll = format.quoteAll && source.fieldQuoted(i);
+    format.strayByte = source.strayByte();
+    return format;
+}
+
+void noteRecordPlace(Table& model, int32_t row, int64_t start, const RecordSource& source) {
+    model.source().setRow(row, RecordPlace::pack(start, source.position() - start));
+}
+
+void startSourceMap(Table& model, const std::u16string& path, const std::optional<FileIdentity>& identity) {
+    if (identity) model.source().start(path, *identity, model.rowCount(), model.colCount());
+}
+
+void finishSourceMap(Table& model, const std::optional<FileIdentity>& identity) {
+    SourceMap& map = model.source();
+    if (!map.active()) return;
+    // The file changed while it was read: its bytes are no longer the table's.
+    if (!identity || identifyFile(map.path()) != identity) {
+        map.clear();
+        return;
+    }
+    map.setColumnsInPlace(model.colCount());
+}
+
 namespace {
 // Makes an empty record a number's when the bytes are one.
 bool numberRecord(std::string_view bytes, CellRecord& record) {
@@ -77,6 +107,7 @@ public:
     ~RecordStorer() { finish(); }
 
     void store(RecordSource& source, int32_t row) {
+        if (row == kLastQuotingRow) noteQuoting(source);
         if (source.isWide())
             storeWide(source, row);
         else
@@ -88,6 +119,17 @@ public:
     }
 
 private:
+    // The first record (a header) and the one after it tell whether the file quotes every field.
+    static constexpr int32_t kLastQuotingRow = 2;
+    void noteQuoting(const RecordSource& source) {
+        bool allQuoted = source.fieldCount() > 0;
+        for (size_t i = 0; i < source.fieldCount(); ++i) allQuoted = allQuoted && source.fieldQuoted(i);
+        if (allQuoted || !mModel.textFormat().quoteAll) return;
+        TextFileFormat format = mModel.textFormat();
+        format.quoteAll = false;
+        mModel.setTextFormat(format);
+    }
+
     struct PendingText {
         size_t field;
         uint64_t hash;      // of the bytes, for a text the cache may know
@@ -200,6 +242,7 @@ void readSecondPart(Table& model, const std::u16string& path, const RecordSource
         if (part.nextRow >= model.rowCount()) return;
         const size_t fields = source.nextRawRecord();
         if (fields >= columns) return;
+        noteRecordPlace(model, part.nextRow, part.nextOffset, source);
         cells.assign(fields, CellRecord{});
         texts.clear();
         // The slots of the record's texts are asked for first, so that their waits overlap.
@@ -289,7 +332,8 @@ int32_t readFirstPart(Table& model, RecordSource& source, RecordStorer& storer, 
             source.seek(at);  // read again once the table may widen
             return row;
         }
-        storer.store(source, ++row);
+        noteRecordPlace(model, ++row, at, source);
+        storer.store(source, row);
         progress.rowDone(row);
     }
     return row;
@@ -350,6 +394,7 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
 bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
                    const DelimitedReadOptions& options) {
     const size_t bufferUnits = options.bufferUnits;
+    const std::optional<FileIdentity> identity = identifyFile(path);
     RecordSource source;
     if (!source.open(path, separator, bufferUnits ? bufferUnits : RecordSource::kRecordUnits, bufferUnits))
         return false;
@@ -374,15 +419,18 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
     model.clear();
 
     if (records == 0) {  // an empty file: the table stays empty
-        model.setTextFormat(TextFileFormat{source.textEncoding(), false});
+        TextFileFormat format = textFormatOf(source, false, separator);
+        model.setTextFormat(format);
         model.reportProgress(100);
         return true;
     }
+    const int64_t firstStart = source.position();
     size_t fields = source.nextRawRecord();
-    model.setTextFormat(
-        TextFileFormat{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed, finalLineEnd});
+    model.setTextFormat(textFormatOf(source, finalLineEnd, separator));
     if (tooWide(fields)) return fail(true);
     model.resize(static_cast<int32_t>(records + 1), static_cast<int32_t>(fields + 1));
+    startSourceMap(model, path, identity);
+    noteRecordPlace(model, 1, firstStart, source);
     RecordStorer storer(model);
     storer.store(source, 1);
 
@@ -397,17 +445,20 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
         // own, as far as a table has rows.
         if (row == INT32_MAX - 1) return fail(true);
         ++row;
+        const int64_t start = source.position();
         fields = source.nextRawRecord();
         if (tooWide(fields)) return fail(true);
         makeRoomForRow(model, row);
         if (static_cast<int64_t>(fields) >= model.colCount())
             model.resize(model.rowCount(), static_cast<int32_t>(fields + 1));
+        noteRecordPlace(model, row, start, source);
         storer.store(source, row);
         progress.rowDone(row);
     }
     // Fewer records than counted (the file changed between the passes) leave no empty rows behind.
     storer.finish();
     if (row + 1 != model.rowCount()) model.resize(row + 1, model.colCount());
+    finishSourceMap(model, identity);
     model.reportProgress(100);
     return true;
 }

@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "model/TextFileFormat.h"
+#include "platform/FileIdentity.h"
+
+#include <optional>
+
 class Table;
 class RecordSource;
 
@@ -14,6 +19,15 @@ class RecordSource;
 // table left empty). bufferUnits, when not 0, sets the input and record buffers to that many units
 // of the file, so that tests and the fuzzer can put buffer boundaries anywhere.
 bool readDelimited(Table& model, const std::u16string& path, char16_t separator, size_t bufferUnits = 0);
+// The text format of a file whose first record the source has just read: its encoding, line ends,
+// separator (and the one its kind asked for), quoting and stray last byte.
+TextFileFormat textFormatOf(const RecordSource& source, bool finalLineEnd, char16_t kindSeparator);
+// The source map of a table being loaded: started once the table has its first size (each row then
+// gets its record's place as it is read), and finished once it is loaded, which checks that the
+// file did not change meanwhile.
+void startSourceMap(Table& model, const std::u16string& path, const std::optional<FileIdentity>& identity);
+void noteRecordPlace(Table& model, int32_t row, int64_t start, const RecordSource& source);
+void finishSourceMap(Table& model, const std::optional<FileIdentity>& identity);
 // Stores the fields of the source's current (raw) record in one row, numbers as numbers.
 void storeRecord(Table& model, RecordSource& source, int32_t row, std::u16string& text);
 

@@ -1,7 +1,10 @@
 // Quoting fields, encoding lines and writing the whole table, a saved page or a range of rows.
 #include "files/delimited/DelimitedWriter.h"
 
+#include "files/delimited/DelimitedLine.h"
+#include "files/delimited/EncodingDetection.h"
 #include "files/delimited/RecordSource.h"
+#include "files/delimited/SourceCopy.h"
 #include "files/SafeFile.h"
 #include "files/delimited/TextFileEncoder.h"
 #include "model/Table.h"
@@ -15,6 +18,7 @@
 #include <system_error>
 #include <thread>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -27,86 +31,6 @@ enum class Written {
     Failed,
     NeedsUnicode,  // a text the ANSI code page cannot carry
 };
-
-bool needsQuoting(std::u16string_view text, char16_t separator) {
-    for (char16_t c : text)
-        if (c == separator || c == u'"' || c == u'\n' || c == u'\r') return true;
-    return false;
-}
-
-// The lines of a one-column table hold no separator, so the reader guesses one from the first line:
-// there a text holding anything it could take for a separator is quoted, which keeps it one field.
-bool mightBeTakenForSeparator(std::u16string_view text) {
-    for (char16_t candidate : kSniffedSeparators)
-        if (text.find(candidate) != std::u16string_view::npos) return true;
-    return false;
-}
-
-void appendQuoted(std::u16string_view text, std::u16string& out) {
-    out.push_back(u'"');
-    for (char16_t c : text) {
-        if (c == u'"') out.push_back(u'"');
-        out.push_back(c);
-    }
-    out.push_back(u'"');
-}
-
-// The common text: ASCII that needs no quotes. Its stored UTF-16LE units (up to their terminator)
-// go straight to the line, without the text being made and quoted first. False, with out as it
-// was, for any other text, and in a two-byte encoding.
-bool appendPlainAscii(std::string_view units, char separator, bool oneColumn, const TextFileEncoder& encoder,
-                      std::string& out) {
-    if (encoder.isWide()) return false;
-    const size_t start = out.size();
-    for (size_t i = 0; i + 1 < units.size(); i += 2) {
-        const char low = units[i];
-        if (units[i + 1] != 0 || (low & 0x80) != 0) break;  // not ASCII: the full way
-        if (low == 0) return true;
-        const bool quoteIt = low == separator || low == '"' || low == '\n' || low == '\r' ||
-                             (oneColumn && std::u16string_view(kSniffedSeparators, std::size(kSniffedSeparators))
-                                                   .find(static_cast<char16_t>(low)) != std::u16string_view::npos);
-        if (quoteIt) break;
-        out.push_back(low);
-    }
-    out.resize(start);
-    return false;
-}
-
-// Appends one table row with its line end; false when a text does not fit the encoding. Without
-// lineEnd the row ends the file with no line end, unless it is empty: an empty last line needs its
-// line end to be read back as a record.
-bool appendDelimitedLine(const Table& model, int32_t row, char separator, TextFileEncoder& encoder,
-                         std::u16string& quoted, std::string& out, bool lineEnd = true) {
-    const size_t start = out.size();
-    for (int32_t c = 1, cols = model.colCount(); c < cols; ++c) {
-        if (c > 1) encoder.appendAscii(separator, out);
-        const CellRecord& cell = model.cellAt(row, c);
-        switch (cell.kind()) {
-            case CellKind::Integer: {
-                char digits[24];
-                auto end = std::to_chars(digits, digits + sizeof digits, cell.integer()).ptr;
-                encoder.appendAscii(std::string_view(digits, static_cast<size_t>(end - digits)), out);
-                break;
-            }
-            case CellKind::Real: encoder.appendAscii(formatRealForFile(cell.real()), out); break;
-            case CellKind::External: break;
-            default: {
-                if (!cell.holdsText()) break;
-                if (appendPlainAscii(model.bytesOf(cell.key()), separator, model.colCount() == 2, encoder, out))
-                    break;
-                quoted.clear();
-                const std::u16string text = model.textOf(cell.key());
-                if (model.colCount() == 2 && mightBeTakenForSeparator(text))
-                    appendQuoted(text, quoted);
-                else
-                    appendQuotedField(text, separator, quoted);
-                if (!encoder.appendText(quoted, out)) return false;
-            }
-        }
-    }
-    if (lineEnd || out.size() == start) encoder.appendLineEnd(out);
-    return true;
-}
 
 // Rows this far ahead have their texts' places in the pool asked for, and half as far ahead the
 // texts themselves: a large table's texts are scattered through memory, and waiting for each in
@@ -128,22 +52,90 @@ void prefetchTexts(const Table& model, int32_t row, int32_t end) {
     }
 }
 
-// Writes rows [first, end); the last one without its line end when lastLineEnd is false.
-Written writeRows(const Table& model, TextFileEncoder& encoder, SafeFileWriter& out, int32_t first, int32_t end,
-                  char separator, const std::function<void(int32_t)>& afterRow, bool lastLineEnd = true) {
-    std::string buffer;
-    std::u16string quoted;
-    for (int32_t r = first; r < end; ++r) {
-        prefetchTexts(model, r, end);
-        if (!appendDelimitedLine(model, r, separator, encoder, quoted, buffer, lastLineEnd || r + 1 < end))
-            return Written::NeedsUnicode;
-        if (buffer.size() >= kLinesPerWrite) {
-            if (!out.write(buffer)) return Written::Failed;
-            buffer.clear();
+// Copies length bytes (or everything to the end when length < 0) from in to out in chunks, calling
+// progress with the bytes copied so far after each chunk. The system copies them where it can (a
+// multi-gigabyte head or tail of a paged file then never passes through this process).
+bool copyBytes(FILE* in, SafeFileWriter& out, int64_t length, const std::function<void(int64_t)>& progress) {
+    std::vector<char> chunk(kCopyChunk);
+    int64_t copied = 0;
+    while (length < 0 || copied < length) {
+        const int64_t wanted = length < 0 ? kSystemCopyChunk : std::min(kSystemCopyChunk, length - copied);
+        if (const int64_t byTheSystem = out.copyFrom(in, wanted)) {
+            copied += byTheSystem;
+            progress(copied);
+            continue;
         }
+        size_t want = kCopyChunk;
+        if (length >= 0 && static_cast<int64_t>(want) > length - copied) want = static_cast<size_t>(length - copied);
+        size_t got = std::fread(chunk.data(), 1, want, in);
+        if (got == 0) return length < 0 && !std::ferror(in);
+        if (!out.write(chunk.data(), got)) return false;
+        copied += static_cast<int64_t>(got);
+        progress(copied);
+    }
+    return true;
+}
+// Where the rows a save wrote lie in the new file: the places of the table's source map once the
+// new file has replaced the old.
+struct NewPlaces {
+    std::vector<uint64_t> rows;
+    int64_t written = 0;  // bytes in the file before the rows (its head), then after each row
+};
+
+// Writes rows [first, end); the last one without its line end when lastLineEnd is false. With a
+// copy of the source, runs of rows that are still their records go from file to file and changed
+// rows keep their unchanged fields; `places`, when given, receives where each row now lies.
+Written writeRows(const Table& model, TextFileEncoder& encoder, SafeFileWriter& out, int32_t first, int32_t end,
+                  char separator, const std::function<void(int32_t)>& afterRow, bool lastLineEnd = true,
+                  SourceCopy* copy = nullptr, NewPlaces* places = nullptr) {
+    std::string buffer;
+    std::u16string scratch;
+    int64_t written = places ? places->written : 0;
+    int64_t runStart = -1, runEnd = -1;  // records to copy whole, after the buffer's bytes
+    auto writeBuffer = [&] {
+        if (!out.write(buffer)) return false;
+        written += static_cast<int64_t>(buffer.size());
+        buffer.clear();
+        return true;
+    };
+    auto copyRun = [&] {
+        if (runStart < 0) return true;
+        if (!writeBuffer()) return false;
+        const int64_t start = runStart, length = runEnd - runStart;
+        runStart = runEnd = -1;
+        written += length;
+        return platform::seekTo(copy->file(), start) && copyBytes(copy->file(), out, length, [](int64_t) {});
+    };
+    for (int32_t r = first; r < end; ++r) {
+        const int64_t rowStart = written + static_cast<int64_t>(buffer.size()) + (runStart < 0 ? 0 : runEnd - runStart);
+        const bool lastRow = r + 1 == end && !lastLineEnd;
+        int64_t offset = 0, length = 0;
+        if (copy && copy->copiesWhole(r) && copy->recordOf(r, offset, length)) {
+            if (runStart >= 0 && offset != runEnd && !copyRun()) return Written::Failed;
+            if (runStart < 0) runStart = offset;
+            runEnd = offset + length;
+            if (copy->lacksLineEnd(offset, length) && !lastRow) {  // the file's last record, now followed by more
+                if (!copyRun()) return Written::Failed;
+                encoder.appendLineEnd(buffer);
+            }
+        } else {
+            if (!copyRun()) return Written::Failed;
+            prefetchTexts(model, r, end);
+            const bool appended = copy && RecordPlace::isRecord(model.source().row(r))
+                                      ? copy->appendChangedRow(r, lastRow, encoder, scratch, buffer)
+                                      : appendDelimitedLine(model, r, separator, encoder, scratch, buffer, !lastRow);
+            if (!appended) return Written::NeedsUnicode;
+        }
+        if (places) {
+            const int64_t rowEnd = written + static_cast<int64_t>(buffer.size()) + (runStart < 0 ? 0 : runEnd - runStart);
+            places->rows[static_cast<size_t>(r)] = RecordPlace::pack(rowStart, rowEnd - rowStart);
+        }
+        if (buffer.size() >= kLinesPerWrite && runStart < 0 && !writeBuffer()) return Written::Failed;
         if (afterRow) afterRow(r);
     }
-    return out.write(buffer) ? Written::Done : Written::Failed;
+    if (!copyRun() || !writeBuffer()) return Written::Failed;
+    if (places) places->written = written;
+    return Written::Done;
 }
 
 // The first rows of a page, made into bytes on a thread of their own while the page's save copies
@@ -180,9 +172,9 @@ struct RowsAhead {
 // Writes a whole file through `body` in the table's text format. ANSI text that the code page cannot
 // carry, or whose bytes a reader would misread as UTF-8, is written again from the start as UTF-8
 // with a byte order mark: the common table is written in one pass, and only one that needs it pays
-// for a second.
+// for a second. `unicode`, when given, tells whether that happened.
 bool writeWholeFile(const TextFileFormat& format, SafeFileWriter& out,
-                    const std::function<Written(TextFileEncoder&)>& body) {
+                    const std::function<Written(TextFileEncoder&)>& body, bool* wroteUnicode = nullptr) {
     auto pass = [&](TextFileEncoder& encoder) {
         if (!out.write(encoder.byteOrderMark())) return Written::Failed;
         const Written result = body(encoder);
@@ -190,52 +182,39 @@ bool writeWholeFile(const TextFileFormat& format, SafeFileWriter& out,
     };
     TextFileEncoder encoder(format);
     Written result = pass(encoder);
+    if (wroteUnicode) *wroteUnicode = false;
     if (result == Written::NeedsUnicode && out.restart()) {
         TextFileFormat unicodeFormat = format;
         unicodeFormat.encoding = TextFileEncoding::Utf8Bom;
         TextFileEncoder unicode(unicodeFormat);
         result = pass(unicode);
+        if (wroteUnicode) *wroteUnicode = true;
     }
     return result == Written::Done;
 }
 
-// Copies length bytes (or everything to the end when length < 0) from in to out in chunks, calling
-// progress with the bytes copied so far after each chunk. The system copies them where it can (a
-// multi-gigabyte head or tail of a paged file then never passes through this process).
-bool copyBytes(FILE* in, SafeFileWriter& out, int64_t length, const std::function<void(int64_t)>& progress) {
-    std::vector<char> chunk(kCopyChunk);
-    int64_t copied = 0;
-    while (length < 0 || copied < length) {
-        const int64_t wanted = length < 0 ? kSystemCopyChunk : std::min(kSystemCopyChunk, length - copied);
-        if (const int64_t byTheSystem = out.copyFrom(in, wanted)) {
-            copied += byTheSystem;
-            progress(copied);
-            continue;
-        }
-        size_t want = kCopyChunk;
-        if (length >= 0 && static_cast<int64_t>(want) > length - copied) want = static_cast<size_t>(length - copied);
-        size_t got = std::fread(chunk.data(), 1, want, in);
-        if (got == 0) return length < 0 && !std::ferror(in);
-        if (!out.write(chunk.data(), got)) return false;
-        copied += static_cast<int64_t>(got);
-        progress(copied);
+// Bytes copied from an ANSI file pass by the encoder's check: when it saw nothing that keeps the
+// file from reading as UTF-8, the written file itself is looked at (a file whose only non-UTF-8
+// bytes were in rows since deleted would otherwise read back as other text).
+bool wouldReadAsUtf8(SafeFileWriter& out, const TextFileEncoder& encoder) {
+    if (encoder.format().encoding != TextFileEncoding::Ansi || encoder.wroteNonUtf8()) return false;
+    return out.flush() && detectEncoding(out.temporaryPath()) == SourceEncoding::Utf8;
+}
+
+// The table's source map follows a save that wrote every row with its place: it now maps the new file.
+void followSave(Table& model, const std::u16string& path, char16_t separator, NewPlaces& places) {
+    const std::optional<FileIdentity> identity = identifyFile(path);
+    TextFileFormat format = model.textFormat();
+    format.separator = separator;
+    if (format.kindSeparator == 0) format.kindSeparator = separator;
+    model.setTextFormat(format);
+    if (!identity) {
+        model.source().clear();
+        return;
     }
-    return true;
+    model.source().follow(path, *identity, std::move(places.rows), model.colCount());
 }
 }  // namespace
-
-void appendQuotedField(std::u16string_view text, char16_t separator, std::u16string& out) {
-    if (needsQuoting(text, separator))
-        appendQuoted(text, out);
-    else
-        out.append(text);
-}
-
-std::u16string quoteField(std::u16string_view text, char16_t separator) {
-    std::u16string out;
-    appendQuotedField(text, separator, out);
-    return out;
-}
 
 bool writeDelimited(Table& model, const std::u16string& path, char16_t separator) {
     SafeFileWriter out(path);
@@ -243,15 +222,31 @@ bool writeDelimited(Table& model, const std::u16string& path, char16_t separator
     model.reportProgress(0);
     const int32_t rows = model.rowCount();
     const int32_t step = rows / 100;
+    NewPlaces places;
+    bool unicode = false;
     const bool ok = writeWholeFile(model.textFormat(), out, [&](TextFileEncoder& encoder) {
         int64_t progress = 1;
-        return writeRows(
+        std::unique_ptr<SourceCopy> copy = SourceCopy::open(model, encoder, separator);
+        places.rows.assign(static_cast<size_t>(rows), RecordPlace::kNone);
+        places.written = static_cast<int64_t>(encoder.byteOrderMark().size());
+        Written result = writeRows(
             model, encoder, out, 1, rows, static_cast<char>(separator),
             [&](int32_t r) {
                 if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
             },
-            model.textFormat().finalLineEnd);
-    }) && out.commit();
+            model.textFormat().finalLineEnd, copy.get(), &places);
+        const int16_t stray = model.textFormat().strayByte;
+        if (result == Written::Done && stray >= 0 && encoder.isWide()) {
+            const char byte = static_cast<char>(stray);
+            if (!out.write(&byte, 1)) result = Written::Failed;
+        }
+        if (result == Written::Done && copy && wouldReadAsUtf8(out, encoder)) result = Written::NeedsUnicode;
+        return result;
+    }, &unicode) && out.commit();
+    if (ok && !unicode)
+        followSave(model, path, separator, places);
+    else if (ok)
+        model.source().clear();  // written in another encoding than the table's
     model.reportProgress(100);
     return ok;
 }
@@ -275,13 +270,18 @@ bool writePagedDelimited(Table& model, const std::u16string& path, char16_t sepa
     const bool lastLineEnd = size - tailOffset >= unit || model.textFormat().finalLineEnd;
     const int32_t first = includeFirstRow ? 1 : 2;
     const int32_t rows = model.rowCount();
+    // Rows still as they were are copied from the file; the rows are made ahead only without a copy.
+    std::unique_ptr<SourceCopy> copy = SourceCopy::open(model, encoder, separator);
     RowsAhead ahead;
+    ahead.end = first;
     auto makeAhead = [&] { ahead.make(model, encoder, first, rows, static_cast<char>(separator), lastLineEnd); };
     std::thread aheadMaker;
-    try {
-        aheadMaker = std::thread(makeAhead);
-    } catch (const std::system_error&) {
-        ahead.end = first;  // no thread to be had: this thread makes every row
+    if (!copy) {
+        try {
+            aheadMaker = std::thread(makeAhead);
+        } catch (const std::system_error&) {
+            ahead.end = first;  // no thread to be had: this thread makes every row
+        }
     }
     ok = ok && copyBytes(large, out, headBytes, [&](int64_t copied) {
              if (headBytes > 0) model.reportProgressStep(copied * 20 / headBytes);
@@ -289,14 +289,22 @@ bool writePagedDelimited(Table& model, const std::u16string& path, char16_t sepa
     ahead.stop = true;
     if (aheadMaker.joinable()) aheadMaker.join();
     model.reportProgress(20);
+    NewPlaces places;
+    places.written = std::max<int64_t>(headBytes, 0) + static_cast<int64_t>(headBytes > 0 ? 0 : encoder.byteOrderMark().size());
     // Rows put after the file's last line, which has no line end (a page past the end that the user
     // filled), start on a line of their own rather than run on from that line.
     if (ok && headBytes > 0 && size - headBytes < unit && !model.textFormat().finalLineEnd && first < rows) {
         std::string lineEnd;
         encoder.appendLineEnd(lineEnd);
         ok = out.write(lineEnd);
+        places.written += static_cast<int64_t>(lineEnd.size());
     }
     ok = ok && !ahead.failed && out.write(ahead.bytes);
+    const bool placesKnown = ahead.end == first;
+    if (placesKnown) {
+        places.rows.resize(static_cast<size_t>(rows));
+        for (int32_t r = 0; r < first; ++r) places.rows[static_cast<size_t>(r)] = model.source().row(r);
+    }
     const int32_t step = rows / 60;
     int64_t progress = 21;
     ok = ok && writeRows(
@@ -304,13 +312,17 @@ bool writePagedDelimited(Table& model, const std::u16string& path, char16_t sepa
                    [&](int32_t r) {
                        if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
                    },
-                   lastLineEnd) == Written::Done;
+                   lastLineEnd, copy.get(), placesKnown ? &places : nullptr) == Written::Done;
     model.reportProgress(80);
 
     const int64_t perStep = (size - tailOffset) / 20;
     ok = ok && platform::seekTo(large, tailOffset) && copyBytes(large, out, -1, [&](int64_t copied) {
              if (perStep > 0) model.reportProgressStep(80 + copied / perStep);
          });
+    // A page whose new text reads as UTF-8 would make the whole file read so next time, and change
+    // the text outside the page: refused like a character the code page lacks.
+    ok = ok && !encoder.misreadAsUtf8() && !(copy && wouldReadAsUtf8(out, encoder));
+    if (copy) copy->close();
     // Where the system allows it, the old file stays open until it has been replaced and is let go
     // on a thread of its own: freeing gigabytes and their cache takes a while the user need not
     // wait for. Elsewhere it must be closed before it can be replaced.
@@ -320,6 +332,10 @@ bool writePagedDelimited(Table& model, const std::u16string& path, char16_t sepa
     }
     ok = ok && out.commit();
     if (large) platform::closeInBackground(large);
+    if (ok && placesKnown)
+        followSave(model, path, separator, places);
+    else if (ok)
+        model.source().clear();
     model.reportProgress(100);
     return ok;
 }

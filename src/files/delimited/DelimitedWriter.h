@@ -9,11 +9,12 @@
 
 class Table;
 
-// Quoted when the text holds the separator, a double quote, a line feed or a carriage return
-// anywhere; quoting doubles every double quote inside.
-std::u16string quoteField(std::u16string_view text, char16_t separator);
-void appendQuotedField(std::u16string_view text, char16_t separator, std::u16string& out);
+#include "files/delimited/DelimitedLine.h"
 
+// Rows the table still holds as they were read are written back byte for byte, and a changed row
+// keeps its unchanged fields' bytes, while the file read is unchanged on disk and is written with
+// its own encoding and separator (see SourceCopy). After a save the table's source map follows the
+// new file.
 bool writeDelimited(Table& model, const std::u16string& path, char16_t separator);
 // Replaces the bytes from headBytes to tailOffset of the large file at path with the table's rows
 // (the first row only when includeFirstRow). The rows take the table's text format, which is the

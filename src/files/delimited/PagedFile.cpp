@@ -54,6 +54,7 @@ void widenFor(Table& model, size_t fields) {
 
 bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool keepHeader, int64_t startRow,
               int64_t pageSize, PageLocation& where, std::optional<SourceEncoding> encoding, const RecordMarks* marks) {
+    const std::optional<FileIdentity> identity = identifyFile(path);
     RecordSource source;
     if (!source.open(path, separator, RecordSource::kRecordUnits, RecordSource::kScanInputUnits)) return false;
     // The first bytes of a file without a byte order mark only suggest UTF-8 or ANSI; the page must be
@@ -79,23 +80,27 @@ bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool
     where.separator = source.separator();
     const bool emptyFile = first.empty() && !source.hasMoreRecords();
     if (emptyFile) {
-        model.setTextFormat(TextFileFormat{source.textEncoding(), false});
+        model.setTextFormat(textFormatOf(source, false, separator));
         model.reportProgress(100);
         return true;
     }
     source.rewind();
     if (checkOnTheWay) source.checkUtf8WhileReading(true);
     const bool finalLineEnd = source.endsWithLineEnd();
+    const int64_t firstStart = source.position();
     size_t fields = source.nextRawRecord();
-    model.setTextFormat(
-        TextFileFormat{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed, finalLineEnd});
+    model.setTextFormat(textFormatOf(source, finalLineEnd, separator));
 
     const bool headerRow = keepHeader && startRow != 1;
     const int32_t lastRow = static_cast<int32_t>(pageSize + (headerRow ? 1 : 0));
     model.resize(std::min(lastRow, kFirstRows) + 1, static_cast<int32_t>(std::min<size_t>(fields, INT32_MAX - 1) + 1));
+    startSourceMap(model, path, identity);
     std::u16string text;
     int32_t row = 1;
-    if (keepHeader || startRow == 1) storeRecord(model, source, row++, text);
+    if (keepHeader || startRow == 1) {
+        noteRecordPlace(model, row, firstStart, source);
+        storeRecord(model, source, row++, text);
+    }
 
     // Record startRow - 1 (0-based) begins the page; the first record has been read.
     int64_t skip = startRow - 2;
@@ -111,9 +116,11 @@ bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool
     const int64_t step = lastRow / 90;
     int64_t progress = 10;
     for (; row <= lastRow && source.hasMoreRecords(); ++row) {
+        const int64_t start = source.position();
         fields = source.nextRawRecord();
         makeRoomForRow(model, row, lastRow);
         widenFor(model, std::min<size_t>(fields, INT32_MAX - 1));
+        noteRecordPlace(model, row, start, source);
         storeRecord(model, source, row, text);
         if (step > 0 && row % step == 0) model.reportProgressStep(progress++);
     }
@@ -126,6 +133,7 @@ bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool
     }
     // A file that ended before the page was full leaves no empty rows behind.
     if (row != model.rowCount()) model.resize(row, model.colCount());
+    finishSourceMap(model, identity);
     model.reportProgress(100);
     return true;
 }

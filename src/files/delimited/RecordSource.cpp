@@ -19,6 +19,8 @@ constexpr unsigned kQuote = 34, kLineFeed = 10, kCarriageReturn = 13;
 // Byte classes of the fast path for plain records (no carriage returns, no quoted sections). A
 // quote is complicated only at the start of a field, where it opens a quoted section.
 constexpr unsigned char kSeparatorByte = 1, kLineFeedByte = 2, kComplicatedByte = 3, kQuoteByte = 4;
+// The lowest byte that follows a lead byte in the double-byte code pages.
+constexpr char16_t kLowestTrailByte = 0x40;
 }  // namespace
 
 RecordSource::RecordSource() = default;
@@ -66,6 +68,19 @@ void RecordSource::setByteClasses() {
     mByteClass[kLineFeed] = kLineFeedByte;
     mByteClass[kQuote] = kQuoteByte;
     mByteClass[kCarriageReturn] = kComplicatedByte;
+    // In a double-byte code page the second byte of a character may equal a separator from '@' on
+    // (in code page 936, U+74C5 is AD 7C, and 7C is '|'): such a pair is one character, never a
+    // field's end. Quotes and line ends lie below every second byte.
+    std::memset(mLeadBytes, 0, sizeof mLeadBytes);
+    mSeparatorCanTrail = false;
+    if (mUnitSize == 1 && mKind == SourceEncoding::Ansi && mSeparator >= kLowestTrailByte && mSeparator < 0x80) {
+        std::u16string decoded;
+        for (unsigned lead = 0x80; lead < 0x100; ++lead) {
+            const char pair[2] = {static_cast<char>(lead), static_cast<char>(mSeparator)};
+            platform::ansiToUtf16(std::string_view(pair, 2), decoded);
+            if (decoded.size() == 1 && decoded[0] != u'\uFFFD') mLeadBytes[lead] = mSeparatorCanTrail = true;
+        }
+    }
 }
 
 void RecordSource::rewind() {
@@ -77,9 +92,22 @@ void RecordSource::seek(int64_t offset) {
     if (!mFile) return;
     platform::seekTo(mFile, offset);
     mPos = mFill = 1;  // not exhausted; the next unit refills the buffer
+    mInputHoldsFile = false;
     // position() is the buffer's offset plus mPos units: until the refill, that is `offset`.
     mBufferOffset = offset - static_cast<int64_t>(mUnitSize);
     mNextReadOffset = offset;
+    mRecordLength = 0;
+    mLineEnd = LineEnd::None;
+}
+
+void RecordSource::seekNear(int64_t offset) {
+    const int64_t unit = static_cast<int64_t>(mUnitSize);
+    const int64_t into = offset - mBufferOffset;
+    if (!mFile || !mInputHoldsFile || mFill == 0 || into < 0 || into % unit != 0 || into / unit >= static_cast<int64_t>(mFill)) {
+        seek(offset);
+        return;
+    }
+    mPos = static_cast<size_t>(into / unit);
     mRecordLength = 0;
     mLineEnd = LineEnd::None;
 }
@@ -126,6 +154,7 @@ bool RecordSource::refill() {
     }
     mPos = 0;
     mFill = units;
+    mInputHoldsFile = true;
     return units != 0;
 }
 
@@ -184,8 +213,9 @@ void RecordSource::endAtCarriageReturn() {
     }
 }
 
-// One raw record: quoted sections keep their quotes, whatever follows a closing quote up to the
-// next separator or line end is dropped. Only a quote at the start of a field opens a section.
+// One raw record: quoted sections keep their quotes, and whatever follows a closing quote up to
+// the next separator or line end is the field's literal text. Only a quote at the start of a field
+// opens a section.
 template <class Unit, bool Store>
 void RecordSource::readRecordLine() {
     mRecordLength = 0;
@@ -200,6 +230,11 @@ void RecordSource::readRecordLine() {
         else mRecordLength += n;
     };
     auto endAtLineFeed = [this] { mLineEnd = LineEnd::LineFeed; };
+    // A lead byte and the byte after it (an ANSI source in a double-byte code page).
+    auto isLead = [this](Unit c) {
+        if constexpr (sizeof(Unit) == 1) return mLeadBytes[c];
+        else return false;
+    };
     Unit c;
     if (!nextUnit(c)) return;
     for (;;) {
@@ -226,31 +261,34 @@ void RecordSource::readRecordLine() {
                 keepRun(buf + mPos, j - mPos);
                 mPos = j;
             }
-            // Whatever follows the closing quote up to the next separator or line end is dropped.
-            for (;;) {
+            if (!nextUnit(c)) return;
+        }
+        // An unquoted field, or the text after a quoted section: quotes in it are ordinary characters.
+        for (;;) {
+            if (c == sep) break;
+            if (c == kLineFeed) return endAtLineFeed();
+            if (c == kCarriageReturn) return endAtCarriageReturn<Unit>();
+            keep(c);
+            if (isLead(c)) {
                 if (!nextUnit(c)) return;
-                if (c == sep) break;
-                if (c == kLineFeed) return endAtLineFeed();
-                if (c == kCarriageReturn) return endAtCarriageReturn<Unit>();
-            }
-        } else {
-            // An unquoted field: quotes in it are ordinary characters.
-            for (;;) {
-                if (c == sep) break;
                 if (c == kLineFeed) return endAtLineFeed();
                 if (c == kCarriageReturn) return endAtCarriageReturn<Unit>();
                 keep(c);
-                const Unit* buf = reinterpret_cast<const Unit*>(mInput);
-                size_t j = mPos;
-                while (j < mFill) {
-                    Unit u = buf[j];
-                    if (u == sep || u == kLineFeed || u == kCarriageReturn) break;
+            }
+            const Unit* buf = reinterpret_cast<const Unit*>(mInput);
+            size_t j = mPos;
+            while (j < mFill) {
+                Unit u = buf[j];
+                if (u == sep || u == kLineFeed || u == kCarriageReturn) break;
+                if (isLead(u)) {
+                    if (j + 1 >= mFill) break;  // its second byte comes with the next refill
                     ++j;
                 }
-                keepRun(buf + mPos, j - mPos);
-                mPos = j;
-                if (!nextUnit(c)) return;
+                ++j;
             }
+            keepRun(buf + mPos, j - mPos);
+            mPos = j;
+            if (!nextUnit(c)) return;
         }
         keep(c);  // the separator; the next field begins with the unit after it
         if (!nextUnit(c)) return;
@@ -259,8 +297,9 @@ void RecordSource::readRecordLine() {
 
 // Splits the raw record that readRecordLine made into fields. A field that starts with a quote is
 // a quoted section: its value runs to the closing quote, a doubled quote standing for one, and a
-// section without a closing quote runs to the end of the record. Any other field runs to the next
-// separator, quotes in it included.
+// section without a closing quote runs to the end of the record; text after the closing quote up
+// to the next separator is kept as it stands. Any other field runs to the next separator, quotes
+// in it included.
 template <class Unit>
 void RecordSource::splitRecord() {
     mFieldCount = 0;
@@ -270,6 +309,15 @@ void RecordSource::splitRecord() {
     const size_t n = mRecordLength;
     if (n == 0) return;
     const Unit sep = static_cast<Unit>(mSeparator);
+    // The next separator at or after `from` (n when none), stepping over double-byte characters.
+    auto separatorFrom = [&](size_t from) {
+        while (from < n && raw[from] != sep) {
+            if constexpr (sizeof(Unit) == 1)
+                if (mLeadBytes[raw[from]] && from + 1 < n) ++from;
+            ++from;
+        }
+        return from;
+    };
     size_t fieldStart = 0;
     for (;;) {
         if (fieldStart < n && raw[fieldStart] == kQuote) {
@@ -287,8 +335,10 @@ void RecordSource::splitRecord() {
                 }
                 ++k;
             }
-            if (!doubled) {
-                addField(open, k - open, false);
+            const size_t after = k < n ? k + 1 : n;
+            const size_t m = separatorFrom(after);
+            if (!doubled && after == m) {
+                addField(open, k - open, false, true, fieldStart, m - fieldStart);
             } else {
                 size_t start = mScratch.size() / sizeof(Unit);
                 size_t length = 0;
@@ -297,17 +347,16 @@ void RecordSource::splitRecord() {
                     ++length;
                     if (raw[q] == kQuote) ++q;  // keep one of the pair
                 }
-                addField(start, length, true);
+                mScratch.append(reinterpret_cast<const char*>(raw + after), (m - after) * sizeof(Unit));
+                length += m - after;
+                addField(start, length, true, true, fieldStart, m - fieldStart);
             }
-            size_t m = k < n ? k + 1 : n;
-            while (m < n && raw[m] != sep) ++m;  // readRecordLine kept nothing between the two
             if (m >= n) return;  // the record's last field was quoted: no field after it
             fieldStart = m + 1;
             continue;
         }
-        size_t end = fieldStart;
-        while (end < n && raw[end] != sep) ++end;
-        addField(fieldStart, end - fieldStart, false);
+        const size_t end = separatorFrom(fieldStart);
+        addField(fieldStart, end - fieldStart);
         if (end >= n) return;
         fieldStart = end + 1;
     }
@@ -328,12 +377,12 @@ bool RecordSource::readPlainRecordInPlace() {
         switch (mByteClass[*p]) {
             case 0: return false;
             case kSeparatorByte:
-                addField(fieldStart, static_cast<size_t>(p - start) - fieldStart, false);
+                addField(fieldStart, static_cast<size_t>(p - start) - fieldStart);
                 fieldStart = static_cast<size_t>(p - start) + 1;
                 return false;
             case kLineFeedByte: {
                 const size_t length = static_cast<size_t>(p - start);
-                if (length != 0) addField(fieldStart, length - fieldStart, false);
+                if (length != 0) addField(fieldStart, length - fieldStart);
                 mRecordBase = reinterpret_cast<const char*>(start);
                 mRecordLength = length;
                 mPos += length + 1;
@@ -404,7 +453,7 @@ size_t RecordSource::nextRawRecord() {
         mFieldCount = 0;
         return 0;
     }
-    if (mUnitSize == 1 && readPlainRecordInPlace()) return mFieldCount;
+    if (mUnitSize == 1 && !mSeparatorCanTrail && readPlainRecordInPlace()) return mFieldCount;
     if (mUnitSize == 2) {
         readRecordLine<uint16_t, true>();
         splitRecord<uint16_t>();
@@ -419,6 +468,43 @@ std::string_view RecordSource::fieldBytes(size_t i) const {
     const Field& f = mFields[i];
     const char* base = f.unescaped ? mScratch.data() : mRecordBase;
     return {base + f.start, f.length};
+}
+
+std::string_view RecordSource::rawFieldBytes(size_t i) const {
+    const Field& f = mFields[i];
+    return {mRecordBase + f.rawStart, f.rawLength};
+}
+
+std::u16string_view RecordSource::rawFieldUnits(size_t i) const {
+    const Field& f = mFields[i];
+    return {reinterpret_cast<const char16_t*>(mRecordBase + f.rawStart * 2), f.rawLength};
+}
+
+// As splitRecord would split the record with `c` for its separator: quoted sections open only at
+// the start of a field, and what follows a closing quote is literal text.
+bool RecordSource::recordHoldsOutsideQuotes(char16_t c) const {
+    auto scan = [&](const auto* raw) {
+        bool fieldStart = true;
+        for (size_t i = 0; i < mRecordLength; ++i) {
+            if (fieldStart && raw[i] == kQuote) {
+                for (++i; i < mRecordLength; ++i) {
+                    if (raw[i] != kQuote) continue;
+                    if (i + 1 < mRecordLength && raw[i + 1] == kQuote) {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+                fieldStart = false;
+                continue;
+            }
+            if (raw[i] == c) return true;
+            fieldStart = false;
+        }
+        return false;
+    };
+    if (mUnitSize == 2) return scan(reinterpret_cast<const char16_t*>(mRecordBase));
+    return scan(reinterpret_cast<const unsigned char*>(mRecordBase));
 }
 
 std::u16string_view RecordSource::fieldUnits(size_t i) const {
@@ -458,8 +544,10 @@ bool RecordSource::passLineFeed() {
 int64_t RecordSource::byteOffset() const { return mFile ? position() : 0; }
 
 void RecordSource::settleByteEncoding(SourceEncoding kind) {
-    if (mUnitSize == 1 && mStartOffset == 0 && (kind == SourceEncoding::Utf8 || kind == SourceEncoding::Ansi))
+    if (mUnitSize == 1 && mStartOffset == 0 && (kind == SourceEncoding::Utf8 || kind == SourceEncoding::Ansi)) {
         mKind = kind;
+        setByteClasses();
+    }
 }
 
 TextFileEncoding RecordSource::textEncoding() const {
@@ -489,6 +577,17 @@ bool RecordSource::endsWithLineEnd() const {
     return c == u'\n' || c == u'\r';
 }
 
+int16_t RecordSource::strayByte() const {
+    if (!mFile || mUnitSize != 2) return -1;
+    const int64_t size = platform::fileSize(mFile);
+    if ((size - static_cast<int64_t>(mStartOffset)) % 2 == 0) return -1;
+    const int64_t here = platform::seekTell(mFile);
+    unsigned char last = 0;
+    const bool read = platform::seekTo(mFile, size - 1) && std::fread(&last, 1, 1, mFile) == 1;
+    platform::seekTo(mFile, here);  // the next refill goes on where it stood
+    return read ? static_cast<int16_t>(last) : -1;
+}
+
 void RecordSource::readFirstRecord(std::vector<std::u16string>& firstRecord) {
     nextRecord(firstRecord);
     if (firstRecord.size() == 1) sniffSeparator(firstRecord);
@@ -497,7 +596,7 @@ void RecordSource::readFirstRecord(std::vector<std::u16string>& firstRecord) {
 void RecordSource::sniffSeparator(std::vector<std::u16string>& firstRecord) {
     if (firstRecord.size() != 1) return;
     for (char16_t candidate : kSniffedSeparators) {
-        if (firstRecord[0].find(candidate) == std::u16string::npos) continue;
+        if (!recordHoldsOutsideQuotes(candidate)) continue;
         rewind();
         mSeparator = candidate;
         setByteClasses();

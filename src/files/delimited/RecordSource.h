@@ -66,6 +66,8 @@ public:
     // True when the file's last whole unit is a line end (or the file holds no text); the reading
     // goes on where it stood.
     bool endsWithLineEnd() const;
+    // The byte after the last whole unit of a UTF-16 file of odd size (-1: none).
+    int16_t strayByte() const;
     void rewind();
     // While on, every byte read into the input from here on is also fed to a UTF-8 check, which
     // turning it on starts anew: reading forward from the file's start, it checks what was read.
@@ -77,7 +79,7 @@ public:
     // The file offset the next read into the input starts from: every byte before it has been read.
     int64_t readOffset() const { return mNextReadOffset; }
     // Called with a first record of exactly one field: switches to the first of "," tab "|" ";"
-    // ":" space that occurs in it and reads the first record again.
+    // ":" space that occurs in it outside its quoted sections and reads the first record again.
     void sniffSeparator(std::vector<std::u16string>& firstRecord);
     // Reads the first record and, when it has exactly one field, sniffs the separator. The
     // separator decides where fields start, and with them the quoted sections that may hide line
@@ -90,6 +92,13 @@ public:
     std::string_view fieldBytes(size_t i) const;        // 8-bit sources
     std::u16string_view fieldUnits(size_t i) const;     // 16-bit sources
     void fieldText(size_t i, std::u16string& out) const;  // decoded, any source
+    // A field as it stands in the file, its quotes and doubled quotes included (bytes of an 8-bit
+    // source, units of a 16-bit one), and whether it opened with a quote.
+    std::string_view rawFieldBytes(size_t i) const;
+    std::u16string_view rawFieldUnits(size_t i) const;
+    bool fieldQuoted(size_t i) const { return mFields[i].quoted; }
+    // Whether the last raw record holds `c` outside its quoted sections.
+    bool recordHoldsOutsideQuotes(char16_t c) const;
 
     // The record buffer's current capacity in units (it grows for longer records).
     size_t recordCapacity() const { return mRecordCapacity; }
@@ -104,6 +113,9 @@ public:
     bool middleBoundary(int64_t& offset, int64_t& recordIndex) const;
     // Goes on reading at a record boundary that position() or middleBoundary() reported.
     void seek(int64_t offset);
+    // The same, without reading the file again when the input already holds that offset (records
+    // read one by one, a few apart). The UTF-8 check sees no byte twice.
+    void seekNear(int64_t offset);
     // Opens the same text file as `settled` (whose encoding and separator are settled) to read it
     // from a record boundary onward, with the given buffer size (0: as open() would choose).
     bool openAt(const std::u16string& path, const RecordSource& settled, int64_t offset, size_t bufferUnits = 0);
@@ -118,6 +130,9 @@ private:
         size_t start;   // into the record buffer, or into the scratch buffer when unescaped
         size_t length;
         bool unescaped;
+        bool quoted;
+        size_t rawStart;  // the field as it stands in the record buffer
+        size_t rawLength;
     };
 
     template <class Unit, bool Store>
@@ -133,10 +148,14 @@ private:
     template <class Unit>
     void storeRun(const Unit* run, size_t n);
     bool refill();
-    void addField(size_t start, size_t length, bool unescaped) {
-        if (mFieldCount == mFields.size()) mFields.resize(mFields.size() * 2 + 16);
-        mFields[mFieldCount++] = {start, length, unescaped};
+    void addField(size_t start, size_t length) {
+        addField(start, length, false, false, start, length);
     }
+    void addField(size_t start, size_t length, bool unescaped, bool quoted, size_t rawStart, size_t rawLength) {
+        if (mFieldCount == mFields.size()) mFields.resize(mFields.size() * 2 + 16);
+        mFields[mFieldCount++] = {start, length, unescaped, quoted, rawStart, rawLength};
+    }
+
     bool readPlainRecordInPlace();
     void setByteClasses();
     int64_t skipPlainRecords(int64_t limit = INT64_MAX, int64_t endOffset = INT64_MAX);
@@ -158,6 +177,7 @@ private:
     size_t mInputUnits = 0;
     size_t mPos = 0;
     size_t mFill = 1;  // 0 only after a read returned nothing
+    bool mInputHoldsFile = false;  // the input holds mFill units read from mBufferOffset on
     int64_t mBufferOffset = 0;    // the file offset of mInput's first unit
     int64_t mNextReadOffset = 0;  // the file offset the next refill reads from
     int64_t mMiddle = -1;         // during a counting pass: the offset to take a boundary after
@@ -175,5 +195,9 @@ private:
     size_t mFieldCount = 0;
     const char* mRecordBase = nullptr;  // where the current record's raw text is: mRecord or mInput
     unsigned char mByteClass[256] = {};  // for 8-bit sources: which bytes end or complicate a field
+    // For an ANSI source in a double-byte code page whose second bytes include the separator: the
+    // bytes that start such a character (all false otherwise).
+    bool mLeadBytes[256] = {};
+    bool mSeparatorCanTrail = false;  // some byte is a lead byte
     std::string mScratch;  // unescaped quoted fields (raw bytes of either unit size)
 };

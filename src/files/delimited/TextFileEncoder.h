@@ -31,6 +31,10 @@ public:
         }
         for (char c : ascii) appendWide(static_cast<char16_t>(c), out);
     }
+    // UTF-16 units as they stand, unchecked (units read from a UTF-16 file go back as they were).
+    void appendUnits(std::u16string_view units, std::string& out) const {
+        for (char16_t unit : units) appendWide(unit, out);
+    }
     // UTF-16: every character takes two bytes or more.
     bool isWide() const { return mWide; }
     // A line feed, or carriage return and line feed.
@@ -47,6 +51,8 @@ public:
     // text than was written: every byte above 127 is part of a well-formed UTF-8 sequence, and some
     // text decodes differently as UTF-8 than in the code page.
     bool misreadAsUtf8() const { return mAllHighBytesUtf8 && mSomeTextChangesAsUtf8; }
+    // For ANSI: some bytes written so far are not UTF-8, so no reader takes the file for UTF-8.
+    bool wroteNonUtf8() const { return !mAllHighBytesUtf8; }
 
 private:
     void appendWide(char16_t unit, std::string& out) const;

@@ -1,0 +1,27 @@
+#pragma once
+// Writing a table's cells as the fields of a delimited line by the writer's rules: numbers in their
+// shortest exact form, texts quoted where a reader would otherwise split or misread them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class Table;
+class CellRecord;
+class TextFileEncoder;
+
+// Quoted when the text holds the separator, a double quote, a line feed or a carriage return
+// anywhere; quoting doubles every double quote inside.
+std::u16string quoteField(std::u16string_view text, char16_t separator);
+void appendQuotedField(std::u16string_view text, char16_t separator, std::u16string& out);
+
+// A cell that a line shows as an empty field.
+bool writesNothing(const CellRecord& cell);
+// Appends one cell as a field; `quote` quotes it whatever it holds (a file that quotes every field,
+// or a field that was quoted). False when a text does not fit the encoding.
+bool appendCellField(const Table& model, const CellRecord& cell, char separator, bool quote,
+                     TextFileEncoder& encoder, std::u16string& scratch, std::string& out);
+// Appends one table row with its line end; false when a text does not fit the encoding. Without
+// lineEnd the row ends the file with no line end, unless it is empty: an empty last line needs its
+// line end to be read back as a record.
+bool appendDelimitedLine(const Table& model, int32_t row, char separator, TextFileEncoder& encoder,
+                         std::u16string& scratch, std::string& out, bool lineEnd = true);

@@ -1,0 +1,148 @@
+// Copying what did not change from the file a table was read from: whole records, or single fields.
+#include "files/delimited/SourceCopy.h"
+
+#include "files/delimited/DelimitedLine.h"
+#include "files/delimited/TextFileEncoder.h"
+#include "model/NumberText.h"
+#include "model/Table.h"
+#include "platform/Platform.h"
+
+#include <bit>
+
+namespace {
+// Changed rows are read one record at a time, mostly a few apart: small buffers, refilled rarely.
+constexpr size_t kRecordBufferUnits = 65536;
+
+SourceEncoding sourceEncodingOf(TextFileEncoding encoding) {
+    switch (encoding) {
+        case TextFileEncoding::Utf8:
+        case TextFileEncoding::Utf8Bom: return SourceEncoding::Utf8;
+        case TextFileEncoding::Utf16Le: return SourceEncoding::Utf16Le;
+        case TextFileEncoding::Utf16Be: return SourceEncoding::Utf16Be;
+        default: return SourceEncoding::Ansi;
+    }
+}
+
+bool sameReal(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// Whether the cell holds what the reader made of a field whose number class and value are given, or
+// whose text is `text` (decoded only when it is needed).
+template <class DecodeText>
+bool holdsField(const Table& model, const CellRecord& cell, NumberClass kind, int64_t integer, double real,
+                bool emptyField, DecodeText decodeText) {
+    switch (kind) {
+        case NumberClass::Integer: return cell.kind() == CellKind::Integer && cell.integer() == integer;
+        case NumberClass::Decimal: return cell.kind() == CellKind::Real && sameReal(cell.real(), real);
+        case NumberClass::Text: break;
+    }
+    if (cell.kind() != CellKind::Text) return false;
+    if (emptyField) return cell.key() == 0;
+    return cell.key() != 0 && model.textOf(cell.key()) == decodeText();
+}
+}  // namespace
+
+SourceCopy::SourceCopy(const Table& model, FILE* file, int64_t size)
+    : mModel(model), mFile(file), mFileSize(size), mColumnsInPlace(model.source().columnsInPlace()) {}
+
+SourceCopy::~SourceCopy() { close(); }
+
+void SourceCopy::close() {
+    if (mFile) std::fclose(mFile);
+    mFile = nullptr;
+    mRecords.close();
+}
+
+std::unique_ptr<SourceCopy> SourceCopy::open(const Table& model, const TextFileEncoder& encoder, char16_t separator) {
+    const SourceMap& map = model.source();
+    const TextFileFormat& format = model.textFormat();
+    if (!map.active() || format.separator != separator || encoder.format().encoding != format.encoding) return nullptr;
+    if (identifyFile(map.path()) != map.identity()) return nullptr;
+    FILE* file = platform::openFile(map.path(), "rb");
+    if (!file) return nullptr;
+    std::unique_ptr<SourceCopy> copy(new SourceCopy(model, file, platform::fileSize(file)));
+    if (!copy->mRecords.open(map.path(), separator, kRecordBufferUnits, kRecordBufferUnits)) return nullptr;
+    copy->mRecords.settleByteEncoding(sourceEncodingOf(format.encoding));
+    copy->mSeparator = separator;
+    return copy;
+}
+
+bool SourceCopy::copiesWhole(int32_t r) const {
+    const uint64_t place = mModel.source().row(r);
+    return mColumnsInPlace && RecordPlace::isRecord(place) && !RecordPlace::isEdited(place);
+}
+
+bool SourceCopy::recordOf(int32_t r, int64_t& offset, int64_t& length) {
+    const uint64_t place = mModel.source().row(r);
+    if (!RecordPlace::isRecord(place)) return false;
+    offset = RecordPlace::offset(place);
+    length = RecordPlace::length(place);
+    if (length == RecordPlace::kLongRecord) {  // too long to keep: measured by reading it again
+        mRecords.seek(offset);
+        mRecords.nextRawRecord();
+        length = mRecords.position() - offset;
+    }
+    return true;
+}
+
+bool SourceCopy::lacksLineEnd(int64_t offset, int64_t length) const {
+    return offset + length == mFileSize && !mModel.textFormat().finalLineEnd;
+}
+
+bool SourceCopy::appendChangedRow(int32_t r, bool lastRow, TextFileEncoder& encoder, std::u16string& scratch,
+                                  std::string& out) {
+    const uint64_t place = mModel.source().row(r);
+    const bool edited = RecordPlace::isEdited(place);
+    mRecords.seekNear(RecordPlace::offset(place));
+    const int32_t fields = static_cast<int32_t>(mRecords.nextRawRecord());
+    const SourceMap& map = mModel.source();
+    const char separator = static_cast<char>(mSeparator);
+    const bool quoteAll = mModel.textFormat().quoteAll;
+    auto fieldOf = [&](int32_t c) {
+        const int32_t field = map.column(c);
+        return field >= 0 && field < fields ? field : -1;
+    };
+    // The row keeps as many fields as its record had, unless a cell beyond them holds something.
+    int32_t width = 0;
+    for (int32_t c = 1, cols = mModel.colCount(); c < cols; ++c)
+        if (fieldOf(c) >= 0 || !writesNothing(mModel.cellAt(r, c))) width = c;
+    for (int32_t c = 1; c <= width; ++c) {
+        if (c > 1) encoder.appendAscii(separator, out);
+        const CellRecord& cell = mModel.cellAt(r, c);
+        const int32_t field = fieldOf(c);
+        if (field >= 0 && (!edited || holdsFieldValue(cell, field, scratch))) {
+            if (mRecords.isWide())
+                encoder.appendUnits(mRecords.rawFieldUnits(static_cast<size_t>(field)), out);
+            else
+                out.append(mRecords.rawFieldBytes(static_cast<size_t>(field)));
+            continue;
+        }
+        const bool quote = quoteAll || (field >= 0 && mRecords.fieldQuoted(static_cast<size_t>(field)));
+        if (!appendCellField(mModel, cell, separator, quote, encoder, scratch, out)) return false;
+    }
+    switch (mRecords.lastLineEnd()) {
+        case LineEnd::LineFeed: encoder.appendAscii('\n', out); break;
+        case LineEnd::CarriageReturnLineFeed: encoder.appendAscii("\r\n", out); break;
+        case LineEnd::CarriageReturn: encoder.appendAscii('\r', out); break;
+        case LineEnd::None:
+            if (!lastRow || width == 0) encoder.appendLineEnd(out);
+            break;
+    }
+    return true;
+}
+
+bool SourceCopy::holdsFieldValue(const CellRecord& cell, int32_t field, std::u16string& scratch) {
+    const size_t i = static_cast<size_t>(field);
+    int64_t integer = 0;
+    double real = 0;
+    if (!mRecords.isWide()) {
+        const std::string_view bytes = mRecords.fieldBytes(i);
+        const NumberClass kind = parseNumber(bytes, integer, real);
+        return holdsField(mModel, cell, kind, integer, real, bytes.empty(), [&] {
+            mRecords.fieldText(i, scratch);
+            return scratch;
+        });
+    }
+    mRecords.fieldText(i, scratch);
+    const NumberClass kind = parseNumber(std::u16string_view(scratch), integer, real);
+    return holdsField(mModel, cell, kind, integer, real, scratch.empty(), [&] { return scratch; });
+}

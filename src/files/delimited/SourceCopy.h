@@ -1,0 +1,54 @@
+#pragma once
+// The bytes a save copies from the file a table was read from: whole records of rows nobody changed,
+// and the unchanged fields of a changed row. A save uses it only while the file is the one read
+// (same size, modification time and sampled bytes) and is written back with the same encoding and
+// separator; everything else is written by the writer's rules.
+#include "files/delimited/RecordSource.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+class CellRecord;
+class Table;
+class TextFileEncoder;
+
+class SourceCopy {
+public:
+    // The copy for saving `model` with `separator` through `encoder`; null when the table has no
+    // source map, the file changed or cannot be read, or the save would write it differently.
+    static std::unique_ptr<SourceCopy> open(const Table& model, const TextFileEncoder& encoder, char16_t separator);
+    SourceCopy(const SourceCopy&) = delete;
+    SourceCopy& operator=(const SourceCopy&) = delete;
+    ~SourceCopy();
+
+    FILE* file() const { return mFile; }
+    int64_t fileSize() const { return mFileSize; }
+    // Row r is its record's bytes as they stand in the file.
+    bool copiesWhole(int32_t r) const;
+    // The offset and length (line end included) of row r's record; false when it has none.
+    bool recordOf(int32_t r, int64_t& offset, int64_t& length);
+    // Whether the record [offset, offset + length) is the file's last one and lacks a line end.
+    bool lacksLineEnd(int64_t offset, int64_t length) const;
+    // Appends row r, which has a record but is not copied whole: the bytes of every field that
+    // still holds what was read, the rest by the writer's rules. `lastRow` tells whether it ends the
+    // file, where a record without a line end keeps lacking it. False when a text does not fit the
+    // encoding.
+    bool appendChangedRow(int32_t r, bool lastRow, TextFileEncoder& encoder, std::u16string& scratch,
+                          std::string& out);
+    // Closes the file (before it may be replaced, where open files cannot be).
+    void close();
+
+private:
+    SourceCopy(const Table& model, FILE* file, int64_t size);
+    // Whether the cell still holds what the reader made of field `field` of the record just read.
+    bool holdsFieldValue(const CellRecord& cell, int32_t field, std::u16string& scratch);
+
+    const Table& mModel;
+    FILE* mFile;
+    int64_t mFileSize;
+    bool mColumnsInPlace;
+    RecordSource mRecords;
+    char16_t mSeparator = u',';
+};
