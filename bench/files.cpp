@@ -571,6 +571,65 @@ void benchmarkCsvWrite(Run& run, const fs::path& csv, Table& model) {
                     [&] { return "ours " + formatSeconds(*ours) + ", plain " + formatSeconds(*plain); }, "", nullptr));
 }
 
+// `cp` of a file, as a user would copy it; the time, or nothing when it failed.
+std::optional<double> timeCp(const fs::path& from, const fs::path& to) {
+    const std::string command = "cp '" + from.string() + "' '" + to.string() + "'";
+    int status = 0;
+    const double seconds = timeIt([&] { status = std::system(command.c_str()); });
+    flushToDisk(to);
+    if (status != 0) return std::nullopt;
+    return seconds;
+}
+
+// One save of the table to `path`; the time, or nothing when it failed.
+std::optional<double> timeSave(Table& model, const fs::path& path) {
+    bool ok = false;
+    const double seconds = timeIt([&] { ok = writeDelimited(model, widePath(path), u','); });
+    flushToDisk(path);
+    if (!ok) {
+        std::fprintf(stderr, "writeDelimited of %s failed
+", path.c_str());
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+// Saving a table read from CSV: unedited, it is its file's bytes again, as fast as `cp` copies
+// them; with one row in a hundred edited, every other row is still copied, which must not be slower
+// than writing every row by the rules. Also what remembering the rows' places costs in memory.
+void benchmarkFaithfulSave(Run& run, const fs::path& csv, Table& model) {
+    const fs::path saved = csv.parent_path() / "saved.csv";
+    const fs::path copied = csv.parent_path() / "copied.csv";
+    std::optional<double> cp = bestOf(kShortRepeats, [&] { return timeCp(csv, copied); });
+    // Each save makes the table's map follow the file written: the later ones copy from it.
+    std::optional<double> unedited = bestOf(kShortRepeats, [&] { return timeSave(model, saved); });
+    if (unedited) std::printf("csv: save unedited      %s\n", formatSeconds(*unedited).c_str());
+    run.add(compare("save unedited CSV: ours / cp", unedited, cp,
+                    [&] { return "ours " + formatSeconds(*unedited) + ", cp " + formatSeconds(*cp); }, "<= 1.2x",
+                    [](double r) { return atMost(r, 1.2); }));
+
+    constexpr int32_t kEditEvery = 100;
+    auto editSome = [&] {
+        for (int32_t r = 2; r < model.rowCount(); r += kEditEvery) model.setInteger(r, 2, r);
+    };
+    std::optional<double> edited = bestOf(kShortRepeats, [&] {
+        editSome();
+        return timeSave(model, saved);
+    });
+    const double mapMB = static_cast<double>(model.rowCount()) * sizeof(uint64_t) / kMB;
+    std::printf("csv: source map          %.1f MB (%zu B a row, %zu B a column)\n", mapMB, sizeof(uint64_t),
+                sizeof(int32_t));
+    model.source().clear();  // every row by the writer's rules, as a table without a file is saved
+    std::optional<double> rules = bestOf(kShortRepeats, [&] { return timeSave(model, saved); });
+    if (edited) std::printf("csv: save 1%% edited     %s\n", formatSeconds(*edited).c_str());
+    run.add(compare("save CSV, 1% rows edited: ours / rules", edited, rules,
+                    [&] { return "ours " + formatSeconds(*edited) + ", rules " + formatSeconds(*rules); }, "<= 1x",
+                    [](double r) { return atMost(r, 1.0); }));
+    std::error_code error;
+    fs::remove(saved, error);
+    fs::remove(copied, error);
+}
+
 // Reads the .tvd into a fresh table; the time, or nothing when it failed or gave another size.
 std::optional<double> timeNativeRead(const fs::path& tvd, int32_t rows, int32_t cols) {
     Table copy;
@@ -662,6 +721,7 @@ int benchmarkMain() {
     {
         Table model;
         if (benchmarkCsv(run, *csv, dataRows, model)) {
+            benchmarkFaithfulSave(run, *csv, model);
             benchmarkCsvWrite(run, *csv, model);
             tvdWritten = benchmarkNative(run, tvd, model);
         } else {

@@ -31,6 +31,16 @@ DeleteCells::DeleteCells(Table& model, const Selection& selection, CommandKind k
         }
     }
     mOld.saveNonEmpty(model, saved.firstRow, saved.firstCol, saved.lastRow, saved.lastCol, clearOnly);
+    if (mRemovesLines) {
+        switch (shape()) {
+            case Shape::Rows: mRowPlaces = model.source().rowPlaces(selection.firstRow, selection.lastRow); break;
+            case Shape::Columns:
+                mColumnFields = model.source().columnFields(selection.firstCol, selection.lastCol);
+                break;
+            case Shape::Table: mWholeSource = model.source(); break;
+            case Shape::Cells: break;
+        }
+    }
     if (this->selection.isWholeTable()) {
         // Undo needs the size the table had.
         this->selection.lastRow = model.rowCount();
@@ -85,6 +95,15 @@ void DeleteCells::undo() {
         }
     }
     mOld.restore(*model);
+    // After the records: putting them back marks their rows as written.
+    if (mRemovesLines) {
+        switch (shape()) {
+            case Shape::Rows: model->source().restoreRowPlaces(selection.firstRow, mRowPlaces); break;
+            case Shape::Columns: model->source().restoreColumnFields(selection.firstCol, mColumnFields); break;
+            case Shape::Table: model->source() = mWholeSource; break;
+            case Shape::Cells: break;
+        }
+    }
     if (kind != int32_t(CommandKind::Clear)) notifyLayoutChanged();
 }
 

@@ -6,6 +6,7 @@
 // putting removed rows or columns back in place.
 #include "commands/CellChange.h"
 #include "commands/Command.h"
+#include "model/SourceMap.h"
 
 #include <memory>
 
@@ -30,6 +31,11 @@ private:
     void emptySavedCells();
 
     SavedCells mOld;
+    // Where removed rows and columns came from in the table's file, and the whole map when the
+    // whole table goes.
+    std::vector<uint64_t> mRowPlaces;
+    std::vector<int32_t> mColumnFields;
+    SourceMap mWholeSource;
     // Whether the rows or columns named by the selection are there to be removed: a selection
     // reaching past the table removes nothing, and then undo must not insert anything either.
     bool mRemovesLines = false;

@@ -14,10 +14,13 @@ SetTableSize::SetTableSize(Table& model, const Selection& selection, int32_t row
       newCols(rows == 0 || cols == 0 ? 0 : cols) {
     if (newRows == 0) {
         mCutCells.saveNonEmpty(model, 0, 0, oldRows - 1, oldCols - 1, false);
+        mWholeSource = model.source();
         return;
     }
     mCutCells.saveNonEmpty(model, 0, newCols, oldRows - 1, oldCols - 1, false);
     mCutCells.saveNonEmpty(model, newRows, 0, oldRows - 1, std::min(newCols, oldCols) - 1, false);
+    mCutRowPlaces = model.source().rowPlaces(newRows, oldRows - 1);
+    mCutColumnFields = model.source().columnFields(newCols, oldCols - 1);
 }
 
 void SetTableSize::execute() {
@@ -28,6 +31,13 @@ void SetTableSize::execute() {
 void SetTableSize::undo() {
     model->resize(oldRows, oldCols);
     mCutCells.restore(*model);
+    // After the records: putting them back marks their rows as written.
+    if (newRows == 0) {
+        model->source() = mWholeSource;
+    } else {
+        model->source().restoreRowPlaces(newRows, mCutRowPlaces);
+        model->source().restoreColumnFields(newCols, mCutColumnFields);
+    }
     notifyLayoutChanged();
 }
 

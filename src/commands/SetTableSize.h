@@ -2,6 +2,7 @@
 // Sets the table's row and column count (counts include the system row and column).
 #include "commands/CellChange.h"
 #include "commands/Command.h"
+#include "model/SourceMap.h"
 
 #include <memory>
 
@@ -21,6 +22,11 @@ public:
 private:
     // The non-empty cells a shrink cuts off, so that undo brings them back.
     SavedCells mCutCells;
+    // Where the rows and columns a shrink cuts off came from in the table's file (the whole map
+    // when the table is emptied).
+    std::vector<uint64_t> mCutRowPlaces;
+    std::vector<int32_t> mCutColumnFields;
+    SourceMap mWholeSource;
 };
 
 // Null while the table is locked or for a negative count. A zero count empties the table.

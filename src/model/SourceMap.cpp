@@ -99,3 +99,34 @@ void SourceMap::eraseColumns(int32_t first, int32_t last) {
     if (!active() || first < 0 || first > last || static_cast<size_t>(last) >= mColumns.size()) return;
     mColumns.erase(mColumns.begin() + first, mColumns.begin() + last + 1);
 }
+
+std::vector<uint64_t> SourceMap::rowPlaces(int32_t first, int32_t last) const {
+    std::vector<uint64_t> places;
+    for (int32_t r = first; active() && r <= last; ++r) places.push_back(row(r));
+    return places;
+}
+
+std::vector<uint64_t> SourceMap::rowPlaces(const std::vector<int32_t>& rows) const {
+    std::vector<uint64_t> places;
+    if (active())
+        for (int32_t r : rows) places.push_back(row(r));
+    return places;
+}
+
+void SourceMap::restoreRowPlaces(int32_t first, const std::vector<uint64_t>& places) {
+    for (size_t i = 0; i < places.size(); ++i) setRow(first + static_cast<int32_t>(i), places[i]);
+}
+
+void SourceMap::restoreRowPlaces(const std::vector<int32_t>& rows, const std::vector<uint64_t>& places) {
+    for (size_t i = 0; i < places.size() && i < rows.size(); ++i) setRow(rows[i], places[i]);
+}
+
+std::vector<int32_t> SourceMap::columnFields(int32_t first, int32_t last) const {
+    std::vector<int32_t> fields;
+    for (int32_t c = first; active() && c <= last; ++c) fields.push_back(column(c));
+    return fields;
+}
+
+void SourceMap::restoreColumnFields(int32_t first, const std::vector<int32_t>& fields) {
+    for (size_t i = 0; i < fields.size(); ++i) setColumn(first + static_cast<int32_t>(i), fields[i]);
+}

@@ -78,6 +78,15 @@ public:
     // Every record's fields stand in their own columns, in order (columns added after them hold none).
     bool columnsInPlace() const;
 
+    // ---- what a command that removes rows or columns keeps, to put back on undo (nothing while
+    // the map is inactive)
+    std::vector<uint64_t> rowPlaces(int32_t first, int32_t last) const;
+    std::vector<uint64_t> rowPlaces(const std::vector<int32_t>& rows) const;
+    void restoreRowPlaces(int32_t first, const std::vector<uint64_t>& places);
+    void restoreRowPlaces(const std::vector<int32_t>& rows, const std::vector<uint64_t>& places);
+    std::vector<int32_t> columnFields(int32_t first, int32_t last) const;
+    void restoreColumnFields(int32_t first, const std::vector<int32_t>& fields);
+
     // ---- following the table's structure
     void resizeRows(int32_t rows);
     void insertRows(int32_t at, int32_t n);

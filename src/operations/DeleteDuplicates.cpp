@@ -37,6 +37,7 @@ void DeleteDuplicates::prefetchRow(int32_t row) const {
 // The records of the deleted rows are copied as they stand; their texts are kept by execute.
 void DeleteDuplicates::saveWholeRows(const std::vector<int32_t>& rows) {
     mRows = rows;
+    mRowPlaces = model->source().rowPlaces(rows);
     mRowCols = model->colCount();
     mRowRecords.resize(rows.size() * size_t(mRowCols));
     // The rows lie scattered: each is asked for a few rows ahead of copying it.
@@ -59,6 +60,7 @@ void DeleteDuplicates::restoreWholeRows() {
             model->setCellRecord(mRows[i], c, record,
                                  record.holdsText() ? mRowTexts.bytesOf(record.key()) : std::string_view{});
         }
+    model->source().restoreRowPlaces(mRows, mRowPlaces);  // after the records, which mark their rows
 }
 
 void DeleteDuplicates::closeUpColumns(const CellRange& block, int32_t firstRow, int32_t lastRow,

@@ -43,6 +43,7 @@ private:
     // are looked up there, so the table may change in between without losing one.
     std::vector<int32_t> mRows;
     std::vector<CellRecord> mRowRecords;
+    std::vector<uint64_t> mRowPlaces;  // where the deleted rows came from in the table's file
     int32_t mRowCols = 0;
     TextTable mRowTexts;
     bool mRowTextsKept = false;

@@ -1,6 +1,7 @@
 // The writer's rules for a field: numbers in their shortest exact form, texts quoted where needed.
 #include "files/delimited/DelimitedLine.h"
 
+#include "files/FileKind.h"
 #include "files/delimited/RecordSource.h"
 #include "files/delimited/TextFileEncoder.h"
 #include "model/NumberText.h"
@@ -15,8 +16,7 @@ bool needsQuoting(std::u16string_view text, char16_t separator) {
     return false;
 }
 
-// The lines of a one-column table hold no separator, so the reader guesses one from the first line:
-// there a text holding anything it could take for a separator is quoted, which keeps it one field.
+// A text holding anything the reader could take for a separator, in the line it guesses one from.
 bool mightBeTakenForSeparator(std::u16string_view text) {
     for (char16_t candidate : kSniffedSeparators)
         if (text.find(candidate) != std::u16string_view::npos) return true;
@@ -60,13 +60,13 @@ void appendQuotedAscii(std::string_view ascii, const TextFileEncoder& encoder, s
     encoder.appendAscii('"', out);
 }
 
-bool appendTextField(const Table& model, const CellRecord& cell, char separator, bool quote,
+// `guard`: quoted when it holds anything a reader could take for a separator.
+bool appendTextField(const Table& model, const CellRecord& cell, char separator, bool quote, bool guard,
                      TextFileEncoder& encoder, std::u16string& scratch, std::string& out) {
-    const bool oneColumn = model.colCount() == 2;
-    if (!quote && appendPlainAscii(model.bytesOf(cell.key()), separator, oneColumn, encoder, out)) return true;
+    if (!quote && appendPlainAscii(model.bytesOf(cell.key()), separator, guard, encoder, out)) return true;
     scratch.clear();
     const std::u16string text = model.textOf(cell.key());
-    if (quote || (oneColumn && mightBeTakenForSeparator(text)))
+    if (quote || (guard && mightBeTakenForSeparator(text)))
         appendQuoted(text, scratch);
     else
         appendQuotedField(text, static_cast<unsigned char>(separator), scratch);
@@ -107,8 +107,21 @@ bool writesNothing(const CellRecord& cell) {
     }
 }
 
-bool appendCellField(const Table& model, const CellRecord& cell, char separator, bool quote,
+LineRules lineRulesFor(const Table& model, char16_t separator, const std::u16string& path) {
+    LineRules rules;
+    rules.separator = static_cast<char>(separator);
+    rules.quoteAll = model.textFormat().quoteAll;
+    rules.separatorFoundInFirstLine = separator != separatorFor(fileKind(path));
+    return rules;
+}
+
+bool appendCellField(const Table& model, int32_t row, int32_t c, const LineRules& rules, bool quote,
                      TextFileEncoder& encoder, std::u16string& scratch, std::string& out) {
+    const CellRecord& cell = model.cellAt(row, c);
+    quote = quote || rules.quoteAll;
+    // The lines of a one-column table hold no separator, so the reader guesses one from the first;
+    // so it does for a file whose separator is not its kind's.
+    const bool guard = model.colCount() == 2 || (row == 1 && rules.separatorFoundInFirstLine);
     switch (cell.kind()) {
         case CellKind::Integer: {
             char digits[24];
@@ -125,19 +138,19 @@ bool appendCellField(const Table& model, const CellRecord& cell, char separator,
             return true;
         }
         default:
-            if (!writesNothing(cell)) return appendTextField(model, cell, separator, quote, encoder, scratch, out);
+            if (!writesNothing(cell))
+                return appendTextField(model, cell, rules.separator, quote, guard, encoder, scratch, out);
             if (quote) appendQuotedAscii({}, encoder, out);
             return true;
     }
 }
 
-bool appendDelimitedLine(const Table& model, int32_t row, char separator, TextFileEncoder& encoder,
+bool appendDelimitedLine(const Table& model, int32_t row, const LineRules& rules, TextFileEncoder& encoder,
                          std::u16string& scratch, std::string& out, bool lineEnd) {
     const size_t start = out.size();
-    const bool quoteAll = model.textFormat().quoteAll;
     for (int32_t c = 1, cols = model.colCount(); c < cols; ++c) {
-        if (c > 1) encoder.appendAscii(separator, out);
-        if (!appendCellField(model, model.cellAt(row, c), separator, quoteAll, encoder, scratch, out)) return false;
+        if (c > 1) encoder.appendAscii(rules.separator, out);
+        if (!appendCellField(model, row, c, rules, false, encoder, scratch, out)) return false;
     }
     if (lineEnd || out.size() == start) encoder.appendLineEnd(out);
     return true;

@@ -14,14 +14,25 @@ class TextFileEncoder;
 std::u16string quoteField(std::u16string_view text, char16_t separator);
 void appendQuotedField(std::u16string_view text, char16_t separator, std::u16string& out);
 
+// How the fields of one save are written.
+struct LineRules {
+    char separator = ',';
+    bool quoteAll = false;  // the file quoted every field: new ones are quoted too
+    // The separator is not the one the file's kind starts reading with: the reader finds it in the
+    // first line, where a text holding anything it could take for a separator is quoted.
+    bool separatorFoundInFirstLine = false;
+};
+// The rules for saving the table to `path` with `separator`.
+LineRules lineRulesFor(const Table& model, char16_t separator, const std::u16string& path);
+
 // A cell that a line shows as an empty field.
 bool writesNothing(const CellRecord& cell);
-// Appends one cell as a field; `quote` quotes it whatever it holds (a file that quotes every field,
-// or a field that was quoted). False when a text does not fit the encoding.
-bool appendCellField(const Table& model, const CellRecord& cell, char separator, bool quote,
+// Appends cell (row, c) as a field; `quote` quotes it whatever it holds (a field that was quoted).
+// False when a text does not fit the encoding.
+bool appendCellField(const Table& model, int32_t row, int32_t c, const LineRules& rules, bool quote,
                      TextFileEncoder& encoder, std::u16string& scratch, std::string& out);
 // Appends one table row with its line end; false when a text does not fit the encoding. Without
 // lineEnd the row ends the file with no line end, unless it is empty: an empty last line needs its
 // line end to be read back as a record.
-bool appendDelimitedLine(const Table& model, int32_t row, char separator, TextFileEncoder& encoder,
+bool appendDelimitedLine(const Table& model, int32_t row, const LineRules& rules, TextFileEncoder& encoder,
                          std::u16string& scratch, std::string& out, bool lineEnd = true);

@@ -86,7 +86,7 @@ struct NewPlaces {
 // copy of the source, runs of rows that are still their records go from file to file and changed
 // rows keep their unchanged fields; `places`, when given, receives where each row now lies.
 Written writeRows(const Table& model, TextFileEncoder& encoder, SafeFileWriter& out, int32_t first, int32_t end,
-                  char separator, const std::function<void(int32_t)>& afterRow, bool lastLineEnd = true,
+                  const LineRules& rules, const std::function<void(int32_t)>& afterRow, bool lastLineEnd = true,
                   SourceCopy* copy = nullptr, NewPlaces* places = nullptr) {
     std::string buffer;
     std::u16string scratch;
@@ -110,7 +110,11 @@ Written writeRows(const Table& model, TextFileEncoder& encoder, SafeFileWriter& 
         const int64_t rowStart = written + static_cast<int64_t>(buffer.size()) + (runStart < 0 ? 0 : runEnd - runStart);
         const bool lastRow = r + 1 == end && !lastLineEnd;
         int64_t offset = 0, length = 0;
-        if (copy && copy->copiesWhole(r) && copy->recordOf(r, offset, length)) {
+        // A file without a line end at its end gets none after its last row either: that row is
+        // put together from its fields rather than copied whole with the line end its record has.
+        const bool wholeRecord = copy && copy->copiesWhole(r) && copy->recordOf(r, offset, length) &&
+                                 (!lastRow || copy->lacksLineEnd(offset, length));
+        if (wholeRecord) {
             if (runStart >= 0 && offset != runEnd && !copyRun()) return Written::Failed;
             if (runStart < 0) runStart = offset;
             runEnd = offset + length;
@@ -122,8 +126,8 @@ Written writeRows(const Table& model, TextFileEncoder& encoder, SafeFileWriter& 
             if (!copyRun()) return Written::Failed;
             prefetchTexts(model, r, end);
             const bool appended = copy && RecordPlace::isRecord(model.source().row(r))
-                                      ? copy->appendChangedRow(r, lastRow, encoder, scratch, buffer)
-                                      : appendDelimitedLine(model, r, separator, encoder, scratch, buffer, !lastRow);
+                                      ? copy->appendChangedRow(r, lastRow, rules, encoder, scratch, buffer)
+                                      : appendDelimitedLine(model, r, rules, encoder, scratch, buffer, !lastRow);
             if (!appended) return Written::NeedsUnicode;
         }
         if (places) {
@@ -149,7 +153,7 @@ struct RowsAhead {
     bool failed = false;  // a text the encoding cannot carry, or no memory
     std::atomic<bool> stop{false};
 
-    void make(const Table& model, TextFileEncoder& encoder, int32_t first, int32_t rows, char separator,
+    void make(const Table& model, TextFileEncoder& encoder, int32_t first, int32_t rows, const LineRules& rules,
               bool lastLineEnd) {
         end = first;
         try {
@@ -157,7 +161,7 @@ struct RowsAhead {
             for (int32_t r = first; r < rows && !stop.load(std::memory_order_relaxed) && bytes.size() < kRowsAheadBytes;
                  ++r) {
                 prefetchTexts(model, r, rows);
-                if (!appendDelimitedLine(model, r, separator, encoder, quoted, bytes, lastLineEnd || r + 1 < rows)) {
+                if (!appendDelimitedLine(model, r, rules, encoder, quoted, bytes, lastLineEnd || r + 1 < rows)) {
                     failed = true;
                     return;
                 }
@@ -224,13 +228,14 @@ bool writeDelimited(Table& model, const std::u16string& path, char16_t separator
     const int32_t step = rows / 100;
     NewPlaces places;
     bool unicode = false;
+    const LineRules rules = lineRulesFor(model, separator, path);
     const bool ok = writeWholeFile(model.textFormat(), out, [&](TextFileEncoder& encoder) {
         int64_t progress = 1;
         std::unique_ptr<SourceCopy> copy = SourceCopy::open(model, encoder, separator);
         places.rows.assign(static_cast<size_t>(rows), RecordPlace::kNone);
         places.written = static_cast<int64_t>(encoder.byteOrderMark().size());
         Written result = writeRows(
-            model, encoder, out, 1, rows, static_cast<char>(separator),
+            model, encoder, out, 1, rows, rules,
             [&](int32_t r) {
                 if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
             },
@@ -274,7 +279,8 @@ bool writePagedDelimited(Table& model, const std::u16string& path, char16_t sepa
     std::unique_ptr<SourceCopy> copy = SourceCopy::open(model, encoder, separator);
     RowsAhead ahead;
     ahead.end = first;
-    auto makeAhead = [&] { ahead.make(model, encoder, first, rows, static_cast<char>(separator), lastLineEnd); };
+    const LineRules rules = lineRulesFor(model, separator, path);
+    auto makeAhead = [&] { ahead.make(model, encoder, first, rows, rules, lastLineEnd); };
     std::thread aheadMaker;
     if (!copy) {
         try {
@@ -308,7 +314,7 @@ bool writePagedDelimited(Table& model, const std::u16string& path, char16_t sepa
     const int32_t step = rows / 60;
     int64_t progress = 21;
     ok = ok && writeRows(
-                   model, encoder, out, ahead.end, rows, static_cast<char>(separator),
+                   model, encoder, out, ahead.end, rows, rules,
                    [&](int32_t r) {
                        if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
                    },
@@ -345,18 +351,18 @@ bool writeRowRange(Table& model, const std::u16string& path, int32_t firstRow, i
     SafeFileWriter out(path);
     if (!out.open()) return false;
     model.reportProgress(progressFrom);
-    const char sep = static_cast<char>(separator);
+    const LineRules rules = lineRulesFor(model, separator, path);
     const int32_t step = (endRow - firstRow) / 100;
     const int64_t increment = (progressTo - progressFrom) / 100;
     const bool ok = writeWholeFile(model.textFormat(), out, [&](TextFileEncoder& encoder) {
         if (withHeader) {
             std::string header;
             std::u16string quoted;
-            if (!appendDelimitedLine(model, 1, sep, encoder, quoted, header)) return Written::NeedsUnicode;
+            if (!appendDelimitedLine(model, 1, rules, encoder, quoted, header)) return Written::NeedsUnicode;
             if (!out.write(header)) return Written::Failed;
         }
         int64_t progress = progressFrom;
-        return writeRows(model, encoder, out, firstRow, endRow, sep, [&](int32_t r) {
+        return writeRows(model, encoder, out, firstRow, endRow, rules, [&](int32_t r) {
             if (step != 0 && r % step == 0) {
                 model.reportProgressStep(progress);
                 progress += increment;

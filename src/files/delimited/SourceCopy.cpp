@@ -88,15 +88,13 @@ bool SourceCopy::lacksLineEnd(int64_t offset, int64_t length) const {
     return offset + length == mFileSize && !mModel.textFormat().finalLineEnd;
 }
 
-bool SourceCopy::appendChangedRow(int32_t r, bool lastRow, TextFileEncoder& encoder, std::u16string& scratch,
-                                  std::string& out) {
+bool SourceCopy::appendChangedRow(int32_t r, bool lastRow, const LineRules& rules, TextFileEncoder& encoder,
+                                  std::u16string& scratch, std::string& out) {
     const uint64_t place = mModel.source().row(r);
     const bool edited = RecordPlace::isEdited(place);
     mRecords.seekNear(RecordPlace::offset(place));
     const int32_t fields = static_cast<int32_t>(mRecords.nextRawRecord());
     const SourceMap& map = mModel.source();
-    const char separator = static_cast<char>(mSeparator);
-    const bool quoteAll = mModel.textFormat().quoteAll;
     auto fieldOf = [&](int32_t c) {
         const int32_t field = map.column(c);
         return field >= 0 && field < fields ? field : -1;
@@ -106,7 +104,7 @@ bool SourceCopy::appendChangedRow(int32_t r, bool lastRow, TextFileEncoder& enco
     for (int32_t c = 1, cols = mModel.colCount(); c < cols; ++c)
         if (fieldOf(c) >= 0 || !writesNothing(mModel.cellAt(r, c))) width = c;
     for (int32_t c = 1; c <= width; ++c) {
-        if (c > 1) encoder.appendAscii(separator, out);
+        if (c > 1) encoder.appendAscii(rules.separator, out);
         const CellRecord& cell = mModel.cellAt(r, c);
         const int32_t field = fieldOf(c);
         if (field >= 0 && (!edited || holdsFieldValue(cell, field, scratch))) {
@@ -116,16 +114,15 @@ bool SourceCopy::appendChangedRow(int32_t r, bool lastRow, TextFileEncoder& enco
                 out.append(mRecords.rawFieldBytes(static_cast<size_t>(field)));
             continue;
         }
-        const bool quote = quoteAll || (field >= 0 && mRecords.fieldQuoted(static_cast<size_t>(field)));
-        if (!appendCellField(mModel, cell, separator, quote, encoder, scratch, out)) return false;
+        const bool quote = field >= 0 && mRecords.fieldQuoted(static_cast<size_t>(field));
+        if (!appendCellField(mModel, r, c, rules, quote, encoder, scratch, out)) return false;
     }
+    if (lastRow && width != 0) return true;  // the file ends without a line end, as it did
     switch (mRecords.lastLineEnd()) {
         case LineEnd::LineFeed: encoder.appendAscii('\n', out); break;
         case LineEnd::CarriageReturnLineFeed: encoder.appendAscii("\r\n", out); break;
         case LineEnd::CarriageReturn: encoder.appendAscii('\r', out); break;
-        case LineEnd::None:
-            if (!lastRow || width == 0) encoder.appendLineEnd(out);
-            break;
+        case LineEnd::None: encoder.appendLineEnd(out); break;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // and the unchanged fields of a changed row. A save uses it only while the file is the one read
 // (same size, modification time and sampled bytes) and is written back with the same encoding and
 // separator; everything else is written by the writer's rules.
+#include "files/delimited/DelimitedLine.h"
 #include "files/delimited/RecordSource.h"
 
 #include <cstdint>
@@ -35,8 +36,8 @@ public:
     // still holds what was read, the rest by the writer's rules. `lastRow` tells whether it ends the
     // file, where a record without a line end keeps lacking it. False when a text does not fit the
     // encoding.
-    bool appendChangedRow(int32_t r, bool lastRow, TextFileEncoder& encoder, std::u16string& scratch,
-                          std::string& out);
+    bool appendChangedRow(int32_t r, bool lastRow, const LineRules& rules, TextFileEncoder& encoder,
+                          std::u16string& scratch, std::string& out);
     // Closes the file (before it may be replaced, where open files cannot be).
     void close();
 
