@@ -98,9 +98,9 @@ TEST_F(AppendSplit, AppendingSeveralReportsOnlyTheFailures) {
     EXPECT_EQ(appendFailureMessage({missing}, 1), u"打开文件失败：" + missing);
 }
 
-// A workbook appends the rows of its first sheet after the sheet's first row, numbers read back as
-// numbers; a file that is no workbook fails.
-TEST_F(AppendSplit, AppendedWorkbookAddsTheRowsAfterItsFirst) {
+// A workbook appends the rows of its first sheet, its first row left out only where it repeats the
+// table's header, numbers read back as numbers; a file that is no workbook fails.
+TEST_F(AppendSplit, AppendedWorkbookAddsItsRows) {
     Table source;
     fill(source, {{u"h1", u"h2"}, {u"b", u"x"}, {u"c", u"3.5"}});
     const std::u16string book = dir.file("add.xlsx");
@@ -113,9 +113,9 @@ TEST_F(AppendSplit, AppendedWorkbookAddsTheRowsAfterItsFirst) {
         std::vector<std::string> rows;
     };
     const std::vector<Case> cases = {
-        {{{u"name", u"qty"}, {u"a", u"1"}}, book, true, {"name|qty", "a|1", "b|x", "c|3.5"}},
-        {{{u"b", u"x"}}, book, true, {"b|x", "c|3.5"}},  // the row after the first repeats the header
-        {{}, book, true, {"b|x", "c|3.5"}},
+        {{{u"name", u"qty"}, {u"a", u"1"}}, book, true, {"name|qty", "a|1", "h1|h2", "b|x", "c|3.5"}},
+        {{{u"h1", u"h2"}}, book, true, {"h1|h2", "b|x", "c|3.5"}},  // the first row repeats the header
+        {{}, book, true, {"h1|h2", "b|x", "c|3.5"}},
         {{{u"name", u"qty"}}, notABook, false, {"name|qty"}},
     };
     for (const Case& c : cases) {

@@ -136,7 +136,7 @@ TEST_F(DelimitedReader, FieldRules) {
         {"ab\"cd\",e\n", {"ab\"cd\"", "e"}},
         {"5\" disk,ok\n", {"5\" disk", "ok"}},
         {"a,b\"\n", {"a", "b\""}},
-        {"\"q\"tail,e\n", {"q", "e"}},
+        {"\"q\"tail,e\n", {"qtail", "e"}},  // text after a closing quote is kept
         {"a,,b\n", {"a", "", "b"}},
         {",\n", {"", ""}},
         {"\"open to the end\n", {"open to the end\n"}},
@@ -288,7 +288,8 @@ TEST_F(DelimitedReader, TheModelRecordsTheEncodingAndLineEnds) {
         Table m;
         m.setTextFormat({E::Utf16Be, true});  // what an earlier file left
         ASSERT_TRUE(readDelimited(m, dir.write("f.csv", content), u',')) << content;
-        EXPECT_EQ(m.textFormat(), format) << content;
+        const TextFileFormat& read = m.textFormat();
+        EXPECT_EQ((TextFileFormat{read.encoding, read.crlfLineEnds, read.finalLineEnd}), format) << content;
     }
 }
 

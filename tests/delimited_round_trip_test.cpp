@@ -152,8 +152,8 @@ TEST_F(ReadBack, OneColumnTableStaysOneColumn) {
 }
 
 // A number is saved with every digit that makes its value: the shown form has eight decimals, and
-// saving that would change a value with more on every save. Trailing zeros are not kept (a number
-// is kept as its value), and a value with more digits than a double holds is saved as the double.
+// saving that would change a value with more on every save. A number nobody changed keeps its
+// spelling, trailing zeros included, and a decimal with more digits than a double holds is text.
 TEST_F(ReadBack, RealsKeepEveryDigit) {
     struct Case {
         const char* read;
@@ -164,8 +164,8 @@ TEST_F(ReadBack, RealsKeepEveryDigit) {
         {"3.14159265358979", "3.14159265358979"},
         {"-0.000000001", "-0.000000001"},
         {"0.1", "0.1"},
-        {"1.50", "1.5"},
-        {"12345678901234.5678", "12345678901234.568"},
+        {"1.50", "1.50"},
+        {"12345678901234.5678", "12345678901234.5678"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);

@@ -47,6 +47,7 @@ std::vector<RoundTrip> roundTrips() {
         {"nothing but a line end", "\n"},
         {"utf8 with mark", "\xEF\xBB\xBF" "名,值\n甲,1.50\n"},
         {"utf8", "名,值\n甲,2.50\n"},
+        {"ansi double-byte", "\xC3\xFB,\xD6\xB5\n\xBC\xD7,1.50\n"},
         {"utf16le odd size", std::string("\xFF\xFE" "a\0,\0b\0\n\0" "1\0,\0" "2\0\n\0\x07", 19)},
         {"utf16be", std::string("\xFE\xFF\0a\0,\0b\0\n\0" "1\0.\0" "5\0" "0\0\n", 20)},
     };
@@ -341,6 +342,21 @@ TEST(FaithfulSave, OddSizedUtf16KeepsItsLastByteAfterAnEdit) {
     const std::string file("\xFF\xFE" "a\0\n\0\x07", 7);
     const std::string saved = editAndSave(file, [](Table& m) { m.setText(1, 1, u"b"); });
     EXPECT_EQ(printable(saved), printable(std::string("\xFF\xFE" "b\0\n\0\x07", 7)));
+}
+
+TEST(FaithfulSave, PageSaveChangesOnlyTheEditedField) {
+    TempDir dir;
+    const std::u16string path = dir.write("big.csv", "h;n\n1;0.10\n2;19.90\n3;.5\n4;-0\n");
+    Table model;
+    PageLocation where;
+    ASSERT_TRUE(loadPage(model, path, u',', true, 2, 2, where));
+    ASSERT_EQ(model.getText(2, 2), u"0.1");
+    model.setInteger(2, 1, 7);
+    ASSERT_TRUE(savePage(model, path, false, where));
+    EXPECT_EQ(TempDir::read(path), "h;n\n7;0.10\n2;19.90\n3;.5\n4;-0\n");
+    model.setInteger(3, 1, 8);  // a second save of the same page
+    ASSERT_TRUE(savePage(model, path, false, where));
+    EXPECT_EQ(TempDir::read(path), "h;n\n7;0.10\n8;19.90\n3;.5\n4;-0\n");
 }
 
 // The code page of the tests' ANSI files when it is double-byte code page 936, else nothing to test.

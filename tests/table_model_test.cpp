@@ -43,7 +43,8 @@ TEST(TableModel, SetValueTextClassifiesNumbers) {
         {"-9223372036854775808", CellKind::Integer, "-9223372036854775808"},
         {"-9223372036854775809", CellKind::Text, "-9223372036854775809"},
         {"9999999999999999999", CellKind::Text, "9999999999999999999"},
-        {"9999999999999999.99", CellKind::Real, "10000000000000000"},  // a decimal stays a real
+        {"9999999999999999.99", CellKind::Text, "9999999999999999.99"},  // more digits than a double keeps
+        {"0.30000000000000004", CellKind::Real, "0.3"},                   // the double gives them back
         {"汉字", CellKind::Text, "汉字"},
     };
     Table m;

@@ -10,12 +10,6 @@
 #include <charconv>
 
 namespace {
-bool needsQuoting(std::u16string_view text, char16_t separator) {
-    for (char16_t c : text)
-        if (c == separator || c == u'"' || c == u'\n' || c == u'\r') return true;
-    return false;
-}
-
 // A text holding anything the reader could take for a separator, in the line it guesses one from.
 bool mightBeTakenForSeparator(std::u16string_view text) {
     for (char16_t candidate : kSniffedSeparators)
@@ -85,8 +79,14 @@ bool appendTextField(const Table& model, const CellRecord& cell, char separator,
 }
 }  // namespace
 
+bool needsQuotes(std::u16string_view text, char16_t separator) {
+    for (char16_t c : text)
+        if (c == separator || c == u'"' || c == u'\n' || c == u'\r') return true;
+    return false;
+}
+
 void appendQuotedField(std::u16string_view text, char16_t separator, std::u16string& out) {
-    if (needsQuoting(text, separator))
+    if (needsQuotes(text, separator))
         appendQuoted(text, out);
     else
         out.append(text);

@@ -10,7 +10,8 @@ class CellRecord;
 class TextFileEncoder;
 
 // Quoted when the text holds the separator, a double quote, a line feed or a carriage return
-// anywhere; quoting doubles every double quote inside.
+// anywhere (needsQuotes); quoting doubles every double quote inside.
+bool needsQuotes(std::u16string_view text, char16_t separator);
 std::u16string quoteField(std::u16string_view text, char16_t separator);
 void appendQuotedField(std::u16string_view text, char16_t separator, std::u16string& out);
 

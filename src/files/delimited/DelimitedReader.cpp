@@ -419,7 +419,7 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
     model.clear();
 
     if (records == 0) {  // an empty file: the table stays empty
-        TextFileFormat format = textFormatOf(source, false, separator);
+        TextFileFormat format = textFormatOf(source, true, separator);
         model.setTextFormat(format);
         model.reportProgress(100);
         return true;

@@ -80,7 +80,7 @@ bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool
     where.separator = source.separator();
     const bool emptyFile = first.empty() && !source.hasMoreRecords();
     if (emptyFile) {
-        model.setTextFormat(textFormatOf(source, false, separator));
+        model.setTextFormat(textFormatOf(source, true, separator));
         model.reportProgress(100);
         return true;
     }

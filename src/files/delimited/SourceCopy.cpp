@@ -100,6 +100,7 @@ bool SourceCopy::appendChangedRow(int32_t r, bool lastRow, const LineRules& rule
         return field >= 0 && field < fields ? field : -1;
     };
     // The row keeps as many fields as its record had, unless a cell beyond them holds something.
+    const size_t start = out.size();
     int32_t width = 0;
     for (int32_t c = 1, cols = mModel.colCount(); c < cols; ++c)
         if (fieldOf(c) >= 0 || !writesNothing(mModel.cellAt(r, c))) width = c;
@@ -114,10 +115,17 @@ bool SourceCopy::appendChangedRow(int32_t r, bool lastRow, const LineRules& rule
                 out.append(mRecords.rawFieldBytes(static_cast<size_t>(field)));
             continue;
         }
-        const bool quote = field >= 0 && mRecords.fieldQuoted(static_cast<size_t>(field));
+        // A field the file quoted without needing to keeps its quotes when its value changes.
+        bool quote = false;
+        if (field >= 0 && mRecords.fieldQuoted(static_cast<size_t>(field))) {
+            mRecords.fieldText(static_cast<size_t>(field), scratch);
+            quote = !needsQuotes(scratch, mSeparator);
+        }
         if (!appendCellField(mModel, r, c, rules, quote, encoder, scratch, out)) return false;
     }
-    if (lastRow && width != 0) return true;  // the file ends without a line end, as it did
+    // The file ends without a line end, as it did; a last line that is empty needs one to be read
+    // back as a record.
+    if (lastRow && out.size() != start) return true;
     switch (mRecords.lastLineEnd()) {
         case LineEnd::LineFeed: encoder.appendAscii('\n', out); break;
         case LineEnd::CarriageReturnLineFeed: encoder.appendAscii("\r\n", out); break;

@@ -12,7 +12,12 @@ public:
 
     void readFirstRow(std::vector<std::u16string>& fields) override;
     // The sheet's last row; the reading goes on where it stood.
-    int64_t countRows() override { return mRows.count(); }
+    // Counting goes back to the first row, as a delimited file's count does: the reader takes the
+    // rows from the first on after it.
+    int64_t countRows() override {
+        mRows.rewind();
+        return mRows.count();
+    }
     bool hasMoreRows() override { return !mRows.atEnd(); }
     size_t nextRow() override;
     size_t fieldCount() const override { return mFields.size(); }
