@@ -4,6 +4,7 @@
 // (its record's offset and length in the file, and whether a cell of the row was written since),
 // and each column the index of the field it was read from. The table moves both along with its
 // rows and columns; a table that was not read from text has none.
+#include "model/TextFileFormat.h"
 #include "platform/FileIdentity.h"
 
 #include <cstdint>
@@ -42,6 +43,10 @@ public:
     // Starts a map for a table of `rows` rows and `columns` columns read from `path`, every row
     // without a record until setRow and every column c reading field c − 1.
     void start(std::u16string path, const FileIdentity& identity, int32_t rows, int32_t columns);
+    // How the file was written (its encoding, separator, line ends): what a copy of its bytes must
+    // be written as. The table's own format may since have been given another file's.
+    void setFormat(const TextFileFormat& format) { mFormat = format; }
+    const TextFileFormat& format() const { return mFormat; }
     void clear();
     // The map of a file just written from the table: every row at its place there, every column in place.
     void follow(std::u16string path, const FileIdentity& identity, std::vector<uint64_t> rows, int32_t columns) {
@@ -104,6 +109,7 @@ public:
 private:
     std::u16string mPath;
     FileIdentity mIdentity;
+    TextFileFormat mFormat;
     int32_t mSourceFields = 0;
     std::vector<uint64_t> mRows;
     std::vector<int32_t> mColumns;

@@ -61,7 +61,9 @@ void noteRecordPlace(Table& model, int32_t row, int64_t start, const RecordSourc
 }
 
 void startSourceMap(Table& model, const std::u16string& path, const std::optional<FileIdentity>& identity) {
-    if (identity) model.source().start(path, *identity, model.rowCount(), model.colCount());
+    if (!identity) return;
+    model.source().start(path, *identity, model.rowCount(), model.colCount());
+    model.source().setFormat(model.textFormat());
 }
 
 void finishSourceMap(Table& model, const std::optional<FileIdentity>& identity) {

@@ -217,6 +217,7 @@ void followSave(Table& model, const std::u16string& path, char16_t separator, Ne
         return;
     }
     model.source().follow(path, *identity, std::move(places.rows), model.colCount());
+    model.source().setFormat(format);
 }
 }  // namespace
 

@@ -54,14 +54,15 @@ void SourceCopy::close() {
 
 std::unique_ptr<SourceCopy> SourceCopy::open(const Table& model, const TextFileEncoder& encoder, char16_t separator) {
     const SourceMap& map = model.source();
-    const TextFileFormat& format = model.textFormat();
-    if (!map.active() || format.separator != separator || encoder.format().encoding != format.encoding) return nullptr;
+    // The bytes copied must be what the save writes: the file's own encoding and separator.
+    if (!map.active() || map.format().separator != separator || encoder.format().encoding != map.format().encoding)
+        return nullptr;
     if (identifyFile(map.path()) != map.identity()) return nullptr;
     FILE* file = platform::openFile(map.path(), "rb");
     if (!file) return nullptr;
     std::unique_ptr<SourceCopy> copy(new SourceCopy(model, file, platform::fileSize(file)));
     if (!copy->mRecords.open(map.path(), separator, kRecordBufferUnits, kRecordBufferUnits)) return nullptr;
-    copy->mRecords.settleByteEncoding(sourceEncodingOf(format.encoding));
+    copy->mRecords.settleByteEncoding(sourceEncodingOf(map.format().encoding));
     copy->mSeparator = separator;
     return copy;
 }
@@ -85,7 +86,7 @@ bool SourceCopy::recordOf(int32_t r, int64_t& offset, int64_t& length) {
 }
 
 bool SourceCopy::lacksLineEnd(int64_t offset, int64_t length) const {
-    return offset + length == mFileSize && !mModel.textFormat().finalLineEnd;
+    return offset + length == mFileSize && !mModel.source().format().finalLineEnd;
 }
 
 bool SourceCopy::appendChangedRow(int32_t r, bool lastRow, const LineRules& rules, TextFileEncoder& encoder,
