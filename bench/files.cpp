@@ -587,8 +587,7 @@ std::optional<double> timeSave(Table& model, const fs::path& path) {
     const double seconds = timeIt([&] { ok = writeDelimited(model, widePath(path), u','); });
     flushToDisk(path);
     if (!ok) {
-        std::fprintf(stderr, "writeDelimited of %s failed
-", path.c_str());
+        std::fprintf(stderr, "writeDelimited of %s failed\n", path.c_str());
         return std::nullopt;
     }
     return seconds;

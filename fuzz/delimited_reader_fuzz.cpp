@@ -2,8 +2,10 @@
 // and a small buffer size, the rest is the file. The file is read twice, with buffers of a few
 // units (every buffer boundary lands inside records, quoted sections, line ends and multi-byte
 // sequences) and with buffers that hold it whole, and the two tables must be the same; the
-// table must have one row per counted record. Sanitizers catch everything else.
+// table must have one row per counted record, and saving the table unedited must give back the
+// file byte for byte. Sanitizers catch everything else.
 #include "files/delimited/DelimitedReader.h"
+#include "files/delimited/DelimitedWriter.h"
 #include "files/delimited/RecordCounting.h"
 #include "files/delimited/RecordSource.h"
 #include "model/Table.h"
@@ -21,12 +23,24 @@ namespace {
 constexpr size_t kMaxFileBytes = 1024;
 constexpr size_t kWholeFileUnits = kMaxFileBytes;
 
-// The one file every input is written to, removed when the fuzzer ends.
-std::filesystem::path gFile;
+// The one file every input is written to, and the one its table is saved to, removed when the
+// fuzzer ends.
+std::filesystem::path gFile, gSaved;
 
 void removeFile() {
     std::error_code ignored;
     std::filesystem::remove(gFile, ignored);
+    std::filesystem::remove(gSaved, ignored);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::string bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) != 0;) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
 }
 
 bool writeFile(const uint8_t* data, size_t size) {
@@ -78,6 +92,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (fd < 0) std::abort();
     close(fd);
     gFile = name;
+    gSaved = name + ".saved";
     std::atexit(removeFile);
     return 0;
 }
@@ -96,5 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(sameTables(small, whole), "the buffer sizes give the same table");
     const int64_t records = countedRecords(path, separator, smallUnits);
     require(small.rowCount() == (records == 0 ? 0 : records + 1), "one row per counted record");
+    const char16_t readWith = whole.textFormat().separator ? whole.textFormat().separator : separator;
+    require(writeDelimited(whole, gSaved.u16string(), readWith), "the table saves");
+    require(readFile(gSaved) == std::string(reinterpret_cast<const char*>(data + 1), size - 1),
+            "an unedited save gives back the file");
     return 0;
 }

@@ -19,6 +19,7 @@ void SourceMap::setColumnsInPlace(int32_t columns) {
 void SourceMap::clear() {
     mPath.clear();
     mIdentity = FileIdentity{};
+    mAsciiOnly = false;
     mSourceFields = 0;
     std::vector<uint64_t>().swap(mRows);
     std::vector<int32_t>().swap(mColumns);

@@ -47,6 +47,9 @@ public:
     // be written as. The table's own format may since have been given another file's.
     void setFormat(const TextFileFormat& format) { mFormat = format; }
     const TextFileFormat& format() const { return mFormat; }
+    // The file holds no byte above 127 (known from a pass over all of it).
+    void setAsciiOnly(bool asciiOnly) { mAsciiOnly = asciiOnly; }
+    bool asciiOnly() const { return mAsciiOnly; }
     void clear();
     // The map of a file just written from the table: every row at its place there, every column in place.
     void follow(std::u16string path, const FileIdentity& identity, std::vector<uint64_t> rows, int32_t columns) {
@@ -110,6 +113,7 @@ private:
     std::u16string mPath;
     FileIdentity mIdentity;
     TextFileFormat mFormat;
+    bool mAsciiOnly = false;
     int32_t mSourceFields = 0;
     std::vector<uint64_t> mRows;
     std::vector<int32_t> mColumns;

@@ -432,6 +432,7 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
     if (tooWide(fields)) return fail(true);
     model.resize(static_cast<int32_t>(records + 1), static_cast<int32_t>(fields + 1));
     startSourceMap(model, path, identity);
+    model.source().setAsciiOnly(source.sawOnlyAscii());
     noteRecordPlace(model, 1, firstStart, source);
     RecordStorer storer(model);
     storer.store(source, 1);

@@ -25,6 +25,9 @@ namespace {
 constexpr size_t kCopyChunk = 524288;
 constexpr int64_t kSystemCopyChunk = 64 << 20;  // small enough for a progress bar that moves
 constexpr size_t kLinesPerWrite = 1 << 16;  // bytes gathered before they go to the file
+// Runs of unchanged records up to this size are read into the lines; longer ones are copied by
+// the system from file to file.
+constexpr int64_t kSmallRunBytes = 1 << 20;
 
 enum class Written {
     Done,
@@ -98,13 +101,24 @@ Written writeRows(const Table& model, TextFileEncoder& encoder, SafeFileWriter& 
         buffer.clear();
         return true;
     };
+    int64_t sourcePosition = -1;  // where the source file stands, when known
     auto copyRun = [&] {
         if (runStart < 0) return true;
-        if (!writeBuffer()) return false;
         const int64_t start = runStart, length = runEnd - runStart;
         runStart = runEnd = -1;
+        if (start != sourcePosition && !platform::seekTo(copy->file(), start)) return false;
+        sourcePosition = start + length;
+        if (length <= kSmallRunBytes) {
+            // A few rows between edited ones: read with the rest of the lines, not copied by the
+            // system one small piece at a time.
+            const size_t at = buffer.size();
+            buffer.resize(at + static_cast<size_t>(length));
+            return std::fread(buffer.data() + at, 1, static_cast<size_t>(length), copy->file()) ==
+                   static_cast<size_t>(length);
+        }
+        if (!writeBuffer()) return false;
         written += length;
-        return platform::seekTo(copy->file(), start) && copyBytes(copy->file(), out, length, [](int64_t) {});
+        return copyBytes(copy->file(), out, length, [](int64_t) {});
     };
     for (int32_t r = first; r < end; ++r) {
         const int64_t rowStart = written + static_cast<int64_t>(buffer.size()) + (runStart < 0 ? 0 : runEnd - runStart);
@@ -199,14 +213,16 @@ bool writeWholeFile(const TextFileFormat& format, SafeFileWriter& out,
 
 // Bytes copied from an ANSI file pass by the encoder's check: when it saw nothing that keeps the
 // file from reading as UTF-8, the written file itself is looked at (a file whose only non-UTF-8
-// bytes were in rows since deleted would otherwise read back as other text).
-bool wouldReadAsUtf8(SafeFileWriter& out, const TextFileEncoder& encoder) {
+// bytes were in rows since deleted would otherwise read back as other text). A file of ASCII alone
+// copied from an ASCII file cannot be misread.
+bool wouldReadAsUtf8(SafeFileWriter& out, const TextFileEncoder& encoder, bool copiedAscii) {
     if (encoder.format().encoding != TextFileEncoding::Ansi || encoder.wroteNonUtf8()) return false;
+    if (copiedAscii && !encoder.wroteNonAscii()) return false;
     return out.flush() && detectEncoding(out.temporaryPath()) == SourceEncoding::Utf8;
 }
 
 // The table's source map follows a save that wrote every row with its place: it now maps the new file.
-void followSave(Table& model, const std::u16string& path, char16_t separator, NewPlaces& places) {
+void followSave(Table& model, const std::u16string& path, char16_t separator, NewPlaces& places, bool asciiOnly) {
     const std::optional<FileIdentity> identity = identifyFile(path);
     TextFileFormat format = model.textFormat();
     format.separator = separator;
@@ -218,6 +234,7 @@ void followSave(Table& model, const std::u16string& path, char16_t separator, Ne
     }
     model.source().follow(path, *identity, std::move(places.rows), model.colCount());
     model.source().setFormat(format);
+    model.source().setAsciiOnly(asciiOnly);
 }
 }  // namespace
 
@@ -229,6 +246,7 @@ bool writeDelimited(Table& model, const std::u16string& path, char16_t separator
     const int32_t step = rows / 100;
     NewPlaces places;
     bool unicode = false;
+    bool asciiOnly = false;  // the file written holds ASCII alone
     const LineRules rules = lineRulesFor(model, separator, path);
     const bool ok = writeWholeFile(model.textFormat(), out, [&](TextFileEncoder& encoder) {
         int64_t progress = 1;
@@ -246,11 +264,14 @@ bool writeDelimited(Table& model, const std::u16string& path, char16_t separator
             const char byte = static_cast<char>(stray);
             if (!out.write(&byte, 1)) result = Written::Failed;
         }
-        if (result == Written::Done && copy && wouldReadAsUtf8(out, encoder)) result = Written::NeedsUnicode;
+        const bool copiedAscii = !copy || model.source().asciiOnly();
+        if (result == Written::Done && copy && wouldReadAsUtf8(out, encoder, copiedAscii))
+            result = Written::NeedsUnicode;
+        asciiOnly = copiedAscii && !encoder.wroteNonAscii() && encoder.byteOrderMark().empty() && !encoder.isWide();
         return result;
     }, &unicode) && out.commit();
     if (ok && !unicode)
-        followSave(model, path, separator, places);
+        followSave(model, path, separator, places, asciiOnly);
     else if (ok)
         model.source().clear();  // written in another encoding than the table's
     model.reportProgress(100);
@@ -327,8 +348,9 @@ bool writePagedDelimited(Table& model, const std::u16string& path, char16_t sepa
              if (perStep > 0) model.reportProgressStep(80 + copied / perStep);
          });
     // A page whose new text reads as UTF-8 would make the whole file read so next time, and change
-    // the text outside the page: refused like a character the code page lacks.
-    ok = ok && !encoder.misreadAsUtf8() && !(copy && wouldReadAsUtf8(out, encoder));
+    // the text outside the page: refused like a character the code page lacks. (The rest of a large
+    // file is not read again for it.)
+    ok = ok && !encoder.misreadAsUtf8();
     if (copy) copy->close();
     // Where the system allows it, the old file stays open until it has been replaced and is let go
     // on a thread of its own: freeing gigabytes and their cache takes a while the user need not
@@ -340,7 +362,7 @@ bool writePagedDelimited(Table& model, const std::u16string& path, char16_t sepa
     ok = ok && out.commit();
     if (large) platform::closeInBackground(large);
     if (ok && placesKnown)
-        followSave(model, path, separator, places);
+        followSave(model, path, separator, places, false);
     else if (ok)
         model.source().clear();
     model.reportProgress(100);

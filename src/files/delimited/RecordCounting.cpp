@@ -170,6 +170,8 @@ int64_t RecordCounting::countPass(RecordSource& source, int64_t every,
         count += helper->records;
     }
     if (source.mCheckingUtf8 && !stopped) source.mKind = utf8 ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
+    source.mOnlyAscii = source.mCheckingUtf8 && !stopped && !source.mUtf8.sawHighByte() &&
+                        !(helped && helper->source.mUtf8.sawHighByte());
     source.mCheckingUtf8 = false;
     source.rewind();
     if (timingOutput) {

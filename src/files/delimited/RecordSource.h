@@ -76,6 +76,8 @@ public:
         mUtf8 = Utf8Check{};
     }
     const Utf8Check& utf8Check() const { return mUtf8; }
+    // The last count went through every byte of the file and found none above 127.
+    bool sawOnlyAscii() const { return mOnlyAscii; }
     // The file offset the next read into the input starts from: every byte before it has been read.
     int64_t readOffset() const { return mNextReadOffset; }
     // Called with a first record of exactly one field: switches to the first of "," tab "|" ";"
@@ -184,6 +186,7 @@ private:
     int64_t mBoundaryOffset = -1, mBoundaryRecord = -1;  // what middleBoundary() reports
     LineEnd mLineEnd = LineEnd::None;
     bool mCheckingUtf8 = false;  // during a counting pass: every refill goes through mUtf8
+    bool mOnlyAscii = false;     // see sawOnlyAscii
     Utf8Check mUtf8;
 
     // Raw text of the current record.

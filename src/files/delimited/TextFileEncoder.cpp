@@ -36,6 +36,7 @@ void TextFileEncoder::appendWide(char16_t unit, std::string& out) const {
 }
 
 bool TextFileEncoder::appendOtherText(std::u16string_view text, std::string& out) {
+    mWroteNonAscii = mWroteNonAscii || !isAscii(text);
     switch (mFormat.encoding) {
         case TextFileEncoding::Ansi: {
             const size_t start = out.size();

@@ -53,6 +53,8 @@ public:
     bool misreadAsUtf8() const { return mAllHighBytesUtf8 && mSomeTextChangesAsUtf8; }
     // For ANSI: some bytes written so far are not UTF-8, so no reader takes the file for UTF-8.
     bool wroteNonUtf8() const { return !mAllHighBytesUtf8; }
+    // Some text written so far was not ASCII.
+    bool wroteNonAscii() const { return mWroteNonAscii; }
 
 private:
     void appendWide(char16_t unit, std::string& out) const;
@@ -63,4 +65,5 @@ private:
     bool mWide;  // UTF-16: two bytes a unit
     bool mAllHighBytesUtf8 = true;
     bool mSomeTextChangesAsUtf8 = false;
+    bool mWroteNonAscii = false;
 };
