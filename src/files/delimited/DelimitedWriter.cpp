@@ -101,24 +101,16 @@ Written writeRows(const Table& model, TextFileEncoder& encoder, SafeFileWriter& 
         buffer.clear();
         return true;
     };
-    int64_t sourcePosition = -1;  // where the source file stands, when known
     auto copyRun = [&] {
         if (runStart < 0) return true;
         const int64_t start = runStart, length = runEnd - runStart;
         runStart = runEnd = -1;
-        if (start != sourcePosition && !platform::seekTo(copy->file(), start)) return false;
-        sourcePosition = start + length;
-        if (length <= kSmallRunBytes) {
-            // A few rows between edited ones: read with the rest of the lines, not copied by the
-            // system one small piece at a time.
-            const size_t at = buffer.size();
-            buffer.resize(at + static_cast<size_t>(length));
-            return std::fread(buffer.data() + at, 1, static_cast<size_t>(length), copy->file()) ==
-                   static_cast<size_t>(length);
-        }
+        // A few rows between edited ones: read with the rest of the lines, not copied by the
+        // system one small piece at a time.
+        if (length <= kSmallRunBytes) return copy->appendBytes(start, length, buffer);
         if (!writeBuffer()) return false;
         written += length;
-        return copyBytes(copy->file(), out, length, [](int64_t) {});
+        return platform::seekTo(copy->file(), start) && copyBytes(copy->file(), out, length, [](int64_t) {});
     };
     for (int32_t r = first; r < end; ++r) {
         const int64_t rowStart = written + static_cast<int64_t>(buffer.size()) + (runStart < 0 ? 0 : runEnd - runStart);

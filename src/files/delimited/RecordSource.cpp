@@ -112,6 +112,22 @@ void RecordSource::seekNear(int64_t offset) {
     mLineEnd = LineEnd::None;
 }
 
+bool RecordSource::appendFileBytes(int64_t offset, int64_t length, std::string& out) {
+    seekNear(offset);
+    while (length > 0) {
+        if (mPos == mFill && (mFill == 0 || !refill())) return false;
+        const size_t units = std::min(mFill - mPos, static_cast<size_t>(length) / mUnitSize);
+        if (units == 0) return false;  // half a unit
+        const size_t at = out.size();
+        out.append(mInput + mPos * mUnitSize, units * mUnitSize);
+        if (mKind == SourceEncoding::Utf16Be)  // the input holds the units turned around
+            for (size_t i = at; i + 1 < out.size(); i += 2) std::swap(out[i], out[i + 1]);
+        mPos += units;
+        length -= static_cast<int64_t>(units * mUnitSize);
+    }
+    return true;
+}
+
 bool RecordSource::openAt(const std::u16string& path, const RecordSource& settled, int64_t offset,
                           size_t bufferUnits) {
     if (!settled.mFile || !open(path, settled.mSeparator, bufferUnits ? bufferUnits : kRecordUnits, bufferUnits))

@@ -118,6 +118,9 @@ public:
     // The same, without reading the file again when the input already holds that offset (records
     // read one by one, a few apart). The UTF-8 check sees no byte twice.
     void seekNear(int64_t offset);
+    // Appends `length` bytes of the file from `offset` on as they stand in it (read through the
+    // input, which then stands after them); false when the file ends first.
+    bool appendFileBytes(int64_t offset, int64_t length, std::string& out);
     // Opens the same text file as `settled` (whose encoding and separator are settled) to read it
     // from a record boundary onward, with the given buffer size (0: as open() would choose).
     bool openAt(const std::u16string& path, const RecordSource& settled, int64_t offset, size_t bufferUnits = 0);

@@ -10,8 +10,8 @@
 #include <bit>
 
 namespace {
-// Changed rows are read one record at a time, mostly a few apart: small buffers, refilled rarely.
-constexpr size_t kRecordBufferUnits = 65536;
+// Changed rows and the runs of records between them are read through one input, in order.
+constexpr size_t kRecordBufferUnits = 1 << 20;
 
 SourceEncoding sourceEncodingOf(TextFileEncoding encoding) {
     switch (encoding) {

@@ -30,6 +30,10 @@ public:
     bool copiesWhole(int32_t r) const;
     // The offset and length (line end included) of row r's record; false when it has none.
     bool recordOf(int32_t r, int64_t& offset, int64_t& length);
+    // Appends the file's bytes [offset, offset + length): a run of records between changed rows.
+    bool appendBytes(int64_t offset, int64_t length, std::string& out) {
+        return mRecords.appendFileBytes(offset, length, out);
+    }
     // Whether the record [offset, offset + length) is the file's last one and lacks a line end.
     bool lacksLineEnd(int64_t offset, int64_t length) const;
     // Appends row r, which has a record but is not copied whole: the bytes of every field that
