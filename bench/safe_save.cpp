@@ -6,15 +6,13 @@
 // /tmp) and deleted afterwards; on a file system that lives in memory (tmpfs) the flush costs
 // nothing and the figures say so. The exit status is non-zero only when something could not run.
 
+#include "BenchCommon.h"
 #include "files/SafeFile.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,28 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr double kMB = 1e6;
 constexpr size_t kBlockBytes = 1 << 20;  // what a writer hands over at a time, as the table writers do
-
-double timeIt(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-int64_t envInteger(const char* name, int64_t fallback) {
-    const char* text = std::getenv(name);
-    if (!text || !*text) return fallback;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    return *end == '\0' && value > 0 ? value : fallback;
-}
-
-std::string quoted(const fs::path& path) {
-    std::string out = "'";
-    for (char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // CSV-like lines, so that the bytes are those of a table and not a run of one byte: a block of them
 // repeated (the disk is what is measured, and making every line anew would take longer than that).
@@ -85,19 +61,6 @@ bool plainSave(const fs::path& target, const std::string& bytes) {
     return ok && !error;
 }
 
-// The best of `runs` runs of each: a run of one right before the same run of its peer, each started
-// with nothing left waiting to go to disk from the run before it.
-void timePair(int runs, const std::function<bool()>& mine, const std::function<bool()>& peer, double& mineBest,
-              double& peerBest, bool& ok) {
-    mineBest = peerBest = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        shell("sync");
-        mineBest = std::min(mineBest, timeIt([&] { ok = mine() && ok; }));
-        shell("sync");
-        peerBest = std::min(peerBest, timeIt([&] { ok = peer() && ok; }));
-    }
-}
-
 void row(const char* what, double seconds, const char* peer, double peerSeconds) {
     std::printf("%-40s %7.2f s   %-12s %7.2f s   ratio %5.2f\n", what, seconds, peer, peerSeconds,
                 seconds / peerSeconds);
@@ -106,22 +69,14 @@ void row(const char* what, double seconds, const char* peer, double peerSeconds)
 }  // namespace
 
 int main() {
-    const char* dirText = std::getenv("TABVANE_BENCH_DIR");
-    const fs::path dir = dirText && *dirText ? fs::path(dirText) : fs::temp_directory_path();
-    const fs::path source = dir / "tabvane-save-bench.csv";
-    const fs::path saved = dir / "tabvane-save-bench-saved.csv";
-    const fs::path copy = dir / "tabvane-save-bench-copy.csv";
-    struct Cleanup {
-        std::vector<fs::path> paths;
-        ~Cleanup() {
-            std::error_code ignored;
-            for (const fs::path& p : paths) fs::remove(p, ignored);
-        }
-    } cleanup{{source, saved, copy}};
-
     const int64_t bytes = envInteger("TABVANE_BENCH_SAVE_MB", 200) * 1000000;
     const int runs = static_cast<int>(envInteger("TABVANE_BENCH_SAVE_RUNS", 2));
     const std::string data = makeBytes(bytes);
+    const fs::path dir = benchFolder();
+    const fs::path source = dir / "tabvane-save-bench.csv";  // what cp copies
+    const fs::path saved = dir / "tabvane-save-bench-saved.csv";
+    const fs::path copy = dir / "tabvane-save-bench-copy.csv";
+    const RemovedAtEnd cleanup{{source, saved, copy}};
     if (!plainSave(source, data)) {
         std::fprintf(stderr, "cannot write %s\n", source.string().c_str());
         return 1;
@@ -132,8 +87,11 @@ int main() {
     const std::string cp = "cp " + quoted(source) + " " + quoted(copy);
     bool ok = true;
     double durable = 0, cpBesideDurable = 0, plain = 0, cpBesidePlain = 0;
-    timePair(runs, [&] { return durableSave(saved, data); }, [&] { return shell(cp); }, durable, cpBesideDurable, ok);
-    timePair(runs, [&] { return plainSave(saved, data); }, [&] { return shell(cp); }, plain, cpBesidePlain, ok);
+    // Each run starts with nothing left waiting to go to disk from the one before it.
+    const auto settle = [] { shell("sync"); };
+    const auto copyFile = [&] { ok = shell(cp) && ok; };
+    timePair(runs, [&] { ok = durableSave(saved, data) && ok; }, copyFile, durable, cpBesideDurable, settle);
+    timePair(runs, [&] { ok = plainSave(saved, data) && ok; }, copyFile, plain, cpBesidePlain, settle);
     if (!ok || fs::file_size(saved) != static_cast<uintmax_t>(bytes)) {
         std::fprintf(stderr, "a save or a copy failed\n");
         return 1;

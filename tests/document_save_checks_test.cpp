@@ -78,19 +78,8 @@ TEST(SaveChangedFile, AsksBeforeWritingOverAnotherProgramsChange) {
     }
 }
 
-PagedOpenState pageOf(const std::u16string& path, int64_t start, int64_t size) {
-    PagedOpenState request;
-    request.pagePath = path;
-    request.startRow = start;
-    request.pageSize = size;
-    return request;
-}
-
-std::string tenLines() {
-    std::string text = "id;name\n";
-    for (int i = 2; i <= 10; ++i) text += std::to_string(i) + ";n" + std::to_string(i) + "\n";
-    return text;
-}
+// Ten records of a .dat file (separated by ";", which the reader sniffs).
+const std::string kTenLines = "id;name\n2;n2\n3;n3\n4;n4\n5;n5\n6;n6\n7;n7\n8;n8\n9;n9\n10;n10\n";
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     return text.replace(text.find(from), from.size(), to);
@@ -107,7 +96,7 @@ TEST(SaveChangedFile, APageGoesBackOnlyWhereItStillFits) {
         bool saved;
         std::string after;  // the file's bytes afterwards
     };
-    const std::string lines = tenLines();
+    const std::string& lines = kTenLines;
     const std::string afterPage = replaced(lines, "8;n8", "8;N8");
     const std::string beforePage = replaced(lines, "2;n2", "2;N2");
     const std::string longerBefore = replaced(lines, "2;n2", "2;n22");

@@ -179,6 +179,7 @@ bool seekTo(FILE* f, int64_t offset) { return _fseeki64(f, offset, SEEK_SET) == 
 // Windows has no in-system copy of a byte range between two open files: the caller copies.
 int64_t copyFileBytes(FILE*, FILE*, int64_t) { return 0; }
 bool startWriteBack(FILE*, int64_t, int64_t) { return false; }
+
 bool flushToDisk(FILE* file) {
     if (std::fflush(file) != 0) return false;
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
