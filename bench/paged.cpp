@@ -11,6 +11,7 @@
 // Hidden modes, used by the benchmark on itself in fresh processes: `--hold-page FILE START ROWS`
 // and `--hold-file FILE` open the page or the file and print the process's VmHWM in bytes.
 
+#include "BenchCommon.h"
 #include "files/delimited/DelimitedReader.h"
 #include "files/delimited/DelimitedWriter.h"
 #include "files/delimited/PagedFile.h"
@@ -34,45 +35,8 @@ namespace fs = std::filesystem;
 constexpr int64_t kPageRows = 500000;
 constexpr double kMB = 1e6;
 
-double timeIt(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Every contender runs kRuns times, each run of one right before the same run of its peer, and the
-// best time of each is printed. One run alone misleads on a virtual machine: memory left free for a
-// while goes back to the host and is slow to get back, so whichever writer runs first after a pause
-// pays for the memory of both.
+// Three runs of each contender, paired with its peer's (timePair).
 constexpr int kRuns = 3;
-
-void timePair(const std::function<void()>& mine, const std::function<void()>& peer, double& mineBest,
-              double& peerBest, const std::function<void()>& before = {}) {
-    mineBest = peerBest = 1e30;
-    for (int run = 0; run < kRuns; ++run) {
-        if (before) before();
-        mineBest = std::min(mineBest, timeIt(mine));
-        if (before) before();
-        peerBest = std::min(peerBest, timeIt(peer));
-    }
-}
-
-int64_t envInteger(const char* name, int64_t fallback) {
-    const char* text = std::getenv(name);
-    if (!text || !*text) return fallback;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    return *end == '\0' && value > 0 ? value : fallback;
-}
-
-std::string quoted(const fs::path& path) {
-    std::string out = "'";
-    for (char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// Runs a shell command (the peers); false when it fails.
-bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // The resident high-water mark of this process in bytes, or -1.
 int64_t peakResidentBytes() {
@@ -151,18 +115,11 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--hold-page") return holdPage(argv[2], argv[3], argv[4]);
     if (argc == 3 && std::string(argv[1]) == "--hold-file") return holdFile(argv[2]);
 
-    const char* dirText = std::getenv("TABVANE_BENCH_DIR");
-    const fs::path dir = dirText && *dirText ? fs::path(dirText) : fs::temp_directory_path();
+    const fs::path dir = benchFolder();
     const fs::path big = dir / "tabvane-paged-bench.csv";
     const fs::path copy = dir / "tabvane-paged-bench-copy.csv";
     const fs::path alone = dir / "tabvane-paged-bench-page.csv";
-    struct Cleanup {
-        std::vector<fs::path> paths;
-        ~Cleanup() {
-            std::error_code ignored;
-            for (const fs::path& p : paths) fs::remove(p, ignored);
-        }
-    } cleanup{{big, copy, alone}};
+    const RemovedAtEnd cleanup{{big, copy, alone}};
 
     const int64_t bytes = envInteger("TABVANE_BENCH_PAGED_MB", 2200) * 1000000;
     int64_t lines = 0;
@@ -182,6 +139,7 @@ int main(int argc, char** argv) {
     RecordCounter counter(nullptr);  // the counter's own "Spend:" line is not ours to print
     double count = 0, wc = 0;
     timePair(
+        kRuns,
         [&] {
             counter.start(path, [](int64_t, bool) {});
             counter.join();
@@ -201,6 +159,7 @@ int main(int argc, char** argv) {
     bool loaded = true;
     double openCold = 0, wcCold = 0;
     timePair(
+        kRuns,
         [&] {
             Table cold;
             loaded = loadPage(cold, path, u',', true, lastStart, kPageRows, coldWhere) && loaded;
@@ -210,6 +169,7 @@ int main(int argc, char** argv) {
     PageLocation where;
     double open = 0, wcAfter = 0;
     timePair(
+        kRuns,
         [&] {
             model.clear();
             loaded = loadPage(model, path, u',', true, lastStart, kPageRows, where, counter.result()->encoding,
@@ -230,6 +190,7 @@ int main(int argc, char** argv) {
     // write-back of what came before it (the generated file, the other writer's copy). Saving the
     // same page again writes the same bytes, and the page's place is kept up to date by each save.
     timePair(
+        kRuns,
         [&] {
             saved = savePage(model, path, false, where) && saved;
         },

@@ -1,6 +1,6 @@
 #pragma once
 // A document with everything it works on (model, commands, grid layout, scripted prompts), as the
-// main window holds them, and a command that edits one cell.
+// main window holds them, a command that edits one cell, and the request for a page of a file.
 #include "GridFakes.h"
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
@@ -29,6 +29,15 @@ private:
     std::u16string mText, mOld;
     int32_t mRow, mCol;
 };
+
+// What the paged-open dialog asks for: `size` records from record `start` of the file.
+inline PagedOpenState pageOf(const std::u16string& path, int64_t start, int64_t size) {
+    PagedOpenState request;
+    request.pagePath = path;
+    request.startRow = start;
+    request.pageSize = size;
+    return request;
+}
 
 struct App {
     Table model;

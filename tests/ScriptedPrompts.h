@@ -9,7 +9,8 @@
 struct ScriptedPrompts : Prompts {
     std::vector<std::u16string> messages;        // every message box text, in order
     std::vector<std::u16string> proposedNames;   // what each save dialog proposed
-    std::deque<Answer> answers;                  // for askYesNoCancel; Cancel when the script runs out
+    std::deque<Answer> answers;                  // for both questions; Cancel when the script runs out
+    std::vector<std::u16string> warnings;        // the texts of the questions asked by askOverwriteChanged
     std::deque<std::optional<std::u16string>> files;  // for the open and save dialogs; cancel when out
     std::deque<std::vector<std::u16string>> fileLists;  // for the append dialog; cancel when out
 
@@ -20,6 +21,10 @@ struct ScriptedPrompts : Prompts {
         Answer a = answers.front();
         answers.pop_front();
         return a;
+    }
+    Answer askOverwriteChanged(std::u16string_view text, std::u16string_view caption) override {
+        warnings.emplace_back(text);
+        return askYesNoCancel(text, caption);
     }
     std::optional<std::u16string> chooseFileToOpen() override { return nextFile(); }
     std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName) override {

@@ -5,14 +5,6 @@
 
 namespace {
 
-PagedOpenState pageOf(const std::u16string& path, int64_t start, int64_t size) {
-    PagedOpenState request;
-    request.pagePath = path;
-    request.startRow = start;
-    request.pageSize = size;
-    return request;
-}
-
 std::string tenLines() {
     std::string text = "id;name\n";  // a .dat file: tab-separated by its name, ';' by sniffing
     for (int i = 2; i <= 10; ++i) text += std::to_string(i) + ";n" + std::to_string(i) + "\n";

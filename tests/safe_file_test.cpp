@@ -13,6 +13,8 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,6 +236,112 @@ TEST(SaveTargets, EveryWriterKeepsTheOldFileWhenItCannotStart) {
     EXPECT_EQ(TempDir::read(path), "new\n");
     EXPECT_FALSE(hasTemporaryFiles(dir.root()));
 }
+
+// A file marked read-only (no write permission for anyone; the read-only attribute on Windows) is
+// refused by every writer, even the superuser's, with the reason where the writer passes one on; its
+// bytes and its mode stay.
+TEST(SaveTargets, AReadOnlyFileIsRefusedAndKept) {
+    Table m;
+    m.resize(2, 2);
+    m.setText(1, 1, u"new");
+    struct Writer {
+        const char* name;
+        std::function<bool(const std::u16string&, FileFailure*)> save;
+        bool explains;
+    };
+    auto whole = [&](const std::u16string& p, FileFailure* f) { return saveTableFile(m, p, f); };
+    const Writer writers[] = {
+        {"r.csv", whole, true},
+        {"r.txt", whole, true},
+        {"r.tvd", whole, true},
+        {"r.xlsx", whole, true},
+        {"r.xls", whole, true},
+        {"part.txt", [&](const std::u16string& p, FileFailure*) { return writeRowRange(m, p, 1, 2, 0, 100, u'\t', false); },
+         false},
+        {"page.dat", [&](const std::u16string& p, FileFailure*) { return writePagedDelimited(m, p, u'\t', true, 0, 0); },
+         false},
+    };
+    constexpr auto kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    TempDir dir;
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const auto target = dir.write(w.name, "old content\n");
+        fs::permissions(dir.path(w.name), kWriteBits, fs::perm_options::remove);
+        const fs::perms before = fs::status(dir.path(w.name)).permissions();
+        FileFailure failure;
+        EXPECT_FALSE(w.save(target, &failure));
+        if (w.explains) {
+            EXPECT_EQ(failure.english, "the file is read-only");
+            EXPECT_EQ(failure.chinese, u"文件是只读的");
+        }
+        EXPECT_EQ(TempDir::read(target), "old content\n");
+        EXPECT_EQ(fs::status(dir.path(w.name)).permissions(), before);
+        EXPECT_FALSE(hasTemporaryFiles(dir.root()));
+        fs::permissions(dir.path(w.name), fs::perms::owner_write, fs::perm_options::add);  // Windows deletes no read-only file
+    }
+    // Writable again, the file is no longer refused.
+    SafeFileWriter out(dir.file("r.csv"));
+    EXPECT_TRUE(out.open());
+    EXPECT_FALSE(out.refusal().known());
+}
+
+#ifndef _WIN32
+// Write permission that others have is not ours: a file that its group may write but we, its owner,
+// may not is read-only to us. The superuser may write it, and does; it is refused only the files
+// that nobody may write.
+TEST(SaveTargets, AFileIsReadOnlyWhenWeMayNotWriteIt) {
+    TempDir dir;
+    const auto target = dir.write("t.csv", "old\n");
+    ASSERT_EQ(::chmod(dir.path("t.csv").c_str(), 0464), 0);
+    const bool superuser = ::geteuid() == 0;
+    EXPECT_EQ(saveRefusal(target).known(), !superuser);
+    EXPECT_EQ(save(target, "new\n"), superuser);
+    EXPECT_EQ(TempDir::read(target), superuser ? "new\n" : "old\n");
+    EXPECT_EQ(permissionsOf(dir.path("t.csv")), 0464u);
+}
+#endif
+
+#ifdef __linux__
+// The system drops a file's pages from its cache on request only once they are on the disk; pages
+// written but not yet on the disk stay. Whether any page of the file stays cached after the request:
+bool pagesStayCached(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0) return true;
+    const size_t size = fs::file_size(file);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) return true;
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    const bool known = ::mincore(map, size, resident.data()) == 0;
+    ::munmap(map, size);
+    return !known || std::any_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+}
+
+// A committed file is on the disk: a crash right after the save leaves the new bytes, not a file
+// whose name is there but whose data was never written.
+TEST(SaveTargets, ACommittedFileIsOnTheDisk) {
+    constexpr size_t kBytes = 8 << 20;  // enough pages that some are still being written without the flush
+    TempDir dir;
+    // The check needs a file system that keeps written pages in memory until they go to disk, and
+    // frees them afterwards (not tmpfs, whose pages never leave): a file flushed here must drop.
+    const auto probe = dir.write("probe", std::string(kBytes, 'p'));
+    const int fd = ::open(dir.path("probe").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ::fsync(fd);
+    ::close(fd);
+    if (pagesStayCached(dir.path("probe"))) GTEST_SKIP() << "the folder's file system keeps flushed pages cached";
+
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "over an existing file" : "a new file");
+        const std::string name = existing ? "old.csv" : "new.csv";
+        if (existing) dir.write(name, "old\n");
+        ASSERT_TRUE(save(dir.file(name), std::string(kBytes, 'n')));
+        EXPECT_FALSE(pagesStayCached(dir.path(name)));
+    }
+}
+#endif
 
 #ifndef _WIN32
 // A write that fails half-way (here: past the process's file size limit, as a full disk would):

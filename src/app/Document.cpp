@@ -6,6 +6,8 @@
 #include "files/delimited/PagedFile.h"
 #include "files/SplitTable.h"
 #include "files/FileKind.h"
+#include "files/PageEdges.h"
+#include "files/SafeFile.h"
 #include "files/TableFiles.h"
 #include "model/NumberText.h"
 #include "model/Table.h"
@@ -20,6 +22,10 @@ constexpr std::u16string_view kOpenFailed = u"打开文件失败：";
 constexpr std::u16string_view kSaveFailed = u"保存文件失败：";
 constexpr std::u16string_view kSaveChangesQuestion = u"文件已经改变，是否要保存?";
 constexpr std::u16string_view kSaveChangesCaption = u"文件保存";
+// Asked before Save writes over a file that another program changed; the path goes between the two.
+constexpr std::u16string_view kChangedOnDiskBefore = u"文件“";
+constexpr std::u16string_view kChangedOnDiskAfter =
+    u"”已被其他程序修改。\n\n是：覆盖该文件\n否：另存为其他文件\n取消：不保存";
 
 // The reason of a failure on a line of its own under the message, when the reader or writer gave one.
 std::u16string reasonLine(const FileFailure& failure) {
@@ -82,6 +88,7 @@ void Document::newTable() {
     mModel.clear();
     mCommands.clearHistory();
     mPath.clear();
+    mReadIdentity.reset();
     mModel.resize(300, 26);
     resetPagedOpen();
     resetViewForNewDocument();
@@ -100,6 +107,8 @@ bool Document::openPath(const std::u16string& path) {
 
 bool Document::load(const std::u16string& path) {
     resetPagedOpen();
+    // Taken before the read: a change made while the file is read is one the table may lack.
+    const std::optional<FileIdentity> identity = identifyFile(path);
     bool opened = false;
     FileFailure failure;
     try {
@@ -119,6 +128,7 @@ bool Document::load(const std::u16string& path) {
         return false;
     }
     mPath = path;  // only a file that opened becomes the one a later save writes
+    mReadIdentity = identity;
     mCommands.clearHistory();
     resetViewForNewDocument();
     updateTitle();
@@ -130,6 +140,7 @@ bool Document::openPage(const PagedOpenState& request, std::optional<SourceEncod
     const std::u16string& path = request.pagePath;
     const FileKind kind = fileKind(path);
     if (!encoding) encoding = request.encoding;
+    const std::optional<FileIdentity> identity = identifyFile(path);
     PageLocation where;
     bool opened = false;
     try {
@@ -146,6 +157,7 @@ bool Document::openPage(const PagedOpenState& request, std::optional<SourceEncod
         return false;
     }
     mPath = path;
+    mReadIdentity = identity;
     mPage = request;
     mPage.startOffset = where.startOffset;
     mPage.endOffset = where.endOffset;
@@ -185,13 +197,21 @@ void Document::splitTable(const std::u16string& path, bool keepHeader, bool byRo
     if (!message.empty()) mPrompts->showMessage(message, kCaption);
 }
 
-bool Document::writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure) {
+// A delimited file with a page open takes the page back in place of the records it was read from.
+bool Document::savesPageInPlace(const std::u16string& path) const {
     const FileKind kind = fileKind(path);
+    return (kind == FileKindOther || kind == FileKindText || kind == FileKindCsv) && mPage.isOpen();
+}
+
+bool Document::writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure) {
     try {
-        if ((kind == FileKindOther || kind == FileKindText || kind == FileKindCsv) && allowPagedSave && mPage.isOpen()) {
+        if (allowPagedSave && savesPageInPlace(path)) {
             const bool includeFirstRow = !(mPage.keepHeader && mPage.startRow != 1);
             PageLocation where{mPage.startOffset, mPage.endOffset, mPage.separator};
-            if (!savePage(mModel, path, includeFirstRow, where)) return false;
+            if (!savePage(mModel, path, includeFirstRow, where)) {
+                failure = saveRefusal(path);
+                return false;
+            }
             mPage.endOffset = where.endOffset;
             return true;
         }
@@ -205,6 +225,7 @@ int Document::finishSave(bool written, const std::u16string& path, const FileFai
     updateTitle();
     if (written) {
         mCommands.markSaved();
+        if (path == mPath) mReadIdentity = identifyFile(mPath);
         return 1;
     }
     mPrompts->showMessage(std::u16string(kSaveFailed) + path + reasonLine(failure), kCaption);
@@ -218,13 +239,35 @@ int Document::save() {
         mPath = *chosen;
     }
     FileFailure failure;
+    if (changedSinceRead()) {
+        const std::u16string question = std::u16string(kChangedOnDiskBefore) + mPath + std::u16string(kChangedOnDiskAfter);
+        switch (mPrompts->askOverwriteChanged(question, kSaveChangesCaption)) {
+            case Prompts::Answer::Yes: break;
+            case Prompts::Answer::No: return saveAs();
+            case Prompts::Answer::Cancel: return 0;
+        }
+        // The page's place was found in the file as it was: it is written back only while that place
+        // still lines up with the records of the file as it is now.
+        if (savesPageInPlace(mPath) &&
+            !pageEdgesFit(mPath, mPage.startOffset, mPage.endOffset, mModel.textFormat().encoding, &failure))
+            return finishSave(false, mPath, failure);
+    }
     return finishSave(writeTable(mPath, true, failure), mPath, failure);
+}
+
+// Another program wrote the file since this one read or saved it. A file that is gone (or cannot be
+// read) is no question: the save simply writes it again.
+bool Document::changedSinceRead() const {
+    if (!mReadIdentity) return false;
+    const std::optional<FileIdentity> now = identifyFile(mPath);
+    return now && *now != *mReadIdentity;
 }
 
 int Document::saveAs() {
     auto chosen = mPrompts->chooseFileToSave(proposedSaveAsName(mPath));
     if (!chosen) return 0;
     mPath = *chosen;
+    mReadIdentity.reset();
     return saveToPath(mPath);
 }
 

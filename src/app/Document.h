@@ -1,6 +1,7 @@
 #pragma once
 // The file commands: new, open, save and save as, the current path and the window title.
 #include "app/Prompts.h"
+#include "files/FileIdentity.h"
 #include "files/delimited/RecordMarks.h"
 #include "files/delimited/RecordSource.h"
 
@@ -75,6 +76,8 @@ public:
 
 private:
     bool load(const std::u16string& path);
+    bool changedSinceRead() const;
+    bool savesPageInPlace(const std::u16string& path) const;
     bool writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure);
     int finishSave(bool written, const std::u16string& path, const FileFailure& failure);
     void resetPagedOpen();
@@ -87,6 +90,9 @@ private:
     std::function<void(const std::u16string&)> mPostTitle;
     std::function<void()> mInvalidate;
     std::u16string mPath;
+    // The file at mPath as this program last read or wrote it; nothing when that is not known.
+    // Save asks before writing over a file that is no longer this one.
+    std::optional<FileIdentity> mReadIdentity;
     std::u16string mPendingTitle;
     PagedOpenState mPage;
 };

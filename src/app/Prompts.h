@@ -13,6 +13,11 @@ public:
     // A message box with an OK button.
     virtual void showMessage(std::u16string_view text, std::u16string_view caption) = 0;
     virtual Answer askYesNoCancel(std::u16string_view text, std::u16string_view caption) = 0;
+    // Before a save replaces a file that another program changed since it was read: Yes overwrites
+    // it, No saves under another name, Cancel saves nothing. Shown as a warning where there is one.
+    virtual Answer askOverwriteChanged(std::u16string_view text, std::u16string_view caption) {
+        return askYesNoCancel(text, caption);
+    }
     // The open and save dialogs; nothing when the user cancels.
     virtual std::optional<std::u16string> chooseFileToOpen() = 0;
     virtual std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName) = 0;

@@ -33,6 +33,15 @@ std::u16string temporaryPathFor(const std::u16string& replaced, uint64_t random)
 
 void setTemporaryNameSource(std::function<uint64_t()> source) { nameSource() = std::move(source); }
 
+FileFailure saveRefusal(const std::u16string& target) {
+    FileFailure refusal;
+    std::u16string replaced;
+    if (platform::resolveSaveTarget(target, replaced) == platform::SaveTarget::RegularFile &&
+        platform::isReadOnlyFile(replaced))
+        setFailure(&refusal, "the file is read-only", u"文件是只读的");
+    return refusal;
+}
+
 SafeFileWriter::SafeFileWriter(std::u16string target) : mTarget(std::move(target)) {}
 
 SafeFileWriter::~SafeFileWriter() { discard(); }
@@ -40,6 +49,8 @@ SafeFileWriter::~SafeFileWriter() { discard(); }
 bool SafeFileWriter::open() {
     discard();
     mFailed = true;
+    mRefusal = saveRefusal(mTarget);
+    if (mRefusal.known()) return false;
     const platform::SaveTarget target = platform::resolveSaveTarget(mTarget, mReplaced);
     if (target == platform::SaveTarget::NotAFile) return false;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -103,7 +114,10 @@ void SafeFileWriter::closeFile() {
 bool SafeFileWriter::commit() {
     if (!mFile) return false;
     flushBuffer();
-    if (std::fflush(mFile) != 0) mFailed = true;
+    mWriteBehind.reset();
+    // On the disk before it takes the target's name: a crash right after the rename must not leave a
+    // file under that name whose data never arrived.
+    if (!mFailed && !platform::flushToDisk(mFile)) mFailed = true;
     closeFile();
     // Looked at again: while the file was being written something else may have taken its place.
     std::u16string replaced;
@@ -116,6 +130,9 @@ bool SafeFileWriter::commit() {
         return false;
     }
     mTemporary.clear();
+    // The rename is recorded on the disk too. The new file is in place whatever this says: a folder
+    // that fails to flush is no reason to report the save as failed.
+    platform::flushFolderOf(mReplaced);
     return true;
 }
 

@@ -5,8 +5,12 @@
 // The temporary file is created exclusively under an unpredictable name in the folder of the file
 // being replaced, so nothing planted there (a file, a symbolic link) is ever written through. A
 // target that is a symbolic link has the file it points to replaced, and the link stays; a target
-// that is not a regular file (a folder, a device, a pipe) is refused and left alone. The new file
-// keeps the permissions of the one it replaces.
+// that is not a regular file (a folder, a device, a pipe) or a file marked read-only is refused and
+// left alone. The new file keeps the permissions of the one it replaces. Its bytes are on the disk
+// before it takes the target's place, so that a crash or a power cut at any moment leaves either
+// the old file or the whole new one.
+#include "files/FileFailure.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -23,7 +27,8 @@ public:
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
     ~SafeFileWriter();  // discards the temporary file unless commit succeeded
 
-    // False when the target may not be replaced or no temporary file can be made beside it.
+    // False when the target may not be replaced or no temporary file can be made beside it;
+    // refusal() then says why, where the user can do something about it.
     bool open();
     bool write(const void* data, size_t length);
     bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
@@ -36,10 +41,12 @@ public:
     bool flush() { return flushBuffer() && std::fflush(mFile) == 0; }
     // Throws away everything written so far and starts again with an empty temporary file.
     bool restart();
-    // Flushes, closes and moves the temporary file over the target; false leaves the target as it was.
+    // Flushes the temporary file to disk, closes it and moves it over the target; false leaves the
+    // target as it was.
     bool commit();
     void discard();
     bool failed() const { return mFailed; }
+    const FileFailure& refusal() const { return mRefusal; }
     const std::u16string& temporaryPath() const { return mTemporary; }
     // The file the save replaces: the target, or the file a symbolic link at the target names.
     const std::u16string& replacedPath() const { return mReplaced; }
@@ -55,7 +62,12 @@ private:
     std::unique_ptr<WriteBehind> mWriteBehind;  // while the system copies into the file
     std::string mBuffer;
     bool mFailed = false;
+    FileFailure mRefusal;
 };
+
+// Why no save may replace the file at `target` (links followed) although it is a file a save could
+// replace: it is marked read-only. No reason (not known()) when nothing stands in a save's way.
+FileFailure saveRefusal(const std::u16string& target);
 
 // The name of a temporary file for replacing `replaced`, made unpredictable by `random`.
 std::u16string temporaryPathFor(const std::u16string& replaced, uint64_t random);

@@ -2,6 +2,7 @@
 #include "files/TableFiles.h"
 
 #include "files/FileKind.h"
+#include "files/SafeFile.h"
 #include "files/delimited/DelimitedReader.h"
 #include "files/delimited/DelimitedWriter.h"
 #include "files/native/NativeFile.h"
@@ -23,7 +24,8 @@ bool openTableFile(Table& model, const std::u16string& path, FileFailure* reason
     }
 }
 
-bool saveTableFile(Table& model, const std::u16string& path, FileFailure* reason) {
+namespace {
+bool writeTableFile(Table& model, const std::u16string& path, FileFailure* reason) {
     switch (FileKind kind = fileKind(path)) {
         case FileKindNative: return writeNativeFile(model, path);
         case FileKindWorkbook: {
@@ -39,6 +41,14 @@ bool saveTableFile(Table& model, const std::u16string& path, FileFailure* reason
             return true;
         }
     }
+}
+}  // namespace
+
+bool saveTableFile(Table& model, const std::u16string& path, FileFailure* reason) {
+    if (writeTableFile(model, path, reason)) return true;
+    // A writer that was refused its target says so only by failing.
+    if (reason && !reason->known()) *reason = saveRefusal(path);
+    return false;
 }
 
 char16_t separatorForSave(const TextFileFormat& format, FileKind kind) {

@@ -80,6 +80,18 @@ int64_t copyFileBytes(FILE* from, FILE* to, int64_t length);
 // without waiting for it. False where the system takes no such request: the data then goes to disk
 // when the system decides, as it would anyway.
 bool startWriteBack(FILE* file, int64_t offset, int64_t length);
+// Pushes everything written to an open file (the stream's buffer included) out to the disk itself
+// and waits for it, so that the file's data survives a crash or a power cut from then on. False
+// when the system reports that the data could not be written.
+bool flushToDisk(FILE* file);
+// Records the latest changes to the folder that holds `path` (a file renamed into it) on the disk
+// and waits for it, where the system keeps a folder's entries apart from its files' data. False
+// when that failed; where there is nothing to do (Windows: the rename writes through), true.
+bool flushFolderOf(const std::u16string& path);
+// Whether the file at `path` is marked read-only: the read-only attribute on Windows; elsewhere no
+// write permission for us (or a read-only file system), or no write permission for anyone, which
+// marks a file read-only even for the superuser, who may write it anyway. False for a missing file.
+bool isReadOnlyFile(const std::u16string& path);
 // Whether a file may be replaced (moved over by replaceFile) while it is open here: not on Windows.
 bool canReplaceOpenFiles();
 // Closes a file on a thread of its own. A file that has lost its last name is freed at that close,

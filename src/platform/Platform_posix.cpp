@@ -323,6 +323,28 @@ bool startWriteBack(FILE* file, int64_t offset, int64_t length) {
 #endif
 }
 
+bool flushToDisk(FILE* file) { return std::fflush(file) == 0 && ::fsync(fileno(file)) == 0; }
+
+bool flushFolderOf(const std::u16string& path) {
+    std::string folder = utf8Path(path);
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
+bool isReadOnlyFile(const std::u16string& path) {
+    const std::string name = utf8Path(path);
+    struct stat st{};
+    if (::stat(name.c_str(), &st) != 0) return false;
+    constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+    if ((st.st_mode & kAnyWrite) == 0) return true;
+    return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS);
+}
+
 bool canReplaceOpenFiles() { return true; }
 
 void closeInBackground(FILE* file) {

@@ -179,6 +179,22 @@ bool seekTo(FILE* f, int64_t offset) { return _fseeki64(f, offset, SEEK_SET) == 
 // Windows has no in-system copy of a byte range between two open files: the caller copies.
 int64_t copyFileBytes(FILE*, FILE*, int64_t) { return 0; }
 bool startWriteBack(FILE*, int64_t, int64_t) { return false; }
+
+bool flushToDisk(FILE* file) {
+    if (std::fflush(file) != 0) return false;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+}
+
+// replaceFile moves with MOVEFILE_WRITE_THROUGH: the folder's new entry is on disk when it returns.
+bool flushFolderOf(const std::u16string&) { return true; }
+
+bool isReadOnlyFile(const std::u16string& path) {
+    const DWORD attributes = GetFileAttributesW(wide(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 bool canReplaceOpenFiles() { return false; }
 void closeInBackground(FILE* file) { std::fclose(file); }
 

@@ -26,12 +26,25 @@ void WinPrompts::showMessage(std::u16string_view text, std::u16string_view capti
     MessageBoxW(mOwner, wide(std::u16string(text)), wide(std::u16string(caption)), MB_OK);
 }
 
-Prompts::Answer WinPrompts::askYesNoCancel(std::u16string_view text, std::u16string_view caption) {
-    switch (MessageBoxW(mOwner, wide(std::u16string(text)), wide(std::u16string(caption)), MB_YESNOCANCEL)) {
-        case IDYES: return Answer::Yes;
-        case IDNO: return Answer::No;
-        default: return Answer::Cancel;
+namespace {
+Prompts::Answer answerOf(int button) {
+    switch (button) {
+        case IDYES: return Prompts::Answer::Yes;
+        case IDNO: return Prompts::Answer::No;
+        default: return Prompts::Answer::Cancel;
     }
+}
+}  // namespace
+
+Prompts::Answer WinPrompts::askYesNoCancel(std::u16string_view text, std::u16string_view caption) {
+    return answerOf(MessageBoxW(mOwner, wide(std::u16string(text)), wide(std::u16string(caption)), MB_YESNOCANCEL));
+}
+
+// Overwriting is what loses another program's work: the warning icon, and Cancel as the default
+// button, so that Enter pressed out of habit writes nothing.
+Prompts::Answer WinPrompts::askOverwriteChanged(std::u16string_view text, std::u16string_view caption) {
+    return answerOf(MessageBoxW(mOwner, wide(std::u16string(text)), wide(std::u16string(caption)),
+                                MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3));
 }
 
 namespace {

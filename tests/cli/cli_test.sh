@@ -47,6 +47,14 @@ if [ ${#runner[@]} -eq 0 ] && mkfifo pipe.csv 2>/dev/null; then
   check "convert through a link keeps the link" "pointee.csv|name,qty,price" "$(readlink link.csv)|$(head -n 1 pointee.csv)"
 fi
 
+# A file marked read-only (under Wine: a file without write permission has the read-only attribute)
+# is refused with the reason, and stays as it was.
+printf 'the previous file' > locked.csv; chmod a-w locked.csv
+err=$(run convert in.csv locked.csv 2>&1 >/dev/null | tr -d '\r' | grep -v '^Spend: ')
+check "read-only target message" "tabvane-cli: locked.csv: the file is read-only" "$err"
+check "read-only target kept" "the previous file r--r--r--" "$(cat locked.csv) $(stat -c %A locked.csv | cut -c 2-)"
+chmod u+w locked.csv
+
 err=$(run info missing.csv 2>&1 >/dev/null | tr -d '\r'); code=$?
 check "missing file exit" 1 "$(run info missing.csv >/dev/null 2>&1; echo $?)"
 check "missing file message" "tabvane-cli: missing.csv: no such file" "$err"
