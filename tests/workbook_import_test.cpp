@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 
 using namespace workbook;
 
@@ -39,6 +40,16 @@ protected:
         dir.write(stem + (GetParam() == BookKind::Xls ? ".xls" : ".xlsx"), wbtest::saved(book));
         WorkbookAccess access(model, file, true);
         return importWorkbook(access);
+    }
+    // Exports `model` to a file of this kind and loads the book back; null when either fails.
+    std::unique_ptr<Book> exportAndLoad(Table& model, const std::string& stem) {
+        {
+            WorkbookAccess access(model, path(stem), false);
+            if (!exportWorkbook(access)) return nullptr;
+        }
+        auto book = std::make_unique<Book>(GetParam());
+        if (!book->load(path(stem))) return nullptr;
+        return book;
     }
     TempDir dir;
 };
@@ -225,13 +236,9 @@ TEST_P(WorkbookImport, ExportWritesNumbersTextsAndSizes) {
     model.setCellRecord(2, 4, odd, saved);
 
     const auto file = path("out");
-    {
-        WorkbookAccess access(model, file, false);
-        ASSERT_TRUE(exportWorkbook(access));
-    }
-    Book back(GetParam());
-    ASSERT_TRUE(back.load(file));
-    const Sheet& s = *back.getSheet(0);
+    const std::unique_ptr<Book> back = exportAndLoad(model, "out");
+    ASSERT_TRUE(back);
+    const Sheet& s = *back->getSheet(0);
     EXPECT_EQ(s.name(), u"sheet1");
     EXPECT_EQ(s.readNum(0, 0), 12);
     EXPECT_EQ(s.readNum(0, 1), 2.5);
@@ -275,16 +282,11 @@ TEST_P(WorkbookImport, IntegersADoubleWouldRoundAreWrittenAsTheirDigits) {
     Table model;
     model.resize(int32_t(std::size(cases)) + 1, 2);
     for (int32_t i = 0; i < int32_t(std::size(cases)); ++i) model.setInteger(i + 1, 1, cases[i].value);
-    const auto file = path("integers");
-    {
-        WorkbookAccess access(model, file, false);
-        ASSERT_TRUE(exportWorkbook(access));
-    }
-    Book back(GetParam());
-    ASSERT_TRUE(back.load(file));
-    const Sheet& s = *back.getSheet(0);
+    const std::unique_ptr<Book> back = exportAndLoad(model, "integers");
+    ASSERT_TRUE(back);
+    const Sheet& s = *back->getSheet(0);
     Table again;
-    WorkbookAccess access(again, file, true);
+    WorkbookAccess access(again, path("integers"), true);
     ASSERT_TRUE(importWorkbook(access));
     for (int32_t i = 0; i < int32_t(std::size(cases)); ++i) {
         const IntegerCase& c = cases[i];
