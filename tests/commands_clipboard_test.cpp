@@ -76,6 +76,14 @@ TEST(CopiedText, NumbersScriptsAndExternalCells) {
     EXPECT_EQ(copiedText(model, cellBlock(1, 1, 1, 4)), u"3\t-4\t\"\"\"q\"\"\"\t");
 }
 
+TEST(CopiedText, ANulAndWhatFollowsItAreCopied) {
+    Table model;
+    model.resize(2, 3);
+    model.setText(1, 1, std::u16string(u"ab\0\0cd", 6));
+    model.setText(1, 2, u"x");
+    EXPECT_EQ(copiedText(model, cellBlock(1, 1, 1, 2)), std::u16string(u"ab\0\0cd\tx", 8));
+}
+
 struct ParseCase {
     std::string name;
     std::u16string text;

@@ -189,7 +189,7 @@ TEST_F(NativeFile, AFilterSlotThatNamesNoFilterBlobIsIgnored) {
             ASSERT_TRUE(writeNativeFile(back, path));
             ASSERT_TRUE(readNativeFile(back, path));
             EXPECT_EQ(back.getText(1, 1), u"keep me");
-            EXPECT_EQ(back.textOf(back.cellAt(2, 2).key()), u"abcdefgh");
+            EXPECT_EQ(back.textOf(back.cellAt(2, 2).key()), blobShaped);  // its NULs are text too
             EXPECT_EQ(refCount(back, back.cellAt(1, 1).key()), 1u);
             EXPECT_EQ(refCount(back, back.cellAt(2, 2).key()), 1u);
         }

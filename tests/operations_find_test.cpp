@@ -60,6 +60,11 @@ TEST_F(FindTest, WholeCellCaseAndModesDecideAMatch) {
         {"abcd", options("b.", FindMode::Regex), true},
         {"abcd", options("b.", FindMode::Regex, true), false},
         {"line\nbreak", options("e\\nb", FindMode::Regex), true},
+        // A NUL is a character of the text: what follows it is searched too.
+        {std::string("ab\0\0cd", 6), options("cd"), true},
+        {std::string("ab\0\0cd", 6), options("b\\0\\0c", FindMode::Extended), true},
+        {std::string("ab\0\0cd", 6), options(std::string("ab\0\0cd", 6), FindMode::Normal, true), true},
+        {std::string("ab\0\0cd", 6), options("ab", FindMode::Normal, true), false},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.cell + " / " + u8(c.options.findText));

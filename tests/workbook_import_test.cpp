@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 
 using namespace workbook;
 
@@ -37,6 +40,16 @@ protected:
         dir.write(stem + (GetParam() == BookKind::Xls ? ".xls" : ".xlsx"), wbtest::saved(book));
         WorkbookAccess access(model, file, true);
         return importWorkbook(access);
+    }
+    // Exports `model` to a file of this kind and loads the book back; null when either fails.
+    std::unique_ptr<Book> exportAndLoad(Table& model, const std::string& stem) {
+        {
+            WorkbookAccess access(model, path(stem), false);
+            if (!exportWorkbook(access)) return nullptr;
+        }
+        auto book = std::make_unique<Book>(GetParam());
+        if (!book->load(path(stem))) return nullptr;
+        return book;
     }
     TempDir dir;
 };
@@ -223,13 +236,9 @@ TEST_P(WorkbookImport, ExportWritesNumbersTextsAndSizes) {
     model.setCellRecord(2, 4, odd, saved);
 
     const auto file = path("out");
-    {
-        WorkbookAccess access(model, file, false);
-        ASSERT_TRUE(exportWorkbook(access));
-    }
-    Book back(GetParam());
-    ASSERT_TRUE(back.load(file));
-    const Sheet& s = *back.getSheet(0);
+    const std::unique_ptr<Book> back = exportAndLoad(model, "out");
+    ASSERT_TRUE(back);
+    const Sheet& s = *back->getSheet(0);
     EXPECT_EQ(s.name(), u"sheet1");
     EXPECT_EQ(s.readNum(0, 0), 12);
     EXPECT_EQ(s.readNum(0, 1), 2.5);
@@ -252,6 +261,45 @@ TEST_P(WorkbookImport, ExportWritesNumbersTextsAndSizes) {
     EXPECT_EQ(again.cellAt(1, 3).kind(), CellKind::Integer);  // the string "12" is number-detected
     EXPECT_EQ(again.getDouble(0, 2), 100);
     EXPECT_EQ(again.getDouble(2, 0), 31.5);
+}
+
+TEST_P(WorkbookImport, IntegersADoubleWouldRoundAreWrittenAsTheirDigits) {
+    struct IntegerCase {
+        int64_t value;
+        const char16_t* digits;
+        bool asText;  // beyond ±2^53: a cell's double would lose digits
+    };
+    const IntegerCase cases[] = {
+        {0, u"0", false},
+        {-42, u"-42", false},
+        {9007199254740992, u"9007199254740992", false},     // 2^53
+        {-9007199254740992, u"-9007199254740992", false},   // -2^53
+        {9007199254740993, u"9007199254740993", true},      // 2^53 + 1
+        {-9007199254740993, u"-9007199254740993", true},    // -2^53 - 1
+        {INT64_MAX, u"9223372036854775807", true},
+        {INT64_MIN, u"-9223372036854775808", true},
+    };
+    Table model;
+    model.resize(int32_t(std::size(cases)) + 1, 2);
+    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i) model.setInteger(i + 1, 1, cases[i].value);
+    const std::unique_ptr<Book> back = exportAndLoad(model, "integers");
+    ASSERT_TRUE(back);
+    const Sheet& s = *back->getSheet(0);
+    Table again;
+    WorkbookAccess access(again, path("integers"), true);
+    ASSERT_TRUE(importWorkbook(access));
+    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i) {
+        const IntegerCase& c = cases[i];
+        SCOPED_TRACE(u8(c.digits));
+        if (c.asText) {
+            EXPECT_EQ(s.readStr(i, 0), std::u16string_view(c.digits));
+        } else {
+            EXPECT_EQ(s.cellType(i, 0), CellType::Number);
+            EXPECT_EQ(s.readNum(i, 0), static_cast<double>(c.value));
+        }
+        // Read back, every digit is there.
+        EXPECT_EQ(again.getText(i + 1, 1), c.digits);
+    }
 }
 
 TEST_P(WorkbookImport, ExportReplacesAnExistingBookWhole) {

@@ -1,7 +1,7 @@
 #pragma once
 // The file commands: new, open, save and save as, the current path and the window title.
 #include "app/Prompts.h"
-#include "files/FileIdentity.h"
+#include "platform/FileIdentity.h"
 #include "files/delimited/RecordMarks.h"
 #include "files/delimited/RecordSource.h"
 

@@ -70,11 +70,9 @@ std::optional<std::string_view> Table::findText(TextKey key) const {
 
 std::u16string Table::textOf(TextKey key) const {
     std::string_view bytes = bytesOf(key);
-    size_t units = bytes.size() / 2;
+    const size_t units = TextPool::textUnitsOf(bytes);
     std::u16string text(units, u'\0');
     if (units) std::memcpy(text.data(), bytes.data(), units * 2);
-    size_t end = text.find(u'\0');
-    if (end != std::u16string::npos) text.resize(end);
     return text;
 }
 

@@ -83,6 +83,14 @@ public:
     }
 
     static uint64_t countOf(std::string_view stored);
+    // How many code units the text whose stored content (without the count) is given holds: every
+    // unit but the terminating zero one. A text may hold U+0000 itself, so its length is the
+    // entry's, never the place of its first zero unit.
+    static size_t textUnitsOf(std::string_view content) {
+        size_t units = content.size() / 2;
+        if (units != 0 && content[2 * units - 2] == 0 && content[2 * units - 1] == 0) --units;
+        return units;
+    }
 
 private:
     struct Slot {

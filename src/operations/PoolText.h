@@ -6,14 +6,13 @@
 #include <cstring>
 #include <string>
 
-// Appends a text given as its stored code units (as the model reads it: up to its first zero unit)
-// to out.
+// Appends a text given as its stored code units and terminator (as the model reads it: every unit
+// but the terminator, zero units in the text included) to out.
 inline void appendStoredText(std::string_view stored, std::u16string& out) {
     const size_t begin = out.size();
-    out.resize(begin + stored.size() / 2);
-    if (stored.size() >= 2) std::memcpy(out.data() + begin, stored.data(), (stored.size() / 2) * 2);
-    const size_t zero = out.find(u'\0', begin);
-    if (zero != std::u16string::npos) out.resize(zero);
+    const size_t units = TextPool::textUnitsOf(stored);
+    out.resize(begin + units);
+    if (units) std::memcpy(out.data() + begin, stored.data(), units * 2);
 }
 
 // Appends the text under key to out.

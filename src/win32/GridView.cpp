@@ -218,7 +218,7 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v) {
                     mCanvas.drawText(T, source, 0);
                 mCanvas.setTextColour(colour(Slot::CellText));
             } else {
-                const std::u16string text = mModel.getText(r, c);
+                const std::u16string text = shownCellText(mModel.getText(r, c));
                 if (!text.empty()) mCanvas.drawText(T, text, cell.isNumber() ? CanvasRight : 0);
             }
             auto filter = filters.columns.find(cellKey(r, c));

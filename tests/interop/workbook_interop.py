@@ -11,7 +11,9 @@ Run with Debian's own interpreter (/usr/bin/python3), which has python3-openpyxl
    empty rows and columns, a used range starting at B3);
 2. files that tabvane-cli writes open in openpyxl and xlrd with the same values, strings and sizes,
    long and many texts included;
-3. a text longer than an .xls cell holds is refused, never cut; an .xlsx carries it whole.
+3. a text longer than an .xls cell holds is refused, never cut; an .xlsx carries it whole;
+4. an integer beyond ±2^53, which a cell's double would round, reaches both libraries as the text
+   of its digits; integers within stay numbers.
 """
 import datetime
 import json
@@ -240,6 +242,27 @@ def check_cell_limits(work):
     check("longer .xlsx text in xlrd", longer, xlrd.open_workbook(xlsx).sheet_by_index(0).cell_value(0, 0))
 
 
+def check_big_integers(work):
+    """Integers up to ±2^53 are numbers in the file; beyond, the text of every digit."""
+    values = [0, -42, 2**53, -2**53, 2**53 + 1, -2**53 - 1, 2**63 - 1, -2**63]
+    csv = os.path.join(work, "integers.csv")
+    with open(csv, "w", encoding="ascii", newline="") as out:
+        out.write("".join(f"{v}\n" for v in values))
+    expected = [float(v) if abs(v) <= 2**53 else str(v) for v in values]
+    xlsx, xls = os.path.join(work, "integers.xlsx"), os.path.join(work, "integers.xls")
+    run("convert", csv, xlsx)
+    run("convert", csv, xls)
+    sheet = openpyxl.load_workbook(xlsx).worksheets[0]
+    check("big integers in openpyxl", expected,
+          [float(c.value) if isinstance(c.value, (int, float)) else c.value for c in sheet["A"]])
+    for path in (xlsx, xls):
+        s = xlrd.open_workbook(path).sheet_by_index(0)
+        check(f"big integers of {os.path.basename(path)} in xlrd", expected, s.col_values(0))
+        _, _, cells = dump(path)
+        check(f"big integers of {os.path.basename(path)} read back", [str(v) for v in values],
+              [row[0][1] for row in cells])
+
+
 def main():
     with tempfile.TemporaryDirectory() as work:
         theirs_xlsx = os.path.join(work, "openpyxl.xlsx")
@@ -251,6 +274,7 @@ def main():
         check_export(work, theirs_xlsx)
         check_many_texts(work)
         check_cell_limits(work)
+        check_big_integers(work)
     print(f"{len(failures)} failed" if failures else "all passed")
     return 1 if failures else 0
 

@@ -36,7 +36,7 @@ bool appendPlainAscii(std::string_view units, char separator, bool oneColumn, co
     for (size_t i = 0; i + 1 < units.size(); i += 2) {
         const char low = units[i];
         if (units[i + 1] != 0 || (low & 0x80) != 0) break;  // not ASCII: the full way
-        if (low == 0) return true;
+        if (low == 0 && i + 2 == units.size()) return true;  // the terminator; a NUL before it is text
         const bool quoteIt = low == separator || low == '"' || low == '\n' || low == '\r' ||
                              (oneColumn && std::u16string_view(kSniffedSeparators, std::size(kSniffedSeparators))
                                                    .find(static_cast<char16_t>(low)) != std::u16string_view::npos);

@@ -13,6 +13,16 @@ constexpr double kRowHeightScale = 1.5;   // table pixels per point of row heigh
 constexpr double kColWidthScale = 8;      // table pixels per character of column width
 constexpr int kProgressSteps = 70;
 constexpr std::u16string_view kNewSheetName = u"sheet1";
+// Every integer up to this magnitude (2^53) is a double exactly; beyond it a double drops digits.
+constexpr int64_t kLargestExactDoubleInteger = int64_t{1} << 53;
+
+// A workbook cell holds a number as a double: an integer that a double would round goes in as the
+// text of its digits, every digit kept.
+bool integerNeedsText(const CellRecord& cell) {
+    if (cell.kind() != CellKind::Integer) return false;
+    const int64_t value = cell.integer();
+    return value < -kLargestExactDoubleInteger || value > kLargestExactDoubleInteger;
+}
 
 // Reports the next progress value every `step` rows, counting up from `progress`.
 class RowProgress {
@@ -105,10 +115,11 @@ bool exportWorkbook(WorkbookAccess& access, FileFailure* reason) {
     for (int32_t j = 1; j < rows; ++j) {
         for (int32_t k = 1; k < cols; ++k) {
             const CellRecord& cell = model.cellAt(j, k);
-            if (cell.isNumber()) {
+            if (cell.isNumber() && !integerNeedsText(cell)) {
                 sheet->writeNum(j - 1, k - 1, model.getNumber(j, k));
             } else if (isKnownKind(cell.kind())) {
-                const std::u16string text = model.getText(j, k);  // a script cell gives its source
+                // A script cell gives its source, an integer beyond a double's digits its own.
+                const std::u16string text = model.getText(j, k);
                 if (!textFitsCell(book->kind(), text, j, k, reason)) {
                     model.reportProgress(100);
                     return false;  // before anything is saved: an existing file stays as it was

@@ -37,7 +37,8 @@ private:
 // not fit in memory (usedRangeFitsTable, which gives the reason).
 bool importWorkbook(WorkbookAccess& access, FileFailure* reason = nullptr);
 
-// Writes the table into the first sheet of a fresh book (sizes ÷ 1.5 and × 0.125) and saves it. A
+// Writes the table into the first sheet of a fresh book (sizes ÷ 1.5 and × 0.125) and saves it. An
+// integer beyond ±2^53, which a cell's double would round, is written as the text of its digits. A
 // table with data beyond the kind's sheet (65,536 × 256 cells for .xls, 1,048,576 × 16,384 for
 // .xlsx) or a text longer than its cells hold is refused with the reason, and nothing is written:
 // no data is ever dropped. An existing file is replaced only when the whole book was written.
