@@ -541,36 +541,6 @@ bool benchmarkCsv(Run& run, const fs::path& csv, int64_t dataRows, Table& model)
     return ours.has_value();
 }
 
-// CSV write: the opened table written back as CSV next to pandas writing the same table and a plain
-// copy of the file it came from. The table is ASCII in the ANSI encoding of a new table, the most
-// common save.
-void benchmarkCsvWrite(Run& run, const fs::path& csv, Table& model) {
-    const fs::path written = csv.parent_path() / "written.csv";
-    std::optional<double> plain = bestOf(kShortRepeats, [&] { return plainCopy(csv, written); });
-    if (plain) std::printf("csv: plain copy          %s\n", formatSeconds(*plain).c_str());
-    std::optional<double> pandas = bestOf(kLongRepeats, [&] { return timePandasWrite(csv, written); });
-    if (pandas) std::printf("csv: pandas to_csv       %s\n", formatSeconds(*pandas).c_str());
-    std::optional<double> ours = bestOf(kShortRepeats, [&]() -> std::optional<double> {
-        bool ok = false;
-        const double seconds = timeIt([&] { ok = writeDelimited(model, widePath(written), u','); });
-        flushToDisk(written);
-        if (!ok) {
-            std::fprintf(stderr, "writeDelimited of %s failed\n", written.c_str());
-            return std::nullopt;
-        }
-        return seconds;
-    });
-    if (ours)
-        std::printf("csv: writeDelimited     %s (%.1f MB)\n", formatSeconds(*ours).c_str(), fileBytes(written) / kMB);
-    std::error_code error;
-    fs::remove(written, error);
-    run.add(compare(
-        "write CSV: pandas / ours", pandas, ours,
-        [&] { return "pandas " + formatSeconds(*pandas) + ", ours " + formatSeconds(*ours); }, "", nullptr));
-    run.add(compare("write CSV: ours / plain copy", ours, plain,
-                    [&] { return "ours " + formatSeconds(*ours) + ", plain " + formatSeconds(*plain); }, "", nullptr));
-}
-
 // `cp` of a file, as a user would copy it; the time, or nothing when it failed.
 std::optional<double> timeCp(const fs::path& from, const fs::path& to) {
     const std::string command = "cp '" + from.string() + "' '" + to.string() + "'";
@@ -591,6 +561,34 @@ std::optional<double> timeSave(Table& model, const fs::path& path) {
         return std::nullopt;
     }
     return seconds;
+}
+
+// A save of the table by the writer's rules alone, as a table that came from no file is saved:
+// the table forgets where its rows came from (each save makes it follow the file written).
+std::optional<double> timeSaveByRules(Table& model, const fs::path& path) {
+    model.source().clear();
+    return timeSave(model, path);
+}
+
+// CSV write: the opened table written back as CSV next to pandas writing the same table and a plain
+// copy of the file it came from. The table is ASCII in the ANSI encoding of a new table, the most
+// common save.
+void benchmarkCsvWrite(Run& run, const fs::path& csv, Table& model) {
+    const fs::path written = csv.parent_path() / "written.csv";
+    std::optional<double> plain = bestOf(kShortRepeats, [&] { return plainCopy(csv, written); });
+    if (plain) std::printf("csv: plain copy          %s\n", formatSeconds(*plain).c_str());
+    std::optional<double> pandas = bestOf(kLongRepeats, [&] { return timePandasWrite(csv, written); });
+    if (pandas) std::printf("csv: pandas to_csv       %s\n", formatSeconds(*pandas).c_str());
+    std::optional<double> ours = bestOf(kShortRepeats, [&] { return timeSaveByRules(model, written); });
+    if (ours)
+        std::printf("csv: writeDelimited     %s (%.1f MB)\n", formatSeconds(*ours).c_str(), fileBytes(written) / kMB);
+    std::error_code error;
+    fs::remove(written, error);
+    run.add(compare(
+        "write CSV: pandas / ours", pandas, ours,
+        [&] { return "pandas " + formatSeconds(*pandas) + ", ours " + formatSeconds(*ours); }, "", nullptr));
+    run.add(compare("write CSV: ours / plain copy", ours, plain,
+                    [&] { return "ours " + formatSeconds(*ours) + ", plain " + formatSeconds(*plain); }, "", nullptr));
 }
 
 // Saving a table read from CSV: unedited, it is its file's bytes again, as fast as `cp` copies
@@ -618,8 +616,7 @@ void benchmarkFaithfulSave(Run& run, const fs::path& csv, Table& model) {
     const double mapMB = static_cast<double>(model.rowCount()) * sizeof(uint64_t) / kMB;
     std::printf("csv: source map          %.1f MB (%zu B a row, %zu B a column)\n", mapMB, sizeof(uint64_t),
                 sizeof(int32_t));
-    model.source().clear();  // every row by the writer's rules, as a table without a file is saved
-    std::optional<double> rules = bestOf(kShortRepeats, [&] { return timeSave(model, saved); });
+    std::optional<double> rules = bestOf(kShortRepeats, [&] { return timeSaveByRules(model, saved); });
     if (edited) std::printf("csv: save 1%% edited     %s\n", formatSeconds(*edited).c_str());
     run.add(compare("save CSV, 1% rows edited: ours / rules", edited, rules,
                     [&] { return "ours " + formatSeconds(*edited) + ", rules " + formatSeconds(*rules); }, "<= 1x",

@@ -208,19 +208,16 @@ TEST(FaithfulSave, ChangedSourceIsWrittenByTheRules) {
     EXPECT_EQ(TempDir::read(path), "a;b\n1.5;x\n");  // the table's own values, its separator kept
 }
 
-Selection wholeRows(int32_t row) {
+// Row or column `index` whole, as a click on its header selects it.
+Selection wholeLine(bool row, int32_t index) {
     Selection selection;
-    selection.currentRow = selection.firstRow = selection.lastRow = row;
-    selection.firstCol = 0;
-    selection.lastCol = 0;
-    return selection;
-}
-
-Selection wholeColumns(int32_t col) {
-    Selection selection;
-    selection.currentCol = selection.firstCol = selection.lastCol = col;
-    selection.firstRow = 0;
-    selection.lastRow = 0;
+    if (row) {
+        selection.currentRow = selection.firstRow = selection.lastRow = index;
+        selection.firstCol = selection.lastCol = 0;
+    } else {
+        selection.currentCol = selection.firstCol = selection.lastCol = index;
+        selection.firstRow = selection.lastRow = 0;
+    }
     return selection;
 }
 
@@ -241,19 +238,19 @@ TEST(FaithfulSave, UndoingStructureGivesBackTheFile) {
             switch (random() % 4) {
                 case 0: {
                     const int32_t r = 1 + static_cast<int32_t>(random() % static_cast<uint32_t>(rows - 1));
-                    selection = wholeRows(r);
+                    selection = wholeLine(true, r);
                     command = deleteSelection(model, selection);
                     break;
                 }
                 case 1: {
                     const int32_t c = 1 + static_cast<int32_t>(random() % static_cast<uint32_t>(cols - 1));
-                    selection = wholeColumns(c);
+                    selection = wholeLine(false, c);
                     command = deleteSelection(model, selection);
                     break;
                 }
                 case 2: {
                     const int32_t r = 1 + static_cast<int32_t>(random() % static_cast<uint32_t>(rows - 1));
-                    selection = wholeRows(r);
+                    selection = wholeLine(true, r);
                     command = insertAtSelection(model, selection, 2);
                     break;
                 }
