@@ -34,12 +34,11 @@ std::u16string temporaryPathFor(const std::u16string& replaced, uint64_t random)
 void setTemporaryNameSource(std::function<uint64_t()> source) { nameSource() = std::move(source); }
 
 FileFailure saveRefusal(const std::u16string& target) {
-    FileFailure refusal;
     std::u16string replaced;
     if (platform::resolveSaveTarget(target, replaced) == platform::SaveTarget::RegularFile &&
         platform::isReadOnlyFile(replaced))
-        setFailure(&refusal, "the file is read-only", u"文件是只读的");
-    return refusal;
+        return FileFailure{"the file is read-only", u"文件是只读的"};
+    return {};
 }
 
 SafeFileWriter::SafeFileWriter(std::u16string target) : mTarget(std::move(target)) {}
