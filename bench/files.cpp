@@ -541,12 +541,15 @@ bool benchmarkCsv(Run& run, const fs::path& csv, int64_t dataRows, Table& model)
     return ours.has_value();
 }
 
-// `cp` of a file, as a user would copy it; the time, or nothing when it failed.
+// `cp` of a file, as a user would copy it, and the copy flushed to disk: a save is on the disk
+// when it is done, so the copy it is measured against is too. The time, or nothing when it failed.
 std::optional<double> timeCp(const fs::path& from, const fs::path& to) {
     const std::string command = "cp '" + from.string() + "' '" + to.string() + "'";
     int status = 0;
-    const double seconds = timeIt([&] { status = std::system(command.c_str()); });
-    flushToDisk(to);
+    const double seconds = timeIt([&] {
+        status = std::system(command.c_str());
+        flushToDisk(to);
+    });
     if (status != 0) return std::nullopt;
     return seconds;
 }
@@ -601,7 +604,7 @@ void benchmarkFaithfulSave(Run& run, const fs::path& csv, Table& model) {
     // Each save makes the table's map follow the file written: the later ones copy from it.
     std::optional<double> unedited = bestOf(kShortRepeats, [&] { return timeSave(model, saved); });
     if (unedited) std::printf("csv: save unedited      %s\n", formatSeconds(*unedited).c_str());
-    run.add(compare("save unedited CSV: ours / cp", unedited, cp,
+    run.add(compare("save unedited CSV: ours / cp+fsync", unedited, cp,
                     [&] { return "ours " + formatSeconds(*unedited) + ", cp " + formatSeconds(*cp); }, "<= 1.2x",
                     [](double r) { return atMost(r, 1.2); }));
 
