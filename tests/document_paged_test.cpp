@@ -1,5 +1,6 @@
 // The document's paged open and save in place, and its append and split with their messages.
 #include "DocumentApp.h"
+#include "files/TableFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,25 @@ TEST(DocumentPaged, OpenEditSaveInPlace) {
     // The last page is short: the title counts the lines shown.
     ASSERT_TRUE(app.document.openPage(pageOf(path, 9, 500)));
     EXPECT_EQ(app.titles.back(), path + u"[9/2] - Tabvane");
+}
+
+// A page saved under another name becomes that file's whole table: later saves write it whole
+// rather than splice the page into it at the larger file's offsets.
+TEST(DocumentPaged, SaveAsLeavesThePage) {
+    App app;
+    const std::u16string path = app.dir.write("big.csv", tenLines());
+    ASSERT_TRUE(app.document.openPage(pageOf(path, 4, 3)));
+    const std::u16string other = app.dir.file("page.csv");
+    app.prompts.files.push_back(other);
+    ASSERT_EQ(app.document.saveAs(), 1);
+    EXPECT_EQ(app.titles.back(), other + u" - Tabvane");
+    app.edit(u"x", 2, 2);
+    ASSERT_EQ(app.document.save(), 1);
+    Table back;
+    ASSERT_TRUE(openTableFile(back, other, nullptr, nullptr));
+    EXPECT_EQ(back.rowCount(), app.model.rowCount());
+    EXPECT_EQ(back.getText(2, 2), u"x");
+    EXPECT_EQ(TempDir::read(path), tenLines());
 }
 
 // A modified table is offered for saving before a page replaces it or an append changes it; Cancel

@@ -268,6 +268,9 @@ int Document::saveAs() {
     if (!chosen) return 0;
     mPath = *chosen;
     mReadIdentity.reset();
+    // The new file holds the table itself, not a page of a larger file: a later save writes it
+    // whole, never splices the page into it at the larger file's offsets.
+    mPage = PagedOpenState{};
     return saveToPath(mPath);
 }
 
