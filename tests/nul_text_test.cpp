@@ -4,6 +4,7 @@
 #include "files/TableFiles.h"
 #include "files/native/NativeFile.h"
 #include "model/Table.h"
+#include "platform/Platform.h"
 #include "view/GridPaintRules.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +35,25 @@ const std::vector<NulFile> kNulFiles = {
     {"nul at the ends.csv", "\0x,y\0\n"s, {{u"\0x"s, u"y\0"s}}},
     {"quoted nul.csv", "\"a\0,b\",c\n"s, {{u"a\0,b"s, u"c"}}},
     {"utf-8 nul.csv", "\xE4\xB8\xAD\0\xE6\x96\x87,x\n"s, {{u"中\0文"s, u"x"}}},
-    {"ansi nul.csv", "\xD6\xD0\0\xCE\xC4,x\n"s, {{u"中\0文"s, u"x"}}},  // GBK, the default ANSI code page here
     {"utf-16le nul in a field.csv", utf16le("1,\0 2,3\n"s), {{u"1", u"\0 2"s, u"3"}}},
     {"utf-16le two nuls.csv", utf16le("ab\0\0cd\n"s), {{u"ab\0\0cd"s}}},
 };
 
+// A file in the ANSI code page with a NUL between two characters beyond ASCII that the code page
+// carries (Chinese in code page 936, accented letters in 1252).
+NulFile ansiNulFile() {
+    for (const std::u16string& text : {u"中\0文"s, u"é\0è"s}) {
+        std::string bytes;
+        if (platform::appendUtf16AsAnsiExactly(text, bytes)) return {"ansi nul.csv", bytes + ",x\n", {{text, u"x"}}};
+    }
+    ADD_FAILURE() << "the ANSI code page carries neither Chinese nor accented letters";
+    return {"ansi nul.csv", "a\0b\n"s, {{u"a\0b"s}}};
+}
+
 TEST(NulText, ADelimitedFileKeepsItsNulsAndSavesThemBack) {
-    for (const NulFile& file : kNulFiles) {
+    std::vector<NulFile> files = kNulFiles;
+    files.push_back(ansiNulFile());
+    for (const NulFile& file : files) {
         SCOPED_TRACE(file.name);
         TempDir dir;
         const std::u16string path = dir.write(file.name, file.bytes);
@@ -68,7 +81,7 @@ TEST(NulText, ATextWithNulsIsStoredWithItsTerminatorAndSurvivesANativeFile) {
     EXPECT_EQ(model.bytesOf(model.cellAt(1, 2).key()), "p\0l\0a\0i\0n\0\0\0"s);
 
     TempDir dir;
-    const std::u16string path = dir.file("nul.tvd");
+    const std::u16string path = dir.file("texts.tvd");
     ASSERT_TRUE(writeNativeFile(model, path));
     Table back;
     ASSERT_TRUE(readNativeFile(back, path));
