@@ -196,6 +196,40 @@ TEST_F(NativeFile, AFilterSlotThatNamesNoFilterBlobIsIgnored) {
     }
 }
 
+// A damaged file's cell may name a key that the pool lacks: it reads as empty, and a save's filter
+// blob must not take that key and become the cell's text.
+TEST_F(NativeFile, ACellNamingAMissingKeyStaysEmptyThroughSaves) {
+    Table m;
+    m.resize(2, 2);
+    m.setText(1, 1, u"x");
+    m.filterState().columns[cellKey(1, 1)] = {1};  // so that the file holds no empty filter blob
+    const auto path = dir.file("dangling.tvd");
+    ASSERT_TRUE(writeNativeFile(m, path));
+    // The cell is made to name the key that an empty filter state's blob would take.
+    const std::string emptyBlob(24, '\0');
+    const TextKey emptyBlobKey = fnv1a(emptyBlob.data(), emptyBlob.size());
+    std::string bytes = TempDir::read(path);
+    const TextKey textKey = m.cellAt(1, 1).key();
+    const size_t at = bytes.find(std::string(reinterpret_cast<const char*>(&textKey), 8));
+    ASSERT_NE(at, std::string::npos);
+    std::memcpy(bytes.data() + at, &emptyBlobKey, 8);
+    Table back;
+    ASSERT_TRUE(readNativeFile(back, dir.write("dangling.tvd", bytes)));
+    ASSERT_EQ(back.cellAt(1, 1).key(), emptyBlobKey);
+    EXPECT_EQ(back.getText(1, 1), u"");
+    back.filterState().columns.clear();
+    // The first save lets go of the old blob, the second stores the empty one.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(writeNativeFile(back, path));
+        EXPECT_EQ(back.getText(1, 1), u"");
+        ASSERT_TRUE(readNativeFile(back, path));
+        EXPECT_EQ(back.getText(1, 1), u"");
+    }
+    EXPECT_NE(back.attribute(AttrFilterBlob), 0);  // the empty filter state is stored, elsewhere
+    EXPECT_NE(static_cast<TextKey>(back.attribute(AttrFilterBlob)), emptyBlobKey);
+}
+
 TEST_F(NativeFile, ADamagedFilterBlobIsIgnored) {
     Table m;
     m.resize(4, 3);

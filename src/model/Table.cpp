@@ -614,5 +614,13 @@ void Table::storeFilterState() {
     }
     std::string blob = serializeFilterState(mFilter);
     if (old != 0) releaseText(old);
-    setAttribute(AttrFilterBlob, static_cast<int64_t>(internBytes(fnv1a(blob.data(), blob.size()), blob)));
+    // The blob takes a key that no cell holds. A damaged file's cell may name a key the pool lacks
+    // (the cell reads as empty), and a text may have the blob's very bytes: either way the cell
+    // would share the entry, and read the blob as its text.
+    TextKey key = internBytes(fnv1a(blob.data(), blob.size()), blob);
+    while (anyCellHolds(*this, key)) {
+        releaseText(key);
+        key = internBytes(key + 1, blob);
+    }
+    setAttribute(AttrFilterBlob, static_cast<int64_t>(key));
 }

@@ -10,6 +10,7 @@
 int columnHeaderState(const Selection& s, int32_t col);
 int rowHeaderState(const Selection& s, int32_t row);
 
-// A cell's text as the grid draws it: U+0000, which fonts draw as nothing, shows as U+2400 "␀" so
-// that the character can be seen. Only the drawing sees the symbol; the cell keeps its text.
+// A cell's text as the grid draws it: U+0000, which fonts draw as nothing or a blank box, shows as
+// U+2400 "␀" so that the character can be seen. Only the drawing sees the symbol; the cell keeps
+// its text.
 std::u16string shownCellText(std::u16string text);
