@@ -276,9 +276,11 @@ TEST(FaithfulSave, RandomEditsTouchOnlyEditedRows) {
     for (int round = 0; round < 30; ++round) {
         const char separator = ",;|\t"[random() % 4];
         const std::string lineEnd = random() % 2 ? "\r\n" : "\n";
-        // A header of three plain fields, from which the reader tells the separator.
+        // UTF-8 with its mark, which carries every edit whatever the ANSI code page, and a header of
+        // three plain fields, from which the reader tells the separator.
+        const std::string mark = "\xEF\xBB\xBF";
         std::vector<std::string> lines = {std::string("h1") + separator + "h2" + separator + "h3"};
-        std::string file = lines[0] + lineEnd;
+        std::string file = mark + lines[0] + lineEnd;
         const int rows = 2 + static_cast<int>(random() % 8);
         for (int r = 0; r < rows; ++r) {
             std::string line;
@@ -315,7 +317,8 @@ TEST(FaithfulSave, RandomEditsTouchOnlyEditedRows) {
         ASSERT_TRUE(saveTableFile(model, path));
         const std::string saved = TempDir::read(path);
         // Row by row: unedited rows are their lines.
-        size_t at = 0;
+        ASSERT_EQ(saved.compare(0, mark.size(), mark), 0);
+        size_t at = mark.size();
         for (size_t i = 0; i < expectedLines.size(); ++i) {
             if (!expectedEdited[i]) {
                 ASSERT_EQ(saved.compare(at, expectedLines[i].size() + lineEnd.size(), expectedLines[i] + lineEnd), 0)
