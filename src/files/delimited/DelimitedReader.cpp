@@ -50,8 +50,7 @@ TextFileFormat textFormatOf(const RecordSource& source, bool finalLineEnd, char1
     TextFileFormat format{source.textEncoding(), source.lastLineEnd() == LineEnd::CarriageReturnLineFeed, finalLineEnd};
     format.separator = source.separator();
     format.kindSeparator = kindSeparator;
-    format.quoteAll = source.fieldCount() > 0;
-    for (size_t i = 0; i < source.fieldCount(); ++i) format.quoteAll = format.quoteAll && source.fieldQuoted(i);
+    format.quoteAll = source.allFieldsQuoted();
     format.strayByte = source.strayByte();
     return format;
 }
@@ -124,9 +123,7 @@ private:
     // The first record (a header) and the one after it tell whether the file quotes every field.
     static constexpr int32_t kLastQuotingRow = 2;
     void noteQuoting(const RecordSource& source) {
-        bool allQuoted = source.fieldCount() > 0;
-        for (size_t i = 0; i < source.fieldCount(); ++i) allQuoted = allQuoted && source.fieldQuoted(i);
-        if (allQuoted || !mModel.textFormat().quoteAll) return;
+        if (source.allFieldsQuoted() || !mModel.textFormat().quoteAll) return;
         TextFileFormat format = mModel.textFormat();
         format.quoteAll = false;
         mModel.setTextFormat(format);

@@ -99,6 +99,12 @@ public:
     std::string_view rawFieldBytes(size_t i) const;
     std::u16string_view rawFieldUnits(size_t i) const;
     bool fieldQuoted(size_t i) const { return mFields[i].quoted; }
+    // The last raw record has fields, and every one of them opened with a quote.
+    bool allFieldsQuoted() const {
+        for (size_t i = 0; i < mFieldCount; ++i)
+            if (!mFields[i].quoted) return false;
+        return mFieldCount > 0;
+    }
     // Whether the last raw record holds `c` outside its quoted sections.
     bool recordHoldsOutsideQuotes(char16_t c) const;
 
