@@ -11,13 +11,18 @@
 #include "files/TableFiles.h"
 #include "model/NumberText.h"
 #include "model/Table.h"
+#include "recovery/EditJournal.h"
 #include "view/GridLayout.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
 namespace {
 constexpr std::u16string_view kCaption = u"Tabvane";
+// The size of a new table, system row and column included.
+constexpr int32_t kNewTableRows = 300;
+constexpr int32_t kNewTableColumns = 26;
 constexpr std::u16string_view kOpenFailed = u"打开文件失败：";
 constexpr std::u16string_view kSaveFailed = u"保存文件失败：";
 constexpr std::u16string_view kSaveChangesQuestion = u"文件已经改变，是否要保存?";
@@ -85,14 +90,79 @@ bool Document::confirmDiscard() {
 
 void Document::newTable() {
     if (!confirmDiscard()) return;
+    startNewTable(kNewTableRows, kNewTableColumns);
+}
+
+void Document::startNewTable(int32_t rows, int32_t cols) {
     mModel.clear();
     mCommands.clearHistory();
     mPath.clear();
     mReadIdentity.reset();
-    mModel.resize(300, 26);
+    mModel.resize(rows, cols);
     resetPagedOpen();
+    startJournal();
     resetViewForNewDocument();
     updateTitle();
+}
+
+void Document::startJournal() {
+    if (mJournal) mJournal->start(journalBase());
+}
+
+JournalBase Document::journalBase() const {
+    JournalBase base;
+    base.path = mPath;
+    base.identity = mReadIdentity;
+    if (mPath.empty()) {
+        base.kind = JournalBase::Kind::NewTable;
+        base.rows = mModel.rowCount();  // asked only while the table is the new one
+        base.cols = mModel.colCount();
+        return base;
+    }
+    base.kind = mPage.isOpen() ? JournalBase::Kind::Page : JournalBase::Kind::File;
+    if (mPage.isOpen()) {
+        base.keepHeader = mPage.keepHeader;
+        base.startRow = mPage.startRow;
+        base.pageSize = mPage.pageSize;
+        base.totalRows = mPage.totalRows;
+        base.counted = mPage.counted;
+        base.encoding = mPage.encoding;
+        base.pageStart = mPage.startOffset;
+        base.pageEnd = mPage.endOffset;
+        base.separator = mPage.separator;
+    }
+    return base;
+}
+
+bool Document::restoreJournalBase(const JournalBase& base) {
+    PagedOpenState page;
+    if (base.pageSize > 0) {
+        page.pagePath = base.path;
+        page.keepHeader = base.keepHeader;
+        page.startRow = base.startRow;
+        page.pageSize = base.pageSize;
+        page.totalRows = base.totalRows;
+        page.counted = base.counted;
+        page.encoding = base.encoding;
+        page.startOffset = base.pageStart;
+        page.endOffset = base.pageEnd;
+        page.separator = base.separator;
+    }
+    switch (base.kind) {
+        case JournalBase::Kind::NewTable: startNewTable(base.rows, base.cols); return true;
+        case JournalBase::Kind::File: return load(base.path);
+        case JournalBase::Kind::Page: return readPage(page, base.encoding);
+        case JournalBase::Kind::Snapshot: break;
+    }
+    // The snapshot holds the table; the document stays the file it was, which a save writes.
+    if (!load(base.snapshotPath)) return false;
+    mPath = base.path;
+    mReadIdentity = base.identity;
+    mPage = page;
+    // The journal goes on from the same snapshot, which it now keeps.
+    if (mJournal) mJournal->start(base);
+    updateTitle();
+    return true;
 }
 
 void Document::openWithDialog() {
@@ -122,6 +192,7 @@ bool Document::load(const std::u16string& path) {
         // old table no longer fits it.
         if (fileKind(path) == FileKindNative && mModel.rowCount() == 0) {
             mCommands.clearHistory();
+            if (mJournal) mJournal->discard();  // later edits start from the empty table
             resetViewForNewDocument();
         }
         mPrompts->showMessage(std::u16string(kOpenFailed) + path + reasonLine(failure), kCaption);
@@ -130,6 +201,7 @@ bool Document::load(const std::u16string& path) {
     mPath = path;  // only a file that opened becomes the one a later save writes
     mReadIdentity = identity;
     mCommands.clearHistory();
+    startJournal();
     resetViewForNewDocument();
     updateTitle();
     return true;
@@ -137,6 +209,10 @@ bool Document::load(const std::u16string& path) {
 
 bool Document::openPage(const PagedOpenState& request, std::optional<SourceEncoding> encoding) {
     if (!confirmDiscard()) return false;
+    return readPage(request, encoding);
+}
+
+bool Document::readPage(const PagedOpenState& request, std::optional<SourceEncoding> encoding) {
     const std::u16string& path = request.pagePath;
     const FileKind kind = fileKind(path);
     if (!encoding) encoding = request.encoding;
@@ -163,6 +239,7 @@ bool Document::openPage(const PagedOpenState& request, std::optional<SourceEncod
     mPage.endOffset = where.endOffset;
     mPage.separator = where.separator;
     mCommands.clearHistory();
+    startJournal();
     resetViewForNewDocument();
     updateTitle();
     return true;
@@ -170,20 +247,46 @@ bool Document::openPage(const PagedOpenState& request, std::optional<SourceEncod
 
 void Document::appendFiles(const std::vector<std::u16string>& paths) {
     if (paths.empty() || !confirmDiscard()) return;
+    const std::vector<std::u16string> failed = appendUnasked(paths);
+    if (!failed.empty()) mPrompts->showMessage(appendFailureMessage(failed, paths.size()), kCaption);
+}
+
+bool Document::appendRecovered(const std::vector<AppendedFile>& files) {
+    std::vector<std::u16string> paths;
+    for (const AppendedFile& file : files) paths.push_back(file.path);
+    return appendUnasked(paths).empty();
+}
+
+std::vector<std::u16string> Document::appendUnasked(const std::vector<std::u16string>& paths) {
+    // Taken before the read, as for an open: the journal replays an append only onto the same files.
+    std::vector<AppendedFile> files;
+    for (const std::u16string& path : paths) files.push_back(AppendedFile{path, identifyFile(path)});
     std::vector<std::u16string> failed;
+    // Edits the user chose not to save before the append stay unsaved after it.
+    const bool wasModified = mCommands.isModified();
+    const int32_t rowsBefore = mModel.rowCount(), colsBefore = mModel.colCount();
     try {
         failed = ::appendFiles(mModel, paths);
     } catch (...) {
         failed = paths;  // out of memory part-way: which rows arrived is not known file by file
     }
     mCommands.clearHistory();
+    // The appended rows are no command, yet they are a change that a save must keep.
+    if (wasModified || mModel.rowCount() != rowsBefore || mModel.colCount() != colsBefore)
+        mCommands.markChangedOutside();
     mView.resetView();
     mView.updateScrollRanges();
     mView.updateScrollPositions();
     if (mInvalidate) mInvalidate();
     updateTitle();
     mModel.reportProgress(100);
-    if (!failed.empty()) mPrompts->showMessage(appendFailureMessage(failed, paths.size()), kCaption);
+    if (mJournal) {
+        std::erase_if(files, [&](const AppendedFile& file) {
+            return std::find(failed.begin(), failed.end(), file.path) != failed.end();
+        });
+        mJournal->appended(std::move(files));
+    }
+    return failed;
 }
 
 void Document::splitTable(const std::u16string& path, bool keepHeader, bool byRows, int64_t number) {
@@ -225,7 +328,10 @@ int Document::finishSave(bool written, const std::u16string& path, const FileFai
     updateTitle();
     if (written) {
         mCommands.markSaved();
-        if (path == mPath) mReadIdentity = identifyFile(mPath);
+        if (path == mPath) {
+            mReadIdentity = identifyFile(mPath);
+            startJournal();  // the saved file is where the edits now start from
+        }
         return 1;
     }
     mPrompts->showMessage(std::u16string(kSaveFailed) + path + reasonLine(failure), kCaption);

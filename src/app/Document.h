@@ -2,6 +2,7 @@
 // The file commands: new, open, save and save as, the current path and the window title.
 #include "app/Prompts.h"
 #include "platform/FileIdentity.h"
+#include "recovery/JournalFormat.h"
 #include "files/delimited/RecordMarks.h"
 #include "files/delimited/RecordSource.h"
 
@@ -15,6 +16,7 @@ class Table;
 class GridLayout;
 struct FileFailure;
 class CommandHistory;
+class EditJournal;
 
 // A page of a large delimited file, while one is open in place of the whole file.
 struct PagedOpenState {
@@ -70,12 +72,29 @@ public:
     void updateTitle(std::u16string_view text = {});
     void setPrompts(Prompts& prompts) { mPrompts = &prompts; }
 
+    // The crash-recovery journal, told whenever the table starts again from a file or a new table,
+    // is saved, or gets files appended. Null for none; not owned.
+    void setJournal(EditJournal* journal) { mJournal = journal; }
+    // What the table stands for, as the journal records it: asked when the table was just opened,
+    // made or saved, so that it is exactly that.
+    JournalBase journalBase() const;
+    // Tells the journal that the table starts from what journalBase() says.
+    void startJournal();
+    // Makes the table what a journal's base describes, asking nothing; false (with the table as
+    // it was, or empty) when that cannot be read.
+    bool restoreJournalBase(const JournalBase& base);
+    // Appends recorded files again, asking nothing; false when one failed.
+    bool appendRecovered(const std::vector<AppendedFile>& files);
+
     const std::u16string& currentPath() const { return mPath; }
     const std::u16string& pendingTitle() const { return mPendingTitle; }
     PagedOpenState& pagedOpen() { return mPage; }
 
 private:
     bool load(const std::u16string& path);
+    bool readPage(const PagedOpenState& request, std::optional<SourceEncoding> encoding);
+    void startNewTable(int32_t rows, int32_t cols);
+    std::vector<std::u16string> appendUnasked(const std::vector<std::u16string>& paths);
     bool changedSinceRead() const;
     bool savesPageInPlace(const std::u16string& path) const;
     bool writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure);
@@ -95,4 +114,5 @@ private:
     std::optional<FileIdentity> mReadIdentity;
     std::u16string mPendingTitle;
     PagedOpenState mPage;
+    EditJournal* mJournal = nullptr;
 };

@@ -3,11 +3,13 @@
 
 #include "commands/ClipboardText.h"
 #include "commands/SeriesFill.h"
+#include "model/ByteCoder.h"
 #include "model/Table.h"
 #include "model/NumberText.h"
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <string>
 
 namespace {
@@ -208,4 +210,74 @@ void CellEdit::setBlock(const PastedBlock& block, bool seriesFill) {
                             fields[j]);
     }
     compact();
+}
+
+// Records: the sizes, then each distinct text once (its key and stored bytes), then per change its
+// cell, kind, flag and payload, where a text's payload is its number in the text list (0: none).
+std::string CellEdit::serialize() const {
+    ByteWriter out;
+    out.put<uint8_t>(static_cast<uint8_t>(mRecipeKind));
+    if (mRecipeKind != Description::Records) {
+        out.bytes() += mRecipe;
+        return out.take();
+    }
+    for (int32_t size : {mOldRows, mOldCols, mNewRows, mNewCols}) out.put<int32_t>(size);
+    std::unordered_map<TextRef, uint64_t> textNumbers;
+    std::vector<TextRef> texts;
+    for (const CellChange& change : mNew.changes)
+        if (change.record.holdsText() && textNumbers.emplace(change.record.bits(), texts.size() + 1).second)
+            texts.push_back(change.record.bits());
+    out.put<uint64_t>(texts.size());
+    for (TextRef entry : texts) {
+        out.put<uint64_t>(mNew.texts.keyAt(entry));
+        out.putBytes(mNew.texts.bytesAt(entry));
+    }
+    out.put<uint64_t>(mNew.changes.size());
+    for (const CellChange& change : mNew.changes) {
+        out.put<int32_t>(change.row);
+        out.put<int32_t>(change.col);
+        out.put<uint8_t>(static_cast<uint8_t>(change.record.kind()));
+        out.put<uint8_t>(change.record.flag());
+        out.put<uint64_t>(change.record.holdsText() ? textNumbers[change.record.bits()] : change.record.bits());
+    }
+    return out.take();
+}
+
+bool CellEdit::addRecordedChanges(ByteReader& in) {
+    if (static_cast<Description>(in.get<uint8_t>()) != Description::Records) return false;
+    mOldRows = in.get<int32_t>();
+    mOldCols = in.get<int32_t>();
+    mNewRows = in.get<int32_t>();
+    mNewCols = in.get<int32_t>();
+    constexpr size_t kTextHeadBytes = 16;
+    const uint64_t textCount = in.get<uint64_t>();
+    if (textCount > in.remaining() / kTextHeadBytes) return false;
+    std::vector<std::pair<TextKey, std::string_view>> texts;
+    texts.reserve(static_cast<size_t>(textCount));
+    for (uint64_t i = 0; i < textCount; ++i) {
+        const TextKey key = in.get<uint64_t>();
+        texts.emplace_back(key, in.getBytes());
+    }
+    constexpr size_t kChangeBytes = 18;
+    const uint64_t changeCount = in.get<uint64_t>();
+    if (!in.ok() || changeCount > in.remaining() / kChangeBytes) return false;
+    mNew.changes.reserve(static_cast<size_t>(changeCount));
+    for (uint64_t i = 0; i < changeCount; ++i) {
+        const int32_t row = in.get<int32_t>();
+        const int32_t col = in.get<int32_t>();
+        CellRecord record;
+        record.setKind(static_cast<CellKind>(in.get<uint8_t>()));
+        record.setFlag(in.get<uint8_t>());
+        record.setBits(in.get<uint64_t>());
+        if (record.holdsText()) {
+            if (record.bits() > texts.size()) return false;
+            const auto& [key, bytes] = texts[static_cast<size_t>(record.bits() - 1)];
+            record.setBits(mNew.texts.keep(key, bytes));
+        }
+        mNew.changes.push_back(CellChange{row, col, record});
+        // Undo shrinks the table back first, so a cell beyond it has nothing to restore.
+        if (model->contains(row, col)) mOld.save(*model, row, col, true);
+    }
+    compact();
+    return in.finished();
 }

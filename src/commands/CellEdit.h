@@ -13,6 +13,7 @@
 #include <string_view>
 
 struct PastedBlock;
+class ByteReader;
 
 class CellEdit : public Command {
 public:
@@ -21,6 +22,19 @@ public:
     bool isEmpty() const override { return mNew.empty(); }
     void execute() override;
     void undo() override;
+    // The new records with their texts; or, when the edit came with a recipe, that recipe.
+    std::string serialize() const override;
+
+    // How serialize() describes the edit: by its records, or by a recipe of the operation that
+    // built it (replace all), which replays it without writing every changed cell out.
+    enum class Description : uint8_t { Records = 0, ReplaceAll = 1 };
+    void setRecipe(Description kind, std::string recipe) {
+        mRecipeKind = kind;
+        mRecipe = std::move(recipe);
+    }
+    // Rebuilds the edit from its records on the table as it was before the edit; the old records
+    // are the table's.
+    bool addRecordedChanges(ByteReader& in);
 
     // Builders over the effective range of the selection; each records nothing while the table is
     // locked. seriesFill is whether Ctrl is held: numbers, and the last number inside a text, then
@@ -58,4 +72,6 @@ private:
     int32_t mNewCols = 0;
     SavedCells mNew;  // written by execute
     SavedCells mOld;  // written by undo
+    Description mRecipeKind = Description::Records;
+    std::string mRecipe;
 };

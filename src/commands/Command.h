@@ -42,7 +42,8 @@ public:
     // Applies the change: the first execution and every redo.
     virtual void execute() {}
     virtual void undo() {}
-    // A binary description of the change; nothing reads it back.
+    // A binary description from which the command is built again on the same table (see
+    // rebuildCommand): its builder's inputs where those replay it exactly, else its effect.
     virtual std::string serialize() const { return {}; }
 
     CommandCallback changeCallback;

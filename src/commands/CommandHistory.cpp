@@ -35,6 +35,7 @@ void CommandHistory::execute(std::unique_ptr<Command> command) {
     push(mUndoStack, raw);
     push(mChangeLog, raw);
     raw->execute();
+    if (mListener) mListener->executed(*raw);
 }
 
 // Undoing the newest change, or redoing the newest undo, cancels the log's newest entry; any other
@@ -54,6 +55,7 @@ bool CommandHistory::undo() {
     mRedoStack.push_back(command);  // moves between the stacks: still held by one of them
     command->undo();
     updateChangeLog(command);
+    if (mListener) mListener->undone();
     return true;
 }
 
@@ -63,6 +65,7 @@ bool CommandHistory::redo() {
     mUndoStack.push_back(command);
     command->execute();
     updateChangeLog(command);
+    if (mListener) mListener->redone();
     return true;
 }
 
@@ -70,6 +73,7 @@ std::string CommandHistory::markSaved() {
     std::string serialized;
     for (const Command* command : mChangeLog) serialized += command->serialize();
     emptySequence(mChangeLog);
+    mChangedOutside = false;
     return serialized;
 }
 
@@ -77,4 +81,5 @@ void CommandHistory::clearHistory() {
     emptySequence(mUndoStack);
     emptySequence(mRedoStack);
     emptySequence(mChangeLog);
+    mChangedOutside = false;
 }

@@ -12,6 +12,17 @@
 #include <unordered_map>
 #include <vector>
 
+// Told of every step of the history once it has been taken (the crash-recovery journal).
+class HistoryListener {
+public:
+    virtual void executed(const Command& command) = 0;
+    virtual void undone() = 0;
+    virtual void redone() = 0;
+
+protected:
+    ~HistoryListener() = default;
+};
+
 class CommandHistory {
 public:
     CommandHistory() = default;
@@ -31,7 +42,12 @@ public:
     std::string markSaved();
     // Forgets everything, after the table was replaced or extended.
     void clearHistory();
-    bool isModified() const { return !mChangeLog.empty(); }
+    // The table was changed by a step that is no command (an append): it counts as modified until
+    // the next save, whatever the history says.
+    void markChangedOutside() { mChangedOutside = true; }
+    bool isModified() const { return !mChangeLog.empty() || mChangedOutside; }
+    // Null for none; not owned.
+    void setListener(HistoryListener* listener) { mListener = listener; }
 
     const std::vector<Command*>& undoStack() const { return mUndoStack; }
     const std::vector<Command*>& redoStack() const { return mRedoStack; }
@@ -55,4 +71,6 @@ private:
     std::vector<Command*> mChangeLog;
     std::unordered_map<Command*, Held> mAccepted;
     CommandCallback mCommandCallback;
+    bool mChangedOutside = false;
+    HistoryListener* mListener = nullptr;
 };

@@ -1,6 +1,7 @@
 // Deleting or clearing the selection's rows, columns or block, and putting everything back on undo.
 #include "commands/DeleteCells.h"
 
+#include "model/ByteCoder.h"
 #include "model/Table.h"
 
 namespace {
@@ -32,6 +33,7 @@ DeleteCells::DeleteCells(Table& model, const Selection& selection, CommandKind k
     }
     mOld.saveNonEmpty(model, saved.firstRow, saved.firstCol, saved.lastRow, saved.lastCol, clearOnly);
     if (mRemovesLines) {
+        mOldFilter = model.filterState();
         switch (shape()) {
             case Shape::Rows: mRowPlaces = model.source().rowPlaces(selection.firstRow, selection.lastRow); break;
             case Shape::Columns:
@@ -103,6 +105,7 @@ void DeleteCells::undo() {
             case Shape::Table: model->source() = mWholeSource; break;
             case Shape::Cells: break;
         }
+        model->filterState() = mOldFilter;
     }
     if (kind != int32_t(CommandKind::Clear)) notifyLayoutChanged();
 }
@@ -115,4 +118,12 @@ std::unique_ptr<DeleteCells> deleteSelection(Table& model, const Selection& sele
 std::unique_ptr<DeleteCells> clearSelection(Table& model, const Selection& selection) {
     if (isEditLocked(model)) return nullptr;
     return std::make_unique<DeleteCells>(model, selection, CommandKind::Clear);
+}
+
+std::unique_ptr<DeleteCells> rebuildDeleteCells(Table& model, const Selection& selection, CommandKind kind,
+                                                ByteReader& in) {
+    if (!in.finished()) return nullptr;
+    if (kind == CommandKind::Delete) return deleteSelection(model, selection);
+    if (kind == CommandKind::Clear) return clearSelection(model, selection);
+    return nullptr;
 }

@@ -6,6 +6,7 @@
 // putting removed rows or columns back in place.
 #include "commands/CellChange.h"
 #include "commands/Command.h"
+#include "model/FilterState.h"
 #include "model/SourceMap.h"
 
 #include <memory>
@@ -36,6 +37,8 @@ private:
     std::vector<uint64_t> mRowPlaces;
     std::vector<int32_t> mColumnFields;
     SourceMap mWholeSource;
+    // The filters' hidden rows, which move or go with removed lines.
+    FilterState mOldFilter;
     // Whether the rows or columns named by the selection are there to be removed: a selection
     // reaching past the table removes nothing, and then undo must not insert anything either.
     bool mRemovesLines = false;
@@ -44,3 +47,9 @@ private:
 // Both build nothing (null) while the table is locked.
 std::unique_ptr<DeleteCells> deleteSelection(Table& model, const Selection& selection);
 std::unique_ptr<DeleteCells> clearSelection(Table& model, const Selection& selection);
+
+class ByteReader;
+// The delete or clear serialize() describes (its kind and selection are all it needs), built again
+// on the table as it was then; null when the bytes are not one.
+std::unique_ptr<DeleteCells> rebuildDeleteCells(Table& model, const Selection& selection, CommandKind kind,
+                                                ByteReader& in);

@@ -1,6 +1,7 @@
 // Inserting empty rows or columns at the selection and removing them again on undo.
 #include "commands/InsertCells.h"
 
+#include "model/ByteCoder.h"
 #include "model/Table.h"
 
 #include <algorithm>
@@ -35,4 +36,16 @@ void InsertCells::undo() {
 std::unique_ptr<InsertCells> insertAtSelection(Table& model, const Selection& selection, int32_t count) {
     if (isEditLocked(model) || !(selection.isWholeRows() || selection.isWholeColumns())) return nullptr;
     return std::make_unique<InsertCells>(model, selection, count);
+}
+
+std::string InsertCells::serialize() const {
+    ByteWriter out;
+    out.put<int32_t>(count);
+    return out.take();
+}
+
+std::unique_ptr<InsertCells> rebuildInsertCells(Table& model, const Selection& selection, ByteReader& in) {
+    const int32_t count = in.get<int32_t>();
+    if (!in.finished()) return nullptr;
+    return insertAtSelection(model, selection, count);
 }

@@ -12,6 +12,7 @@ public:
     bool isEmpty() const override;
     void execute() override;
     void undo() override;
+    std::string serialize() const override;
 
     int32_t count;
 
@@ -24,3 +25,8 @@ private:
 
 // Only for whole rows or whole columns; null for a block, the whole table or a locked table.
 std::unique_ptr<InsertCells> insertAtSelection(Table& model, const Selection& selection, int32_t count);
+
+class ByteReader;
+// The command serialize() describes, built again on the table as it was then; null when the bytes
+// are not one.
+std::unique_ptr<InsertCells> rebuildInsertCells(Table& model, const Selection& selection, ByteReader& in);

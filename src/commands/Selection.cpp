@@ -1,6 +1,8 @@
 // Resolving whole-row, whole-column and whole-table selections into cell ranges, and extending a block.
 #include "commands/Selection.h"
 
+#include "model/ByteCoder.h"
+
 #include "model/Table.h"
 
 #include <algorithm>
@@ -33,4 +35,16 @@ void extendBlock(Selection& s, int32_t row, int32_t col) {
     s.lastRow = std::max(r, s.currentRow);
     s.firstCol = std::min(c, s.currentCol);
     s.lastCol = std::max(c, s.currentCol);
+}
+
+void writeSelection(ByteWriter& out, const Selection& s) {
+    for (int32_t value : {s.currentRow, s.currentCol, s.firstRow, s.firstCol, s.lastRow, s.lastCol})
+        out.put<int32_t>(value);
+}
+
+Selection readSelection(ByteReader& in) {
+    Selection s;
+    for (int32_t* value : {&s.currentRow, &s.currentCol, &s.firstRow, &s.firstCol, &s.lastRow, &s.lastCol})
+        *value = in.get<int32_t>();
+    return s;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class Table;
+class ByteWriter;
+class ByteReader;
 
 // Row 0 and column 0 are the system row and column, so a 0 in firstRow or firstCol marks whole
 // columns or whole rows; both 0 select the whole table.
@@ -38,3 +40,7 @@ bool isSingleCell(const Selection& selection);
 // rows; otherwise a row or column 0 under the mouse counts as 1. Nothing changes while the whole
 // table is the current cell.
 void extendBlock(Selection& selection, int32_t row, int32_t col);
+
+// The selection as 24 bytes, and back.
+void writeSelection(ByteWriter& out, const Selection& selection);
+Selection readSelection(ByteReader& in);

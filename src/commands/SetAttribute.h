@@ -16,6 +16,7 @@ public:
     bool isEmpty() const override { return newValues.empty(); }
     void execute() override;
     void undo() override;
+    std::string serialize() const override;
 
     std::map<int, int64_t> newValues;  // slot → value
     TextTable newTexts;
@@ -29,3 +30,8 @@ private:
 
 // Switches the alternate row colours on or off. Works also while the table is locked.
 std::unique_ptr<SetAttribute> toggleAlternateRows(Table& model, const Selection& selection);
+
+class ByteReader;
+// The command serialize() describes, built again on the table as it was then (its old values are
+// the table's); null when the bytes are not one.
+std::unique_ptr<SetAttribute> rebuildSetAttribute(Table& model, const Selection& selection, ByteReader& in);

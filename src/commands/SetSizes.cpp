@@ -1,6 +1,7 @@
 // Recording and writing back column widths and row heights, and restoring the default sizes.
 #include "commands/SetSizes.h"
 
+#include "model/ByteCoder.h"
 #include "model/Table.h"
 
 SetSizes::SetSizes(Table& model, const Selection& selection)
@@ -58,4 +59,32 @@ std::vector<std::unique_ptr<SetSizes>> restoreSizes(Table& model, const Selectio
     if (selection.isWholeRows() || selection.isWholeTable())
         commands.push_back(setSizes(model, selection, true, selection.isWholeTable() ? 1 : selection.firstRow, 0));
     return commands;
+}
+
+// The sizes themselves: fitting measures with the screen's fonts, which a replay must not depend on.
+std::string SetSizes::serialize() const {
+    ByteWriter out;
+    out.put<uint64_t>(mNewSizes.size());
+    for (const SizeChange& change : mNewSizes) {
+        out.put<int32_t>(change.row);
+        out.put<int32_t>(change.col);
+        out.put<int32_t>(change.size);
+    }
+    return out.take();
+}
+
+std::unique_ptr<SetSizes> rebuildSetSizes(Table& model, const Selection& selection, ByteReader& in) {
+    constexpr size_t kChangeBytes = 12;
+    const uint64_t count = in.get<uint64_t>();
+    if (count > in.remaining() / kChangeBytes) return nullptr;
+    auto command = std::make_unique<SetSizes>(model, selection);
+    for (uint64_t i = 0; i < count; ++i) {
+        const int32_t row = in.get<int32_t>();
+        const int32_t col = in.get<int32_t>();
+        const int32_t size = in.get<int32_t>();
+        const bool rows = col == 0;
+        command->addSize(rows, rows ? row : col, size);
+    }
+    if (!in.finished()) return nullptr;
+    return command;
 }

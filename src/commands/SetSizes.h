@@ -23,6 +23,7 @@ public:
     bool isEmpty() const override { return mNewSizes.empty(); }
     void execute() override;
     void undo() override;
+    std::string serialize() const override;
 
     // Records index's new size where it differs from the current one.
     void addSize(bool rows, int32_t index, int32_t size);
@@ -52,3 +53,8 @@ std::unique_ptr<SetSizes> fitColumnWidths(Table& model, const Selection& selecti
 // The most lines of any cell's text in each row first…last times the line height, plus 3 (0 stays 0).
 std::unique_ptr<SetSizes> fitRowHeights(Table& model, const Selection& selection, int32_t first,
                                                  int32_t last, TextMetrics& measurer);
+
+class ByteReader;
+// The command serialize() describes, built again on the table as it was then; null when the bytes
+// are not one.
+std::unique_ptr<SetSizes> rebuildSetSizes(Table& model, const Selection& selection, ByteReader& in);

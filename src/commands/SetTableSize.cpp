@@ -1,6 +1,7 @@
 // Resizing the table, and bringing back on undo the cells a shrink cut off.
 #include "commands/SetTableSize.h"
 
+#include "model/ByteCoder.h"
 #include "model/Table.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@ SetTableSize::SetTableSize(Table& model, const Selection& selection, int32_t row
       // The table has no rows without columns and no columns without rows.
       newRows(rows == 0 || cols == 0 ? 0 : rows),
       newCols(rows == 0 || cols == 0 ? 0 : cols) {
+    if (newRows < oldRows && !model.filterState().columns.empty()) mOldFilter = model.filterState();
     if (newRows == 0) {
         mCutCells.saveNonEmpty(model, 0, 0, oldRows - 1, oldCols - 1, false);
         mWholeSource = model.source();
@@ -38,10 +40,25 @@ void SetTableSize::undo() {
         model->source().restoreRowPlaces(newRows, mCutRowPlaces);
         model->source().restoreColumnFields(newCols, mCutColumnFields);
     }
+    if (mOldFilter) model->filterState() = *mOldFilter;
     notifyLayoutChanged();
 }
 
 std::unique_ptr<SetTableSize> setTableSize(Table& model, const Selection& selection, int32_t rows, int32_t cols) {
     if (isEditLocked(model) || rows < 0 || cols < 0) return nullptr;
     return std::make_unique<SetTableSize>(model, selection, rows, cols);
+}
+
+std::string SetTableSize::serialize() const {
+    ByteWriter out;
+    out.put<int32_t>(newRows);
+    out.put<int32_t>(newCols);
+    return out.take();
+}
+
+std::unique_ptr<SetTableSize> rebuildSetTableSize(Table& model, const Selection& selection, ByteReader& in) {
+    const int32_t rows = in.get<int32_t>();
+    const int32_t cols = in.get<int32_t>();
+    if (!in.finished()) return nullptr;
+    return setTableSize(model, selection, rows, cols);
 }

@@ -2,9 +2,11 @@
 // Sets the table's row and column count (counts include the system row and column).
 #include "commands/CellChange.h"
 #include "commands/Command.h"
+#include "model/FilterState.h"
 #include "model/SourceMap.h"
 
 #include <memory>
+#include <optional>
 
 class SetTableSize : public Command {
 public:
@@ -13,6 +15,7 @@ public:
     bool isEmpty() const override { return oldRows == newRows && oldCols == newCols; }
     void execute() override;
     void undo() override;
+    std::string serialize() const override;
 
     int32_t oldRows;
     int32_t oldCols;
@@ -27,7 +30,14 @@ private:
     std::vector<uint64_t> mCutRowPlaces;
     std::vector<int32_t> mCutColumnFields;
     SourceMap mWholeSource;
+    // The filters' hidden rows, kept when rows are cut off (which takes them from the filters).
+    std::optional<FilterState> mOldFilter;
 };
 
 // Null while the table is locked or for a negative count. A zero count empties the table.
+class ByteReader;
+// The command serialize() describes, built again on the table as it was then; null when the bytes
+// are not one.
+std::unique_ptr<SetTableSize> rebuildSetTableSize(Table& model, const Selection& selection, ByteReader& in);
+
 std::unique_ptr<SetTableSize> setTableSize(Table& model, const Selection& selection, int32_t rows, int32_t cols);

@@ -1,6 +1,7 @@
 // Setting the hidden flag of whole rows or columns, recording only the cells that change.
 #include "commands/SetVisibility.h"
 
+#include "model/ByteCoder.h"
 #include "model/Table.h"
 
 SetVisibility::SetVisibility(Table& model, const Selection& selection, bool hide)
@@ -30,4 +31,17 @@ void SetVisibility::undo() {
 std::unique_ptr<SetVisibility> setVisibility(Table& model, const Selection& selection, bool hide) {
     if (isEditLocked(model)) return nullptr;
     return std::make_unique<SetVisibility>(model, selection, hide);
+}
+
+// Every change sets the same flag: the one the builder was asked for.
+std::string SetVisibility::serialize() const {
+    ByteWriter out;
+    out.putBool(!mFlags.empty() && mFlags.front().newFlag == kHiddenFlag);
+    return out.take();
+}
+
+std::unique_ptr<SetVisibility> rebuildSetVisibility(Table& model, const Selection& selection, ByteReader& in) {
+    const bool hide = in.getBool();
+    if (!in.finished()) return nullptr;
+    return setVisibility(model, selection, hide);
 }

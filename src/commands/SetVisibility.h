@@ -20,6 +20,7 @@ public:
     bool isEmpty() const override { return mFlags.empty(); }
     void execute() override;
     void undo() override;
+    std::string serialize() const override;
 
     const std::vector<FlagChange>& flags() const { return mFlags; }
 
@@ -31,3 +32,8 @@ private:
 
 // Null while the table is locked. A block of cells or the whole table records nothing.
 std::unique_ptr<SetVisibility> setVisibility(Table& model, const Selection& selection, bool hide);
+
+class ByteReader;
+// The command serialize() describes, built again on the table as it was then; null when the bytes
+// are not one.
+std::unique_ptr<SetVisibility> rebuildSetVisibility(Table& model, const Selection& selection, ByteReader& in);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 // A cell key: the row in the low 32 bits, the column in the high 32 bits.
 inline uint64_t cellKey(int32_t row, int32_t col) {
@@ -32,3 +33,16 @@ std::string serializeFilterState(const FilterState& state);
 // blob: an entry that does not fit is dropped with everything after it. Returns true only for a
 // well-formed blob: every entry fits and nothing follows the last one.
 bool parseFilterState(std::string_view blob, FilterState& state);
+
+// ---- following the table's rows: the rows a filter hides are named by number, so they move when
+// rows are inserted, removed or reordered, as the rows themselves do (column keys stay).
+void filterRowsInserted(FilterState& state, int32_t at, int32_t count);
+// Rows put at the given places of the new order (ascending, as Table::insertRowsAt takes them).
+void filterRowsInsertedAt(FilterState& state, const std::vector<int32_t>& positions);
+void filterRowsErased(FilterState& state, int32_t first, int32_t last);
+// Keeps the rows whose flag in `doomed` is 0.
+void filterRowSetErased(FilterState& state, const std::vector<char>& doomed);
+// As Table::reorderRows moves whole rows [first, first + order.size()).
+void filterRowsReordered(FilterState& state, int32_t first, const std::vector<int32_t>& order, bool forward);
+// The table keeps only its first `rows` rows.
+void filterRowsCut(FilterState& state, int32_t rows);

@@ -110,6 +110,7 @@ void Table::freeEverything() {
     mHeader.mRowCount = 0;
     mHeader.mColCount = 0;
     mSource.clear();
+    filterRowsCut(mFilter, 0);
 }
 
 // ---------------------------------------------------------------- structure
@@ -166,6 +167,7 @@ void Table::resize(int32_t rows, int32_t cols) {
         }
         mHeader.mRowCount = rows;
         mSource.resizeRows(rows);
+        filterRowsCut(mFilter, rows);
         if (void* smaller = RowHeap::resizeArray(mRows, sizeof(CellRecord*) * rows))
             mRows = static_cast<CellRecord**>(smaller);
         return;
@@ -207,6 +209,7 @@ void Table::insertRow(int32_t at, int32_t n) {
     for (int32_t i = 0; i < n; ++i) mRows[p + i] = static_cast<CellRecord*>(fresh[i]);
     mHeader.mRowCount = oldRows + n;
     mSource.insertRows(static_cast<int32_t>(p), n);
+    filterRowsInserted(mFilter, static_cast<int32_t>(p), n);
 }
 
 void Table::insertRowsAt(const std::vector<int32_t>& positions) {
@@ -246,6 +249,7 @@ void Table::insertRowsAt(const std::vector<int32_t>& positions) {
     mRows = array;
     mHeader.mRowCount = total;
     mSource.insertRowsAt(usable);
+    filterRowsInsertedAt(mFilter, usable);
 }
 
 int32_t Table::insertCol(int32_t at, int32_t n) {
@@ -282,12 +286,14 @@ void Table::deleteRows(int32_t first, int32_t last) {
         mHeader.mRowCount = 0;
         mHeader.mColCount = 0;
         mSource.clear();
+        filterRowsCut(mFilter, 0);
         return;
     }
     const int32_t removed = last - first + 1;
     std::memmove(mRows + first, mRows + last + 1, sizeof(CellRecord*) * (rows - last - 1));
     mHeader.mRowCount = rows - removed;
     mSource.eraseRows(first, last);
+    filterRowsErased(mFilter, first, last);
     if (void* smaller = RowHeap::resizeArray(mRows, sizeof(CellRecord*) * (rows - removed)))
         mRows = static_cast<CellRecord**>(smaller);
 }
@@ -330,6 +336,7 @@ void Table::deleteRowSet(const std::vector<int32_t>& indices, RowTextSink* sink)
     }
     mHeader.mRowCount = rows - count;
     mSource.eraseRowSet(doomed);
+    filterRowSetErased(mFilter, doomed);
     if (void* smaller = RowHeap::resizeArray(mRows, sizeof(CellRecord*) * (rows - count)))
         mRows = static_cast<CellRecord**>(smaller);
 }
@@ -386,6 +393,7 @@ bool Table::reorderRows(const CellRange& range, const std::vector<int32_t>& orde
                 mRows[order[i]] = old[i];
         }
         mSource.reorderRows(range.firstRow, order, forward);
+        filterRowsReordered(mFilter, range.firstRow, order, forward);
         return true;
     }
     if (range.firstCol < 0 || range.lastCol >= colCount() || range.firstCol > range.lastCol) return false;

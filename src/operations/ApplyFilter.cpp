@@ -1,27 +1,59 @@
 // Swapping filter states with their hidden flags on execute and undo, and the filter on/off toggle.
 #include "operations/ApplyFilter.h"
 
+#include "model/ByteCoder.h"
 #include "model/Table.h"
 #include "operations/SortRows.h"
-#include "operations/FilterRows.h"
 
 #include <algorithm>
+#include <map>
 
 ApplyFilter::ApplyFilter(Table& model, const Selection& selection)
     : Command(CommandKind::Filter, model, selection), mNew(model.filterState()), mOld(model.filterState()) {}
 
+// The rows the old filters hid are shown and the rows the new ones hide are hidden; only the rows
+// whose flag byte that changes are kept.
+void ApplyFilter::recordFlagChanges() {
+    std::map<int32_t, uint8_t> wanted;
+    const int32_t rows = model->colCount() > 0 ? model->rowCount() : 0;
+    for (const auto& [key, hidden] : mOld.columns)
+        for (int32_t r : hidden)
+            if (r >= 0 && r < rows) wanted[r] = kShownFlag;
+    for (const auto& [key, hidden] : mNew.columns)
+        for (int32_t r : hidden)
+            if (r >= 0 && r < rows) wanted[r] = kHiddenFlag;
+    for (const auto& [row, flag] : wanted) {
+        const uint8_t current = model->cellAt(row, 0).flag();
+        if (current != flag) mFlags.push_back(FlagChange{row, current, flag});
+    }
+    mFlagsRecorded = true;
+}
+
 void ApplyFilter::execute() {
+    if (!mFlagsRecorded) recordFlagChanges();
     model->filterState() = mNew;
-    setFilteredRowsHidden(*model, mOld, false);
-    setFilteredRowsHidden(*model, mNew, true);
+    for (const FlagChange& change : mFlags) model->setFlag(change.row, 0, change.newFlag);
     notifyLayoutChanged();
 }
 
 void ApplyFilter::undo() {
     model->filterState() = mOld;
-    setFilteredRowsHidden(*model, mNew, false);
-    setFilteredRowsHidden(*model, mOld, true);
+    for (const FlagChange& change : mFlags) model->setFlag(change.row, 0, change.oldFlag);
     notifyLayoutChanged();
+}
+
+std::string ApplyFilter::serialize() const {
+    ByteWriter out;
+    out.putBytes(serializeFilterState(mNew));
+    return out.take();
+}
+
+std::unique_ptr<ApplyFilter> rebuildApplyFilter(Table& model, const Selection& selection, ByteReader& in) {
+    auto command = std::make_unique<ApplyFilter>(model, selection);
+    FilterState state;
+    if (!parseFilterState(in.getBytes(), state) || !in.finished()) return nullptr;
+    command->newState() = std::move(state);
+    return command;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Building, executing and undoing delete duplicates over whole rows or a block, and its result text.
 #include "operations/DeleteDuplicates.h"
 
+#include "model/ByteCoder.h"
 #include "model/Table.h"
 #include "model/NumberText.h"
 #include "operations/DuplicateRows.h"
@@ -12,6 +13,7 @@ DeleteDuplicates::DeleteDuplicates(Table& model, const Selection& selection)
     : Command(CommandKind::DeleteDuplicate, model, selection) {}
 
 void DeleteDuplicates::build(const DuplicateChoice& choice) {
+    mChoice = choice;
     CellRange range = effectiveRange(selection, *model);
     range.lastCol = std::min(range.lastCol, model->colCount() - 1);
     const DuplicateRows found = findDuplicateRows(*model, range, choice.header, choice.matchCase, choice.keyColumns);
@@ -38,6 +40,7 @@ void DeleteDuplicates::prefetchRow(int32_t row) const {
 void DeleteDuplicates::saveWholeRows(const std::vector<int32_t>& rows) {
     mRows = rows;
     mRowPlaces = model->source().rowPlaces(rows);
+    mOldFilter = model->filterState();
     mRowCols = model->colCount();
     mRowRecords.resize(rows.size() * size_t(mRowCols));
     // The rows lie scattered: each is asked for a few rows ahead of copying it.
@@ -61,6 +64,7 @@ void DeleteDuplicates::restoreWholeRows() {
                                  record.holdsText() ? mRowTexts.bytesOf(record.key()) : std::string_view{});
         }
     model->source().restoreRowPlaces(mRows, mRowPlaces);  // after the records, which mark their rows
+    model->filterState() = mOldFilter;
 }
 
 void DeleteDuplicates::closeUpColumns(const CellRange& block, int32_t firstRow, int32_t lastRow,
@@ -132,4 +136,26 @@ std::unique_ptr<DeleteDuplicates> deleteDuplicates(Table& model, const Selection
 
 std::u16string duplicateResultText(int64_t deleted, int64_t kept) {
     return u"已删除：" + formatInteger(deleted) + u"个重复项，保留：" + formatInteger(kept) + u"个唯一值。";
+}
+
+std::string DeleteDuplicates::serialize() const {
+    ByteWriter out;
+    out.putBool(mChoice.expand);
+    out.putBool(mChoice.header);
+    out.putBool(mChoice.matchCase);
+    out.put<uint64_t>(mChoice.keyColumns.size());
+    for (int32_t col : mChoice.keyColumns) out.put<int32_t>(col);
+    return out.take();
+}
+
+std::unique_ptr<DeleteDuplicates> rebuildDeleteDuplicates(Table& model, const Selection& selection, ByteReader& in) {
+    DuplicateChoice choice;
+    choice.expand = in.getBool();
+    choice.header = in.getBool();
+    choice.matchCase = in.getBool();
+    const uint64_t count = in.get<uint64_t>();
+    if (count > in.remaining() / sizeof(int32_t)) return nullptr;
+    for (uint64_t i = 0; i < count; ++i) choice.keyColumns.push_back(in.get<int32_t>());
+    if (!in.finished()) return nullptr;
+    return deleteDuplicates(model, selection, choice);
 }

@@ -4,6 +4,7 @@
 // only the block's columns close up.
 #include "commands/CellChange.h"
 #include "commands/Command.h"
+#include "model/FilterState.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,7 @@ public:
     bool isEmpty() const override { return mRows.empty() && mOld.empty(); }
     void execute() override;
     void undo() override;
+    std::string serialize() const override;
 
     int64_t deleted() const { return mDeleted; }
     int64_t kept() const { return mKept; }
@@ -44,11 +46,13 @@ private:
     std::vector<int32_t> mRows;
     std::vector<CellRecord> mRowRecords;
     std::vector<uint64_t> mRowPlaces;  // where the deleted rows came from in the table's file
+    FilterState mOldFilter;            // the filters' hidden rows, which move with the rows
     int32_t mRowCols = 0;
     TextTable mRowTexts;
     bool mRowTextsKept = false;
     SavedCells mNew;             // column mode: written by execute
     SavedCells mOld;             // written by undo
+    DuplicateChoice mChoice;
     int64_t mDeleted = 0;
     int64_t mKept = 0;
 };
@@ -60,3 +64,8 @@ std::unique_ptr<DeleteDuplicates> deleteDuplicates(Table& model, const Selection
 
 // The message after the command: "已删除：D个重复项，保留：K个唯一值。"
 std::u16string duplicateResultText(int64_t deleted, int64_t kept);
+
+class ByteReader;
+// The command serialize() describes (the dialog's choice), built again on the table as it was then;
+// null when the bytes are not one.
+std::unique_ptr<DeleteDuplicates> rebuildDeleteDuplicates(Table& model, const Selection& selection, ByteReader& in);

@@ -1,4 +1,4 @@
-// The data rows under a filter's header row, and setting or clearing their hidden flags.
+// The data rows under a filter's header row.
 #include "operations/FilterRows.h"
 
 #include "model/Table.h"
@@ -7,11 +7,4 @@ RowSpan filterDataRows(const FilterState& state, int32_t headerRow, const Table&
     if (state.firstRow < 0 || state.firstCol < 0) return RowSpan{2, 1};
     if (state.firstRow == 0) return RowSpan{2, model.rowCount() - 1};
     return RowSpan{headerRow + 1, state.lastRow};
-}
-
-void setFilteredRowsHidden(Table& model, const FilterState& state, bool hidden) {
-    if (model.colCount() == 0) return;
-    for (const auto& [key, rows] : state.columns)
-        for (int32_t r : rows)
-            if (r >= 0 && r < model.rowCount()) model.setRowHidden(r, hidden);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The rows a column filter looks at, and the hidden flags the filters set.
+// The rows a column filter looks at.
 #include "model/FilterState.h"
 
 #include <cstdint>
@@ -16,6 +16,3 @@ struct RowSpan {
 // table) rows 2 to the last row; none for a range with a negative first row or column.
 RowSpan filterDataRows(const FilterState& state, int32_t headerRow, const Table& model);
 
-// Shows (hidden = false) or hides every row that one of the state's columns hides; rows outside
-// the table are left alone.
-void setFilteredRowsHidden(Table& model, const FilterState& state, bool hidden);

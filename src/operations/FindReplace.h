@@ -38,3 +38,9 @@ FindOutcome countMatches(const Table& model, const FindOptions& options);
 ReplaceOutcome replaceNext(Table& model, CommandHistory& manager, Selection& selection, const FindOptions& options);
 // Replaces in every cell of the table whose text matches, as one command.
 FindOutcome replaceAll(Table& model, CommandHistory& manager, const Selection& selection, const FindOptions& options);
+
+class ByteReader;
+// The description a replace all keeps of itself, and running it again from that description on the
+// table as it was then (false when the bytes are not one or the run failed).
+std::string describeReplaceAll(const FindOptions& options);
+bool replayReplaceAll(Table& model, CommandHistory& manager, const Selection& selection, ByteReader& in);

@@ -1,5 +1,6 @@
 // Replace all: one cell edit over every cell of the table whose text matches.
 #include "commands/CellEdit.h"
+#include "model/ByteCoder.h"
 #include "commands/CommandHistory.h"
 #include "model/Table.h"
 #include "operations/ExtendedEscapes.h"
@@ -147,9 +148,33 @@ FindOutcome replaceAll(Table& model, CommandHistory& manager, const Selection& s
                 ++outcome.count;
                 recordReplacement(*command, model, r, c, *replacement);
             }
+        command->setRecipe(CellEdit::Description::ReplaceAll, describeReplaceAll(options));
         manager.execute(std::move(command));
     }
     outcome.found = outcome.count > 0;
     outcome.status = replaceAllStatus(outcome.count);
     return outcome;
+}
+
+std::string describeReplaceAll(const FindOptions& options) {
+    ByteWriter out;
+    out.putText(options.findText);
+    out.putText(options.replaceText);
+    out.putBool(options.wholeCell);
+    out.putBool(options.matchCase);
+    out.putBool(options.wrap);
+    out.put<int32_t>(static_cast<int32_t>(options.mode));
+    return out.take();
+}
+
+bool replayReplaceAll(Table& model, CommandHistory& manager, const Selection& selection, ByteReader& in) {
+    FindOptions options;
+    options.findText = in.getText();
+    options.replaceText = in.getText();
+    options.wholeCell = in.getBool();
+    options.matchCase = in.getBool();
+    options.wrap = in.getBool();
+    options.mode = static_cast<FindMode>(in.get<int32_t>());
+    if (!in.finished()) return false;
+    return !replaceAll(model, manager, selection, options).failed;
 }

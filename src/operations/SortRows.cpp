@@ -1,6 +1,7 @@
 // Building the sort's row order and permuting the rows forward on execute and back on undo.
 #include "operations/SortRows.h"
 
+#include "model/ByteCoder.h"
 #include "model/Table.h"
 #include "operations/SortPlan.h"
 
@@ -8,6 +9,8 @@ SortRows::SortRows(Table& model, const Selection& selection)
     : Command(CommandKind::Sort, model, selection) {}
 
 void SortRows::build(bool ascending, bool expand) {
+    mAscending = ascending;
+    mExpand = expand;
     SortPlan plan = planSort(*model, selection, ascending, expand);
     mRange = plan.range;
     mOrder = std::move(plan.order);
@@ -24,4 +27,18 @@ std::unique_ptr<SortRows> sortSelection(Table& model, const Selection& selection
     auto command = std::make_unique<SortRows>(model, selection);
     command->build(ascending, expand);
     return command;
+}
+
+std::string SortRows::serialize() const {
+    ByteWriter out;
+    out.putBool(mAscending);
+    out.putBool(mExpand);
+    return out.take();
+}
+
+std::unique_ptr<SortRows> rebuildSortRows(Table& model, const Selection& selection, ByteReader& in) {
+    const bool ascending = in.getBool();
+    const bool expand = in.getBool();
+    if (!in.finished()) return nullptr;
+    return sortSelection(model, selection, ascending, expand);
 }

@@ -18,12 +18,15 @@ public:
     bool isEmpty() const override { return mOrder.empty(); }
     void execute() override;
     void undo() override;
+    std::string serialize() const override;
 
     const CellRange& range() const { return mRange; }
     const std::vector<int32_t>& order() const { return mOrder; }
 
 private:
     CellRange mRange;
+    bool mAscending = true;
+    bool mExpand = false;
     std::vector<int32_t> mOrder;
 };
 
@@ -31,3 +34,8 @@ private:
 bool sortAsksExpand(const Selection& selection);
 // The command for the menu's sort: nothing (null) for a single cell or while the table is locked.
 std::unique_ptr<SortRows> sortSelection(Table& model, const Selection& selection, bool ascending, bool expand);
+
+class ByteReader;
+// The sort serialize() describes (its direction: the order follows from the table), built again on
+// the table as it was then; null when the bytes are not one.
+std::unique_ptr<SortRows> rebuildSortRows(Table& model, const Selection& selection, ByteReader& in);

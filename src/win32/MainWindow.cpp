@@ -6,6 +6,7 @@
 #include "win32/FindDialogWindows.h"
 #include "win32/PrivateMessages.h"
 #include "win32/ScriptPainter.h"
+#include "app/Recovery.h"
 #include "app/ScriptSession.h"
 #include "app/TableSizeInput.h"
 #include "commands/SetTableSize.h"
@@ -55,6 +56,9 @@ MainWindow::MainWindow()
           },
           [this] { invalidate(); }) {
     mCommands.setCommandCallback([this] { mView.refreshLayout(); });
+    mCommands.setListener(&mJournal);
+    mDocument.setJournal(&mJournal);
+    mDocument.startJournal();
     mView.setScriptPainter(mScriptPainter.get());
     mModel.setProgressCallback([this](Table&, int64_t percent) {
         mProgress.show(static_cast<int>(std::clamp<int64_t>(percent, -1, 100)));
@@ -64,6 +68,10 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow() {
     mStatistics.stop();
+    // Only an orderly end comes here, after the user said what becomes of the edits: a crash or a
+    // killed process never does, and leaves the journal for the next start.
+    mCommands.setListener(nullptr);
+    mJournal.discard();
     if (mWindow && IsWindow(mWindow)) {
         // The window must not call back into an object that is going away.
         SetWindowLongPtrW(mWindow, GWLP_USERDATA, 0);
@@ -122,7 +130,10 @@ int MainWindow::run(HINSTANCE instance, int showCommand, const std::vector<std::
     if (!createMainWindow(instance)) return 0;
     ShowWindow(mWindow, showCommand);
     UpdateWindow(mWindow);
-    if (args.size() >= 2) {
+    // Edits a previous run left unsaved come first; the file named on the command line opens when
+    // none of them is taken.
+    const bool restored = offerRecovery(defaultRecoveryFolder(), mDocument, mModel, mCommands, *mPrompts);
+    if (!restored && args.size() >= 2) {
         const DWORD attributes = GetFileAttributesW(wide(args[1]));
         if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
             mDocument.openPath(args[1]);

@@ -8,6 +8,7 @@
 #include "win32/WinPrompts.h"
 #include "commands/Selection.h"
 #include "commands/CommandHistory.h"
+#include "recovery/EditJournal.h"
 #include "win32/TextEditor.h"
 #include "model/Table.h"
 #include "view/GridInteraction.h"
@@ -173,6 +174,8 @@ private:
     Selection mSelection;
     Table mModel;
     CommandHistory mCommands;
+    // Keeps every change on disk as it is made, so that a crash loses no edit.
+    EditJournal mJournal{defaultRecoveryFolder(), mModel};
     GridSettings mSettings;
     GridView mView;
     GridInteraction mInteraction{mView, mSelection};
