@@ -9,6 +9,7 @@
 #include "operations/FilterChoice.h"
 #include "operations/FilterCondition.h"
 #include "operations/FilterValues.h"
+#include "operations/SortRows.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,35 @@ TEST_F(FilterTest, RemovingTheFilterShowsRowsThatWereAlsoHiddenByHand) {
     EXPECT_EQ(collectValues(model, 1, 1).size(), 2u);  // select all and a: b's row is hidden by hand
     run(toggleFilter(model, singleCell(1, 1)));
     EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{3}));
+}
+
+// Undoing a filter step gives back the very flags the table had before it.
+TEST_F(FilterTest, UndoingTheFilterOffGivesBackTheFlagsAsTheyWere) {
+    model.resize(6, 2);
+    fillCells(model, {{"k"}, {"b"}, {"a"}, {"c"}, {"d"}});
+    run(toggleFilter(model, singleCell(1, 1)));
+    untick(1, 1, {"a"});  // hides row 3
+    manager.execute(setVisibility(model, wholeRows(1, 5), false));
+    run(toggleFilter(model, singleCell(1, 1)));
+    ASSERT_TRUE(manager.undo());
+    EXPECT_EQ(hiddenRows(model), std::vector<int32_t>{});  // row 3 was shown before the undone step
+    ASSERT_TRUE(manager.undo());
+    EXPECT_EQ(hiddenRows(model), std::vector<int32_t>{3});
+}
+
+// The rows a filter hides move with sorted rows, so that turning the filter off shows the rows it
+// really hid, and undo hides exactly those again.
+TEST_F(FilterTest, TheHiddenRowsMoveWithASortBeforeTheFilterIsTurnedOff) {
+    model.resize(6, 2);
+    fillCells(model, {{"k"}, {"b"}, {"a"}, {"c"}, {"d"}});
+    run(toggleFilter(model, singleCell(1, 1)));
+    untick(1, 1, {"a"});  // hides row 3
+    manager.execute(sortSelection(model, wholeRows(2, 5), false, true));
+    EXPECT_EQ(hiddenRows(model), std::vector<int32_t>{5});  // "a" sorts last
+    run(toggleFilter(model, singleCell(1, 1)));
+    EXPECT_EQ(hiddenRows(model), std::vector<int32_t>{});
+    ASSERT_TRUE(manager.undo());
+    EXPECT_EQ(hiddenRows(model), std::vector<int32_t>{5});
 }
 
 TEST_F(FilterTest, AColumnWhoseFilterIsGoneMakesOkDoNothing) {

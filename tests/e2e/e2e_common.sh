@@ -12,6 +12,7 @@ for tool in Xvfb xdotool import convert python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$e2e_name: $tool is not installed" >&2; exit 77; }
 done
 exe=$(realpath "$1")
+repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 work=$(mktemp -d)
 xvfb=""
@@ -119,29 +120,47 @@ sys.exit(1)
 cell_x() { echo $((left + 34 + 74 * ($1 - 1) + 37)); }
 cell_y() { echo $((top + 20 + 18 * ($1 - 1) + 9)); }
 
-# Starts a 1024 × 768 display, the Wine prefix and the program with the file; waits for the window
-# that shows the file and for the grid in it.
-e2e_start() {
-  local file=$1
-  local repo_root
-  repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# The folder where the program keeps the journals of unsaved edits, inside the test's Wine prefix.
+recovery_folders() {
+  local prefix=${TABVANE_WINEPREFIX:-$repo_root/build/wineprefix}
+  echo "$prefix"/drive_c/users/*/AppData/Local/Tabvane/recovery
+}
+
+# Starts a 1024 × 768 display and makes the Wine prefix ready, with no edits left over from an
+# earlier run to offer.
+e2e_display() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
   export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
   unset TABVANE_NEED_DISPLAY
-
   "$repo_root/scripts/wine-run" --prepare
-  TABVANE_WINE_TIMEOUT=90 "$repo_root/scripts/wine-run" explorer.exe /desktop=TabvaneE2E,1024x768 "$exe" \
-    "$(windows_path "$file")" &
-  runner=$!
+  # shellcheck disable=SC2046
+  rm -rf $(recovery_folders)
+}
 
-  main_title="$(windows_path "$file") - Tabvane"
+# Starts the program with the file in a Wine desktop; runner is its process.
+e2e_launch() {
+  TABVANE_WINE_TIMEOUT=90 "$repo_root/scripts/wine-run" explorer.exe /desktop=TabvaneE2E,1024x768 "$exe" \
+    "$(windows_path "$1")" &
+  runner=$!
+}
+
+# Waits for the window that shows the file and for the grid in it.
+e2e_wait_for_table() {
+  main_title="$(windows_path "$1") - Tabvane"
   wait_until 60 find_window "$main_title" || fail "no window titled \"$main_title\""
   window_id=$found_window
   eval "$(xdotool getwindowgeometry --shell "$window_id")"
   top=""
   left=""
   wait_until 20 find_client || fail "the grid was not found on screen (window at $X,$Y)"
+}
+
+# All three: display, program, table.
+e2e_start() {
+  e2e_display
+  e2e_launch "$1"
+  e2e_wait_for_table "$1"
 }
