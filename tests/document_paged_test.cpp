@@ -82,7 +82,7 @@ TEST(DocumentPaged, AppendReportsOnlyFailedFilesAndClearsHistory) {
     EXPECT_EQ(app.model.rowCount(), 4);
     EXPECT_EQ(app.model.getText(3, 1), u"3");
     EXPECT_EQ(app.commands.liveCommands(), 0u);
-    EXPECT_FALSE(app.commands.isModified());
+    EXPECT_TRUE(app.commands.isModified());  // the appended rows are in no file yet
     ASSERT_EQ(app.prompts.messages.size(), 2u);
     EXPECT_EQ(app.prompts.messages[1], u"打开文件失败：" + missing + u";");
 }
