@@ -1,9 +1,10 @@
 // libFuzzer target: the delimited text reader. The first input byte picks the separator asked for
-// and a small buffer size, the rest is the file. The file is read twice, with buffers of a few
-// units (every buffer boundary lands inside records, quoted sections, line ends and multi-byte
-// sequences) and with buffers that hold it whole, and the two tables must be the same; the
-// table must have one row per counted record, and saving the table unedited must give back the
-// file byte for byte. Sanitizers catch everything else.
+// and a small buffer size, the rest is the file. The file is read three times, with buffers of a
+// few units (every buffer boundary lands inside records, quoted sections, line ends and multi-byte
+// sequences), with buffers that hold it whole, and in two parts at once (a helper thread from the
+// record boundary past the middle, which the reader otherwise keeps for big files), and the three
+// tables must be the same; the table must have one row per counted record, and saving the table
+// unedited, read either way, must give back the file byte for byte. Sanitizers catch everything else.
 #include "files/delimited/DelimitedReader.h"
 #include "files/delimited/DelimitedWriter.h"
 #include "files/delimited/RecordCounting.h"
@@ -105,15 +106,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!writeFile(data + 1, size - 1)) return 0;
     const std::u16string path = gFile.u16string();
 
-    Table small, whole;
+    Table small, whole, split;
     require(readDelimited(small, path, separator, smallUnits), "the file reads with small buffers");
     require(readDelimited(whole, path, separator, kWholeFileUnits), "the file reads with whole buffers");
     require(sameTables(small, whole), "the buffer sizes give the same table");
+    DelimitedReadOptions twoParts;
+    twoParts.bufferUnits = smallUnits;
+    twoParts.threads = 2;  // whatever the file's size and the machine's cores
+    require(readDelimited(split, path, separator, twoParts), "the file reads in two parts");
+    require(sameTables(split, whole), "reading in two parts gives the same table");
     const int64_t records = countedRecords(path, separator, smallUnits);
     require(small.rowCount() == (records == 0 ? 0 : records + 1), "one row per counted record");
-    const char16_t readWith = whole.textFormat().separator ? whole.textFormat().separator : separator;
-    require(writeDelimited(whole, gSaved.u16string(), readWith), "the table saves");
-    require(readFile(gSaved) == std::string(reinterpret_cast<const char*>(data + 1), size - 1),
-            "an unedited save gives back the file");
+    const std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
+    for (Table* table : {&whole, &split}) {
+        const char16_t readWith = table->textFormat().separator ? table->textFormat().separator : separator;
+        require(writeDelimited(*table, gSaved.u16string(), readWith), "the table saves");
+        require(readFile(gSaved) == file, "an unedited save gives back the file");
+    }
     return 0;
 }

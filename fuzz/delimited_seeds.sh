@@ -8,6 +8,7 @@ seed() { printf '%b' "$2" > "$dir/$1"; }
 seed plain '\x00a,b,c\n1,2,3\n'
 seed no-final-line-end '\x04a,b\n1,2'
 seed empty-last-line '\x08a\n\n'
+seed empty-records-late '\x0ca,b\nc\n\n\n\n\n'
 seed quoted '\x0c"x, y",2\n"say ""hi""",b\n"two\nlines",c\n"open to the end\n'
 seed line-ends '\x10a,b\r\nc,d\re,f\n"cr\rkept"\r\n'
 seed inch-mark '\x14size,note\n5" disk,ok\n3" "floppy",x"\n'

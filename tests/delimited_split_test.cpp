@@ -145,6 +145,51 @@ TEST_F(DelimitedSplit, TwoPartsGiveTheTableOfOne) {
     }
 }
 
+// The record the helper would start from (the boundary past the middle), or -1 when the file has no
+// boundary the reader would split at; records is the count of the whole file.
+int64_t splitRecordOf(const std::u16string& path, int64_t& records) {
+    RecordSource source;
+    if (!source.open(path, u',')) return -1;
+    std::vector<std::u16string> first;
+    source.readFirstRecord(first);
+    records = countRecords(source, nullptr);
+    int64_t offset = 0, record = 0;
+    return source.middleBoundary(offset, record) && record >= 2 && record < records ? record : -1;
+}
+
+// Small files whose second half starts with or holds empty records (which have no fields at all),
+// or whose middle lies where records are awkward to tell apart: the helper reads them into the
+// same rows as one thread does.
+TEST_F(DelimitedSplit, EmptyAndAwkwardRecordsPastTheMiddleGiveTheTableOfOne) {
+    const SplitCase cases[] = {
+        {"empty records in the second half", "a,b\nc\n\n\n\n\n"},
+        {"one empty record at the end", "a,b\ncd,ef\n\n"},
+        {"blank lines at the split", "h1,h2\n1,2\n3,4\n\n\n\n\n\n5,6\n"},
+        {"empty records between wide ones", "a,b,c\n1,2,3\n4,5,6\n\n7,8,9\n\n\nx,y,z\n"},
+        {"quoted line feeds across the split", "id,text\n1,\"one\ntwo\nthree\nfour\nfive\"\n\n2,x\n\n"},
+        {"CRLF", "a,b\r\n1,2\r\n\r\n\r\n3,4\r\n\r\n\r\n"},
+        {"last record without a line end", "a,b\nc,d\n\n\n\ne,f"},
+    };
+    for (const SplitCase& c : cases) {
+        const std::u16string path = dir.write("empty.csv", c.content);
+        int64_t records = 0;
+        ASSERT_GE(splitRecordOf(path, records), 2) << c.name << ": the two-part reading must happen";
+        for (size_t units : kBufferSizes) {
+            SCOPED_TRACE(testing::Message() << c.name << ", buffer " << units);
+            Table single, split;
+            DelimitedReadOptions options;
+            options.bufferUnits = units;
+            options.threads = 1;
+            ASSERT_TRUE(readDelimited(single, path, u',', options));
+            options.threads = 2;
+            ASSERT_TRUE(readDelimited(split, path, u',', options));
+            EXPECT_EQ(single.rowCount(), records + 1);
+            EXPECT_TRUE(TableImage(single) == TableImage(split));
+            EXPECT_TRUE(countsMatchCells(split));
+        }
+    }
+}
+
 // The boundary the counting pass reports is where a record starts: reading on from it gives the
 // records that reading from the start gives from that record on.
 TEST_F(DelimitedSplit, TheMiddleBoundaryStartsARecord) {

@@ -116,6 +116,76 @@ TEST(Regex, InvalidPatternsDoNotCompile) {
     }
 }
 
+enum class Outcome { Match, NoMatch, Refused };
+
+struct ClassCase {
+    std::u16string pattern, text;
+    Outcome expected;
+};
+
+// Dashes beside class escapes and \0 before a digit, as JavaScript's RegExp (without the u flag)
+// reads the classes; \0 followed by a digit is refused as with the u flag, since \1 is always a
+// back reference here and never an octal escape.
+TEST(Regex, DashesBesideClassEscapesAndNulEscapesFollowEcmaScript) {
+    using enum Outcome;
+    const std::vector<ClassCase> cases = {
+        // The dash after \d is itself, and a stays single: no range a-c.
+        {u"[\\d-a-c]", u"-", Match},
+        {u"[\\d-a-c]", u"5", Match},
+        {u"[\\d-a-c]", u"a", Match},
+        {u"[\\d-a-c]", u"c", Match},
+        {u"[\\d-a-c]", u"b", NoMatch},
+        {u"[\\d-a-c]", u"x", NoMatch},
+        {u"[\\W-a-c]", u"b", NoMatch},
+        {u"[\\W-a-c]", u"c", Match},
+        {u"[\\D-a]", u"5", NoMatch},
+        // A class escape after the dash.
+        {u"[a-\\d]", u"a", Match},
+        {u"[a-\\d]", u"-", Match},
+        {u"[a-\\d]", u"7", Match},
+        {u"[a-\\d]", u"b", NoMatch},
+        {u"[\\d-\\w-x]", u"-", Match},
+        {u"[\\d-\\w-x]", u"x", Match},
+        {u"[\\d-\\w-x]", u"!", NoMatch},
+        {u"[\\S-\\s]", u"-", Match},
+        {u"[\\w-z]", u"-", Match},
+        {u"[\\w-z]", u"_", Match},
+        {u"[\\w-z]", u"z", Match},
+        {u"[\\w-z]", u" ", NoMatch},
+        {u"[\\s-]", u"-", Match},
+        {u"[\\s-]", u" ", Match},
+        {u"[\\s-]", u"a", NoMatch},
+        // Ranges between units still work, a dash included.
+        {u"[a-c]", u"b", Match},
+        {u"[a-c]", u"d", NoMatch},
+        {u"[a-c-e]", u"d", NoMatch},
+        {u"[a-c-e]", u"-", Match},
+        {u"[--a]", u"0", Match},
+        {u"[\\x30-\\x39]", u"4", Match},
+        // \0 is NUL unless a digit follows, in a class or out of one.
+        {u"\\0", std::u16string(1, u'\0'), Match},
+        {u"\\0", u"0", NoMatch},
+        {u"[\\0]", std::u16string(1, u'\0'), Match},
+        {u"\\0a", std::u16string(1, u'\0') + u"a", Match},
+        {u"\\01", u"\x01", Refused},
+        {u"\\00", std::u16string(1, u'\0'), Refused},
+        {u"\\09", std::u16string(1, u'\0') + u"9", Refused},
+        {u"[\\01]", u"\x01", Refused},
+    };
+    for (const ClassCase& c : cases) {
+        SCOPED_TRACE(u8(c.pattern) + " on " + u8(c.text));
+        std::string error;
+        const std::optional<Regex> regex = Regex::compile(c.pattern, false, &error);
+        if (c.expected == Refused) {
+            EXPECT_FALSE(regex.has_value());
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        ASSERT_TRUE(regex.has_value()) << error;
+        EXPECT_EQ(regex->search(c.text), c.expected == Match ? RegexResult::Found : RegexResult::NotFound);
+    }
+}
+
 TEST(Regex, CatastrophicBacktrackingGivesUpQuickly) {
     const auto start = std::chrono::steady_clock::now();
     const std::u16string as(40, u'a');

@@ -558,8 +558,11 @@ void Table::setCellRecord(int32_t row, int32_t col, const CellRecord& record, st
 
 void Table::storeFreshCells(int32_t row, int32_t firstCol, const CellRecord* records, size_t count) {
     if (row < 0 || row >= rowCount() || firstCol < 0 || firstCol >= colCount()) return;
-    const size_t room = static_cast<size_t>(colCount() - firstCol);
-    std::memcpy(static_cast<void*>(mRows[row] + firstCol), records, kRecordBytes * std::min(count, room));
+    const size_t stored = std::min(count, static_cast<size_t>(colCount() - firstCol));
+    // An empty record may come as a null pointer (an empty vector's data), which memcpy must
+    // never be given, not even for no bytes.
+    if (stored == 0) return;
+    std::memcpy(static_cast<void*>(mRows[row] + firstCol), records, kRecordBytes * stored);
 }
 
 void Table::resolveTextNumbers(int32_t firstRow, int32_t endRow, const std::vector<TextKey>& keys) {

@@ -283,12 +283,17 @@ void takeOverTexts(Table& model, const RecordSource& source, const HelperPart& p
     if (other.joinable()) other.join();
 }
 
+// Below these a helper thread costs more to start and join than it saves (DelimitedReadOptions'
+// threads = 2 takes one anyway).
+constexpr int64_t kSplitFromRecords = 200000;
+constexpr int64_t kCountTwoWaysFromBytes = int64_t(8) << 20;
+
 // Whether to read in two parts: a file of many records on a machine with a second core, or any
 // file when asked for two threads.
 bool worthSplitting(const DelimitedReadOptions& options, const RecordSource& source, int64_t records) {
     if (options.threads == 1 || source.isWide()) return false;
     if (options.threads >= 2) return true;
-    return records >= 200000 && std::thread::hardware_concurrency() >= 2;
+    return records >= kSplitFromRecords && std::thread::hardware_concurrency() >= 2;
 }
 
 // Whether to count the records on two threads: the same files as worthSplitting, told by their
@@ -296,7 +301,7 @@ bool worthSplitting(const DelimitedReadOptions& options, const RecordSource& sou
 bool countTwoWays(const DelimitedReadOptions& options, const RecordSource& source) {
     if (options.threads == 1 || source.isWide()) return false;
     if (options.threads >= 2) return true;
-    return source.fileBytes() >= (int64_t(8) << 20) && std::thread::hardware_concurrency() >= 2;
+    return source.fileBytes() >= kCountTwoWaysFromBytes && std::thread::hardware_concurrency() >= 2;
 }
 
 // Steps of the progress report while the rows fill: 10 to 99 over the records.

@@ -9,7 +9,8 @@
 //
 // Supported: alternation, groups (capturing, (?:…), lookahead (?=…) and (?!…)), the quantifiers
 // * + ? {n} {n,} {n,m} and their lazy forms, ^ $ \b \B, . (any unit but a line terminator),
-// classes [...] with ranges and \d \D \w \W \s \S, the escapes \t \n \v \f \r \0 \cX \xHH \uHHHH,
+// classes [...] with ranges and \d \D \w \W \s \S (a dash next to one of these is itself, as web
+// browsers read it), the escapes \t \n \v \f \r \0 (never before a digit) \cX \xHH \uHHHH,
 // backreferences \1…\99 and identity escapes. Ignoring case folds the ASCII letters only.
 #include "operations/regex/RegexProgram.h"
 

@@ -237,7 +237,11 @@ private:
             case u'v': return 0x0B;
             case u'f': return 0x0C;
             case u'r': return 0x0D;
-            case u'0': return 0;
+            case u'0':
+                // \01 is an octal escape only in the legacy grammar, which this engine does not
+                // follow (\1 is always a back reference): a digit after \0 is an error.
+                if (isDigit(peek())) throw PatternError{"\\0 followed by a digit"};
+                return 0;
             case u'c': {
                 const char16_t letter = peek();
                 if ((letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z')) {
@@ -318,6 +322,9 @@ private:
         return true;
     }
 
+    // Whether a dash follows with a class atom after it (a dash before the closing ] is itself).
+    bool dashBeforeAtom() const { return peek() == u'-' && has(1) && peek(1) != u']'; }
+
     Node parseClass() {
         ++mPos;  // [
         bool negate = false;
@@ -333,9 +340,20 @@ private:
                 break;
             }
             char16_t first;
-            if (!parseClassAtom(set, first)) continue;
-            // A range needs a unit on both sides of the dash; otherwise the dash is itself.
-            if (peek() == u'-' && has(1) && peek(1) != u']') {
+            if (!parseClassAtom(set, first)) {
+                // A dash after a class escape cannot make a range (the web-compatible grammar): it
+                // is itself, and the atom after it stays single, as [\d-a-c] is \d - a - c.
+                if (dashBeforeAtom()) {
+                    ++mPos;
+                    set.add(u'-', u'-');
+                    char16_t after;
+                    if (parseClassAtom(set, after)) set.add(after, after);
+                }
+                continue;
+            }
+            // A range needs a unit on both sides of the dash; with a class escape after it, the dash
+            // is itself and the escape's set joins the class.
+            if (dashBeforeAtom()) {
                 ++mPos;
                 char16_t last;
                 if (!parseClassAtom(set, last)) {
