@@ -227,6 +227,67 @@ TEST_F(MainWindowTest, AScriptThatLeavesTheProgressBarOpenDoesNotLockTheWindow) 
     EXPECT_TRUE(grid->selection().isWholeTable());
 }
 
+// Stops a script run once its bar is up, by a click on the Stop button or by Esc: a thread timer
+// fires inside the run's own message loop. Records what the window was like at that moment.
+struct RunStopper {
+    RunStopper(MainWindow& grid, bool byEscape) {
+        sGrid = &grid;
+        sByEscape = byEscape;
+        sStopped = false;
+        sInputWasBlocked = false;
+        sButtonWasShown = false;
+        mTimer = SetTimer(nullptr, 0, 100, tick);
+    }
+    ~RunStopper() { KillTimer(nullptr, mTimer); }
+    RunStopper(const RunStopper&) = delete;
+    RunStopper& operator=(const RunStopper&) = delete;
+
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        HWND button = sGrid->progressBar().stopButton();
+        if (sStopped || !button) return;
+        sStopped = true;
+        sInputWasBlocked = !sGrid->inputEnabled();
+        sButtonWasShown = IsWindowVisible(button) && windowText(button) == u"停止";
+        if (sByEscape) {
+            PostMessageW(sGrid->window(), WM_KEYDOWN, VK_ESCAPE, 0);
+        } else {
+            saveWindowShot(sGrid->window(), "script-stop-button");
+            SendMessageW(button, BM_CLICK, 0, 0);
+        }
+    }
+    static inline MainWindow* sGrid = nullptr;
+    static inline bool sByEscape = false, sStopped = false, sInputWasBlocked = false, sButtonWasShown = false;
+    UINT_PTR mTimer = 0;
+};
+
+TEST_F(MainWindowTest, TheStopButtonOrEscEndsARunawayScriptAndItsWritesStayAsOneStep) {
+    Table& m = grid->model();
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "Stop button");
+        // Ends by itself after minutes, so that a broken stop fails the test instead of hanging it.
+        putScript(m, 1, 1, CellKind::ExprtkScript, u"set(2, 1, 5); var i := 0; while (i < 1e10) { i += 1; }");
+        const DWORD started = GetTickCount();
+        {
+            RunStopper stopper(*grid, byEscape);
+            command(IDM_SCRIPT_RUN_ALL);
+        }
+        EXPECT_LT(GetTickCount() - started, 30000u);
+        EXPECT_TRUE(RunStopper::sStopped);
+        EXPECT_TRUE(RunStopper::sInputWasBlocked);
+        EXPECT_TRUE(RunStopper::sButtonWasShown);
+        EXPECT_EQ(grid->progressBar().stopButton(), nullptr);
+        EXPECT_FALSE(grid->progressBar().isShown());
+        EXPECT_TRUE(grid->inputEnabled());
+        EXPECT_FALSE(grid->scriptRunning());
+        EXPECT_EQ(m.getText(2, 1), u"5");
+        EXPECT_FALSE(grid->outputWindow().holdsText());  // a stop is no error
+        ASSERT_EQ(grid->commands().undoStack().size(), 1u);
+        command(IDM_EDIT_UNDO);
+        EXPECT_EQ(m.getText(2, 1), u"");
+        grid->commands().clearHistory();
+    }
+}
+
 TEST_F(MainWindowTest, ProgressBarBlocksInputWhileShown) {
     grid->showProgress(40);
     HWND bar = grid->progressBar().window();
