@@ -66,6 +66,8 @@ public:
 
     // The window thread's reads of the table (painting) while a run may write it.
     std::unique_lock<std::mutex> lockTable() { return mRunner.lockTable(); }
+    // Grows with every cell the scripts write: the window repaints when it has changed.
+    uint64_t cellWriteCount() const { return mRunner.cellWriteCount(); }
     ScriptRunner& runner() { return mRunner; }
 
 private:

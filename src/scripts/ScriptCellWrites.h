@@ -4,6 +4,7 @@
 // so that all the run's writes become one undoable command.
 #include "commands/CellChange.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -32,7 +33,11 @@ public:
         std::lock_guard lock(mTableLock);
         keepFirstRecord(model, row, col);
         write();
+        mWriteCount.fetch_add(1, std::memory_order_relaxed);
     }
+
+    // Any thread: how many writes were made so far; the window repaints when it changes.
+    uint64_t writeCount() const { return mWriteCount.load(std::memory_order_relaxed); }
 
     // Any other thread that reads the table while a script may write it.
     std::unique_lock<std::mutex> lockTable() { return std::unique_lock(mTableLock); }
@@ -61,6 +66,7 @@ private:
     void keepFirstRecord(const Table& model, int32_t row, int32_t col);
 
     std::mutex mTableLock;
+    std::atomic<uint64_t> mWriteCount{0};
     bool mKeeping = false;
     SavedCells mBefore;  // in the order first written
     WrittenCells mWritten;

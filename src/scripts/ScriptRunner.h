@@ -35,8 +35,9 @@ public:
     // it (see ScriptStop) and no further cell starts. Whoever starts a run clears it first (before
     // the run's thread exists, so that an early stop is not lost).
     ScriptStop& stop() { return mStop; }
-    // The window thread's reads of the table while a run may write it.
+    // The window thread's reads of the table while a run may write it, and whether to read again.
     std::unique_lock<std::mutex> lockTable() { return mWrites.lockTable(); }
+    uint64_t cellWriteCount() const { return mWrites.writeCount(); }
 
     void RunExprtkCell(int32_t row, int32_t col);
     void RunTccCell(int32_t row, int32_t col);

@@ -14,6 +14,8 @@ namespace {
 
 // How often the run's loop looks at the clock when no message comes.
 constexpr DWORD kRunLoopTickMs = 50;
+// How often the grid shows what the scripts wrote meanwhile.
+constexpr DWORD kRunRepaintMs = 200;
 
 // Keyboard and mouse input for the windows' contents (moving and sizing the frame stay possible).
 bool isInput(UINT message) {
@@ -44,6 +46,8 @@ void MainWindow::runScripts(bool selectedOnly) {
     if (HWND stop = mProgress.stopButton()) SetFocus(stop);
     mScripts->start(selectedOnly);
     std::optional<int> quit;  // a WM_QUIT that came meanwhile, for the main loop afterwards
+    uint64_t shownWrites = mScripts->cellWriteCount();
+    DWORD shownAt = GetTickCount();
     while (!mScripts->finished()) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, kRunLoopTickMs, QS_ALLINPUT);
         MSG msg;
@@ -54,6 +58,12 @@ void MainWindow::runScripts(bool selectedOnly) {
                 dispatchDuringScriptRun(msg);
         }
         mScripts->serve();
+        if (GetTickCount() - shownAt >= kRunRepaintMs && mScripts->cellWriteCount() != shownWrites) {
+            shownWrites = mScripts->cellWriteCount();
+            shownAt = GetTickCount();
+            // The bar and its button over the grid paint again after it.
+            if (mWindow) RedrawWindow(mWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+        }
         if (mScripts->unresponsiveQuestionDue()) askAboutUnresponsiveScript();
     }
     mScripts->finish();

@@ -2,8 +2,9 @@
 # A script that never ends can be stopped, as a person does it: Tabvane.exe under Wine on a private
 # X display opens runaway_script.tvd, whose A1 is the expression script
 #     set(1, 2, 5); var i := 0; while (i >= 0) { i += 1; }
-# F5 runs it: the progress bar with its Stop button comes up while the loop runs. Esc must take it
-# away within a second, and Ctrl+S must then save the table with what the script wrote (B1 = 5).
+# F5 runs it: the progress bar with its Stop button comes up while the loop runs, and the grid shows
+# B1 as the script wrote it. Esc must take the bar away within a second, and Ctrl+S must then save
+# the table with what the script wrote (B1 = 5).
 #
 #   tests/e2e/script_stop_e2e.sh path/to/Tabvane.exe
 #
@@ -27,6 +28,13 @@ e2e_start "$work/runaway.tvd"
 # less its frame, menu and scroll bars, so the crop leaves room around them).
 crop="640x160+$((X + WIDTH / 2 - 320))+$((Y + HEIGHT / 2 - 70))"
 middle() { import -window root -crop "$crop" +repage "$1"; }
+# B1 (a number stands at its right edge), where the script's 5 shows once the grid repaints
+# during the run.
+b1="70x12+$(($(cell_x 2) - 35))+$(($(cell_y 1) - 6))"
+b1_changed() {
+  import -window root -crop "$b1" +repage "$work/b1_now.png" &&
+    [ "$(compare -metric AE "$work/b1_now.png" "$work/b1_idle.png" null: 2>&1)" != 0 ]
+}
 same_middle() {
   middle "$work/middle.png" && [ "$(compare -metric AE "$work/middle.png" "$1" null: 2>&1)" = 0 ]
 }
@@ -34,8 +42,11 @@ differs_from_idle() { ! same_middle "$work/idle.png"; }
 
 xdotool mousemove "$(cell_x 3)" "$(cell_y 3)" click 1
 middle "$work/idle.png"
+import -window root -crop "$b1" +repage "$work/b1_idle.png"
 xdotool key F5
 wait_until 30 differs_from_idle || fail "no progress bar after F5"
+wait_until 10 b1_changed || fail "the grid did not show B1 while the script ran"
+differs_from_idle || fail "the run ended by itself"
 shot script_stop_e2e_running
 
 # Esc stops the run: the middle of the window shows the grid again.
