@@ -277,4 +277,26 @@ TEST_F(SessionRun, AResizeInTheMiddleOfARunEndsTheStepBeforeIt) {
     EXPECT_TRUE(ModelSnapshot(model) == after);
 }
 
+// A save in the middle of a run sees the writes before it as a step of their own: the table is
+// modified again only by what the script writes after the save.
+TEST_F(SessionRun, ASaveInTheMiddleOfARunEndsTheStepBeforeIt) {
+    ScriptShellActions actions;
+    actions.saveAs = [this](const std::u16string&) {
+        commands.markSaved();
+        return 1;
+    };
+    ScriptSession saving(model, commands, selection, output, std::move(actions));
+    // The expression engine calls a function whose arguments are all constants (and save) once while
+    // it compiles the script: a variable keeps the writes where the script has them.
+    putScript(model, 1, 1, CellKind::ExprtkScript, "var v := 1; set(2, 1, v); save_as('saved.tvd'); set(3, 1, v + 1)");
+    saving.runAll();
+    ASSERT_EQ(u8(output.text()), "");
+    ASSERT_EQ(commands.undoStack().size(), 2u);
+    EXPECT_TRUE(commands.isModified());
+    commands.undo();
+    EXPECT_FALSE(commands.isModified());  // the table as saved
+    EXPECT_EQ(text(2, 1), "1");
+    EXPECT_EQ(text(3, 1), "");
+}
+
 }  // namespace

@@ -11,29 +11,27 @@ ScriptSession::ScriptSession(Table& model, CommandHistory& commands, const Selec
 ScriptSession::~ScriptSession() {
     if (!running()) return;
     requestStop();
-    while (!finished()) {
-        waitForWake();
-        serve();
-    }
+    serveUntilFinished();
     mWorker.join();
 }
 
 void ScriptSession::runAll() {
     start(false);
-    while (!finished()) {
-        waitForWake();
-        serve();
-    }
+    serveUntilFinished();
     finish();
 }
 
 void ScriptSession::runSelected() {
     start(true);
+    serveUntilFinished();
+    finish();
+}
+
+void ScriptSession::serveUntilFinished() {
     while (!finished()) {
         waitForWake();
         serve();
     }
-    finish();
 }
 
 void ScriptSession::start(bool selectedOnly) {

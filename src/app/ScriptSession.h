@@ -77,6 +77,7 @@ private:
     void runOnWindowThread(const std::function<void()>& work) override;
     void wake();
     void waitForWake();
+    void serveUntilFinished();
     void closeLeftOverProgress();
 
     // Outside every percentage a script can report.
