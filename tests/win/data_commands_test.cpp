@@ -1,6 +1,7 @@
 // The data commands through the real main window: sort with its scheme dialog and undo, delete
 // duplicates through its dialog, script runs with the output window, and the progress bar.
 #include "MainWindowFixture.h"
+#include "app/UnresponsiveRun.h"
 #include "win32/CheckList.h"
 
 #include <commctrl.h>
@@ -286,6 +287,26 @@ TEST_F(MainWindowTest, TheStopButtonOrEscEndsARunawayScriptAndItsWritesStayAsOne
         EXPECT_EQ(m.getText(2, 1), u"");
         grid->commands().clearHistory();
     }
+}
+
+// Compiled C that makes no host call cannot be interrupted: a few seconds after the stop the user is
+// asked, waits on here, and the script ends at the host call after its loop.
+TEST_F(MainWindowTest, ACScriptAStopCannotReachBringsTheQuestionAndEndsAtItsNextHostCall) {
+    Table& m = grid->model();
+    putScript(m, 1, 1, CellKind::CScript,
+              u"#include <tabvane.h>\n#include <time.h>\n"
+              u"int main(void) { set(2, 1, 5); time_t end = time(0) + 5; while (time(0) < end) {}\n"
+              u"  set(3, 1, 1); return 0; }");
+    prompts.answers.push_back(Prompts::Answer::Yes);  // keep waiting
+    {
+        RunStopper stopper(*grid, false);
+        command(IDM_SCRIPT_RUN_ALL);
+    }
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0], kUnresponsiveRunQuestion);
+    EXPECT_EQ(m.getText(2, 1), u"5");
+    EXPECT_EQ(m.getText(3, 1), u"");  // the stop took effect at that call
+    EXPECT_TRUE(grid->inputEnabled());
 }
 
 TEST_F(MainWindowTest, ProgressBarBlocksInputWhileShown) {
