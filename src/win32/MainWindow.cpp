@@ -160,9 +160,10 @@ void MainWindow::onContextMenu(HWND window, LPARAM lParam) {
 LRESULT MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: {
-            // A script that runs meanwhile writes cells only while it holds the lock.
+            // A script that runs meanwhile writes cells only while it holds the lock (which this
+            // thread may hold already, while the program ends for a script that would not stop).
             std::unique_lock<std::mutex> scriptWrites;
-            if (scriptRunning()) scriptWrites = mScripts->lockTable();
+            if (scriptRunning() && !mHoldingScriptWrites) scriptWrites = mScripts->lockTable();
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(window, &ps);
             mView.paint(dc, {ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom});
@@ -174,7 +175,7 @@ LRESULT MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         case WM_IME_COMPOSITION: return 0;
         case WM_SIZE: {
             std::unique_lock<std::mutex> scriptWrites;
-            if (scriptRunning()) scriptWrites = mScripts->lockTable();
+            if (scriptRunning() && !mHoldingScriptWrites) scriptWrites = mScripts->lockTable();
             const int width = LOWORD(lParam), height = HIWORD(lParam);
             mClient = {0, 0, width, height};
             mView.onSize({0, 0, width, height});

@@ -62,7 +62,7 @@ public:
     bool scriptRunning() const;
     // Called when the user ends the program because a script would not stop, before the process
     // goes: the place to keep a recovery copy of the table. It runs on the window thread with the
-    // table locked against the script's writes, so it must not pump messages.
+    // table locked against the script's writes.
     void setBeforeForcedExit(std::function<void()> hook) { mBeforeForcedExit = std::move(hook); }
     // The progress bar of file operations and scripts; below 100 it blocks the window's input.
     void showProgress(int percent) { mProgress.show(percent); }
@@ -199,6 +199,7 @@ private:
     std::unique_ptr<ScriptSession> mScripts;
     std::function<void()> mBeforeForcedExit;
     bool mCloseAfterScriptRun = false;
+    bool mHoldingScriptWrites = false;  // this thread holds the run's table lock
     TextEditor mCellEditor;
     bool mClosingEditor = false;
     std::unique_ptr<FilterPopupWindow> mFilterPopup;

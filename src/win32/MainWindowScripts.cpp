@@ -96,6 +96,7 @@ void MainWindow::askAboutUnresponsiveScript() {
 void MainWindow::endForUnstoppableScript() {
     {
         auto scriptWrites = mScripts->lockTable();
+        mHoldingScriptWrites = true;
         if (mBeforeForcedExit) mBeforeForcedExit();
     }
     // At once: the script's thread cannot be ended on its own, and nothing else may run on.
