@@ -37,6 +37,35 @@ TEST(ProgressSteps, ShowMoveAndCloseByPercentAndBar) {
     }
 }
 
+TEST(ProgressSteps, AHeldBarIsNeverClosedByAReport) {
+    struct Case {
+        int percent;
+        bool shown;
+        bool create;
+        int position;
+    };
+    const Case cases[] = {
+        {0, false, true, 0},
+        {100, false, true, 100},  // a run's bar appears even for a first report of 100
+        {150, true, false, 100},  // and stays, full
+        {-5, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        const ProgressStep step = progressStep(c.percent, c.shown, true);
+        EXPECT_EQ(step.create, c.create) << c.percent;
+        EXPECT_TRUE(step.move) << c.percent;
+        EXPECT_FALSE(step.close) << c.percent;
+        EXPECT_EQ(step.position, c.position) << c.percent;
+    }
+}
+
+TEST(ProgressSteps, StopButtonSitsCentredUnderTheBar) {
+    const StopButtonPlace place = stopButtonPlace(800, 600);
+    EXPECT_EQ(place.x, 360);
+    EXPECT_EQ(place.y, 290 + 20 + kStopButtonGap);
+    EXPECT_EQ(place.width, 80);
+}
+
 TEST(ProgressSteps, BarSitsInTheMiddleOfTheClientArea) {
     const ProgressPlace even = progressPlace(800, 600);
     EXPECT_EQ(even.x, 150);

@@ -165,13 +165,20 @@ TEST_F(RunnerTest, GetOfATextCellHoldingDigitsGivesZero) {
     EXPECT_EQ(text(1, 1), "12");
 }
 
-TEST_F(RunnerTest, ScriptWritesBypassUndo) {
+TEST_F(RunnerTest, ScriptWritesOfARunAreOneUndoStep) {
     putScript(model, 1, 1, CellKind::ExprtkScript, "set(2, 2, 3); set_(2, 3, 'x')");
+    putScript(model, 1, 2, CellKind::ExprtkScript, "set(2, 4, 5)");
     runner.RunAllScripts();
     EXPECT_EQ(text(2, 2), "3");
     EXPECT_EQ(text(2, 3), "x");
+    EXPECT_EQ(text(2, 4), "5");
+    EXPECT_TRUE(commands.isModified());
+    ASSERT_EQ(commands.undoStack().size(), 1u);
+    commands.undo();
+    EXPECT_EQ(text(2, 2), "");
+    EXPECT_EQ(text(2, 3), "");
+    EXPECT_EQ(text(2, 4), "");
     EXPECT_FALSE(commands.isModified());
-    EXPECT_TRUE(commands.undoStack().empty());
 }
 
 TEST_F(RunnerTest, FailureThrownByTheHostEndsOnlyThatCell) {

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-ProgressStep progressStep(int percent, bool barShown) {
+ProgressStep progressStep(int percent, bool barShown, bool held) {
     ProgressStep step;
-    if (percent >= 100 && !barShown) return step;  // nothing to close, nothing to show
+    if (percent >= 100 && !barShown && !held) return step;  // nothing to close, nothing to show
     step.create = !barShown;
     step.move = true;
     step.position = std::clamp(percent, 0, 100);
-    step.close = percent >= 100;
+    step.close = percent >= 100 && !held;
     return step;
 }
 
@@ -17,5 +17,13 @@ ProgressPlace progressPlace(int clientWidth, int clientHeight) {
     ProgressPlace place;
     place.x = clientWidth / 2 - place.width / 2;
     place.y = clientHeight / 2 - place.height / 2;
+    return place;
+}
+
+StopButtonPlace stopButtonPlace(int clientWidth, int clientHeight) {
+    const ProgressPlace bar = progressPlace(clientWidth, clientHeight);
+    StopButtonPlace place;
+    place.x = clientWidth / 2 - place.width / 2;
+    place.y = bar.y + bar.height + kStopButtonGap;
     return place;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // What one progress report does to the progress bar: the bar appears with the first report below
-// 100, moves to the reported position (kept within 0…100), and goes away at 100 or more.
+// 100, moves to the reported position (kept within 0…100), and goes away at 100 or more. While a
+// script run holds the bar, it stays up with a Stop button under it until the run ends.
+#include <string_view>
+
 struct ProgressStep {
     bool create = false;  // no bar yet: make one (and block the main window's input)
     bool move = false;    // set the bar to `position`
@@ -8,10 +11,19 @@ struct ProgressStep {
     int position = 0;
 };
 
-ProgressStep progressStep(int percent, bool barShown);
+// held: a script run holds the bar, so a report never closes it (100 or more fills it).
+ProgressStep progressStep(int percent, bool barShown, bool held = false);
 
 // The bar: 500 × 20 pixels in the middle of the main window's client area.
 struct ProgressPlace {
     int x = 0, y = 0, width = 500, height = 20;
 };
 ProgressPlace progressPlace(int clientWidth, int clientHeight);
+
+// The Stop button of a script run: centred under the bar.
+struct StopButtonPlace {
+    int x = 0, y = 0, width = 80, height = 24;
+};
+StopButtonPlace stopButtonPlace(int clientWidth, int clientHeight);
+inline constexpr int kStopButtonGap = 8;  // between the bar and the button
+inline constexpr std::u16string_view kStopButtonText = u"停止";

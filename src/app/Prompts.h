@@ -18,6 +18,11 @@ public:
     virtual Answer askOverwriteChanged(std::u16string_view text, std::u16string_view caption) {
         return askYesNoCancel(text, caption);
     }
+    // A question with only Yes and No, as a warning (No must be chosen: the box cannot be closed
+    // otherwise). Answered like askYesNoCancel where nothing else is given.
+    virtual Answer askYesNo(std::u16string_view text, std::u16string_view caption) {
+        return askYesNoCancel(text, caption);
+    }
     // The open and save dialogs; nothing when the user cancels.
     virtual std::optional<std::u16string> chooseFileToOpen() = 0;
     virtual std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName) = 0;

@@ -47,6 +47,15 @@ void forEachCell(const CellRange& range, Visit visit) {
 CellEdit::CellEdit(Table& model, const Selection& selection)
     : Command(CommandKind::Cell, model, selection) {}
 
+std::unique_ptr<CellEdit> CellEdit::fromRecords(Table& model, const Selection& selection, SavedCells before,
+                                                SavedCells after) {
+    auto edit = std::make_unique<CellEdit>(model, selection);
+    edit->mOld = std::move(before);
+    edit->mNew = std::move(after);
+    edit->compact();
+    return edit;
+}
+
 void CellEdit::execute() {
     if (resizes()) {
         model->resize(mNewRows, mNewCols);

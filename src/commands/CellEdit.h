@@ -10,6 +10,7 @@
 #include "model/CellRecord.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 struct PastedBlock;
@@ -18,6 +19,12 @@ class ByteReader;
 class CellEdit : public Command {
 public:
     CellEdit(Table& model, const Selection& selection);
+
+    // A change already made in the table by other means (a script's writes): the records of its
+    // cells before and after, each saved with kKeepFlag. Executing it writes the records after,
+    // which the table already holds.
+    static std::unique_ptr<CellEdit> fromRecords(Table& model, const Selection& selection, SavedCells before,
+                                                 SavedCells after);
 
     bool isEmpty() const override { return mNew.empty(); }
     void execute() override;

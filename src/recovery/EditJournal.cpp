@@ -70,14 +70,20 @@ void EditJournal::executed(const Command& command) {
 }
 
 void EditJournal::undone() {
-    if (mUndoDepth == 0) return restartFromSnapshot();
+    if (mUndoDepth == 0) {
+        restartFromSnapshot();
+        return;
+    }
     write(JournalRecord::Undo, {});
     --mUndoDepth;
     ++mRedoDepth;
 }
 
 void EditJournal::redone() {
-    if (mRedoDepth == 0) return restartFromSnapshot();
+    if (mRedoDepth == 0) {
+        restartFromSnapshot();
+        return;
+    }
     write(JournalRecord::Redo, {});
     --mRedoDepth;
     ++mUndoDepth;
@@ -90,12 +96,12 @@ void EditJournal::appended(std::vector<AppendedFile> files) {
 
 // The step changed the table in a way no record here can replay: the table as it is now becomes the
 // journal's start. The previous journal goes only once the snapshot and the new journal are written.
-void EditJournal::restartFromSnapshot() {
-    if (mFolder.empty() || !platform::createFolders(mFolder)) return;
+bool EditJournal::restartFromSnapshot() {
+    if (mFolder.empty() || !platform::createFolders(mFolder)) return false;
     const std::u16string snapshot = platform::joinPath(mFolder, newName() + std::u16string(kSnapshotSuffix));
     if (!writeNativeFile(mModel, snapshot)) {
         platform::removeFile(snapshot);
-        return;  // the old journal stays: it still gives back the table as it was before this step
+        return false;  // the old journal stays: it still gives back the table as it was before this step
     }
     const std::u16string oldJournal = mWriter.path();
     const std::u16string oldSnapshot = mSnapshot;
@@ -105,9 +111,14 @@ void EditJournal::restartFromSnapshot() {
     mSnapshot = snapshot;
     mUndoDepth = mRedoDepth = 0;
     mBroken = false;
-    if (!ensureOpen() || !mWriter.flush()) return;
+    if (!ensureOpen() || !mWriter.flush()) return false;
     if (!oldJournal.empty()) platform::removeFile(oldJournal);
     if (!oldSnapshot.empty()) platform::removeFile(oldSnapshot);
+    return true;
+}
+
+void EditJournal::snapshotNow() {
+    if (!restartFromSnapshot()) flush();  // the journal so far is better than nothing
 }
 
 bool EditJournal::flush() { return !mWriter.isOpen() || mWriter.flush(); }

@@ -47,6 +47,9 @@ public:
 
     // Waits until every step so far is on the disk; false when the journal could not be kept.
     bool flush();
+    // Writes the table as it is now and starts the journal again from it, then waits for the disk:
+    // for changes no command holds yet (a script run that is about to be ended by force).
+    void snapshotNow();
     // The file being written; empty before the first change.
     const std::u16string& path() const { return mWriter.path(); }
     const JournalBase& base() const { return mBase; }
@@ -54,7 +57,7 @@ public:
 private:
     bool ensureOpen();
     void write(JournalRecord type, std::string_view payload);
-    void restartFromSnapshot();
+    bool restartFromSnapshot();
     std::u16string newName() const;
     void deleteFiles();
 

@@ -35,7 +35,8 @@ bool unchanged(const std::u16string& path, const std::optional<FileIdentity>& id
 }
 
 FoundJournal::State judge(const ParsedJournal& journal) {
-    if (journal.steps.empty()) return FoundJournal::State::Empty;
+    // A snapshot alone is a table that differs from its file.
+    if (journal.steps.empty() && journal.base.kind != JournalBase::Kind::Snapshot) return FoundJournal::State::Empty;
     const JournalBase& base = journal.base;
     if ((base.kind == JournalBase::Kind::File || base.kind == JournalBase::Kind::Page) &&
         !unchanged(base.path, base.identity))

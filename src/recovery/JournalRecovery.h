@@ -13,7 +13,7 @@ struct FoundJournal {
     enum class State {
         Recoverable,    // its files are as they were: it can be replayed
         SourceChanged,  // the document's file (or an appended one) changed since: never replayed
-        Empty,          // it holds no step: nothing to give back
+        Empty,          // it holds no step and no snapshot: nothing to give back
     };
     std::u16string path;
     ParsedJournal journal;

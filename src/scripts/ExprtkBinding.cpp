@@ -7,6 +7,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Platform.h"
 #include "scripts/ExprtkEngine.h"
+#include "scripts/ScriptStop.h"
 #include "scripts/ScriptValues.h"
 
 #include <algorithm>
@@ -61,44 +62,71 @@ size_t endOfStringLiteral(std::string_view script, size_t quote) {
 }
 
 // The script's functions as the engine calls them, carried out through the context's host table.
+// Once a stop was asked for, every call that reaches the table or the shell ends the script.
 class HostFunctions : public ExprtkFunctions {
 public:
     explicit HostFunctions(ExprtkContext& context) : mContext(context), mHost(context.host) {}
 
-    double get(double row, double col) override { return mHost.GetCellNumber(truncateToInt(row), truncateToInt(col)); }
+    double get(double row, double col) override {
+        endIfStopped();
+        return mHost.GetCellNumber(truncateToInt(row), truncateToInt(col));
+    }
     double set(double row, double col, double value) override {
+        endIfStopped();
         mHost.SetCellNumber(truncateToInt(row), truncateToInt(col), value);
         return 0;
     }
     void getText(double row, double col, std::string& result) override {
+        endIfStopped();
         result = mHost.GetCellText(truncateToInt(row), truncateToInt(col));
     }
     double setText(double row, double col, const std::string& text) override {
+        endIfStopped();
         mHost.SetCellText(truncateToInt(row), truncateToInt(col), text);
         return 0;
     }
     double save() override {
+        endIfStopped();
         mContext.WriteBack();
         return mHost.SaveTable();
     }
     double saveAs(const std::string& path) override {
+        endIfStopped();
         mContext.WriteBack();
         return mHost.SaveTableAs(path);
     }
     double setProgress(double percent) override {
+        endIfStopped();
         mHost.ShowProgress(truncateToInt(percent));
         return 1;
     }
-    double getRowCount() override { return mHost.GetRowCount(); }
-    double getColCount() override { return mHost.GetColCount(); }
+    double getRowCount() override {
+        endIfStopped();
+        return mHost.GetRowCount();
+    }
+    double getColCount() override {
+        endIfStopped();
+        return mHost.GetColCount();
+    }
     double resize(double rows, double cols) override {
+        endIfStopped();
         mHost.ResizeTable(truncateToInt(rows), truncateToInt(cols));
         return 0;
     }
-    double tickCount() override { return scriptTickCount(); }
+    double tickCount() override {
+        endIfStopped();
+        return scriptTickCount();
+    }
+    // A stop ends the sleep at once.
     double sleep(double milliseconds) override {
         const int32_t ms = truncateToInt(milliseconds);
-        if (ms > 0) platform::sleepMs(static_cast<uint32_t>(ms));
+        if (ms > 0) {
+            if (mContext.stop)
+                mContext.stop->sleepFor(static_cast<uint32_t>(ms));
+            else
+                platform::sleepMs(static_cast<uint32_t>(ms));
+        }
+        endIfStopped();
         return 0;
     }
     void toString(double value, std::string& result) override {
@@ -116,6 +144,10 @@ public:
     }
 
 private:
+    void endIfStopped() const {
+        if (mContext.stop && mContext.stop->requested()) throw ScriptStopped();
+    }
+
     ExprtkContext& mContext;
     ScriptHost& mHost;
 };
@@ -247,10 +279,17 @@ void runExprtkScript(ExprtkContext& context, const std::string& script) {
     };
 
     HostFunctions functions(context);
+    // A stop breaks into the script's loops, which call no function that could see it.
+    ExprtkLoopCutter cutter;
+    if (ScriptStop* stop = context.stop) {
+        cutter.install = [stop](std::function<void()> cut) { stop->setInterrupter(std::move(cut)); };
+        cutter.uninstall = [stop] { stop->clearInterrupter(); };
+    }
     bool compiled = true;
     try {
         const std::vector<ExprtkError> errors =
-            compileAndEvaluate(script, context.numberVariables, context.textVariables, functions, assigned.get());
+            compileAndEvaluate(script, context.numberVariables, context.textVariables, functions, assigned.get(),
+                               context.stop ? &cutter : nullptr);
         compiled = errors.empty();
         for (const ExprtkError& error : errors) {
             char buffer[1024];
@@ -259,8 +298,9 @@ void runExprtkScript(ExprtkContext& context, const std::string& script) {
             context.errorText += buffer;
         }
     } catch (...) {
-        // The table could not follow the script (it could not grow, say): the script ends here, and
-        // what it changed until then is written back like the cells it set itself.
+        // The table could not follow the script (it could not grow, say), or a stop ended it: the
+        // script ends here, and what it changed until then is written back like the cells it set
+        // itself.
         context.errorText += describeCurrentException() + "\n";
     }
     // A script that does not compile has not run (at most its constant calls have, while it was

@@ -3,6 +3,8 @@
 // (exprtk/ExprtkEngine.cpp takes minutes to build, so it holds nothing but the glue to the library). What
 // the script's functions do lives behind ExprtkFunctions, outside that file.
 #include <cstddef>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,12 +43,27 @@ struct ExprtkError {
     std::string diagnostic;
 };
 
+// Thrown out of the evaluation once another thread cut the script's loops.
+struct ExprtkLoopsCut : std::runtime_error {
+    ExprtkLoopsCut() : std::runtime_error("stopped") {}
+};
+
+// How another thread ends a script whose loops run on without calling a function: before the
+// script runs, install receives a function that, called from any thread, makes every loop of the
+// script end at its next turn by throwing ExprtkLoopsCut; uninstall is called once the script is
+// done, before what that function reaches goes away.
+struct ExprtkLoopCutter {
+    std::function<void(std::function<void()> cut)> install;
+    std::function<void()> uninstall;
+};
+
 // Builds a fresh symbol table over every entry of the two maps (the script's assignments land in the
 // entries), the functions and the standard constants, and compiles the script with the library's
 // default settings. A script that compiles is evaluated once; otherwise nothing runs and the
 // parser's errors are returned in its order. assignedNames, when given, receives the names of the
 // variables the script assigns to (in lower case, as the library compares names), once it has
-// compiled and before it runs.
+// compiled and before it runs. A cutter, when given, is installed for the evaluation.
 std::vector<ExprtkError> compileAndEvaluate(const std::string& script, ExprtkNumberVariables& numbers,
                                             ExprtkTextVariables& texts, ExprtkFunctions& functions,
-                                            std::vector<std::string>* assignedNames = nullptr);
+                                            std::vector<std::string>* assignedNames = nullptr,
+                                            ExprtkLoopCutter* cutter = nullptr);

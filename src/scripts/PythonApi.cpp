@@ -61,6 +61,13 @@ bool fill(PythonApi& api, const SymbolLookup& lookup, std::string& missing) {
     ok &= resolveEntryPoint(api.Py_BuildValue, "Py_BuildValue", lookup, missing);
     std::string optional;
     resolveEntryPoint(api.PySys_SetArgv, "PySys_SetArgv", lookup, optional);
+    resolveEntryPoint(api.PyThread_get_thread_ident, "PyThread_get_thread_ident", lookup, optional);
+    resolveEntryPoint(api.PyThreadState_SetAsyncExc, "PyThreadState_SetAsyncExc", lookup, optional);
+    resolveEntryPoint(api.PyGILState_Ensure, "PyGILState_Ensure", lookup, optional);
+    resolveEntryPoint(api.PyGILState_Release, "PyGILState_Release", lookup, optional);
+    resolveEntryPoint(api.PyEval_SaveThread, "PyEval_SaveThread", lookup, optional);
+    resolveEntryPoint(api.PyEval_RestoreThread, "PyEval_RestoreThread", lookup, optional);
+    resolveEntryPoint(api.PyExc_KeyboardInterrupt, "PyExc_KeyboardInterrupt", lookup, optional);
     return ok;
 }
 

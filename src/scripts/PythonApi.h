@@ -70,6 +70,21 @@ struct PythonApi {
     Object* (*PyModule_Create2)(pyembed::ModuleDef* definition, int apiVersion) = nullptr;
     int (*PyArg_ParseTuple)(Object* args, const char* format, ...) = nullptr;
     Object* (*Py_BuildValue)(const char* format, ...) = nullptr;
+
+    // Breaking into a running script from another thread. Every release the binding loads has them;
+    // should one be missing, scripts still run, and a stop reaches them only at their host calls.
+    unsigned long (*PyThread_get_thread_ident)() = nullptr;
+    int (*PyThreadState_SetAsyncExc)(unsigned long threadId, Object* exception) = nullptr;
+    int (*PyGILState_Ensure)() = nullptr;  // PyGILState_STATE, handed back to PyGILState_Release
+    void (*PyGILState_Release)(int state) = nullptr;
+    void* (*PyEval_SaveThread)() = nullptr;  // PyThreadState*, never looked into
+    void (*PyEval_RestoreThread)(void* threadState) = nullptr;
+    Object** PyExc_KeyboardInterrupt = nullptr;
+
+    bool canInterrupt() const {
+        return PyThread_get_thread_ident && PyThreadState_SetAsyncExc && PyGILState_Ensure && PyGILState_Release &&
+               PyEval_SaveThread && PyEval_RestoreThread && PyExc_KeyboardInterrupt;
+    }
 };
 
 // The table, loaded on first use and kept for the life of the process. Null when no Python library

@@ -2,8 +2,14 @@
 #include "scripts/PythonBinding.h"
 
 #include "platform/SharedLibrary.h"
+#include "scripts/ScriptStop.h"
 #include "scripts/ScriptValues.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <type_traits>
 
 using pyembed::Object;
@@ -14,10 +20,22 @@ namespace {
 PythonContext* gContext = nullptr;
 const PythonApi* gApi = nullptr;
 
+// The exception a stopped script gets: KeyboardInterrupt, as for Ctrl+C in the interpreter.
+Object* stopException() {
+    return gApi->PyExc_KeyboardInterrupt ? *gApi->PyExc_KeyboardInterrupt : *gApi->PyExc_RuntimeError;
+}
+
+bool stopRequested() { return gContext->stop && gContext->stop->requested(); }
+
 // Runs one host operation for the script. A failure must not unwind through the interpreter: it
-// becomes a RuntimeError in the script instead. False when the operation failed.
+// becomes a RuntimeError in the script instead. Once a stop was asked for, the operation does not
+// run and the script gets the stop's exception. False when the operation failed or did not run.
 template <class Operation>
 bool guarded(Operation operation) {
+    if (stopRequested()) {
+        gApi->PyErr_SetString(stopException(), "stopped");
+        return false;
+    }
     try {
         operation();
         return true;
@@ -103,8 +121,10 @@ Object* moduleResize(Object*, Object* args) {
 }
 
 Object* moduleGetTickCount(Object*, Object*) {
+    uint32_t ticks = 0;
+    if (!guarded([&] { ticks = scriptTickCount(); })) return nullptr;
     // Passed as a C int: negative after about 24.8 days of uptime.
-    return gApi->Py_BuildValue("i", static_cast<int>(scriptTickCount()));
+    return gApi->Py_BuildValue("i", static_cast<int>(ticks));
 }
 
 pyembed::MethodDef gMethods[] = {
@@ -182,6 +202,69 @@ void reportException(const PythonApi& api, std::string& errorText) {
     api.Py_DecRef(type);
 }
 
+// How often a stopped script that is still running gets the exception again: it may have caught it.
+constexpr auto kInterruptRepeat = std::chrono::milliseconds(200);
+
+// Breaks into the script from another thread once a stop is asked for: a watcher thread takes the
+// interpreter's lock and raises KeyboardInterrupt in the script's thread, which the interpreter
+// delivers between two steps of the script's code. (A simulated Ctrl+C would reach only the
+// process's first thread, and the script runs on another.) Made and finished on the script's
+// thread while it holds the interpreter's lock.
+class Interrupter {
+public:
+    Interrupter(const PythonApi& api, ScriptStop& stop)
+        : mApi(api), mStop(stop), mScriptThread(api.PyThread_get_thread_ident()) {
+        mWatcher = std::thread([this] { watch(); });
+        mStop.setInterrupter([this] {
+            std::lock_guard lock(mMutex);
+            mStopAsked = true;
+            mWake.notify_all();
+        });
+    }
+    Interrupter(const Interrupter&) = delete;
+    Interrupter& operator=(const Interrupter&) = delete;
+
+    // Once the script returned: nothing may reach the interpreter's shutdown.
+    ~Interrupter() {
+        mScriptRunning = false;  // the watcher reads it only while it holds the interpreter's lock
+        mApi.PyThreadState_SetAsyncExc(mScriptThread, nullptr);  // one that came too late for the script
+        mStop.clearInterrupter();
+        {
+            std::lock_guard lock(mMutex);
+            mDone = true;
+            mWake.notify_all();
+        }
+        // The watcher may be waiting for the interpreter's lock.
+        void* state = mApi.PyEval_SaveThread();
+        mWatcher.join();
+        mApi.PyEval_RestoreThread(state);
+    }
+
+private:
+    void watch() {
+        std::unique_lock lock(mMutex);
+        mWake.wait(lock, [this] { return mStopAsked || mDone; });
+        while (!mDone) {
+            lock.unlock();
+            const int interpreter = mApi.PyGILState_Ensure();
+            if (mScriptRunning) mApi.PyThreadState_SetAsyncExc(mScriptThread, *mApi.PyExc_KeyboardInterrupt);
+            mApi.PyGILState_Release(interpreter);
+            lock.lock();
+            mWake.wait_for(lock, kInterruptRepeat, [this] { return mDone; });
+        }
+    }
+
+    const PythonApi& mApi;
+    ScriptStop& mStop;
+    const unsigned long mScriptThread;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    bool mStopAsked = false;
+    bool mDone = false;
+    bool mScriptRunning = true;
+    std::thread mWatcher;
+};
+
 }  // namespace
 
 extern "C" Object* PyInit_Math() { return gApi->PyModule_Create2(&gModule, pyembed::kApiVersion); }
@@ -201,7 +284,10 @@ void runPythonScript(PythonContext& context, const std::string& script) {
     api.PyRun_SimpleStringFlags("# -*- coding: UTF-8 -*-\nimport Tabvane;\n", nullptr);
     Object* main = api.PyImport_AddModule("__main__");
     Object* globals = api.PyModule_GetDict(main);
+    std::optional<Interrupter> interrupter;
+    if (context.stop && api.canInterrupt()) interrupter.emplace(api, *context.stop);
     Object* result = api.PyRun_StringFlags(script.c_str(), pyembed::kFileInput, globals, globals, nullptr);
+    interrupter.reset();
     if (result)
         api.Py_DecRef(result);
     else

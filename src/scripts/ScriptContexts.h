@@ -10,9 +10,11 @@
 #include <unordered_map>
 
 class CellReader;
+class ScriptStop;
 
 struct ExprtkContext {
     ScriptHost host;  // ANSI code page variants
+    ScriptStop* stop = nullptr;  // the runner's; none when a binding runs on its own
     // The table as the binding reads it when it binds cell variables (numbers parsed from texts).
     const CellReader* cells = nullptr;
     // Writes the variables the current cell changed back into their cells; installed anew for every cell.
@@ -30,6 +32,7 @@ struct TccContext {
     ~TccContext() { std::free(lastText); }
 
     ScriptHost host;  // ANSI code page variants
+    ScriptStop* stop = nullptr;
     std::string errorText;
     // The last text copy handed to a C script by get_; freed by the next get_ call.
     char* lastText = nullptr;
@@ -37,5 +40,6 @@ struct TccContext {
 
 struct PythonContext {
     ScriptHost host;  // UTF-8 variants
+    ScriptStop* stop = nullptr;
     std::string errorText;
 };

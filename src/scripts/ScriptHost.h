@@ -8,6 +8,7 @@
 
 class Table;
 class CommandHistory;
+class ScriptCellWrites;
 struct Selection;
 
 // What the scripts reach of the application beyond the table. The main window implements it with its
@@ -19,8 +20,14 @@ public:
     virtual int saveTable() = 0;
     // Save as, once a path is known: writes the table by the path's file type; nonzero on success.
     virtual int saveTableAs(const std::u16string& path) = 0;
-    // The progress bar: shown below 100, closed at 100 and above.
+    // The progress bar: shown below 100, closed at 100 and above. May be called on the thread that
+    // runs the scripts.
     virtual void showProgress(int percent) = 0;
+    // Runs work on the thread that owns the shell's windows and the command history, and returns
+    // once it is done (rethrowing what it threw). The host's save, save as and resize, and the cell
+    // command at the end of a run, go through here. Runs it right away by default: the shell of a
+    // run on its caller's own thread.
+    virtual void runOnWindowThread(const std::function<void()>& work) { work(); }
 
 protected:
     ~ScriptShell() = default;
@@ -49,9 +56,11 @@ struct ScriptHost {
 };
 
 // Binds the operations to a table, its command manager, the current selection (the snapshot of the
-// table-size command) and the shell.
+// table-size command) and the shell. With writes, the cell writes go through it (under its lock,
+// kept for one undo step), and the writes kept so far become their own command before a save or a
+// resize, so that the command history stays in the order the changes were made.
 ScriptHost makeScriptHost(Table& model, CommandHistory& commands, const Selection& selection, ScriptShell& shell,
-                          ScriptEncoding encoding);
+                          ScriptEncoding encoding, ScriptCellWrites* writes = nullptr);
 
 // The text for the error output of a failure that was thrown while a script ran or a command-line
 // verb worked (the cell store's allocation failures above all). Call it only inside a catch block.

@@ -1,6 +1,7 @@
 // Walking the script cells of the table or the selection and running each with its language's binding.
 #include "scripts/ScriptRunner.h"
 
+#include "commands/CommandHistory.h"
 #include "commands/Selection.h"
 #include "model/Table.h"
 #include "scripts/ExprtkBinding.h"
@@ -9,29 +10,46 @@
 
 ScriptRunner::ScriptRunner(Table& model, CommandHistory& commands, const Selection& selection, ScriptShell& shell,
                            ScriptOutput& output)
-    : mModel(model), mSelection(selection), mOutput(output) {
-    mExprtk.host = makeScriptHost(model, commands, selection, shell, ScriptEncoding::Ansi);
+    : mModel(model), mCommands(commands), mSelection(selection), mShell(shell), mOutput(output) {
+    mExprtk.host = makeScriptHost(model, commands, selection, shell, ScriptEncoding::Ansi, &mWrites);
     mExprtk.cells = &model;
-    mTcc.host = makeScriptHost(model, commands, selection, shell, ScriptEncoding::Ansi);
-    mPython.host = makeScriptHost(model, commands, selection, shell, ScriptEncoding::Utf8);
+    mExprtk.stop = &mStop;
+    mTcc.host = makeScriptHost(model, commands, selection, shell, ScriptEncoding::Ansi, &mWrites);
+    mTcc.stop = &mStop;
+    mPython.host = makeScriptHost(model, commands, selection, shell, ScriptEncoding::Utf8, &mWrites);
+    mPython.stop = &mStop;
+}
+
+void ScriptRunner::beginRun() {
+    mOutput.clear();
+    mWrites.begin();
+}
+
+// Whether stopped or not: the cells written so far become one command, on the window thread.
+void ScriptRunner::endRun() {
+    mShell.runOnWindowThread([this] {
+        mWrites.end();
+        mCommands.execute(mWrites.takeCommand(mModel, mSelection));
+    });
+    if (mOutput.holdsText()) mOutput.show();
 }
 
 void ScriptRunner::RunAllScripts() {
-    mOutput.clear();
-    for (int32_t row = 1; row < mModel.rowCount(); ++row)
-        for (int32_t col = 1; col < mModel.colCount(); ++col) runCell(row, col);
-    if (mOutput.holdsText()) mOutput.show();
+    beginRun();
+    for (int32_t row = 1; row < mModel.rowCount() && !mStop.requested(); ++row)
+        for (int32_t col = 1; col < mModel.colCount() && !mStop.requested(); ++col) runCell(row, col);
+    endRun();
 }
 
 void ScriptRunner::RunSelectedScripts() {
-    mOutput.clear();
+    beginRun();
     const CellRange range = effectiveRange(mSelection, mModel);
     // 64-bit counters: a block may end at the largest row or column number. Cells outside the table
     // hold no script, and only a script can change the table, so the visit stops at its edges.
-    for (int64_t row = range.firstRow; row <= range.lastRow && row < mModel.rowCount(); ++row)
-        for (int64_t col = range.firstCol; col <= range.lastCol && col < mModel.colCount(); ++col)
+    for (int64_t row = range.firstRow; row <= range.lastRow && row < mModel.rowCount() && !mStop.requested(); ++row)
+        for (int64_t col = range.firstCol; col <= range.lastCol && col < mModel.colCount() && !mStop.requested(); ++col)
             runCell(static_cast<int32_t>(row), static_cast<int32_t>(col));
-    if (mOutput.holdsText()) mOutput.show();
+    endRun();
 }
 
 void ScriptRunner::runCell(int32_t row, int32_t col) {
@@ -71,7 +89,8 @@ void ScriptRunner::runScriptCell(int32_t row, int32_t col, ScriptEncoding encodi
         // A failure thrown through the binding (the table could not grow, say) ends this cell only.
         errorText += describeCurrentException() + "\n";
     }
-    if (errorText.empty()) return;
+    // A script the user stopped did not fail: what its engine said about the stop is no error.
+    if (errorText.empty() || mStop.requested()) return;
     std::string block = "========================Run cell[" + std::to_string(row) + "," + std::to_string(col) + "] " +
                         language + " script error:========================\n";
     block += errorText;

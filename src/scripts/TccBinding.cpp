@@ -1,9 +1,11 @@
 // The host functions a C script calls, compiling it with libtcc and calling its entry function.
 #include "scripts/TccBinding.h"
 
+#include "scripts/ScriptStop.h"
 #include "scripts/ScriptValues.h"
 #include "scripts/TccApi.h"
 
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -27,6 +29,40 @@ auto guarded(Operation operation) {
     }
 }
 
+// Where a stopped script ends: the call of its entry function. Compiled C cannot be interrupted
+// safely, but every host call it makes can end it, by jumping back there.
+std::jmp_buf gEntryCall;
+
+#ifdef _WIN32
+// Without a frame to unwind to, the run-time's longjmp restores the registers directly, as it does
+// elsewhere, instead of walking the frames of the compiled script.
+#define TABVANE_SET_ENTRY_CALL(buffer) _setjmp((buffer), nullptr)
+#else
+#define TABVANE_SET_ENTRY_CALL(buffer) setjmp(buffer)
+#endif
+
+bool stopRequested() { return gContext->stop && gContext->stop->requested(); }
+
+// Leaves the script at the host call it is making. Between here and the entry call lie only the
+// frames of the compiled C code and of the host function, which holds nothing to destroy at this
+// point, so the jump skips no destructor.
+[[noreturn]] void endScript() { std::longjmp(gEntryCall, 1); }
+
+// A host operation as the script calls it: a stop asked for before or while it runs ends the
+// script here.
+template <class Operation>
+auto hostCall(Operation operation) {
+    if (stopRequested()) endScript();
+    if constexpr (std::is_void_v<decltype(operation())>) {
+        guarded(operation);
+        if (stopRequested()) endScript();
+    } else {
+        const auto result = guarded(operation);
+        if (stopRequested()) endScript();
+        return result;
+    }
+}
+
 // A copy the script receives from get_, allocated with the C run-time's malloc like strdup does.
 char* copyText(const std::string& text) {
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
@@ -37,16 +73,16 @@ char* copyText(const std::string& text) {
 
 void hostGet(int row, int col, double* out) {
     if (!out) return;
-    *out = guarded([&] { return gContext->host.GetCellNumber(row, col); });
+    *out = hostCall([&] { return gContext->host.GetCellNumber(row, col); });
 }
 
 void hostSet(int row, int col, double value) {
-    guarded([&] { gContext->host.SetCellNumber(row, col, value); });
+    hostCall([&] { gContext->host.SetCellNumber(row, col, value); });
 }
 
 void hostGetText(int row, int col, char** text) {
     if (!text || !*text) return;
-    guarded([&] {
+    hostCall([&] {
         char* copy = copyText(gContext->host.GetCellText(row, col));
         *text = copy;
         std::free(gContext->lastText);
@@ -56,35 +92,37 @@ void hostGetText(int row, int col, char** text) {
 
 void hostSetText(int row, int col, const char* text) {
     if (!text) return;  // nothing to store
-    guarded([&] { gContext->host.SetCellText(row, col, text); });
+    hostCall([&] { gContext->host.SetCellText(row, col, text); });
 }
 
 int hostSave() {
-    return guarded([] { return gContext->host.SaveTable(); });
+    return hostCall([] { return gContext->host.SaveTable(); });
 }
 
 void hostSetProgress(int percent) {
-    guarded([&] { gContext->host.ShowProgress(percent); });
+    hostCall([&] { gContext->host.ShowProgress(percent); });
 }
 
 int hostSaveAs(const char* path) {
     if (!path) return 0;
-    return guarded([&] { return gContext->host.SaveTableAs(path); });
+    return hostCall([&] { return gContext->host.SaveTableAs(path); });
 }
 
 int hostGetRowCount() {
-    return guarded([] { return static_cast<int>(gContext->host.GetRowCount()); });
+    return hostCall([] { return static_cast<int>(gContext->host.GetRowCount()); });
 }
 
 int hostGetColCount() {
-    return guarded([] { return static_cast<int>(gContext->host.GetColCount()); });
+    return hostCall([] { return static_cast<int>(gContext->host.GetColCount()); });
 }
 
 void hostResize(int rows, int cols) {
-    guarded([&] { gContext->host.ResizeTable(rows, cols); });
+    hostCall([&] { gContext->host.ResizeTable(rows, cols); });
 }
 
-unsigned long hostGetTickCount() { return scriptTickCount(); }
+unsigned long hostGetTickCount() {
+    return hostCall([] { return static_cast<unsigned long>(scriptTickCount()); });
+}
 
 void collectMessage(void* opaque, const char* message) {
     auto* context = static_cast<TccContext*>(opaque);
@@ -114,6 +152,20 @@ const HostFunction kHostFunctions[] = {
 using WinMainEntry = int (*)(void* instance, void* previous, char* commandLine, int show);
 using MainEntry = int (*)(int argc, char** argv);
 
+// Calls the script's entry function (WinMain when there is one, else main); false when a stop ended
+// the script at one of its host calls.
+bool callEntry(void* winMain, void* main) {
+    if (TABVANE_SET_ENTRY_CALL(gEntryCall) != 0) return false;
+    if (winMain) {
+        reinterpret_cast<WinMainEntry>(winMain)(nullptr, nullptr, nullptr, 1);
+    } else {
+        // No arguments to speak of; a main that declares argc and argv still finds them valid.
+        char* noArguments[] = {nullptr};
+        reinterpret_cast<MainEntry>(main)(0, noArguments);
+    }
+    return true;
+}
+
 }  // namespace
 
 void runTccScript(TccContext& context, const std::string& script) {
@@ -140,11 +192,9 @@ void runTccScript(TccContext& context, const std::string& script) {
         if (tcc->tcc_relocate(state, kTccRelocateAuto) < 0) {
             context.errorText += "tcc_relocate error.\n";
         } else if (void* winMain = tcc->tcc_get_symbol(state, "WinMain")) {
-            reinterpret_cast<WinMainEntry>(winMain)(nullptr, nullptr, nullptr, 1);
+            callEntry(winMain, nullptr);
         } else if (void* main = tcc->tcc_get_symbol(state, "main")) {
-            // No arguments to speak of; a main that declares argc and argv still finds them valid.
-            char* noArguments[] = {nullptr};
-            reinterpret_cast<MainEntry>(main)(0, noArguments);
+            callEntry(nullptr, main);
         } else {
             context.errorText += "tcc can not find 'main' or 'WinMain' function.\n";
         }

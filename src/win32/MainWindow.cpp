@@ -21,6 +21,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -170,6 +171,10 @@ void MainWindow::onContextMenu(HWND window, LPARAM lParam) {
 LRESULT MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: {
+            // A script that runs meanwhile writes cells only while it holds the lock (which this
+            // thread may hold already, while the program ends for a script that would not stop).
+            std::unique_lock<std::mutex> scriptWrites;
+            if (scriptRunning() && !mHoldingScriptWrites) scriptWrites = mScripts->lockTable();
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(window, &ps);
             mView.paint(dc, {ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom});
@@ -180,12 +185,22 @@ LRESULT MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         case WM_SETFOCUS:
         case WM_IME_COMPOSITION: return 0;
         case WM_SIZE: {
+            std::unique_lock<std::mutex> scriptWrites;
+            if (scriptRunning() && !mHoldingScriptWrites) scriptWrites = mScripts->lockTable();
             const int width = LOWORD(lParam), height = HIWORD(lParam);
             mClient = {0, 0, width, height};
             mView.onSize({0, 0, width, height});
             return 0;
         }
-        case WM_CLOSE: onClose(); return 0;
+        case WM_CLOSE:
+            // Closing while a script runs is a request to stop it; the window closes once it has.
+            if (scriptRunning()) {
+                mCloseAfterScriptRun = true;
+                mScripts->requestStop();
+            } else {
+                onClose();
+            }
+            return 0;
         case WM_DESTROY:
             if (mInputEnabled)
                 PostQuitMessage(0);
@@ -280,6 +295,7 @@ LRESULT MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             if (mInputEnabled) onDoubleClick({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
         case WM_COMMAND:
+            if (mProgress.onCommand(wParam, lParam)) return 0;
             if (!mInputEnabled) return 0;
             if (onCommand(LOWORD(wParam))) return 0;
             break;
@@ -289,6 +305,8 @@ LRESULT MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             } else if (wParam == kNoticeTitleChanged) {
                 if (lParam) showStatistics(lParam);
                 SetWindowTextW(window, wide(mDocument.pendingTitle()));
+            } else if (wParam == kNoticeScriptWork) {
+                if (scriptRunning()) mScripts->serve();
             }
             return 0;
         default: break;

@@ -59,6 +59,12 @@ public:
     Document& document() { return mDocument; }
     Prompts& prompts() { return *mPrompts; }
     bool inputEnabled() const { return mInputEnabled; }
+    // Whether a script run (F5, F8) is going on; it has the window thread in its own message loop.
+    bool scriptRunning() const;
+    // Called when the user ends the program because a script would not stop, before the process
+    // goes and after the journal took the table as it is. It runs on the window thread with the
+    // table locked against the script's writes.
+    void setBeforeForcedExit(std::function<void()> hook) { mBeforeForcedExit = std::move(hook); }
     // The progress bar of file operations and scripts; below 100 it blocks the window's input.
     void showProgress(int percent) { mProgress.show(percent); }
     ProgressBar& progressBar() { return mProgress; }
@@ -123,7 +129,7 @@ private:
     void zoomIn() override;
     void zoomOut() override;
     void showGoTo() override;          // MainWindow.cpp, with the about and table size dialogs
-    void deleteDuplicates() override;  // MainWindowDataCommands.cpp, with sort, scripts and help
+    void deleteDuplicates() override;  // MainWindowDataCommands.cpp, with sort and help
     void sortAscending() override;
     void sortDescending() override;
     void toggleAlternateRows() override;
@@ -145,8 +151,12 @@ private:
     void openHelp() override;
     void showAbout() override;
     void setSelectionKind(CellKind kind);
+    // Script runs (MainWindowScripts.cpp).
     void createScriptSession();
     void runScripts(bool selectedOnly);
+    void dispatchDuringScriptRun(const MSG& msg);
+    void askAboutUnresponsiveScript();
+    [[noreturn]] void endForUnstoppableScript();
     void sortSelection(bool ascending);
     void onContextMenu(HWND window, LPARAM lParam);
     // Mouse and keys of the grid, and the clipboard (MainWindowInput.cpp). Points are client pixels.
@@ -190,6 +200,9 @@ private:
     ProgressBar mProgress{[this](bool enabled) { mInputEnabled = enabled; }};
     OutputWindow mOutput;
     std::unique_ptr<ScriptSession> mScripts;
+    std::function<void()> mBeforeForcedExit;
+    bool mCloseAfterScriptRun = false;
+    bool mHoldingScriptWrites = false;  // this thread holds the run's table lock
     TextEditor mCellEditor;
     bool mClosingEditor = false;
     std::unique_ptr<FilterPopupWindow> mFilterPopup;

@@ -1,10 +1,9 @@
-// The application's data commands: running scripts, sort with its scheme dialog, delete duplicates
-// with its dialog, and the help page.
+// The application's data commands: sort with its scheme dialog, delete duplicates with its dialog,
+// and the help page.
 #include "win32/MainWindow.h"
 
 #include "app/DataDialogs.h"
 #include "app/HelpPage.h"
-#include "app/ScriptSession.h"
 #include "operations/DeleteDuplicates.h"
 #include "operations/SortRows.h"
 #include "platform/SharedLibrary.h"
@@ -82,26 +81,6 @@ INT_PTR CALLBACK duplicatesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- scripts
-
-void MainWindow::createScriptSession() {
-    ScriptShellActions actions;
-    actions.save = [this] { return mDocument.save(); };
-    actions.saveAs = [this](const std::u16string& path) { return mDocument.saveToPath(path); };
-    actions.showProgress = [this](int percent) { mProgress.show(percent); };
-    actions.progressShown = [this] { return mProgress.isShown(); };
-    actions.closeProgress = [this] { mProgress.close(); };
-    mScripts = std::make_unique<ScriptSession>(mModel, mCommands, mSelection, mOutput, std::move(actions));
-}
-
-void MainWindow::runScripts(bool selectedOnly) {
-    if (selectedOnly)
-        mScripts->runSelected();
-    else
-        mScripts->runAll();
-    invalidate();
-}
 
 // ---------------------------------------------------------------- sort
 

@@ -18,4 +18,6 @@ enum MainWindowNotice : WPARAM {
     // Set the title the document has waiting; lParam, when not null, also carries selection
     // figures for it (PostedStatistics, owned by the message).
     kNoticeTitleChanged = 4,
+    // The script run's thread has work for the window thread (a call it waits for, a progress report).
+    kNoticeScriptWork = 5,
 };

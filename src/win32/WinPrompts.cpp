@@ -47,6 +47,12 @@ Prompts::Answer WinPrompts::askOverwriteChanged(std::u16string_view text, std::u
                                 MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3));
 }
 
+// Yes, the button that keeps things as they are, stays the default.
+Prompts::Answer WinPrompts::askYesNo(std::u16string_view text, std::u16string_view caption) {
+    return answerOf(MessageBoxW(mOwner, wide(std::u16string(text)), wide(std::u16string(caption)),
+                                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON1));
+}
+
 namespace {
 
 // What the open and the save dialog share: owner, filter list, path buffer (MAX_PATH) and title.

@@ -10,6 +10,7 @@ public:
     void showMessage(std::u16string_view text, std::u16string_view caption) override;
     Answer askYesNoCancel(std::u16string_view text, std::u16string_view caption) override;
     Answer askOverwriteChanged(std::u16string_view text, std::u16string_view caption) override;
+    Answer askYesNo(std::u16string_view text, std::u16string_view caption) override;
     std::optional<std::u16string> chooseFileToOpen() override;
     std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName) override;
     std::vector<std::u16string> chooseFilesToAppend() override;

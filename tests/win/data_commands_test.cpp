@@ -1,6 +1,7 @@
 // The data commands through the real main window: sort with its scheme dialog and undo, delete
 // duplicates through its dialog, script runs with the output window, and the progress bar.
 #include "MainWindowFixture.h"
+#include "app/UnresponsiveRun.h"
 #include "win32/CheckList.h"
 
 #include <commctrl.h>
@@ -225,6 +226,87 @@ TEST_F(MainWindowTest, AScriptThatLeavesTheProgressBarOpenDoesNotLockTheWindow) 
     grid->selection() = {2, 2, 2, 2, 2, 2};
     command(IDM_EDIT_SELECT_ALL);
     EXPECT_TRUE(grid->selection().isWholeTable());
+}
+
+// Stops a script run once its bar is up, by a click on the Stop button or by Esc: a thread timer
+// fires inside the run's own message loop. Records what the window was like at that moment.
+struct RunStopper {
+    RunStopper(MainWindow& grid, bool byEscape) {
+        sGrid = &grid;
+        sByEscape = byEscape;
+        sStopped = false;
+        sInputWasBlocked = false;
+        sButtonWasShown = false;
+        mTimer = SetTimer(nullptr, 0, 100, tick);
+    }
+    ~RunStopper() { KillTimer(nullptr, mTimer); }
+    RunStopper(const RunStopper&) = delete;
+    RunStopper& operator=(const RunStopper&) = delete;
+
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        HWND button = sGrid->progressBar().stopButton();
+        if (sStopped || !button) return;
+        sStopped = true;
+        sInputWasBlocked = !sGrid->inputEnabled();
+        sButtonWasShown = IsWindowVisible(button) && windowText(button) == u"停止";
+        if (sByEscape) {
+            PostMessageW(sGrid->window(), WM_KEYDOWN, VK_ESCAPE, 0);
+        } else {
+            saveWindowShot(sGrid->window(), "script-stop-button");
+            SendMessageW(button, BM_CLICK, 0, 0);
+        }
+    }
+    static inline MainWindow* sGrid = nullptr;
+    static inline bool sByEscape = false, sStopped = false, sInputWasBlocked = false, sButtonWasShown = false;
+    UINT_PTR mTimer = 0;
+};
+
+TEST_F(MainWindowTest, TheStopButtonOrEscEndsARunawayScriptAndItsWritesStayAsOneStep) {
+    Table& m = grid->model();
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "Stop button");
+        // Ends by itself after minutes, so that a broken stop fails the test instead of hanging it.
+        putScript(m, 1, 1, CellKind::ExprtkScript, u"set(2, 1, 5); var i := 0; while (i < 1e10) { i += 1; }");
+        const DWORD started = GetTickCount();
+        {
+            RunStopper stopper(*grid, byEscape);
+            command(IDM_SCRIPT_RUN_ALL);
+        }
+        EXPECT_LT(GetTickCount() - started, 30000u);
+        EXPECT_TRUE(RunStopper::sStopped);
+        EXPECT_TRUE(RunStopper::sInputWasBlocked);
+        EXPECT_TRUE(RunStopper::sButtonWasShown);
+        EXPECT_EQ(grid->progressBar().stopButton(), nullptr);
+        EXPECT_FALSE(grid->progressBar().isShown());
+        EXPECT_TRUE(grid->inputEnabled());
+        EXPECT_FALSE(grid->scriptRunning());
+        EXPECT_EQ(m.getText(2, 1), u"5");
+        EXPECT_FALSE(grid->outputWindow().holdsText());  // a stop is no error
+        ASSERT_EQ(grid->commands().undoStack().size(), 1u);
+        command(IDM_EDIT_UNDO);
+        EXPECT_EQ(m.getText(2, 1), u"");
+        grid->commands().clearHistory();
+    }
+}
+
+// Compiled C that makes no host call cannot be interrupted: a few seconds after the stop the user is
+// asked, waits on here, and the script ends at the host call after its loop.
+TEST_F(MainWindowTest, ACScriptAStopCannotReachBringsTheQuestionAndEndsAtItsNextHostCall) {
+    Table& m = grid->model();
+    putScript(m, 1, 1, CellKind::CScript,
+              u"#include <tabvane.h>\n#include <time.h>\n"
+              u"int main(void) { set(2, 1, 5); time_t end = time(0) + 5; while (time(0) < end) {}\n"
+              u"  set(3, 1, 1); return 0; }");
+    prompts.answers.push_back(Prompts::Answer::Yes);  // keep waiting
+    {
+        RunStopper stopper(*grid, false);
+        command(IDM_SCRIPT_RUN_ALL);
+    }
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0], kUnresponsiveRunQuestion);
+    EXPECT_EQ(m.getText(2, 1), u"5");
+    EXPECT_EQ(m.getText(3, 1), u"");  // the stop took effect at that call
+    EXPECT_TRUE(grid->inputEnabled());
 }
 
 TEST_F(MainWindowTest, ProgressBarBlocksInputWhileShown) {

@@ -7,6 +7,7 @@
 // minutes to work through. Everything the header includes is included first, at global scope, so
 // that its own includes find them done.
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cctype>
 #include <cmath>
@@ -196,11 +197,42 @@ struct tolower1 : GenericFunction<T> {
     }
 };
 
+// The library's loop check, with no limit until another thread cuts it. Every turn of every loop
+// compares its count with the limit, read through a reference right after the count is stored (a
+// store that may alias it, so the read is never hoisted out of the loop); an aligned 64-bit store
+// and load are single instructions on every target we build for. A cut limit makes the next turn
+// of any loop call the handler, which ends the evaluation.
+class LoopCut : public exprtk::loop_runtime_check {
+public:
+    LoopCut() {
+        loop_set = e_all_loops;
+        max_loop_iterations = std::numeric_limits<exprtk::details::_uint64_t>::max();
+    }
+    void cut() { std::atomic_ref(max_loop_iterations).store(0, std::memory_order_relaxed); }
+    void handle_runtime_violation(const violation_context&) override { throw ExprtkLoopsCut(); }
+};
+
+// Keeps the cutter installed while the script runs, however the evaluation ends.
+class InstalledCutter {
+public:
+    InstalledCutter(ExprtkLoopCutter* cutter, LoopCut& loops) : mCutter(cutter) {
+        if (mCutter) mCutter->install([&loops] { loops.cut(); });
+    }
+    ~InstalledCutter() {
+        if (mCutter) mCutter->uninstall();
+    }
+    InstalledCutter(const InstalledCutter&) = delete;
+    InstalledCutter& operator=(const InstalledCutter&) = delete;
+
+private:
+    ExprtkLoopCutter* mCutter;
+};
+
 }  // namespace
 
 std::vector<ExprtkError> compileAndEvaluate(const std::string& script, ExprtkNumberVariables& numbers,
                                             ExprtkTextVariables& texts, ExprtkFunctions& functions,
-                                            std::vector<std::string>* assignedNames) {
+                                            std::vector<std::string>* assignedNames, ExprtkLoopCutter* cutter) {
     using T = double;
     // The function objects outlive the symbol table and the expression that refer to them.
     tolower1<T> toLower(functions);
@@ -242,11 +274,14 @@ std::vector<ExprtkError> compileAndEvaluate(const std::string& script, ExprtkNum
     symbols.add_function("resize", resizeTable);
     symbols.add_constants();
 
+    // The loops of the compiled script refer to it: it outlives the expression.
+    LoopCut loops;
     exprtk::expression<T> expression;
     expression.register_symbol_table(symbols);
     // The default settings, plus the list of the variables the script assigns to.
     using Settings = exprtk::parser<T>::settings_t;
     exprtk::parser<T> parser(Settings(Settings::compile_all_opts + Settings::e_collect_assings));
+    parser.register_loop_runtime_check(loops);
     std::vector<ExprtkError> errors;
     if (parser.compile(script, expression)) {
         if (assignedNames) {
@@ -254,6 +289,7 @@ std::vector<ExprtkError> compileAndEvaluate(const std::string& script, ExprtkNum
             parser.dec().assignment_symbols(assigned);
             for (auto& [name, type] : assigned) assignedNames->push_back(std::move(name));
         }
+        InstalledCutter installed(cutter, loops);
         expression.value();
         return errors;
     }
