@@ -43,6 +43,8 @@ std::vector<RoundTrip> roundTrips() {
         {"crlf no final", "a,b\r\n1,2"},
         {"lf no final", "a,b\n1,2"},
         {"quoted line ends", "a,\"x\ny\"\n\"p\r\nq\",2\n"},
+        {"quote open to the end", "a,b\n1,\"q\nr\n"},
+        {"quote open to the end, utf16", std::string("\xFF\xFE" "a\0,\0\"\0q\0\n\0", 12)},
         {"spaces kept", " a , b \n 1 ,2 \n"},
         {"nothing but a line end", "\n"},
         {"utf8 with mark", "\xEF\xBB\xBF" "名,值\n甲,1.50\n"},

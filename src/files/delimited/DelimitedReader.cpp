@@ -3,6 +3,7 @@
 
 #include "files/delimited/RecordCounting.h"
 #include "files/delimited/RecordSource.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "model/NumberText.h"
 #include "model/TextKeyCache.h"
@@ -217,6 +218,8 @@ struct HelperPart {
     int32_t nextRow = 0;
     int64_t nextOffset = 0;
     bool reachedEnd = false;
+    // The last record it read ended with a line end (not at the file's end inside a quote).
+    bool lastRecordEnded = true;
     TextTally texts;
 };
 
@@ -241,6 +244,7 @@ void readSecondPart(Table& model, const std::u16string& path, const RecordSource
         if (part.nextRow >= model.rowCount()) return;
         const size_t fields = source.nextRawRecord();
         if (fields >= columns) return;
+        part.lastRecordEnded = source.lastLineEnd() != LineEnd::None;
         noteRecordPlace(model, part.nextRow, part.nextOffset, source);
         cells.assign(fields, CellRecord{});
         texts.clear();
@@ -304,24 +308,30 @@ bool countTwoWays(const DelimitedReadOptions& options, const RecordSource& sourc
     return source.fileBytes() >= kCountTwoWaysFromBytes && std::thread::hardware_concurrency() >= 2;
 }
 
-// Steps of the progress report while the rows fill: 10 to 99 over the records.
+// Steps of the progress report while the rows fill: 10 to 99 over the records. The stop request is
+// looked at with each report: rowDone is false when the read is to stop.
 class RowProgress {
 public:
-    RowProgress(Table& model, int64_t records) : mModel(model), mStep(records / 90) {}
-    void rowDone(int32_t row) {
-        if (mStep > 0 && row % mStep == 0) mModel.reportProgressStep(mProgress++);
+    RowProgress(Table& model, const LongWork& work, int64_t records)
+        : mModel(model), mWork(work), mStep(records / 90) {}
+    bool rowDone(int32_t row) {
+        if (mStep <= 0 || row % mStep != 0) return true;
+        mModel.reportProgressStep(mProgress++);
+        return !mWork.stopped();
     }
 
 private:
     Table& mModel;
+    const LongWork& mWork;
     int64_t mStep;
     int64_t mProgress = 10;
 };
 
 // This thread's part of a split read: the records after the first one, up to the boundary where
 // the helper started, into the rows up to lastRow. It stops before a record wider than the table
-// (only once the helper is done may the table change shape). Returns the last row filled;
-// `aligned` tells that it ended exactly at the boundary and the row before the helper's first.
+// (only once the helper is done may the table change shape), and when the read is to stop. Returns
+// the last row filled; `aligned` tells that it ended exactly at the boundary and the row before the
+// helper's first.
 int32_t readFirstPart(Table& model, RecordSource& source, RecordStorer& storer, int64_t boundary,
                       int32_t lastRow, RowProgress& progress, bool& aligned) {
     aligned = false;
@@ -338,7 +348,7 @@ int32_t readFirstPart(Table& model, RecordSource& source, RecordStorer& storer, 
         }
         noteRecordPlace(model, ++row, at, source);
         storer.store(source, row);
-        progress.rowDone(row);
+        if (!progress.rowDone(row)) return row;
     }
     return row;
 }
@@ -347,9 +357,10 @@ int32_t readFirstPart(Table& model, RecordSource& source, RecordStorer& storer, 
 // the counting pass found past the middle, this thread up to it. Returns the last row filled; the
 // source is left where the records not yet read begin (anything the helper could not take: a wider
 // record, more records than counted, or everything after the boundary when this thread found the
-// file other than counted).
+// file other than counted). lastRecordEnded tells how the last record read ended.
 int32_t readInTwoParts(Table& model, const std::u16string& path, RecordSource& source, RecordStorer& storer,
-                       size_t bufferUnits, int64_t boundary, int64_t boundaryRecord, RowProgress& progress) {
+                       size_t bufferUnits, int64_t boundary, int64_t boundaryRecord, RowProgress& progress,
+                       bool& lastRecordEnded) {
     HelperPart part;
     part.firstRow = static_cast<int32_t>(boundaryRecord + 1);
     std::atomic<bool> stop{false};
@@ -372,6 +383,7 @@ int32_t readInTwoParts(Table& model, const std::u16string& path, RecordSource& s
     } joiner{helper, stop};
     bool aligned = false;
     int32_t row = readFirstPart(model, source, storer, boundary, part.firstRow - 1, progress, aligned);
+    lastRecordEnded = source.lastLineEnd() != LineEnd::None;
     if (!aligned) stop = true;
     helper.join();
     if (!aligned || helperFailed) {
@@ -385,6 +397,7 @@ int32_t readInTwoParts(Table& model, const std::u16string& path, RecordSource& s
         throw;
     }
     source.seek(part.nextOffset);
+    if (part.nextRow > part.firstRow) lastRecordEnded = part.lastRecordEnded;
     return part.nextRow - 1;
 }
 }  // namespace
@@ -398,6 +411,7 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
 bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
                    const DelimitedReadOptions& options) {
     const size_t bufferUnits = options.bufferUnits;
+    LongWork work(model);
     const std::optional<FileIdentity> identity = identifyFile(path);
     RecordSource source;
     if (!source.open(path, separator, bufferUnits ? bufferUnits : RecordSource::kRecordUnits, bufferUnits))
@@ -420,6 +434,7 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
     // be shown whole, and showing part of it would lose the rest on the next save.
     if (records >= INT32_MAX) return fail(false);
     model.reportProgress(10);
+    if (work.stopped()) return fail(false);  // the count passed, the table not yet touched
     model.clear();
 
     if (records == 0) {  // an empty file: the table stays empty
@@ -436,15 +451,20 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
     startSourceMap(model, path, identity);
     model.source().setAsciiOnly(source.sawOnlyAscii());
     noteRecordPlace(model, 1, firstStart, source);
+    // A file whose last record runs into its end inside a quote has no final line end, whatever its
+    // last character is: that line end belongs to the field.
+    bool lastRecordEnded = source.lastLineEnd() != LineEnd::None;
     RecordStorer storer(model);
     storer.store(source, 1);
 
-    RowProgress progress(model, records);
+    RowProgress progress(model, work, records);
     int32_t row = 1;
     int64_t boundary = 0, boundaryRecord = 0;
     if (worthSplitting(options, source, records) && source.middleBoundary(boundary, boundaryRecord) &&
         boundaryRecord >= 2 && boundaryRecord < records)
-        row = readInTwoParts(model, path, source, storer, bufferUnits, boundary, boundaryRecord, progress);
+        row = readInTwoParts(model, path, source, storer, bufferUnits, boundary, boundaryRecord, progress,
+                             lastRecordEnded);
+    if (work.stopped()) return fail(true);
     while (source.hasMoreRecords()) {
         // More records than were counted (the file grew between the passes) get rows of their
         // own, as far as a table has rows.
@@ -452,17 +472,24 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
         ++row;
         const int64_t start = source.position();
         fields = source.nextRawRecord();
+        lastRecordEnded = source.lastLineEnd() != LineEnd::None;
         if (tooWide(fields)) return fail(true);
         makeRoomForRow(model, row);
         if (static_cast<int64_t>(fields) >= model.colCount())
             model.resize(model.rowCount(), static_cast<int32_t>(fields + 1));
         noteRecordPlace(model, row, start, source);
         storer.store(source, row);
-        progress.rowDone(row);
+        if (!progress.rowDone(row)) return fail(true);
     }
     // Fewer records than counted (the file changed between the passes) leave no empty rows behind.
     storer.finish();
     if (row + 1 != model.rowCount()) model.resize(row + 1, model.colCount());
+    if (!lastRecordEnded && model.textFormat().finalLineEnd) {
+        TextFileFormat format = model.textFormat();
+        format.finalLineEnd = false;
+        model.setTextFormat(format);
+        if (identity) model.source().setFormat(format);
+    }
     finishSourceMap(model, identity);
     model.reportProgress(100);
     return true;
