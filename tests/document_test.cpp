@@ -67,17 +67,23 @@ TEST(Document, OpenSuccessAndFailure) {
     EXPECT_TRUE(app.commands.isModified());
     EXPECT_EQ(app.model.getText(1, 1), u"changed");
 
-    // A damaged native file has emptied the table: the old history goes with it.
-    EXPECT_FALSE(app.document.openPath(app.dir.write("bad.tvd", "not a table")));
-    EXPECT_EQ(app.model.rowCount(), 0);
-    EXPECT_FALSE(app.commands.isModified());
-    EXPECT_TRUE(app.commands.undoStack().empty());
+    // A damaged native file, read into a table of its own, leaves the table and its history too.
+    const auto bad = app.dir.write("bad.tvd", "not a table");
+    EXPECT_FALSE(app.document.openPath(bad));
+    EXPECT_EQ(app.prompts.messages.back(), u"打开文件失败：" + bad);
+    EXPECT_EQ(app.model.getText(1, 1), u"changed");
+    EXPECT_TRUE(app.commands.isModified());
+    EXPECT_EQ(app.commands.undoStack().size(), 1u);
+    EXPECT_EQ(app.document.currentPath(), csv);
 
-    // The dialog: cancel does nothing, a choice opens.
+    // The dialog: cancel does nothing, a choice opens (the edit may go, both times).
+    app.prompts.answers = {Prompts::Answer::No, Prompts::Answer::No};
     app.document.openWithDialog();
+    EXPECT_EQ(app.model.getText(1, 1), u"changed");
     app.prompts.files.push_back(csv);
     app.document.openWithDialog();
     EXPECT_EQ(app.model.rowCount(), 3);
+    EXPECT_EQ(app.model.getText(1, 1), u"x");
 }
 
 // New and open ask to save a modified table first; only what the answer allows goes.

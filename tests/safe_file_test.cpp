@@ -6,6 +6,7 @@
 #include "files/native/NativeFile.h"
 #include "files/SafeFile.h"
 #include "model/Table.h"
+#include "model/WorkStop.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,24 @@ TEST(SaveTargets, ACommittedFileIsOnTheDisk) {
     }
 }
 #endif
+
+// A save the user stops after its last byte is written still never takes the target's place: the
+// request is looked at right before the rename, and the temporary file goes. An unstopped one does.
+TEST(SaveTargets, AStopBeforeTheRenameKeepsTheTargetAndLeavesNoTemporaryFile) {
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped);
+        TempDir dir;
+        const std::u16string target = dir.write("t.csv", "old\n");
+        WorkStop stop;
+        SafeFileWriter out(target, &stop);
+        ASSERT_TRUE(out.open());
+        ASSERT_TRUE(out.write(std::string("new\n")));
+        if (stopped) stop.request();
+        EXPECT_EQ(out.commit(), !stopped);
+        EXPECT_EQ(TempDir::read(target), stopped ? "old\n" : "new\n");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"t.csv"});
+    }
+}
 
 #ifndef _WIN32
 // A write that fails half-way (here: past the process's file size limit, as a full disk would):

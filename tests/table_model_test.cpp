@@ -215,4 +215,66 @@ TEST(TableModel, ProgressCallbackReceivesModelAndPercent) {
     EXPECT_EQ(seen, std::vector<int64_t>{100});
 }
 
+// Everything a table holds, for telling two tables apart: cells, pool, header, filter state, text
+// format and source map.
+struct WholeTable {
+    ModelSnapshot cells;
+    FilterState filter;
+    TextFileFormat format;
+    std::u16string sourcePath;
+    std::vector<uint64_t> sourceRows;
+
+    explicit WholeTable(const Table& m) : cells(m), filter(m.filterState()), format(m.textFormat()),
+                                          sourcePath(m.source().path()) {
+        for (int32_t r = 0; r < m.rowCount(); ++r) sourceRows.push_back(m.source().row(r));
+    }
+    bool operator==(const WholeTable&) const = default;
+};
+
+// A table of `rows` rows with texts, numbers, an attribute, a filter, a text format and a source map.
+void fillTable(Table& m, int32_t rows, const std::u16string& word, const std::u16string& path) {
+    m.resize(rows, 3);
+    for (int32_t r = 1; r < rows; ++r) {
+        m.setText(r, 1, word + formatInteger(r % 4));
+        m.setInteger(r, 2, r);
+    }
+    m.setAttribute(AttrAltRowColours, rows);
+    m.filterState() = FilterState{1, 1, rows - 1, 2, {{cellKey(1, 1), {rows - 1}}}};
+    TextFileFormat format;
+    format.separator = word.size() == 1 ? u',' : u';';
+    m.setTextFormat(format);
+    m.source().start(path, FileIdentity{rows, rows, 0}, rows, 3);
+    m.source().setRow(1, RecordPlace::pack(rows, 5));
+}
+
+TEST(TableModel, SwapExchangesEverythingATableHoldsAndEachGoesOnWorking) {
+    Table a, b;
+    fillTable(a, 40, u"a", u"a.csv");
+    fillTable(b, 7, u"bee", u"b.csv");
+    const WholeTable wasA(a), wasB(b);
+    std::vector<int64_t> reportsOfA;
+    a.setProgressCallback([&](Table&, int64_t p) { reportsOfA.push_back(p); });
+
+    a.swap(b);
+    EXPECT_EQ(WholeTable(a), wasB);
+    EXPECT_EQ(WholeTable(b), wasA);
+    // What watches a table stays with it.
+    a.reportProgress(1);
+    b.reportProgress(2);
+    EXPECT_EQ(reportsOfA, std::vector<int64_t>{1});
+
+    // Each table's rows and texts now live in its own heap and pool: they change and go freely.
+    a.setText(1, 1, u"new");
+    a.deleteRows(2, 3);
+    a.insertRow(1, 2);
+    b.resize(100, 5);
+    b.setText(99, 4, u"a0");
+    EXPECT_EQ(b.getText(99, 4), b.getText(4, 1));
+    b.clear();
+    EXPECT_EQ(a.getText(3, 1), u"new");
+    a.swap(b);
+    EXPECT_EQ(a.rowCount(), 0);
+    EXPECT_EQ(b.getText(3, 1), u"new");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "files/PageEdges.h"
 #include "files/SafeFile.h"
 #include "files/TableFiles.h"
+#include "model/LongWork.h"
 #include "model/NumberText.h"
 #include "model/Table.h"
 #include "recovery/EditJournal.h"
@@ -175,29 +176,30 @@ bool Document::openPath(const std::u16string& path) {
     return load(path);
 }
 
+// The file is read into a table of its own, which takes the document's table's place only once the
+// whole file is in it: a read that fails, runs out of memory or is stopped leaves the table, its
+// history and the page it may be all as they were. The user who stopped it is told nothing.
 bool Document::load(const std::u16string& path) {
-    resetPagedOpen();
+    LongWork work(mModel);
     // Taken before the read: a change made while the file is read is one the table may lack.
     const std::optional<FileIdentity> identity = identifyFile(path);
     bool opened = false;
     FileFailure failure;
-    try {
-        opened = openTableFile(mModel, path, &failure);
-    } catch (...) {
-        // Out of memory while loading: the store is left consistent, the user is told.
-        opened = false;
-    }
-    if (!opened) {
-        // A native file that failed part-way has already emptied the table; the history of the
-        // old table no longer fits it.
-        if (fileKind(path) == FileKindNative && mModel.rowCount() == 0) {
-            mCommands.clearHistory();
-            if (mJournal) mJournal->discard();  // later edits start from the empty table
-            resetViewForNewDocument();
+    {
+        Table read;
+        read.shareProgressWith(mModel);
+        try {
+            opened = openTableFile(read, path, &failure);
+        } catch (...) {
+            opened = false;  // out of memory while loading: the user is told
         }
-        mPrompts->showMessage(std::u16string(kOpenFailed) + path + reasonLine(failure), kCaption);
+        if (opened) mModel.swap(read);
+    }  // the table that was shown goes right away, before anything else is done
+    if (!opened) {
+        if (!work.stopped()) mPrompts->showMessage(std::u16string(kOpenFailed) + path + reasonLine(failure), kCaption);
         return false;
     }
+    resetPagedOpen();
     mPath = path;  // only a file that opened becomes the one a later save writes
     mReadIdentity = identity;
     mCommands.clearHistory();
@@ -212,24 +214,31 @@ bool Document::openPage(const PagedOpenState& request, std::optional<SourceEncod
     return readPage(request, encoding);
 }
 
+// Read into a table of its own, as load does.
 bool Document::readPage(const PagedOpenState& request, std::optional<SourceEncoding> encoding) {
+    LongWork work(mModel);
     const std::u16string& path = request.pagePath;
     const FileKind kind = fileKind(path);
     if (!encoding) encoding = request.encoding;
     const std::optional<FileIdentity> identity = identifyFile(path);
     PageLocation where;
     bool opened = false;
-    try {
-        if (kind == FileKindNative)
-            opened = openTableFile(mModel, path);
-        else if (kind != FileKindWorkbook)
-            opened = loadPage(mModel, path, separatorFor(kind), request.keepHeader, request.startRow, request.pageSize,
-                              where, encoding, &request.marks);
-    } catch (...) {
-        opened = false;  // out of memory: the store is left consistent, the user is told
+    {
+        Table read;
+        read.shareProgressWith(mModel);
+        try {
+            if (kind == FileKindNative)
+                opened = openTableFile(read, path);
+            else if (kind != FileKindWorkbook)
+                opened = loadPage(read, path, separatorFor(kind), request.keepHeader, request.startRow,
+                                  request.pageSize, where, encoding, &request.marks);
+        } catch (...) {
+            opened = false;  // out of memory: the user is told
+        }
+        if (opened) mModel.swap(read);
     }
     if (!opened) {
-        mPrompts->showMessage(std::u16string(kOpenFailed) + path, kCaption);
+        if (!work.stopped()) mPrompts->showMessage(std::u16string(kOpenFailed) + path, kCaption);
         return false;
     }
     mPath = path;
@@ -306,27 +315,34 @@ bool Document::savesPageInPlace(const std::u16string& path) const {
     return (kind == FileKindOther || kind == FileKindText || kind == FileKindCsv) && mPage.isOpen();
 }
 
-bool Document::writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure) {
+Document::SaveEnd Document::writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure) {
+    LongWork work(mModel);
+    bool written = false;
     try {
         if (allowPagedSave && savesPageInPlace(path)) {
             const bool includeFirstRow = !(mPage.keepHeader && mPage.startRow != 1);
             PageLocation where{mPage.startOffset, mPage.endOffset, mPage.separator};
-            if (!savePage(mModel, path, includeFirstRow, where)) {
+            written = savePage(mModel, path, includeFirstRow, where);
+            if (written)
+                mPage.endOffset = where.endOffset;
+            else
                 failure = saveRefusal(path);
-                return false;
-            }
-            mPage.endOffset = where.endOffset;
-            return true;
+        } else {
+            written = saveTableFile(mModel, path, &failure);
         }
-        return saveTableFile(mModel, path, &failure);
     } catch (...) {
-        return false;
+        written = false;
     }
+    if (written) return SaveEnd::Written;
+    return work.stopped() ? SaveEnd::Stopped : SaveEnd::Failed;
 }
 
-int Document::finishSave(bool written, const std::u16string& path, const FileFailure& failure) {
+// A stopped save leaves the file as it was and the table modified; the user who stopped it is told
+// nothing.
+int Document::finishSave(SaveEnd end, const std::u16string& path, const FileFailure& failure) {
     updateTitle();
-    if (written) {
+    if (end == SaveEnd::Stopped) return 0;
+    if (end == SaveEnd::Written) {
         mCommands.markSaved();
         if (path == mPath) {
             mReadIdentity = identifyFile(mPath);
@@ -356,7 +372,7 @@ int Document::save() {
         // still lines up with the records of the file as it is now.
         if (savesPageInPlace(mPath) &&
             !pageEdgesFit(mPath, mPage.startOffset, mPage.endOffset, mModel.textFormat().encoding, &failure))
-            return finishSave(false, mPath, failure);
+            return finishSave(SaveEnd::Failed, mPath, failure);
     }
     return finishSave(writeTable(mPath, true, failure), mPath, failure);
 }

@@ -49,7 +49,8 @@ public:
              std::function<void(const std::u16string&)> postTitle, std::function<void()> invalidate);
 
     // New and open first ask to save a modified table (confirmDiscard); a table the user keeps is left
-    // as it is.
+    // as it is. An open (whole or paged) that fails or that the user stops (see WorkStop) leaves the
+    // table, its history and its path as they were; only a failure is told.
     void newTable();
     void openWithDialog();
     bool openPath(const std::u16string& path);
@@ -66,6 +67,8 @@ public:
     void appendFiles(const std::vector<std::u16string>& paths);
     // Writes the table's rows into part files beside `path`; a message says what failed.
     void splitTable(const std::u16string& path, bool keepHeader, bool byRows, int64_t number);
+    // 1 when the table was written. A save that fails (told) or that the user stops (not told)
+    // leaves the file as it was and the table modified.
     int save();
     int saveAs();
     int saveToPath(const std::u16string& path);
@@ -97,8 +100,9 @@ private:
     std::vector<std::u16string> appendUnasked(const std::vector<std::u16string>& paths);
     bool changedSinceRead() const;
     bool savesPageInPlace(const std::u16string& path) const;
-    bool writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure);
-    int finishSave(bool written, const std::u16string& path, const FileFailure& failure);
+    enum class SaveEnd { Written, Failed, Stopped };
+    SaveEnd writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure);
+    int finishSave(SaveEnd end, const std::u16string& path, const FileFailure& failure);
     void resetPagedOpen();
     void resetViewForNewDocument();
 

@@ -44,12 +44,15 @@ inline ListPlace valueListPlace(int32_t clientWidth, int32_t clientHeight) {
 
 class FilterPopup {
 public:
-    // Collects the column's values as the filter stands now.
+    // Collects the column's values as the filter stands now (the progress bar moving on a big column).
     FilterPopup(const Table& model, int32_t headerRow, int32_t column);
 
     int32_t headerRow() const { return mHeaderRow; }
     int32_t column() const { return mColumn; }
     const std::vector<ValueItem>& collected() const { return mCollected; }
+    // The user stopped collecting the values of a big column: there is nothing to show, and the
+    // pop-up is best not opened.
+    bool stopped() const { return mCollected.empty(); }
 
     // The list to show when the pop-up opens.
     std::vector<CheckListItem> initialList() const { return toListItems(mCollected); }

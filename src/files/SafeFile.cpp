@@ -2,6 +2,7 @@
 #include "files/SafeFile.h"
 
 #include "files/WriteBehind.h"
+#include "model/WorkStop.h"
 #include "platform/Platform.h"
 
 #include <random>
@@ -41,7 +42,7 @@ FileFailure saveRefusal(const std::u16string& target) {
     return {};
 }
 
-SafeFileWriter::SafeFileWriter(std::u16string target) : mTarget(std::move(target)) {}
+SafeFileWriter::SafeFileWriter(std::u16string target, const WorkStop* stop) : mTarget(std::move(target)), mStop(stop) {}
 
 SafeFileWriter::~SafeFileWriter() { discard(); }
 
@@ -122,7 +123,8 @@ bool SafeFileWriter::commit() {
     std::u16string replaced;
     const bool stillReplaceable = platform::resolveSaveTarget(mTarget, replaced) != platform::SaveTarget::NotAFile &&
                                   replaced == mReplaced;
-    if (mFailed || !stillReplaceable || !platform::replaceFile(mTemporary, mReplaced)) {
+    const bool stopped = mStop && mStop->requested();
+    if (mFailed || stopped || !stillReplaceable || !platform::replaceFile(mTemporary, mReplaced)) {
         mFailed = true;
         platform::removeFile(mTemporary);
         mTemporary.clear();

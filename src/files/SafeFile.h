@@ -9,6 +9,9 @@
 // left alone. The new file keeps the permissions of the one it replaces. Its bytes are on the disk
 // before it takes the target's place, so that a crash or a power cut at any moment leaves either
 // the old file or the whole new one.
+//
+// A save the user stops (see WorkStop) never takes the target's place: commit looks at the request
+// last thing before the rename, and the temporary file goes.
 #include "files/FileFailure.h"
 
 #include <cstdint>
@@ -19,10 +22,12 @@
 #include <string_view>
 
 class WriteBehind;
+class WorkStop;
 
 class SafeFileWriter {
 public:
-    explicit SafeFileWriter(std::u16string target);
+    // `stop`, when given, is the request that stops the save (it must outlive the writer).
+    explicit SafeFileWriter(std::u16string target, const WorkStop* stop = nullptr);
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
     ~SafeFileWriter();  // discards the temporary file unless commit succeeded
@@ -42,7 +47,7 @@ public:
     // Throws away everything written so far and starts again with an empty temporary file.
     bool restart();
     // Flushes the temporary file to disk, closes it and moves it over the target; false leaves the
-    // target as it was.
+    // target as it was (a failure, or a stop requested by then).
     bool commit();
     void discard();
     bool failed() const { return mFailed; }
@@ -56,6 +61,7 @@ private:
     void closeFile();
 
     std::u16string mTarget;
+    const WorkStop* mStop;
     std::u16string mReplaced;
     std::u16string mTemporary;
     FILE* mFile = nullptr;

@@ -3,6 +3,7 @@
 
 #include "files/delimited/DelimitedWriter.h"
 #include "files/FileKind.h"
+#include "model/LongWork.h"
 #include "model/NumberText.h"
 #include "model/Table.h"
 
@@ -39,14 +40,18 @@ SplitResult splitTable(Table& model, const std::u16string& path, bool keepHeader
     const int64_t perPart = byRows ? std::min(number, dataRows) : (dataRows + number - 1) / number;
     result.parts = static_cast<int32_t>((dataRows + perPart - 1) / perPart);
     const int64_t share = 100 / result.parts;
+    LongWork work(model);  // one stop request for every part
     int64_t progress = 0;
     int32_t part = 0;
     for (int64_t first = firstData; first < end; first += perPart, ++part, progress += share) {
         const std::u16string partPath = splitPartPath(path, part);
         const int64_t last = std::min(first + perPart, end);
-        if (!writeRowRange(model, partPath, static_cast<int32_t>(first), static_cast<int32_t>(last), progress,
-                           progress + share, separatorFor(kind), keepHeader))
-            result.failed.push_back(partPath);
+        if (writeRowRange(model, partPath, static_cast<int32_t>(first), static_cast<int32_t>(last), progress,
+                          progress + share, separatorFor(kind), keepHeader))
+            continue;
+        // A stopped part is not written and no failure; the parts after it are not written either.
+        if (work.stopped()) break;
+        result.failed.push_back(partPath);
     }
     model.reportProgress(100);
     return result;

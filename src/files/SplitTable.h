@@ -15,7 +15,9 @@ struct SplitResult {
 // By rows: `number` rows in each part (the last one the rest). By parts: `number` parts of equal
 // size, rounded up (fewer when the table has fewer rows). With keepHeader, row 1 is the table's
 // header: it heads every part and the parts share rows 2 onwards; without it, row 1 is data and
-// the parts share rows 1 onwards. Progress ends at 100 once anything was written.
+// the parts share rows 1 onwards. Progress ends at 100 once anything was written. When the user
+// stops it (see WorkStop), the parts written so far stay, the part at work and the rest are not
+// written, and none counts as failed.
 SplitResult splitTable(Table& model, const std::u16string& path, bool keepHeader, bool byRows, int64_t number);
 
 // The path of part i: the path with i inserted before its last ".".

@@ -7,9 +7,11 @@
 #include "files/delimited/DelimitedWriter.h"
 #include "files/native/NativeFile.h"
 #include "files/workbook/WorkbookAccess.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 
 bool openTableFile(Table& model, const std::u16string& path, FileFailure* reason, FILE* timingOutput) {
+    LongWork work(model);  // a stop raised while a workbook loads, before its import starts, counts too
     switch (FileKind kind = fileKind(path)) {
         case FileKindNative: return readNativeFile(model, path);
         case FileKindWorkbook: {
@@ -45,6 +47,7 @@ bool writeTableFile(Table& model, const std::u16string& path, FileFailure* reaso
 }  // namespace
 
 bool saveTableFile(Table& model, const std::u16string& path, FileFailure* reason) {
+    LongWork work(model);
     if (writeTableFile(model, path, reason)) return true;
     // A writer that was refused its target says so only by failing.
     if (reason && !reason->known()) *reason = saveRefusal(path);

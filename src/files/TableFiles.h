@@ -13,7 +13,8 @@ class Table;
 // when given, says why if the reader or writer knows more than that it failed (a workbook whose
 // used range needs more memory than the computer has, a table that does not fit a workbook's
 // sheet); otherwise it is left empty. Reading a delimited file writes its count's "Spend: <ms>"
-// line to timingOutput (null: nowhere).
+// line to timingOutput (null: nowhere). Both stop when the user asks (see WorkStop): a stopped read
+// fails, a stopped write leaves the file as it was.
 bool openTableFile(Table& model, const std::u16string& path, FileFailure* reason = nullptr,
                    FILE* timingOutput = stdout);
 bool saveTableFile(Table& model, const std::u16string& path, FileFailure* reason = nullptr);

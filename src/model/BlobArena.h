@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class BlobArena {
@@ -14,6 +15,12 @@ public:
     BlobArena(const BlobArena&) = delete;
     BlobArena& operator=(const BlobArena&) = delete;
     ~BlobArena() { clear(); }
+    void swap(BlobArena& other) {
+        mChunks.swap(other.mChunks);
+        std::swap(mCurrent, other.mCurrent);
+        std::swap(mNext, other.mNext);
+        std::swap(mLimit, other.mLimit);
+    }
 
     // `bytes` bytes, 8-byte aligned and not zeroed; throws std::bad_alloc.
     uint8_t* allocate(size_t bytes);

@@ -8,6 +8,7 @@
 // is freed once its last row is gone.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class RowHeap {
@@ -16,6 +17,10 @@ public:
     RowHeap(const RowHeap&) = delete;
     RowHeap& operator=(const RowHeap&) = delete;
     ~RowHeap();
+    void swap(RowHeap& other) {
+        mBlocks.swap(other.mBlocks);
+        std::swap(mLooseRows, other.mLooseRows);
+    }
 
     // One zeroed row; null on failure.
     void* allocRow(size_t bytes);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 constexpr size_t kRecordBytes = sizeof(CellRecord);
@@ -17,6 +18,18 @@ size_t rowBytes(int64_t cols) { return static_cast<size_t>(cols) * kRecordBytes;
 }  // namespace
 
 Table::~Table() { freeEverything(); }
+
+void Table::swap(Table& other) {
+    using std::swap;
+    swap(mHeader, other.mHeader);
+    swap(mRows, other.mRows);
+    mTexts.swap(other.mTexts);
+    mRowHeap.swap(other.mRowHeap);
+    swap(mEmptyCell, other.mEmptyCell);
+    swap(mFilter, other.mFilter);
+    swap(mTextFormat, other.mTextFormat);
+    swap(mSource, other.mSource);
+}
 
 // ---------------------------------------------------------------- header
 

@@ -1,6 +1,7 @@
 #pragma once
 // The table model: the cell store (rows of 10-byte records, the text pool and the header) plus the
-// reads, typed writes, attributes, filter state and progress reporting the rest of the program uses.
+// reads, typed writes, attributes, filter state, progress reporting and stop requests the rest of the
+// program uses.
 #include "model/CellRange.h"
 #include "model/CellRecord.h"
 #include "model/FilterState.h"
@@ -9,9 +10,11 @@
 #include "model/TableHeader.h"
 #include "model/TextFileFormat.h"
 #include "model/TextPool.h"
+#include "model/WorkStop.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +57,11 @@ public:
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
     ~Table();
+
+    // Exchanges everything the two tables hold: rows, text pool, header, filter state, text format
+    // and source map. What watches each table (its progress listener and stop request) stays with
+    // it: an open reads into a fresh table and swaps it in only once the read succeeded.
+    void swap(Table& other);
 
     // ---- counts and header
     int32_t rowCount() const { return static_cast<int32_t>(mHeader.mRowCount); }
@@ -163,12 +171,26 @@ public:
 
     // ---- progress
     void setProgressCallback(ProgressCallback callback) { mProgress = std::move(callback); }
-    void reportProgress(int64_t percent) {
-        if (mProgress) mProgress(*this, percent);
+    // A report changes nothing in the table, so operations that only read it report too; the
+    // listener is handed the table at work, as it always was.
+    void reportProgress(int64_t percent) const {
+        if (mProgress) mProgress(const_cast<Table&>(*this), percent);
     }
     // A report from inside a long operation: never 100, which tells the listener the work is over
     // (step counts derived from table sizes can run past it on small tables).
-    void reportProgressStep(int64_t percent) { reportProgress(percent < 99 ? percent : 99); }
+    void reportProgressStep(int64_t percent) const { reportProgress(percent < 99 ? percent : 99); }
+
+    // ---- stopping long work (see WorkStop and LongWork): the window asks, the operation at work
+    // looks. Neither is a change of the table.
+    void requestStop() const { mStop->request(); }
+    bool stopRequested() const { return mStop->requested(); }
+    WorkStop& workStop() const { return *mStop; }
+    // This table reports progress to `other`'s listener and hears `other`'s stop requests: a table
+    // read in place of another one, which the user sees as the same.
+    void shareProgressWith(const Table& other) {
+        mProgress = other.mProgress;
+        mStop = other.mStop;
+    }
 
 private:
     friend class NativeFileAccess;
@@ -190,6 +212,7 @@ private:
     CellRecord mEmptyCell{};
     FilterState mFilter;
     ProgressCallback mProgress;
+    std::shared_ptr<WorkStop> mStop = std::make_shared<WorkStop>();
     TextFileFormat mTextFormat;
     SourceMap mSource;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 constexpr size_t kCountBytes = 8;
@@ -25,6 +26,13 @@ void writeCount(uint8_t* blob, uint64_t count) {
 }  // namespace
 
 TextPool::~TextPool() { std::free(mSlots); }
+
+void TextPool::swap(TextPool& other) {
+    mBlobs.swap(other.mBlobs);
+    std::swap(mSlots, other.mSlots);
+    std::swap(mCapacity, other.mCapacity);
+    std::swap(mCount, other.mCount);
+}
 
 std::string_view TextPool::view(const Slot& s) {
     uint64_t len;

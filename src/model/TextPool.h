@@ -18,6 +18,7 @@ public:
     TextPool(const TextPool&) = delete;
     TextPool& operator=(const TextPool&) = delete;
     ~TextPool();
+    void swap(TextPool& other);
 
     // The stored value (content and count) of an entry, or an empty view when the key is not present.
     std::string_view stored(TextKey key) const;

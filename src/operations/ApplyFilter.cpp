@@ -2,6 +2,7 @@
 #include "operations/ApplyFilter.h"
 
 #include "model/ByteCoder.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "operations/SortRows.h"
 
@@ -57,9 +58,16 @@ std::unique_ptr<ApplyFilter> rebuildApplyFilter(Table& model, const Selection& s
 }
 
 namespace {
-bool columnHoldsSomething(const Table& model, int32_t col, int32_t firstRow, int32_t lastRow) {
-    for (int32_t r = firstRow; r <= lastRow; ++r)
-        if (!model.cellAt(r, col).isAllZero()) return true;
+// Each row looked at is a step of the work; the rows a column that holds something leaves unseen
+// are counted as done. False also when the work is to stop.
+bool columnHoldsSomething(const Table& model, int32_t col, int32_t firstRow, int32_t lastRow, LongWork& work) {
+    for (int32_t r = firstRow; r <= lastRow; ++r) {
+        if (!model.cellAt(r, col).isAllZero()) {
+            work.steps(int64_t(lastRow) - r);
+            return true;
+        }
+        if (!work.step()) return false;
+    }
     return false;
 }
 }  // namespace
@@ -85,8 +93,13 @@ std::unique_ptr<ApplyFilter> toggleFilter(Table& model, const Selection& s) {
     }
     toCol = std::min(toCol, lastCol);
     toRow = std::min(toRow, lastRow);
-    for (int32_t c = std::max(firstCol, 1); c <= toCol; ++c)
-        if (columnHoldsSomething(model, c, firstRow, toRow)) state.columns[cellKey(firstRow, c)];
+    // Many empty columns of many rows take a while to look through.
+    LongWork work(model);
+    const int32_t fromCol = std::max(firstCol, 1);
+    work.phase(int64_t(std::max(toCol - fromCol + 1, 0)) * std::max(toRow - firstRow + 1, 0), 0, 99);
+    for (int32_t c = fromCol; c <= toCol; ++c)
+        if (columnHoldsSomething(model, c, firstRow, toRow, work)) state.columns[cellKey(firstRow, c)];
+    if (work.stopped()) return nullptr;
     // Without a column to filter the table keeps its state, and the command is dropped as empty.
     if (state.columns.empty()) state = command->oldState();
     return command;

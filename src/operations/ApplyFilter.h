@@ -39,7 +39,7 @@ private:
 
 // The filter menu command: removes the filter when there is one (showing every row it hid);
 // otherwise sets filter buttons over the columns of the selection that hold something. Null while
-// the table is locked.
+// the table is locked, or when the user stopped it while it looked through the columns.
 std::unique_ptr<ApplyFilter> toggleFilter(Table& model, const Selection& selection);
 
 class ByteReader;

@@ -2,6 +2,7 @@
 #include "operations/DeleteDuplicates.h"
 
 #include "model/ByteCoder.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "model/NumberText.h"
 #include "operations/DuplicateRows.h"
@@ -12,18 +13,35 @@
 DeleteDuplicates::DeleteDuplicates(Table& model, const Selection& selection)
     : Command(CommandKind::DeleteDuplicate, model, selection) {}
 
-void DeleteDuplicates::build(const DuplicateChoice& choice) {
+namespace {
+// The stretch of the progress bar after finding the duplicates: keeping what undo needs.
+constexpr int64_t kKeptProgress = 99;
+}  // namespace
+
+bool DeleteDuplicates::build(const DuplicateChoice& choice) {
     mChoice = choice;
     CellRange range = effectiveRange(selection, *model);
     range.lastCol = std::min(range.lastCol, model->colCount() - 1);
-    const DuplicateRows found = findDuplicateRows(*model, range, choice.header, choice.matchCase, choice.keyColumns);
+    LongWork work(*model);
+    const DuplicateRows found =
+        findDuplicateRows(*model, range, choice.header, choice.matchCase, choice.keyColumns, &work);
+    bool built = !work.stopped();
+    if (built && !found.rows.empty())
+        built = selection.isWholeTable() || choice.expand
+                    ? saveWholeRows(found.rows, work)
+                    : closeUpColumns(range, found.firstRow, found.lastRow, found.rows, work);
+    if (!built) {
+        // Nothing is kept of a stopped build: the command is empty and changes nothing.
+        mRows.clear();
+        mRowRecords.clear();
+        mRowPlaces.clear();
+        mNew = SavedCells{};
+        mOld = SavedCells{};
+        return false;
+    }
     mDeleted = int64_t(found.rows.size());
     mKept = found.kept;
-    if (found.rows.empty()) return;
-    if (selection.isWholeTable() || choice.expand)
-        saveWholeRows(found.rows);
-    else
-        closeUpColumns(range, found.firstRow, found.lastRow, found.rows);
+    return true;
 }
 
 void DeleteDuplicates::prefetchRow(int32_t row) const {
@@ -37,7 +55,8 @@ void DeleteDuplicates::prefetchRow(int32_t row) const {
 }
 
 // The records of the deleted rows are copied as they stand; their texts are kept by execute.
-void DeleteDuplicates::saveWholeRows(const std::vector<int32_t>& rows) {
+bool DeleteDuplicates::saveWholeRows(const std::vector<int32_t>& rows, LongWork& work) {
+    work.phase(int64_t(rows.size()), kDuplicateRowsProgress, kKeptProgress);
     mRows = rows;
     mRowPlaces = model->source().rowPlaces(rows);
     mOldFilter = model->filterState();
@@ -49,7 +68,9 @@ void DeleteDuplicates::saveWholeRows(const std::vector<int32_t>& rows) {
     for (size_t i = 0; i < rows.size(); ++i, out += mRowCols) {
         if (i + kAhead < rows.size()) prefetchRow(rows[i + kAhead]);
         std::memcpy(static_cast<void*>(out), &model->cellAt(rows[i], 0), sizeof(CellRecord) * size_t(mRowCols));
+        if (!work.step()) return false;
     }
+    return true;
 }
 
 void DeleteDuplicates::restoreWholeRows() {
@@ -67,8 +88,9 @@ void DeleteDuplicates::restoreWholeRows() {
     model->filterState() = mOldFilter;
 }
 
-void DeleteDuplicates::closeUpColumns(const CellRange& block, int32_t firstRow, int32_t lastRow,
-                                      const std::vector<int32_t>& duplicates) {
+bool DeleteDuplicates::closeUpColumns(const CellRange& block, int32_t firstRow, int32_t lastRow,
+                                      const std::vector<int32_t>& duplicates, LongWork& work) {
+    work.phase(int64_t(lastRow) - firstRow + 1, kDuplicateRowsProgress, kKeptProgress);
     auto differs = [](const CellRecord& a, const CellRecord& b) { return std::memcmp(&a, &b, sizeof a) != 0; };
     int32_t write = firstRow;
     size_t next = 0;  // the next duplicate
@@ -84,6 +106,7 @@ void DeleteDuplicates::closeUpColumns(const CellRange& block, int32_t firstRow, 
             mOld.save(*model, write, c, false);
         }
         ++write;
+        if (!work.step()) return false;
     }
     const CellRecord empty{};
     for (int32_t r = write; r <= lastRow; ++r)
@@ -94,6 +117,7 @@ void DeleteDuplicates::closeUpColumns(const CellRange& block, int32_t firstRow, 
         }
     mNew.compact();
     mOld.compact();
+    return true;
 }
 
 void DeleteDuplicates::execute() {
@@ -130,7 +154,7 @@ std::unique_ptr<DeleteDuplicates> deleteDuplicates(Table& model, const Selection
                                                    const DuplicateChoice& choice) {
     if (isSingleCell(selection) || isEditLocked(model)) return nullptr;
     auto command = std::make_unique<DeleteDuplicates>(model, selection);
-    command->build(choice);
+    if (!command->build(choice)) return nullptr;
     return command;
 }
 

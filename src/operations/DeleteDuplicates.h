@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class LongWork;
+
 // What the delete-duplicates dialog collects.
 struct DuplicateChoice {
     bool expand = true;      // delete whole rows; otherwise only the selected columns close up
@@ -23,7 +25,9 @@ class DeleteDuplicates : public Command {
 public:
     DeleteDuplicates(Table& model, const Selection& selection);
 
-    void build(const DuplicateChoice& choice);
+    // Finds the duplicates and keeps what execute and undo need, the progress bar moving on a big
+    // table. False when the user stopped it: the command is then empty.
+    bool build(const DuplicateChoice& choice);
 
     bool isEmpty() const override { return mRows.empty() && mOld.empty(); }
     void execute() override;
@@ -35,10 +39,11 @@ public:
     const std::vector<int32_t>& deletedRows() const { return mRows; }
 
 private:
-    void saveWholeRows(const std::vector<int32_t>& rows);
+    bool saveWholeRows(const std::vector<int32_t>& rows, LongWork& work);
     void prefetchRow(int32_t row) const;
     void restoreWholeRows();
-    void closeUpColumns(const CellRange& block, int32_t firstRow, int32_t lastRow, const std::vector<int32_t>& duplicates);
+    bool closeUpColumns(const CellRange& block, int32_t firstRow, int32_t lastRow, const std::vector<int32_t>& duplicates,
+                        LongWork& work);
 
     // Whole-row mode: the rows to delete and their records, one row after another (system column
     // included). Their texts are kept as the first execute lets go of them; texts a record names
@@ -57,8 +62,8 @@ private:
     int64_t mKept = 0;
 };
 
-// Null for a single-cell selection or while the table is locked; an empty command when there are
-// no duplicates.
+// Null for a single-cell selection, while the table is locked, or when the user stopped it while it
+// was being worked out; an empty command when there are no duplicates.
 std::unique_ptr<DeleteDuplicates> deleteDuplicates(Table& model, const Selection& selection,
                                                    const DuplicateChoice& choice);
 

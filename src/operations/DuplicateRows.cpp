@@ -1,6 +1,7 @@
 // Finding the rows of a block whose key cells repeat an earlier row's, with the header and case options.
 #include "operations/DuplicateRows.h"
 
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "operations/FlatIndex.h"
 #include "operations/PoolText.h"
@@ -133,11 +134,13 @@ private:
 }  // namespace
 
 DuplicateRows findDuplicateRows(const Table& model, const CellRange& range, bool header, bool matchCase,
-                                const std::vector<int32_t>& keyColumns) {
+                                const std::vector<int32_t>& keyColumns, LongWork* work) {
     DuplicateRows result;
     result.firstRow = range.firstRow + (header ? 1 : 0);
     result.lastRow = std::min(range.lastRow, model.rowCount() - 1);
     const int32_t first = result.firstRow, last = result.lastRow;
+    if (work) work->phase(std::max(0, last - first + 1), 0, kDuplicateRowsProgress);
+    auto goOn = [work] { return !work || work->step(); };
     CellTextIds ids(model, matchCase);
     if (keyColumns.size() == 1) {
         // One column: the key is that text and a comma, so equal texts make equal keys.
@@ -149,6 +152,7 @@ DuplicateRows findDuplicateRows(const Table& model, const CellRange& range, bool
             if (id >= seen.size()) seen.resize(std::max<size_t>(ids.size(), 2 * seen.size()), 0);
             if (seen[id]) result.rows.push_back(r);
             seen[id] = 1;
+            if (!goOn()) return result;
         }
     } else {
         std::unordered_set<std::u16string> seen;
@@ -160,6 +164,7 @@ DuplicateRows findDuplicateRows(const Table& model, const CellRange& range, bool
                 key += u',';
             }
             if (!seen.insert(key).second) result.rows.push_back(r);
+            if (!goOn()) return result;
         }
     }
     result.kept = std::max<int64_t>(0, int64_t(last) - first + 1 - int64_t(result.rows.size()));

@@ -1,10 +1,12 @@
 // Collecting the rows of the unchecked values and building the filter command that hides them.
 #include "operations/FilterChoice.h"
 
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "operations/FilterRows.h"
 #include "operations/RadixSort.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -64,7 +66,11 @@ std::unique_ptr<ApplyFilter> applyFilterChoice(Table& model, const Selection& se
     std::unordered_set<int32_t> rows;
     const std::unordered_set<int32_t>& before = entry->second;
     const RowSpan span = filterDataRows(state, headerRow, model);
-    for (int32_t r = span.first; r <= span.last && r < model.rowCount(); ++r) {
+    const int32_t last = std::min(span.last, model.rowCount() - 1);
+    LongWork work(model);
+    work.phase(std::max(0, last - span.first + 1), 0, 99);
+    for (int32_t r = span.first; r <= last; ++r) {
+        if (!work.step()) return nullptr;
         if (model.isRowHidden(r) && !before.count(r)) continue;
         if (unchecked.holds(model, model.cellAt(r, column), r, column)) rows.insert(r);
     }

@@ -1,6 +1,7 @@
 // Grouping a column's cells by value into list items with their first row, count and share.
 #include "operations/FilterValues.h"
 
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "operations/FilterRows.h"
 #include "operations/RadixSort.h"
@@ -13,14 +14,20 @@
 namespace {
 const std::unordered_set<int32_t> kNoRows;
 
+// The stretches of the progress bar: reading the rows, sorting the numbers, grouping the texts and
+// ordering them.
+constexpr int64_t kReadFrom = 0, kNumbersFrom = 40, kTextsFrom = 55, kOrderFrom = 70, kOrderTo = 99;
+
 ValueItem firstSeen(int32_t row, const std::unordered_set<int32_t>& hiddenHere) {
     return ValueItem{hiddenHere.count(row) == 0, row, 0, 0};
 }
 
 // One item per distinct key of a list of (key, row) in row order, for numbers: sorted by key in
 // linear time. Each item's row is the first row with its key; the items come out in key order.
-std::vector<ValueItem> itemsByKey(std::vector<KeyedRow>& cells, const std::unordered_set<int32_t>& hiddenHere) {
-    stableSortByKey(cells);
+std::vector<ValueItem> itemsByKey(std::vector<KeyedRow>& cells, const std::unordered_set<int32_t>& hiddenHere,
+                                  LongWork& work) {
+    stableSortByKey(cells, &work);
+    if (work.stopped()) return {};
     std::vector<ValueItem> items;
     for (size_t i = 0; i < cells.size();) {
         size_t end = i + 1;
@@ -46,7 +53,7 @@ struct FirstAppearances {
     std::vector<TextKey> keys;
 };
 
-FirstAppearances textsByFirstRow(const std::vector<KeyedRow>& cells) {
+FirstAppearances textsByFirstRow(const std::vector<KeyedRow>& cells, LongWork& work) {
     struct Slot {
         uint32_t tag;   // the key's high half: most keys that differ are told apart here
         uint32_t item;  // kFree: the slot is free
@@ -77,6 +84,7 @@ FirstAppearances textsByFirstRow(const std::vector<KeyedRow>& cells) {
             found.keys.push_back(key);
         }
         ++found.seen[table[at].item].count;
+        if (!work.step()) return found;
     }
     return found;
 }
@@ -93,8 +101,11 @@ std::vector<ValueItem> collectValues(const Table& model, int32_t headerRow, int3
     const RowSpan rows = filterDataRows(state, headerRow, model);
     const int32_t last = std::min(rows.last, model.rowCount() - 1);
     if (rows.first <= last) textCells.reserve(size_t(last - rows.first + 1));
+    LongWork work(model);
+    work.phase(std::max(0, last - rows.first + 1), kReadFrom, kNumbersFrom);
     constexpr int32_t kAhead = 16;  // every row is a separate block of memory: ask for it early
     for (int32_t r = rows.first; r <= last; ++r) {
+        if (!work.step()) return {};
         if (r + kAhead <= last) __builtin_prefetch(&model.cellAt(r + kAhead, 0));
         const bool here = !hiddenHere.empty() && hiddenHere.count(r) != 0;
         if (model.isRowHidden(r) && !here) continue;
@@ -111,10 +122,14 @@ std::vector<ValueItem> collectValues(const Table& model, int32_t headerRow, int3
 
     // Numbers come out in their order; texts by their text, equal texts under different keys by
     // their first row.
-    const std::vector<ValueItem> numbers = itemsByKey(numberCells, hiddenHere);
-    const FirstAppearances texts = textsByFirstRow(textCells);
+    work.phase(sortSteps(numberCells.size()), kNumbersFrom, kTextsFrom);
+    const std::vector<ValueItem> numbers = itemsByKey(numberCells, hiddenHere, work);
+    work.phase(int64_t(textCells.size()), kTextsFrom, kOrderFrom);
+    const FirstAppearances texts = work.stopped() ? FirstAppearances{} : textsByFirstRow(textCells, work);
     textCells = {};
-    const std::vector<uint32_t> byText = textOrder(model, texts.keys);
+    work.phase(textOrderSteps(texts.keys.size()), kOrderFrom, kOrderTo);
+    const std::vector<uint32_t> byText = textOrder(model, texts.keys, &work);
+    if (work.stopped()) return {};
 
     std::vector<ValueItem> items;
     items.reserve(1 + numbers.size() + texts.seen.size());

@@ -17,4 +17,6 @@ struct ValueItem {
 // Items for the filter column (headerRow, column): select all, then the numbers from the smallest
 // up, then the texts in code-unit order (the empty text first). Rows hidden only by other filters
 // or by the hide command are left out; a value is unchecked when this column's filter hides it.
+// The progress bar moves on a big column; when the user stops it the list is empty (a list that was
+// collected always holds select all).
 std::vector<ValueItem> collectValues(const Table& model, int32_t headerRow, int32_t column);

@@ -18,7 +18,8 @@ class CommandHistory;
 struct FindOutcome {
     bool ran = false;     // false when the find text is empty: nothing was done, nothing to show
     bool found = false;   // a match was found (find) or the start cell matched (replace)
-    bool failed = false;  // the pattern did not compile or gave up: nothing was changed
+    bool failed = false;  // the pattern did not compile or gave up, or the user stopped: nothing was changed
+    bool stopped = false;  // the user stopped a replace all
     int64_t count = 0;    // matches counted, or cells replaced
     std::u16string status;
 };
@@ -36,7 +37,8 @@ FindOutcome findPrevious(const Table& model, Selection& selection, const FindOpt
 FindOutcome countMatches(const Table& model, const FindOptions& options);
 // Replaces in the start cell when it matches (unless the table is locked), then finds the next match.
 ReplaceOutcome replaceNext(Table& model, CommandHistory& manager, Selection& selection, const FindOptions& options);
-// Replaces in every cell of the table whose text matches, as one command.
+// Replaces in every cell of the table whose text matches, as one command. The progress bar moves
+// while the cells are found on a big table; a stop there changes nothing and says so.
 FindOutcome replaceAll(Table& model, CommandHistory& manager, const Selection& selection, const FindOptions& options);
 
 class ByteReader;

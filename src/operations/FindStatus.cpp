@@ -29,6 +29,8 @@ std::u16string replaceNotFoundStatus(std::u16string_view findText) {
 
 std::u16string replaceAllStatus(int64_t replaced) { return u"全部替换结果：全文替换文本" + number(replaced) + u"处."; }
 
+std::u16string replaceAllStoppedStatus() { return u"全部替换已停止，未作任何更改."; }
+
 std::u16string badPatternStatus(std::u16string_view findText) {
     return quoted(u"正则表达式有误，未作任何更改：", findText);
 }

@@ -2,6 +2,7 @@
 #include "commands/CellEdit.h"
 #include "model/ByteCoder.h"
 #include "commands/CommandHistory.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "operations/ExtendedEscapes.h"
 #include "operations/FindReplace.h"
@@ -11,11 +12,15 @@
 #include "operations/TextReplace.h"
 #include "platform/AsciiCase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 
 namespace {
+
+// The stretches of the progress bar: the pool's texts, then the cells.
+constexpr int64_t kPoolFrom = 0, kCellsFrom = 30, kCellsTo = 99;
 
 // Whether a needle can occur in the text of a number: finite numbers read as digits, '.' and '-',
 // the others as "nan", "inf" or "-inf".
@@ -31,8 +36,9 @@ bool mayOccurIn(const FindOptions& options, std::u16string_view needle, std::u16
 // its key, so a table of millions of cells holding a few thousand texts is quick to go through.
 class ReplaceAllRun {
 public:
+    // The pool's texts are steps of the work; a stop leaves the run unfinished (see stopped()).
     ReplaceAllRun(const Table& model, const TextReplace& replace, const FindOptions& options,
-                  std::u16string_view needle)
+                  std::u16string_view needle, LongWork& work)
         : mModel(model), mReplace(replace), mWholeCell(options.wholeCell),
           mFiniteMayMatch(mayOccurIn(options, needle, u"0123456789.-")),
           mNonFiniteMayMatch(mayOccurIn(options, needle, u"nafi-")) {
@@ -42,7 +48,9 @@ public:
             mPoolScanned = true;
             std::u16string text;
             std::optional<std::u16string> out;
+            work.phase(int64_t(mModel.texts().size()), kPoolFrom, kCellsFrom);
             mModel.texts().forEach([&](TextKey key, std::string_view stored) {
+                if (!work.step()) return;  // the rest of the pool is passed by
                 text.clear();
                 // The pool's entries end in an 8-byte reference count.
                 appendStoredText(stored.substr(0, stored.size() >= 8 ? stored.size() - 8 : 0), text);
@@ -135,9 +143,18 @@ FindOutcome replaceAll(Table& model, CommandHistory& manager, const Selection& s
     }
     if (!isEditLocked(model)) {
         auto command = std::make_unique<CellEdit>(model, selection);
-        ReplaceAllRun run(model, replace, options, needle);
+        // The work ends before the command runs: only finding the cells can be stopped.
+        std::optional<LongWork> work(std::in_place, model);
+        ReplaceAllRun run(model, replace, options, needle, *work);
         std::optional<std::u16string_view> replacement;
-        for (int32_t r = 1; r < model.rowCount(); ++r)
+        work->phase(std::max(model.rowCount() - 1, 0), kCellsFrom, kCellsTo);
+        for (int32_t r = 1; r < model.rowCount(); ++r) {
+            if (!work->step()) {
+                outcome.failed = outcome.stopped = true;
+                outcome.count = 0;
+                outcome.status = replaceAllStoppedStatus();
+                return outcome;
+            }
             for (int32_t c = 1; c < model.colCount(); ++c) {
                 if (!run.cell(r, c, replacement)) {
                     outcome.failed = true;
@@ -148,6 +165,8 @@ FindOutcome replaceAll(Table& model, CommandHistory& manager, const Selection& s
                 ++outcome.count;
                 recordReplacement(*command, model, r, c, *replacement);
             }
+        }
+        work.reset();
         command->setRecipe(CellEdit::Description::ReplaceAll, describeReplaceAll(options));
         manager.execute(std::move(command));
     }

@@ -1,6 +1,7 @@
 // Finding the sort block, its header and empty rows, and the order of its rows by number and text keys.
 #include "operations/SortPlan.h"
 
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "operations/FlatIndex.h"
 #include "operations/RadixSort.h"
@@ -64,15 +65,24 @@ void appendRows(std::vector<int32_t>& order, const std::vector<KeyedRow>& rows) 
     for (const KeyedRow& item : rows) order.push_back(item.row);
 }
 
+// The stretches of the progress bar: reading the key cells, ranking their texts, sorting the keys.
+constexpr int64_t kReadFrom = 0, kRankFrom = 20, kSortFrom = 60, kSortTo = 99;
+
+void startPhase(LongWork* work, int64_t units, int64_t from, int64_t to) {
+    if (work) work->phase(units, from, to);
+}
+
 }  // namespace
 
 std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firstRow, int32_t lastRow,
-                                bool ascending) {
+                                bool ascending, LongWork* work) {
     std::vector<KeyedRow> numbers, texts;
     std::vector<int32_t> empty;
     std::vector<TextKey> distinct;
     FlatIndex indexOf;  // text key → its index in distinct
+    startPhase(work, int64_t(lastRow) - firstRow + 1, kReadFrom, kRankFrom);
     for (int32_t r = firstRow; r <= lastRow; ++r) {
+        if (work && !work->step()) return {};
         const CellRecord& cell = model.cellAt(r, keyCol);
         switch (cell.kind()) {
             case CellKind::Integer: numbers.push_back({numberOrderKey(double(cell.integer())), r}); break;
@@ -93,7 +103,9 @@ std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firs
             default: empty.push_back(r); break;  // External and unknown kinds read as empty text
         }
     }
-    const std::vector<uint32_t> ranks = rankTexts(model, distinct);
+    startPhase(work, textOrderSteps(distinct.size()), kRankFrom, kSortFrom);
+    const std::vector<uint32_t> ranks = rankTexts(model, distinct, work);
+    if (work && work->stopped()) return {};
     std::vector<KeyedRow> nonEmptyTexts;
     nonEmptyTexts.reserve(texts.size());
     for (KeyedRow item : texts) {
@@ -107,8 +119,10 @@ std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firs
     }
     if (!ascending)
         for (KeyedRow& item : numbers) item.key = ~item.key;
-    stableSortByKey(numbers);
-    stableSortByKey(nonEmptyTexts);
+    startPhase(work, sortSteps(numbers.size()) + sortSteps(nonEmptyTexts.size()), kSortFrom, kSortTo);
+    stableSortByKey(numbers, work);
+    stableSortByKey(nonEmptyTexts, work);
+    if (work && work->stopped()) return {};
     std::sort(empty.begin(), empty.end());  // rows of empty texts were set apart after the others
 
     std::vector<int32_t> order;
@@ -119,7 +133,7 @@ std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firs
     return order;
 }
 
-SortPlan planSort(const Table& model, const Selection& selection, bool ascending, bool expand) {
+SortPlan planSort(const Table& model, const Selection& selection, bool ascending, bool expand, LongWork* work) {
     SortPlan plan;
     if (selection.firstRow < 0 || selection.firstCol < 0) return plan;
     const Block block = blockOf(model, selection, expand);
@@ -130,6 +144,7 @@ SortPlan planSort(const Table& model, const Selection& selection, bool ascending
     if (first < last && rowHasNumber(model, block, first + 1) && rowIsAllText(model, block, first)) ++first;
     if (first >= last || model.isColumnBlank(block.keyCol, first, last)) return plan;
     plan.range = CellRange{first, block.wholeRows ? 0 : block.firstCheck, last, block.wholeRows ? 0 : block.lastCheck};
-    plan.order = sortedRows(model, block.keyCol, first, last, ascending);
+    plan.order = sortedRows(model, block.keyCol, first, last, ascending, work);
+    if (work && work->stopped()) return SortPlan{};
     return plan;
 }

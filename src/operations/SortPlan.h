@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+class LongWork;
 class Table;
 
 struct SortPlan {
@@ -17,10 +18,13 @@ struct SortPlan {
 };
 
 // expand: the user chose to sort whole rows although only one column (or block) was selected.
-SortPlan planSort(const Table& model, const Selection& selection, bool ascending, bool expand);
+// With a work given, the plan moves its progress bar; a stop leaves the plan empty.
+SortPlan planSort(const Table& model, const Selection& selection, bool ascending, bool expand,
+                  LongWork* work = nullptr);
 
 // The order of rows first…last by the key column: ascending, numbers from the smallest, then texts,
 // then empty cells; descending, texts from the largest, then numbers from the largest, then empty
-// cells. Rows with equal keys keep their order in both directions.
+// cells. Rows with equal keys keep their order in both directions. With a work given, its phases
+// take the bar from 0 to 99; after a stop the order means nothing.
 std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firstRow, int32_t lastRow,
-                                bool ascending);
+                                bool ascending, LongWork* work = nullptr);

@@ -2,18 +2,22 @@
 #include "operations/SortRows.h"
 
 #include "model/ByteCoder.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "operations/SortPlan.h"
 
 SortRows::SortRows(Table& model, const Selection& selection)
     : Command(CommandKind::Sort, model, selection) {}
 
-void SortRows::build(bool ascending, bool expand) {
+bool SortRows::build(bool ascending, bool expand) {
     mAscending = ascending;
     mExpand = expand;
-    SortPlan plan = planSort(*model, selection, ascending, expand);
+    LongWork work(*model);
+    SortPlan plan = planSort(*model, selection, ascending, expand, &work);
+    if (work.stopped()) return false;
     mRange = plan.range;
     mOrder = std::move(plan.order);
+    return true;
 }
 
 void SortRows::execute() { model->reorderRows(mRange, mOrder, true); }
@@ -25,7 +29,7 @@ bool sortAsksExpand(const Selection& s) { return s.firstCol == s.lastCol && s.fi
 std::unique_ptr<SortRows> sortSelection(Table& model, const Selection& selection, bool ascending, bool expand) {
     if (isSingleCell(selection) || isEditLocked(model)) return nullptr;
     auto command = std::make_unique<SortRows>(model, selection);
-    command->build(ascending, expand);
+    if (!command->build(ascending, expand)) return nullptr;
     return command;
 }
 

@@ -12,8 +12,9 @@ class SortRows : public Command {
 public:
     SortRows(Table& model, const Selection& selection);
 
-    // Decides the rows and their order from the selection snapshot.
-    void build(bool ascending, bool expand);
+    // Decides the rows and their order from the selection snapshot, the progress bar moving on a
+    // big table. False when the user stopped it: the command is then empty.
+    bool build(bool ascending, bool expand);
 
     bool isEmpty() const override { return mOrder.empty(); }
     void execute() override;
@@ -32,7 +33,8 @@ private:
 
 // Whether the user is asked to expand the sort to whole rows: the selection lies in one column.
 bool sortAsksExpand(const Selection& selection);
-// The command for the menu's sort: nothing (null) for a single cell or while the table is locked.
+// The command for the menu's sort: nothing (null) for a single cell, while the table is locked, or
+// when the user stopped it while it was being worked out.
 std::unique_ptr<SortRows> sortSelection(Table& model, const Selection& selection, bool ascending, bool expand);
 
 class ByteReader;

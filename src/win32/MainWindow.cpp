@@ -58,6 +58,7 @@ MainWindow::MainWindow()
           [this] { invalidate(); }) {
     mCommands.setCommandCallback([this] { mView.refreshLayout(); });
     mCommands.setListener(&mJournal);
+    mProgress.setStopHandler([this] { mModel.requestStop(); });
     mDocument.setJournal(&mJournal);
     mDocument.startJournal();
     mView.setScriptPainter(mScriptPainter.get());

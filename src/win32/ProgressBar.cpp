@@ -21,6 +21,7 @@ void ProgressBar::show(int percent) {
     if (step.create) {
         create();
         if (!mBar) return;
+        if (mOnLongWorkStop) createStopButton();
         pumpMessages();
         mSetInputEnabled(false);
     }
@@ -94,8 +95,15 @@ void ProgressBar::release() {
 
 bool ProgressBar::onCommand(WPARAM wParam, LPARAM lParam) {
     if (!mStopButton || reinterpret_cast<HWND>(lParam) != mStopButton) return false;
-    if (HIWORD(wParam) == BN_CLICKED && mOnStop) mOnStop();
+    if (HIWORD(wParam) == BN_CLICKED) requestStop();
     return true;
+}
+
+void ProgressBar::requestStop() {
+    if (mOnStop)
+        mOnStop();
+    else if (mOnLongWorkStop)
+        mOnLongWorkStop();
 }
 
 // Lets the window repaint (and other windows take input) for about 2 ms. The main window ignores
@@ -108,6 +116,10 @@ void ProgressBar::pumpMessages() {
             if (msg.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(msg.wParam));  // the message loop must still see it
                 return;
+            }
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+                requestStop();  // Esc is the Stop button's key while the bar is up
+                continue;
             }
             TranslateMessage(&msg);
             DispatchMessageW(&msg);

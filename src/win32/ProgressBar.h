@@ -30,6 +30,9 @@ public:
     void hold(std::function<void()> onStop);
     void release();
     bool held() const { return static_cast<bool>(mOnStop); }
+    // For the table's long work (open, save, sort, replace all, dedupe, filter): the bar shows a Stop
+    // button whenever it appears, and the button or Esc calls this.
+    void setStopHandler(std::function<void()> onStop) { mOnLongWorkStop = std::move(onStop); }
     HWND stopButton() const { return mStopButton; }
     // The owner's WM_COMMAND: true when it came from the Stop button (which it then served).
     bool onCommand(WPARAM wParam, LPARAM lParam);
@@ -39,9 +42,11 @@ private:
     void createStopButton();
     void destroy();
     void pumpMessages();
+    void requestStop();
 
     std::function<void(bool)> mSetInputEnabled;
     std::function<void()> mOnStop;
+    std::function<void()> mOnLongWorkStop;
     HWND mOwner = nullptr;
     HWND mBar = nullptr;
     HWND mStopButton = nullptr;

@@ -16,8 +16,10 @@ class RecordSource;
 // Replaces the table with a delimited text file and records the file's encoding and line ends in
 // the model. False when it cannot be opened or holds more records than a table has rows (the
 // table untouched either way), or has a record with more fields than a table has columns (the
-// table left empty). bufferUnits, when not 0, sets the input and record buffers to that many units
-// of the file, so that tests and the fuzzer can put buffer boundaries anywhere.
+// table left empty), or when the user stopped it (see WorkStop; the table untouched while the file
+// is counted, empty once the rows were being read). bufferUnits, when not 0, sets the input and
+// record buffers to that many units of the file, so that tests and the fuzzer can put buffer
+// boundaries anywhere.
 bool readDelimited(Table& model, const std::u16string& path, char16_t separator, size_t bufferUnits = 0);
 // The text format of a file whose first record the source has just read: its encoding, line ends,
 // separator (and the one its kind asked for), quoting and stray last byte.

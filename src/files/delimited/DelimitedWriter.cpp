@@ -7,6 +7,7 @@
 #include "files/delimited/SourceCopy.h"
 #include "files/SafeFile.h"
 #include "files/delimited/TextFileEncoder.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "model/NumberText.h"
 #include "platform/Platform.h"
@@ -56,16 +57,17 @@ void prefetchTexts(const Table& model, int32_t row, int32_t end) {
 }
 
 // Copies length bytes (or everything to the end when length < 0) from in to out in chunks, calling
-// progress with the bytes copied so far after each chunk. The system copies them where it can (a
-// multi-gigabyte head or tail of a paged file then never passes through this process).
-bool copyBytes(FILE* in, SafeFileWriter& out, int64_t length, const std::function<void(int64_t)>& progress) {
+// progress with the bytes copied so far after each chunk; its false answer (the save is to stop)
+// ends the copy, which fails. The system copies them where it can (a multi-gigabyte head or tail of
+// a paged file then never passes through this process).
+bool copyBytes(FILE* in, SafeFileWriter& out, int64_t length, const std::function<bool(int64_t)>& progress) {
     std::vector<char> chunk(kCopyChunk);
     int64_t copied = 0;
     while (length < 0 || copied < length) {
         const int64_t wanted = length < 0 ? kSystemCopyChunk : std::min(kSystemCopyChunk, length - copied);
         if (const int64_t byTheSystem = out.copyFrom(in, wanted)) {
             copied += byTheSystem;
-            progress(copied);
+            if (!progress(copied)) return false;
             continue;
         }
         size_t want = kCopyChunk;
@@ -74,7 +76,7 @@ bool copyBytes(FILE* in, SafeFileWriter& out, int64_t length, const std::functio
         if (got == 0) return length < 0 && !std::ferror(in);
         if (!out.write(chunk.data(), got)) return false;
         copied += static_cast<int64_t>(got);
-        progress(copied);
+        if (!progress(copied)) return false;
     }
     return true;
 }
@@ -87,9 +89,10 @@ struct NewPlaces {
 
 // Writes rows [first, end); the last one without its line end when lastLineEnd is false. With a
 // copy of the source, runs of rows that are still their records go from file to file and changed
-// rows keep their unchanged fields; `places`, when given, receives where each row now lies.
+// rows keep their unchanged fields; `places`, when given, receives where each row now lies. A false
+// answer of afterRow (the save is to stop) ends the writing, which fails.
 Written writeRows(const Table& model, TextFileEncoder& encoder, SafeFileWriter& out, int32_t first, int32_t end,
-                  const LineRules& rules, const std::function<void(int32_t)>& afterRow, bool lastLineEnd = true,
+                  const LineRules& rules, const std::function<bool(int32_t)>& afterRow, bool lastLineEnd = true,
                   SourceCopy* copy = nullptr, NewPlaces* places = nullptr) {
     std::string buffer;
     std::u16string scratch;
@@ -110,7 +113,7 @@ Written writeRows(const Table& model, TextFileEncoder& encoder, SafeFileWriter& 
         if (length <= kSmallRunBytes) return copy->appendBytes(start, length, buffer);
         if (!writeBuffer()) return false;
         written += length;
-        return platform::seekTo(copy->file(), start) && copyBytes(copy->file(), out, length, [](int64_t) {});
+        return platform::seekTo(copy->file(), start) && copyBytes(copy->file(), out, length, [](int64_t) { return true; });
     };
     for (int32_t r = first; r < end; ++r) {
         const int64_t rowStart = written + static_cast<int64_t>(buffer.size()) + (runStart < 0 ? 0 : runEnd - runStart);
@@ -141,7 +144,7 @@ Written writeRows(const Table& model, TextFileEncoder& encoder, SafeFileWriter& 
             places->rows[static_cast<size_t>(r)] = RecordPlace::pack(rowStart, rowEnd - rowStart);
         }
         if (buffer.size() >= kLinesPerWrite && runStart < 0 && !writeBuffer()) return Written::Failed;
-        if (afterRow) afterRow(r);
+        if (afterRow && !afterRow(r)) return Written::Failed;
     }
     if (!copyRun() || !writeBuffer()) return Written::Failed;
     if (places) places->written = written;
@@ -228,10 +231,21 @@ void followSave(Table& model, const std::u16string& path, char16_t separator, Ne
     model.source().setFormat(format);
     model.source().setAsciiOnly(asciiOnly);
 }
+
+// The report every `step` rows (none for a step of 0), moving `progress` on by `increment`, after
+// which the stop request is looked at: false when the save is to stop.
+bool reportRow(const Table& model, const LongWork& work, int32_t row, int32_t step, int64_t& progress,
+               int64_t increment = 1) {
+    if (step == 0 || row % step != 0) return true;
+    model.reportProgressStep(progress);
+    progress += increment;
+    return !work.stopped();
+}
 }  // namespace
 
 bool writeDelimited(Table& model, const std::u16string& path, char16_t separator) {
-    SafeFileWriter out(path);
+    LongWork work(model);
+    SafeFileWriter out(path, &model.workStop());
     if (!out.open()) return false;
     model.reportProgress(0);
     const int32_t rows = model.rowCount();
@@ -246,10 +260,7 @@ bool writeDelimited(Table& model, const std::u16string& path, char16_t separator
         places.rows.assign(static_cast<size_t>(rows), RecordPlace::kNone);
         places.written = static_cast<int64_t>(encoder.byteOrderMark().size());
         Written result = writeRows(
-            model, encoder, out, 1, rows, rules,
-            [&](int32_t r) {
-                if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
-            },
+            model, encoder, out, 1, rows, rules, [&](int32_t r) { return reportRow(model, work, r, step, progress); },
             model.textFormat().finalLineEnd, copy.get(), &places);
         const int16_t stray = model.textFormat().strayByte;
         if (result == Written::Done && stray >= 0 && encoder.isWide()) {
@@ -272,8 +283,9 @@ bool writeDelimited(Table& model, const std::u16string& path, char16_t separator
 
 bool writePagedDelimited(Table& model, const std::u16string& path, char16_t separator, bool includeFirstRow,
                          int64_t headBytes, int64_t tailOffset) {
+    LongWork work(model);
     // The target is checked before it is read: opening a pipe or a device to read could block.
-    SafeFileWriter out(path);
+    SafeFileWriter out(path, &model.workStop());
     if (!out.open()) return false;
     FILE* large = platform::openFile(out.replacedPath(), "rb");
     if (!large) return false;
@@ -305,10 +317,11 @@ bool writePagedDelimited(Table& model, const std::u16string& path, char16_t sepa
     }
     ok = ok && copyBytes(large, out, headBytes, [&](int64_t copied) {
              if (headBytes > 0) model.reportProgressStep(copied * 20 / headBytes);
+             return !work.stopped();
          });
     ahead.stop = true;
     if (aheadMaker.joinable()) aheadMaker.join();
-    model.reportProgress(20);
+    if (ok) model.reportProgress(20);
     NewPlaces places;
     places.written = std::max<int64_t>(headBytes, 0) + static_cast<int64_t>(headBytes > 0 ? 0 : encoder.byteOrderMark().size());
     // Rows put after the file's last line, which has no line end (a page past the end that the user
@@ -329,15 +342,14 @@ bool writePagedDelimited(Table& model, const std::u16string& path, char16_t sepa
     int64_t progress = 21;
     ok = ok && writeRows(
                    model, encoder, out, ahead.end, rows, rules,
-                   [&](int32_t r) {
-                       if (step != 0 && r % step == 0) model.reportProgressStep(progress++);
-                   },
-                   lastLineEnd, copy.get(), placesKnown ? &places : nullptr) == Written::Done;
-    model.reportProgress(80);
+                   [&](int32_t r) { return reportRow(model, work, r, step, progress); }, lastLineEnd, copy.get(),
+                   placesKnown ? &places : nullptr) == Written::Done;
+    if (ok) model.reportProgress(80);
 
     const int64_t perStep = (size - tailOffset) / 20;
     ok = ok && platform::seekTo(large, tailOffset) && copyBytes(large, out, -1, [&](int64_t copied) {
              if (perStep > 0) model.reportProgressStep(80 + copied / perStep);
+             return !work.stopped();
          });
     // A page whose new text reads as UTF-8 would make the whole file read so next time, and change
     // the text outside the page: refused like a character the code page lacks. (The rest of a large
@@ -363,7 +375,8 @@ bool writePagedDelimited(Table& model, const std::u16string& path, char16_t sepa
 
 bool writeRowRange(Table& model, const std::u16string& path, int32_t firstRow, int32_t endRow,
                    int64_t progressFrom, int64_t progressTo, char16_t separator, bool withHeader) {
-    SafeFileWriter out(path);
+    LongWork work(model);
+    SafeFileWriter out(path, &model.workStop());
     if (!out.open()) return false;
     model.reportProgress(progressFrom);
     const LineRules rules = lineRulesFor(model, separator, path);
@@ -377,12 +390,8 @@ bool writeRowRange(Table& model, const std::u16string& path, int32_t firstRow, i
             if (!out.write(header)) return Written::Failed;
         }
         int64_t progress = progressFrom;
-        return writeRows(model, encoder, out, firstRow, endRow, rules, [&](int32_t r) {
-            if (step != 0 && r % step == 0) {
-                model.reportProgressStep(progress);
-                progress += increment;
-            }
-        });
+        return writeRows(model, encoder, out, firstRow, endRow, rules,
+                         [&](int32_t r) { return reportRow(model, work, r, step, progress, increment); });
     }) && out.commit();
     model.reportProgress(progressTo);
     return ok;

@@ -2,7 +2,9 @@
 // Writes the table as delimited text: one line per data row, fields quoted by quoteField and
 // separated by the separator, in the encoding and with the line ends of the table's text format
 // (the file it was read from). A table in the ANSI code page is written in it only when every
-// character survives; otherwise the whole file is written as UTF-8 with a byte order mark.
+// character survives; otherwise the whole file is written as UTF-8 with a byte order mark. Every
+// write goes through a temporary file; one the user stops (see WorkStop) fails and leaves the
+// target as it was.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -5,6 +5,7 @@
 #include "files/delimited/DelimitedWriter.h"
 #include "files/delimited/RecordCounter.h"
 #include "files/delimited/RecordCounting.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
 
@@ -54,6 +55,7 @@ void widenFor(Table& model, size_t fields) {
 
 bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool keepHeader, int64_t startRow,
               int64_t pageSize, PageLocation& where, std::optional<SourceEncoding> encoding, const RecordMarks* marks) {
+    LongWork work(model);
     const std::optional<FileIdentity> identity = identifyFile(path);
     RecordSource source;
     if (!source.open(path, separator, RecordSource::kRecordUnits, RecordSource::kScanInputUnits)) return false;
@@ -74,6 +76,11 @@ bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool
     model.reportProgress(10);
     model.clear();
     where = PageLocation{0, 0, source.separator()};
+    auto stopped = [&model] {
+        model.clear();  // part of a page would lose the rest on the next save
+        model.reportProgress(100);
+        return false;
+    };
 
     std::vector<std::u16string> first;
     source.readFirstRecord(first);  // settles the separator before any record is skipped
@@ -111,6 +118,7 @@ bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool
         }
     }
     if (skip > 0) skipRecordsInTwoParts(source, path, skip);
+    if (work.stopped()) return stopped();
     where.startOffset = startRow == 1 ? 0 : source.byteOffset();
 
     const int64_t step = lastRow / 90;
@@ -122,7 +130,10 @@ bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool
         widenFor(model, std::min<size_t>(fields, INT32_MAX - 1));
         noteRecordPlace(model, row, start, source);
         storeRecord(model, source, row, text);
-        if (step > 0 && row % step == 0) model.reportProgressStep(progress++);
+        if (step > 0 && row % step == 0) {
+            model.reportProgressStep(progress++);
+            if (work.stopped()) return stopped();
+        }
     }
     where.endOffset = source.byteOffset();
     if (checkOnTheWay) {

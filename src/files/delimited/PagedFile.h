@@ -27,7 +27,7 @@ inline constexpr int64_t kMaxPageSize = INT32_MAX - 2;
 // file has already told it (for a file without a byte order mark, UTF-8 or ANSI), else it is found
 // here by a pass over the file. `marks`, from a count of the same file, let the page be reached by a
 // seek to the nearest record start before it. False when the file cannot be opened (the table
-// untouched).
+// untouched), or when the user stopped the read (see WorkStop; the table left empty).
 bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool keepHeader, int64_t startRow,
               int64_t pageSize, PageLocation& where, std::optional<SourceEncoding> encoding = std::nullopt,
               const RecordMarks* marks = nullptr);
@@ -36,5 +36,6 @@ bool loadPage(Table& model, const std::u16string& path, char16_t separator, bool
 // Writes the table back in place of the page (writePagedDelimited: the rest of the file copied as it
 // is, in the file's encoding, through a temporary file) and moves the page's end to where the
 // rewritten page now ends, so that a later save replaces the same records again. includeFirstRow is
-// false when row 1 is the file's header repeated above a page further down.
+// false when row 1 is the file's header repeated above a page further down. A save the user stops
+// fails and leaves the file as it was.
 bool savePage(Table& model, const std::u16string& path, bool includeFirstRow, PageLocation& where);

@@ -3,6 +3,7 @@
 
 #include "files/SafeFile.h"
 #include "files/native/NativeLayout.h"
+#include "model/LongWork.h"
 #include "model/OutOfMemory.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
@@ -17,7 +18,7 @@
 // The loader needs the store's rows and pool directly: it takes them back exactly as written.
 class NativeFileAccess {
 public:
-    static bool load(Table& model, FILE* file, int64_t fileBytes);
+    static bool load(Table& model, FILE* file, int64_t fileBytes, const LongWork& work);
 };
 
 namespace {
@@ -33,7 +34,8 @@ struct FileCloser {
 }  // namespace
 
 bool writeNativeFile(Table& model, const std::u16string& path) {
-    SafeFileWriter out(path);
+    LongWork work(model);
+    SafeFileWriter out(path, &model.workStop());
     if (!out.open()) return false;
     model.reportProgress(0);
     model.storeFilterState();
@@ -41,13 +43,17 @@ bool writeNativeFile(Table& model, const std::u16string& path) {
     bool ok = out.write(&header, sizeof header);
 
     model.reportProgress(10);
+    ok = ok && !work.stopped();
     const int32_t rows = model.rowCount();
     const size_t rowBytes = kRecordBytes * model.colCount();
     const int32_t rowStep = rows / 70;
     int64_t progress = 10;
     for (int32_t r = 0; ok && r < rows; ++r) {
         ok = out.write(&model.cellAt(r, 0), rowBytes);
-        if (rowStep != 0 && r % rowStep == 0) model.reportProgressStep(progress++);
+        if (rowStep != 0 && r % rowStep == 0) {
+            model.reportProgressStep(progress++);
+            ok = ok && !work.stopped();
+        }
     }
 
     const size_t entryStep = model.texts().size() / 20;
@@ -56,7 +62,10 @@ bool writeNativeFile(Table& model, const std::u16string& path) {
         if (!ok) return;
         uint64_t length = stored.size();
         ok = out.write(&key, 8) && out.write(&length, 8) && out.write(stored);
-        if (entryStep != 0 && written % entryStep == 0) model.reportProgressStep(progress++);
+        if (entryStep != 0 && written % entryStep == 0) {
+            model.reportProgressStep(progress++);
+            ok = ok && !work.stopped();
+        }
         ++written;
     });
     ok = out.commit() && ok;
@@ -64,10 +73,11 @@ bool writeNativeFile(Table& model, const std::u16string& path) {
     return ok;
 }
 
-bool NativeFileAccess::load(Table& model, FILE* file, int64_t fileBytes) {
+bool NativeFileAccess::load(Table& model, FILE* file, int64_t fileBytes, const LongWork& work) {
     TableHeader header;
     if (!readNativeHeader(file, header)) return false;
     model.reportProgress(10);
+    if (work.stopped()) return false;
 
     NativeLayout layout;
     if (!findNativeLayout(header, fileBytes, layout)) return false;
@@ -115,7 +125,10 @@ bool NativeFileAccess::load(Table& model, FILE* file, int64_t fileBytes) {
             ++run;
         if (std::fread(model.mRows[r], 1, run * rowBytes, file) != run * rowBytes) return false;
         for (uint64_t i = r; i < r + run; ++i)
-            if (rowStep != 0 && i % rowStep == 0) model.reportProgressStep(progress++);
+            if (rowStep != 0 && i % rowStep == 0) {
+                model.reportProgressStep(progress++);
+                if (work.stopped()) return false;
+            }
         r += run;
     }
 
@@ -127,7 +140,9 @@ bool NativeFileAccess::load(Table& model, FILE* file, int64_t fileBytes) {
         if (bytesPerStep != 0 && sum / bytesPerStep > lastStep) {
             lastStep = sum / bytesPerStep;
             model.reportProgressStep(progress + static_cast<int64_t>(std::min<uint64_t>(lastStep, 100)));
+            return !work.stopped();
         }
+        return true;
     });
     if (!poolRead) return false;
     // The byte total follows the pool actually loaded (the same figure for any file we wrote).
@@ -139,9 +154,10 @@ bool NativeFileAccess::load(Table& model, FILE* file, int64_t fileBytes) {
 }
 
 bool readNativeStream(Table& model, FILE* file, int64_t fileBytes) {
+    LongWork work(model);
     model.reportProgress(0);
     model.clear();
-    bool ok = fileBytes >= kNativeHeaderBytes && NativeFileAccess::load(model, file, fileBytes);
+    bool ok = fileBytes >= kNativeHeaderBytes && NativeFileAccess::load(model, file, fileBytes, work);
     if (!ok) model.clear();  // a damaged file leaves an empty, consistent table
     model.reportProgress(100);
     return ok;

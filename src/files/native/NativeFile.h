@@ -7,6 +7,8 @@
 
 class Table;
 
+// Both stop when the user asks (see WorkStop): a stopped write leaves the file as it was, a stopped
+// read fails and leaves the table empty.
 bool writeNativeFile(Table& model, const std::u16string& path);
 bool readNativeFile(Table& model, const std::u16string& path);
 // readNativeFile() from a file already open for binary reading, fileBytes long. Nothing in it is trusted: a

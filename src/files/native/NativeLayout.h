@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 inline constexpr int64_t kNativeHeaderBytes = sizeof(TableHeader);
@@ -30,7 +31,8 @@ bool findNativeLayout(const TableHeader& header, int64_t fileBytes, NativeLayout
 // Reads the text pool from the file's current position (position bytes into a file fileBytes
 // long) to its end, handing each entry to take(key, stored bytes, length) with the stored bytes
 // valid until the next entry. False when an entry is cut short or claims more bytes than the file
-// has left; the file ending between entries ends the pool.
+// has left, or when take returns false (a reader that was stopped); the file ending between entries
+// ends the pool.
 template <class Take>
 bool readNativePool(FILE* file, int64_t position, int64_t fileBytes, Take take) {
     std::vector<char> stored;
@@ -46,6 +48,10 @@ bool readNativePool(FILE* file, int64_t position, int64_t fileBytes, Take take) 
         stored.resize(length);
         if (length && std::fread(stored.data(), 1, length, file) != length) return false;
         position += static_cast<int64_t>(length);
-        take(static_cast<TextKey>(entry[0]), stored.data(), length);
+        if constexpr (std::is_same_v<decltype(take(TextKey{}, stored.data(), length)), bool>) {
+            if (!take(static_cast<TextKey>(entry[0]), stored.data(), length)) return false;
+        } else {
+            take(static_cast<TextKey>(entry[0]), stored.data(), length);
+        }
     }
 }

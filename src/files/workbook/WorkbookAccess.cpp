@@ -4,6 +4,7 @@
 #include "files/workbook/WorkbookBook.h"
 #include "files/workbook/WorkbookCellText.h"
 #include "files/workbook/WorkbookLimits.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 
 #include <algorithm>
@@ -24,16 +25,21 @@ bool integerNeedsText(const CellRecord& cell) {
     return value < -kLargestExactDoubleInteger || value > kLargestExactDoubleInteger;
 }
 
-// Reports the next progress value every `step` rows, counting up from `progress`.
+// Reports the next progress value every `step` rows, counting up from `progress`, and looks at the
+// stop request there: false when the work is to stop.
 class RowProgress {
 public:
-    RowProgress(Table& model, int64_t rows, int64_t first) : mModel(model), mStep(rows / kProgressSteps), mNext(first) {}
-    void afterRow(int64_t row) {
-        if (mStep > 0 && row % mStep == 0) mModel.reportProgressStep(mNext++);
+    RowProgress(Table& model, const LongWork& work, int64_t rows, int64_t first)
+        : mModel(model), mWork(work), mStep(rows / kProgressSteps), mNext(first) {}
+    bool afterRow(int64_t row) {
+        if (mStep <= 0 || row % mStep != 0) return true;
+        mModel.reportProgressStep(mNext++);
+        return !mWork.stopped();
     }
 
 private:
     Table& mModel;
+    const LongWork& mWork;
     int64_t mStep;
     int64_t mNext;
 };
@@ -51,8 +57,9 @@ WorkbookAccess::~WorkbookAccess() = default;
 
 bool importWorkbook(WorkbookAccess& access, FileFailure* reason) {
     Table& model = access.model();
+    LongWork work(model);
     const workbook::Sheet* sheet = access.book() ? access.book()->getSheet(0) : nullptr;
-    if (!sheet || !usedRangeFitsTable(*sheet, reason)) {
+    if (!sheet || work.stopped() || !usedRangeFitsTable(*sheet, reason)) {
         model.reportProgress(100);
         return false;
     }
@@ -60,19 +67,27 @@ bool importWorkbook(WorkbookAccess& access, FileFailure* reason) {
     const int32_t firstCol = sheet->firstCol(), lastCol = sheet->lastCol();
     model.clear();
     model.resize(lastRow + 1, lastCol + 1);
+    auto stopped = [&model] {
+        model.clear();  // part of a sheet would lose the rest on the next save
+        model.reportProgress(100);
+        return false;
+    };
     for (int32_t r = firstRow; r < lastRow; ++r) model.setNumber(r + 1, 0, sheet->rowHeight(r) * kRowHeightScale);
     model.reportProgress(15);
+    if (work.stopped()) return stopped();
     for (int32_t c = firstCol; c < lastCol; ++c) model.setNumber(0, c + 1, sheet->colWidth(c) * kColWidthScale);
     model.reportProgress(20);
+    if (work.stopped()) return stopped();
 
     // Only stored cells give anything, so they are visited in their order instead of every
     // position of the used range.
-    RowProgress progress(model, lastRow, 20);
+    RowProgress progress(model, work, lastRow, 20);
     std::u16string buffer;
     int64_t previousRow = firstRow;
     for (const workbook::Cell& cell : sheet->cells()) {
         const int32_t r = static_cast<int32_t>(cell.row), c = cell.col;
-        for (; previousRow < r; ++previousRow) progress.afterRow(previousRow);
+        for (; previousRow < r; ++previousRow)
+            if (!progress.afterRow(previousRow)) return stopped();
         const SheetCellText text = cellText(*sheet, r, c, buffer);
         switch (text.store) {
             case CellStore::Text: model.setText(r + 1, c + 1, text.text); break;
@@ -87,6 +102,7 @@ bool importWorkbook(WorkbookAccess& access, FileFailure* reason) {
 
 bool exportWorkbook(WorkbookAccess& access, FileFailure* reason) {
     Table& model = access.model();
+    LongWork work(model);
     workbook::Book* book = access.book();
     workbook::Sheet* sheet = book ? book->getSheet(0) : nullptr;
     if (book && !sheet) sheet = book->addSheet(kNewSheetName);
@@ -94,6 +110,11 @@ bool exportWorkbook(WorkbookAccess& access, FileFailure* reason) {
         model.reportProgress(100);
         return false;
     }
+    auto stopped = [&model] {
+        model.reportProgress(100);
+        return false;  // nothing saved: an existing file stays as it was
+    };
+    if (work.stopped()) return stopped();
     sheet->clear(0, workbook::kXlsxLimits.rows - 1, 0, workbook::kXlsxLimits.cols - 1);
 
     // Rows and columns beyond the sheet hold nothing that is written (checked above).
@@ -105,13 +126,15 @@ bool exportWorkbook(WorkbookAccess& access, FileFailure* reason) {
         if (height != 0) sheet->setRow(i - 1, height / kRowHeightScale);
     }
     model.reportProgress(15);
+    if (work.stopped()) return stopped();
     for (int32_t i = 1; i < cols; ++i) {
         const double width = model.getDouble(0, i);
         if (width != 0) sheet->setCol(i - 1, i - 1, width / kColWidthScale);
     }
     model.reportProgress(20);
+    if (work.stopped()) return stopped();
 
-    RowProgress progress(model, rows, 20);
+    RowProgress progress(model, work, rows, 20);
     for (int32_t j = 1; j < rows; ++j) {
         for (int32_t k = 1; k < cols; ++k) {
             const CellRecord& cell = model.cellAt(j, k);
@@ -127,9 +150,9 @@ bool exportWorkbook(WorkbookAccess& access, FileFailure* reason) {
                 if (!text.empty()) sheet->writeStr(j - 1, k - 1, text);
             }
         }
-        progress.afterRow(j);
+        if (!progress.afterRow(j)) return stopped();
     }
-    const bool saved = book->save(access.path());
+    const bool saved = book->save(access.path(), &model.workStop());
     model.reportProgress(100);
     return saved;
 }

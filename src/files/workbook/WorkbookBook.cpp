@@ -452,8 +452,8 @@ bool Book::saveTo(ByteSink& sink) const {
     return mKind == BookKind::Xlsx ? writeXlsx(*this, sink) : writeXls(*this, sink);
 }
 
-bool Book::save(const std::u16string& path) {
-    SafeFileWriter out(path);
+bool Book::save(const std::u16string& path, const WorkStop* stop) {
+    SafeFileWriter out(path, stop);
     if (!out.open()) return false;
     SafeFileSink sink(out);
     if (!saveTo(sink)) return false;  // the writer's destructor removes the unfinished file

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+class WorkStop;
+
 namespace workbook {
 
 class ByteSink;
@@ -236,8 +238,8 @@ public:
     bool load(const std::u16string& path);
     bool loadBytes(std::string_view bytes);
     // Writes the book beside the path and puts it in the path's place only when every byte is
-    // written: a failed save leaves an existing file as it was.
-    bool save(const std::u16string& path);
+    // written: a failed save, or one stopped by `stop` (when given), leaves an existing file as it was.
+    bool save(const std::u16string& path, const WorkStop* stop = nullptr);
     bool saveTo(ByteSink& sink) const;
 
     int sheetCount() const { return static_cast<int>(mSheets.size()); }
