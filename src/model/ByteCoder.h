@@ -1,6 +1,6 @@
 #pragma once
-// Little-endian binary writing and bounds-checked reading, for the descriptions of changes that are
-// kept on disk and read back after a crash.
+// Little-endian binary writing and bounds-checked reading: the filter blob the table keeps, and the
+// descriptions of changes that are kept on disk and read back after a crash.
 #include <cstdint>
 #include <cstring>
 #include <string>

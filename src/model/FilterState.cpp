@@ -1,61 +1,52 @@
 // The filter state as a byte blob for the model to store, and parsing it back.
 #include "model/FilterState.h"
 
+#include "model/ByteCoder.h"
+
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
-template <class T>
-void put(std::string& out, T v) {
-    char b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
-    out.append(b, sizeof(T));
-}
-
-template <class T>
-T get(const char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof(T));
-    return v;
-}
+// Each column's entry leaves room after its counts, which the blob's layout keeps zero.
+constexpr size_t kEntryPadding = 16;
+constexpr size_t kHeadBytes = 4 * sizeof(int32_t) + sizeof(uint64_t);
+constexpr size_t kEntryBytes = 2 * sizeof(uint64_t) + kEntryPadding;
 }  // namespace
 
 std::string serializeFilterState(const FilterState& state) {
-    std::string out;
-    put<int32_t>(out, state.firstRow);
-    put<int32_t>(out, state.firstCol);
-    put<int32_t>(out, state.lastRow);
-    put<int32_t>(out, state.lastCol);
-    put<uint64_t>(out, state.columns.size());
+    ByteWriter out;
+    out.put<int32_t>(state.firstRow);
+    out.put<int32_t>(state.firstCol);
+    out.put<int32_t>(state.lastRow);
+    out.put<int32_t>(state.lastCol);
+    out.put<uint64_t>(state.columns.size());
     for (const auto& [key, rows] : state.columns) {
-        put<uint64_t>(out, key);
-        put<uint64_t>(out, rows.size());
-        out.append(16, '\0');
-        for (int32_t r : rows) put<int32_t>(out, r);
+        out.put<uint64_t>(key);
+        out.put<uint64_t>(rows.size());
+        out.bytes().append(kEntryPadding, '\0');
+        for (int32_t r : rows) out.put<int32_t>(r);
     }
-    return out;
+    return out.take();
 }
 
 bool parseFilterState(std::string_view blob, FilterState& state) {
-    if (blob.size() < 24) return false;
-    const char* p = blob.data();
-    state.firstRow = get<int32_t>(p);
-    state.firstCol = get<int32_t>(p + 4);
-    state.lastRow = get<int32_t>(p + 8);
-    state.lastCol = get<int32_t>(p + 12);
-    uint64_t entries = get<uint64_t>(p + 16);
-    size_t pos = 24;
+    if (blob.size() < kHeadBytes) return false;
+    ByteReader in(blob);
+    state.firstRow = in.get<int32_t>();
+    state.firstCol = in.get<int32_t>();
+    state.lastRow = in.get<int32_t>();
+    state.lastCol = in.get<int32_t>();
+    const uint64_t entries = in.get<uint64_t>();
     for (uint64_t e = 0; e < entries; ++e) {
-        if (blob.size() - pos < 32) return false;
-        uint64_t key = get<uint64_t>(p + pos);
-        uint64_t count = get<uint64_t>(p + pos + 8);
-        pos += 32;
-        if (count > (blob.size() - pos) / 4) return false;
+        if (in.remaining() < kEntryBytes) return false;
+        const uint64_t key = in.get<uint64_t>();
+        const uint64_t count = in.get<uint64_t>();
+        for (size_t i = 0; i < kEntryPadding; ++i) in.get<uint8_t>();
+        if (count > in.remaining() / sizeof(int32_t)) return false;
         auto& rows = state.columns[key];
-        for (uint64_t i = 0; i < count; ++i, pos += 4) rows.insert(get<int32_t>(p + pos));
+        for (uint64_t i = 0; i < count; ++i) rows.insert(in.get<int32_t>());
     }
-    return pos == blob.size();
+    return in.finished();
 }
 
 namespace {

@@ -4,7 +4,6 @@
 #include "model/ByteCoder.h"
 #include "model/LongWork.h"
 #include "model/Table.h"
-#include "operations/SortRows.h"
 
 #include <algorithm>
 #include <map>

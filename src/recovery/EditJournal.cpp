@@ -69,24 +69,20 @@ void EditJournal::executed(const Command& command) {
     mRedoDepth = 0;
 }
 
-void EditJournal::undone() {
-    if (mUndoDepth == 0) {
-        restartFromSnapshot();
-        return;
-    }
-    write(JournalRecord::Undo, {});
-    --mUndoDepth;
-    ++mRedoDepth;
-}
+void EditJournal::undone() { stepped(JournalRecord::Undo, mUndoDepth, mRedoDepth); }
 
-void EditJournal::redone() {
-    if (mRedoDepth == 0) {
+void EditJournal::redone() { stepped(JournalRecord::Redo, mRedoDepth, mUndoDepth); }
+
+// An undo or a redo: one step moves from the stack it left to the other one. A step off a stack the
+// journal never saw (past the last save) cannot be replayed, so the table starts a new journal.
+void EditJournal::stepped(JournalRecord kind, int64_t& from, int64_t& to) {
+    if (from == 0) {
         restartFromSnapshot();
         return;
     }
-    write(JournalRecord::Redo, {});
-    --mRedoDepth;
-    ++mUndoDepth;
+    write(kind, {});
+    --from;
+    ++to;
 }
 
 void EditJournal::appended(std::vector<AppendedFile> files) {

@@ -57,6 +57,7 @@ public:
 private:
     bool ensureOpen();
     void write(JournalRecord type, std::string_view payload);
+    void stepped(JournalRecord kind, int64_t& from, int64_t& to);
     bool restartFromSnapshot();
     std::u16string newName() const;
     void deleteFiles();
