@@ -35,6 +35,7 @@ FilterPopupWindow::FilterPopupWindow(MainWindow& grid, int32_t headerRow, int32_
 FilterPopupWindow::~FilterPopupWindow() { close(); }
 
 bool FilterPopupWindow::open(HINSTANCE instance) {
+    if (mPopup->stopped()) return false;  // the user stopped the count of a big column's values
     mDialog = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_FILTER_POPUP), mGrid.window(), dialogProc,
                                  reinterpret_cast<LPARAM>(this));
     if (!mDialog) return false;

@@ -71,6 +71,20 @@ find_window() {
 }
 window_gone() { ! find_window "$1"; }
 
+# Sends keys to the window of this title. Wine may put a new X window in place of a box it just
+# showed, so a send that finds its window gone (an X error before any key went out) looks the
+# title up again and tries once more, until the deadline of 20 s.
+send_keys_to() {
+  local title=$1
+  shift
+  local deadline=$(($(date +%s) + 20))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    if find_window "$title" && xdotool key --window "$found_window" "$@" 2>/dev/null; then return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+
 # The screen as raw RGB for the python snippets: width height, then the pixels (in screen.ppm).
 grab_screen() {
   import -window root "$work/screen.png" && convert "$work/screen.png" -depth 8 "$work/screen.ppm"

@@ -43,9 +43,8 @@ runner=""
 
 e2e_launch "$work/table.csv"
 wait_until 60 find_window "恢复未保存的编辑" || fail "no question about the unsaved edits"
-question=$found_window
 shot recovery_e2e_question
-xdotool key --window "$question" Return
+send_keys_to "恢复未保存的编辑" Return || fail "the question took no keys"
 wait_until 20 window_gone "恢复未保存的编辑" || fail "the question did not go away"
 e2e_wait_for_table "$work/table.csv"
 xdotool key ctrl+s

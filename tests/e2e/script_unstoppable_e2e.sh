@@ -48,7 +48,7 @@ ls $(recovery_folders)/*.tvj $(recovery_folders)/*.tvj.tvd >/dev/null 2>&1 || fa
 wait "$runner" 2>/dev/null || true
 e2e_launch "$work/unstoppable.tvd"
 wait_until 60 find_window "恢复未保存的编辑" || fail "the next start does not offer the recovery copy"
-xdotool key --window "$found_window" Tab Return  # No: the copy goes
+send_keys_to "恢复未保存的编辑" Tab Return || fail "the recovery question took no keys"  # No: the copy goes
 e2e_wait_for_table "$work/unstoppable.tvd"
 # shellcheck disable=SC2046
 wait_until 10 bash -c '! ls "$@"/*.tvj* >/dev/null 2>&1' _ $(recovery_folders) || fail "the recovery copy is still there"

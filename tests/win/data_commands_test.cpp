@@ -1,6 +1,7 @@
 // The data commands through the real main window: sort with its scheme dialog and undo, delete
 // duplicates through its dialog, script runs with the output window, and the progress bar.
 #include "MainWindowFixture.h"
+#include "app/FilterPopup.h"
 #include "app/UnresponsiveRun.h"
 #include "win32/CheckList.h"
 
@@ -373,6 +374,120 @@ TEST_F(MainWindowTest, OpeningAFileShowsTheProgressBar) {
     EXPECT_TRUE(grid->inputEnabled());
     EXPECT_EQ(grid->model().getText(3000, 2), u"row 2999");
     _wremove(wide(path));
+}
+
+// Stops the table's long work at the progress bar's first move, by a click on the Stop button or by
+// Esc, as the user does while the bar is up; records whether the bar had its button then.
+std::string fileBytes(const std::u16string& path) {
+    std::string bytes;
+    if (FILE* f = _wfopen(wide(path), L"rb")) {
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) != 0;) bytes.append(chunk, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+struct LongWorkStopper {
+    LongWorkStopper(MainWindow& grid, bool byEscape) {
+        sGrid = &grid;
+        sByEscape = byEscape;
+        sStopped = sButtonWasShown = false;
+        mHook = SetWindowsHookExW(WH_CALLWNDPROCRET, onMessage, nullptr, GetCurrentThreadId());
+    }
+    ~LongWorkStopper() { UnhookWindowsHookEx(mHook); }
+    LongWorkStopper(const LongWorkStopper&) = delete;
+    LongWorkStopper& operator=(const LongWorkStopper&) = delete;
+
+    static LRESULT CALLBACK onMessage(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        HWND button = sGrid->progressBar().stopButton();
+        if (code == HC_ACTION && sent->message == PBM_SETPOS && !sStopped && button) {
+            sStopped = true;
+            sButtonWasShown = IsWindowVisible(button) && windowText(button) == u"停止";
+            // Posted: the bar's own message pump takes them, as it takes the user's.
+            if (sByEscape)
+                PostMessageW(sGrid->window(), WM_KEYDOWN, VK_ESCAPE, 0);
+            else
+                PostMessageW(button, BM_CLICK, 0, 0);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline MainWindow* sGrid = nullptr;
+    static inline bool sByEscape = false, sStopped = false, sButtonWasShown = false;
+    HHOOK mHook;
+};
+
+TEST_F(MainWindowTest, AStoppedOpenSortValueCountOrSaveLeavesTableAndFilesAsTheyWere) {
+    Table& m = grid->model();
+    // Rows enough for many progress reports: the stop comes long before the end.
+    constexpr int32_t kRows = 50000;
+    std::string rows;
+    for (int32_t r = 0; r < kRows; ++r) rows += std::to_string(kRows - r) + ",t" + std::to_string(r % 977) + "\n";
+    const std::u16string big = writeTempFile(u"tabvane-stop-big.csv", rows);
+    const std::u16string small = writeTempFile(u"tabvane-stop-small.csv", "b,2\na,1\n");
+    const std::u16string target = writeTempFile(u"tabvane-stop-target.csv", "as it was\n");
+    auto expectStopped = [&] {
+        EXPECT_TRUE(LongWorkStopper::sStopped);
+        EXPECT_TRUE(LongWorkStopper::sButtonWasShown);
+        EXPECT_FALSE(grid->progressBar().isShown());
+        EXPECT_EQ(grid->progressBar().stopButton(), nullptr);
+        EXPECT_TRUE(grid->inputEnabled());
+        EXPECT_TRUE(prompts.messages.empty());  // a stop is no failure to tell
+    };
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "Stop button");
+        // Open: the table shown before stays, with its path.
+        ASSERT_TRUE(grid->document().openPath(small));
+        {
+            LongWorkStopper stopper(*grid, byEscape);
+            EXPECT_FALSE(grid->document().openPath(big));
+        }
+        expectStopped();
+        EXPECT_EQ(m.rowCount(), 3);
+        EXPECT_EQ(m.getText(1, 1), u"b");
+        EXPECT_EQ(grid->document().currentPath(), small);
+
+        // Sort: nothing moves and there is no step to undo.
+        ASSERT_TRUE(grid->document().openPath(big));
+        grid->selection() = {1, 1, 1, 1, kRows, 2};
+        {
+            LongWorkStopper stopper(*grid, byEscape);
+            command(IDM_DATA_SORT_ASCENDING);
+        }
+        expectStopped();
+        EXPECT_EQ(m.getText(1, 1), std::u16string(u"50000"));
+        EXPECT_EQ(m.getText(kRows, 1), u"1");
+        EXPECT_TRUE(grid->commands().undoStack().empty());
+        EXPECT_FALSE(grid->commands().isModified());
+
+        // The filter pop-up: a stopped count of the column's values opens nothing.
+        grid->selection() = {1, 1, 1, 1, 1, 1};
+        command(IDM_DATA_FILTER);
+        ASSERT_TRUE(filterHeaderRowOf(m.filterState(), 1).has_value());
+        {
+            LongWorkStopper stopper(*grid, byEscape);
+            grid->openFilterPopup(1);
+        }
+        expectStopped();
+        EXPECT_EQ(grid->filterPopupWindow(), nullptr);
+        command(IDM_DATA_FILTER);
+        grid->commands().clearHistory();
+
+        // Save: the target keeps its bytes, and the edited table stays modified.
+        grid->selection() = {1, 1, 1, 1, 1, 1};
+        command(IDM_EDIT_CLEAR);
+        ASSERT_TRUE(grid->commands().isModified());
+        {
+            LongWorkStopper stopper(*grid, byEscape);
+            EXPECT_EQ(grid->document().saveToPath(target), 0);
+        }
+        expectStopped();
+        EXPECT_EQ(fileBytes(target), "as it was\n");
+        EXPECT_TRUE(grid->commands().isModified());
+        grid->commands().clearHistory();
+    }
+    for (const std::u16string& path : {big, small, target}) _wremove(wide(path));
 }
 
 TEST_F(MainWindowTest, DataAndScriptCommandsAreOffered) {
