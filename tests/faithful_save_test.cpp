@@ -381,6 +381,21 @@ TEST(FaithfulSave, DoubleByteCharacterEndingInTheSeparatorByteStaysOneField) {
     EXPECT_EQ(TempDir::read(out), "\"\xAD\x7C\"|a\n");
 }
 
+TEST(FaithfulSave, ALoneLeadByteBeforeALineEndLeavesTheRecordThere) {
+    if (!ansiIs936()) GTEST_SKIP() << "the ANSI code page is not 936";
+    // A cut character: its lead byte pairs with no line end, whatever the buffer holds at once.
+    const std::string bytes = "id|name\n1|a\xE7\n2|x\n";
+    TempDir dir;
+    const std::u16string path = dir.write("cut.txt", bytes);
+    for (const size_t units : {size_t(1), size_t(4), size_t(1024)}) {
+        Table model;
+        ASSERT_TRUE(readDelimited(model, path, u'|', units));
+        EXPECT_EQ(model.rowCount(), 4) << units;
+        EXPECT_EQ(model.getText(3, 2), u"x") << units;
+    }
+    EXPECT_EQ(printable(openAndSave(dir, "cut.csv", bytes)), printable(bytes));
+}
+
 TEST(FaithfulSave, PageThatWouldMakeTheFileReadAsUtf8IsRefused) {
     if (!ansiIs936()) GTEST_SKIP() << "the ANSI code page is not 936";
     TempDir dir;

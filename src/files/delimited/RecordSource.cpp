@@ -298,7 +298,8 @@ void RecordSource::readRecordLine() {
                 if (u == sep || u == kLineFeed || u == kCarriageReturn) break;
                 if (isLead(u)) {
                     if (j + 1 >= mFill) break;  // its second byte comes with the next refill
-                    ++j;
+                    // No second byte lies below '@': a line end there ends the record.
+                    if (buf[j + 1] >= kLowestTrailByte) ++j;
                 }
                 ++j;
             }
