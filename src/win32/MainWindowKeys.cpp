@@ -33,7 +33,9 @@ std::optional<TextField> MainWindow::textFieldOf(HWND window) const {
 bool MainWindow::translateKeys(MSG* msg) {
     switch (msg->message) {
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: mAltRelease.keyDown(static_cast<int>(msg->wParam), (msg->lParam & kWasDown) != 0); break;
+        case WM_SYSKEYDOWN:
+            mAltRelease.keyDown(static_cast<int>(msg->wParam), (msg->lParam & kWasDown) != 0);
+            break;
         case WM_KEYUP:
         case WM_SYSKEYUP:
             if (isAltKey(static_cast<int>(msg->wParam)) && !mAltRelease.passAltUp()) return true;
@@ -45,6 +47,10 @@ bool MainWindow::translateKeys(MSG* msg) {
             // Sent as the accelerator table would: the window's input gate and the cell editor's
             // commit before the command are those of every command.
             if (const int id = fieldKeyCommand(*field, *stroke)) {
+                // The default handling saw Alt go down in the field but never this key: it would
+                // take Alt's release for a menu key in whatever window then has the focus, a
+                // question the command asks among them, where no message loop of ours drops it.
+                if (stroke->alt) DefWindowProcW(msg->hwnd, WM_CANCELMODE, 0, 0);
                 SendMessageW(mWindow, WM_COMMAND, MAKEWPARAM(id, kFromAccelerator), 0);
                 return true;
             }
