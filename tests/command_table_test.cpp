@@ -45,6 +45,43 @@ TEST(CommandTable, GridKeysStandForTheirCommands) {
     for (const auto& [action, id] : cases) EXPECT_EQ(commandOfGridKey(action), id) << static_cast<int>(action);
 }
 
+// What a keystroke gives, accelerators first: Alt+A is the key entry's (sort ascending, as both
+// menus show it), Alt with the character 'A' then needs Shift (replace all).
+TEST(CommandTable, KeystrokesGiveTheirCommands) {
+    struct Case {
+        const char* name;
+        Keystroke stroke;
+        int command;
+    };
+    constexpr uint16_t kEnter = AcceleratorKeyCode::Enter, kF3 = 0x72, kF5 = AcceleratorKeyCode::F5, kLeft = 0x25;
+    //                                  code, character, ctrl, alt, shift
+    const Case cases[] = {
+        {"Alt+A", {'A', false, false, true, false}, IDM_DATA_SORT_ASCENDING},
+        {"Alt+Shift+A", {'A', false, false, true, true}, IDM_REPLACE_ALL},
+        {"Alt+D", {'D', false, false, true, false}, IDM_DATA_SORT_DESCENDING},
+        {"Alt+R", {'R', false, false, true, false}, IDM_REPLACE_NEXT},
+        {"Alt+Shift+R", {'R', false, false, true, true}, IDM_REPLACE_NEXT},
+        {"Ctrl+Alt+R", {'R', false, true, true, false}, IDM_DATA_SET_SIZE},
+        {"Alt+O", {'O', false, false, true, false}, IDM_FILE_PAGED_OPEN},
+        {"Alt+Enter", {kEnter, false, false, true, false}, IDM_EDITOR_LINE_BREAK},
+        {"F5", {kF5, false, false, false, false}, IDM_SCRIPT_RUN_ALL},
+        {"Shift+F5", {kF5, false, false, false, true}, 0},
+        {"Alt with /", {u'/', true, false, true, false}, IDM_ABOUT},
+        {"Alt with a (Alt+A's character)", {u'a', true, false, true, false}, 0},
+        {"A typed", {u'A', true, false, false, true}, 0},
+        {"A alone", {'A', false, false, false, false}, 0},
+        // The grid's keys, after the accelerators.
+        {"Ctrl+S", {'S', false, true, false, false}, IDM_FILE_SAVE},
+        {"Ctrl+Alt+S", {'S', false, true, true, false}, IDM_FILE_SAVE_AS},
+        {"F3", {kF3, false, false, false, false}, IDM_FIND_NEXT},
+        {"Shift+F3", {kF3, false, false, false, true}, IDM_FIND_PREVIOUS},
+        {"Left (a move)", {kLeft, false, false, false, false}, 0},
+        {"Ctrl+S's character", {u'\x13', true, true, false, false}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(commandOfKeystroke(c.stroke), c.command) << c.name;
+    EXPECT_EQ(acceleratorCommandOf({'S', false, true, false, false}), 0) << "Ctrl+S is a grid key";
+}
+
 TEST(CommandTable, PasteAndCellKindsWaitForAnEditableTable) {
     Table model;
     const CommandEntry& paste = *findCommand(IDM_EDIT_PASTE);
@@ -96,8 +133,8 @@ std::map<std::string, int> commandIds() {
     return ids;
 }
 
-// The accelerator table of Tabvane.rc, with the ids and key names resolved.
-std::multiset<Accelerator> acceleratorsOfResource() {
+// The accelerator table of Tabvane.rc in its order, with the ids and key names resolved.
+std::vector<Accelerator> acceleratorsOfResourceInOrder() {
     const std::map<std::string, int> ids = commandIds();
     const std::map<std::string, int> keyNames = {
         {"VK_RETURN", AcceleratorKeyCode::Enter}, {"VK_F5", AcceleratorKeyCode::F5}, {"VK_F8", AcceleratorKeyCode::F8}};
@@ -110,7 +147,7 @@ std::multiset<Accelerator> acceleratorsOfResource() {
     EXPECT_NE(begin, std::string::npos);
     if (begin == std::string::npos) return {};
     std::istringstream block(rc.substr(begin, rc.find("\nEND", begin) - begin));
-    std::multiset<Accelerator> accelerators;
+    std::vector<Accelerator> accelerators;
     for (std::string line; std::getline(block, line);) {
         const std::vector<std::string> fields = fieldsOf(line);
         if (fields.size() < 3) continue;  // the table's name, BEGIN
@@ -124,9 +161,48 @@ std::multiset<Accelerator> acceleratorsOfResource() {
             EXPECT_TRUE(flagNames.count(fields[i])) << "unknown flag " << fields[i];
             if (flagNames.count(fields[i])) flags |= flagNames.at(fields[i]);
         }
-        accelerators.insert({code, flags, ids.count(fields[1]) ? ids.at(fields[1]) : 0});
+        accelerators.push_back({code, flags, ids.count(fields[1]) ? ids.at(fields[1]) : 0});
     }
     return accelerators;
+}
+
+std::multiset<Accelerator> acceleratorsOfResource() {
+    const std::vector<Accelerator> inOrder = acceleratorsOfResourceInOrder();
+    return {inOrder.begin(), inOrder.end()};
+}
+
+// The command the system takes from the resource for a keystroke: the first entry that matches, a
+// key entry by its key and exact modifiers, a character entry by its character and Alt, and on a
+// key going down by the key's code with Alt held.
+int systemMatch(const std::vector<Accelerator>& table, const Keystroke& stroke) {
+    constexpr int kModifiers = AcceleratorFlag::Shift | AcceleratorFlag::Control | AcceleratorFlag::Alt;
+    const int held = (stroke.shift ? AcceleratorFlag::Shift : 0) | (stroke.ctrl ? AcceleratorFlag::Control : 0) |
+                     (stroke.alt ? AcceleratorFlag::Alt : 0);
+    for (const auto& [key, flags, command] : table) {
+        if (key != stroke.code) continue;
+        const bool virtualKey = flags & AcceleratorFlag::VirtualKey, alt = flags & AcceleratorFlag::Alt;
+        if (stroke.character ? !virtualKey && alt == stroke.alt
+                             : virtualKey ? (flags & kModifiers) == held : alt && stroke.alt)
+            return command;
+    }
+    return 0;
+}
+
+// The resource's order lets the system give every keystroke the command the table gives it: the
+// key entries come before the character entries that would take their keys.
+TEST(CommandTable, TheResourceOrderGivesTheTablesCommands) {
+    const std::vector<Accelerator> table = acceleratorsOfResourceInOrder();
+    ASSERT_FALSE(table.empty());
+    std::vector<uint16_t> codes = {AcceleratorKeyCode::Enter, AcceleratorKeyCode::F5, AcceleratorKeyCode::F8, '/', '?'};
+    for (uint16_t c = 'A'; c <= 'Z'; ++c) codes.push_back(c);
+    for (uint16_t c = 'a'; c <= 'z'; ++c) codes.push_back(c);
+    for (const uint16_t code : codes)
+        for (int held = 0; held < 16; ++held) {
+            const Keystroke stroke{code, (held & 8) != 0, (held & 1) != 0, (held & 2) != 0, (held & 4) != 0};
+            EXPECT_EQ(acceleratorCommandOf(stroke), systemMatch(table, stroke))
+                << code << " character " << stroke.character << " ctrl " << stroke.ctrl << " alt " << stroke.alt
+                << " shift " << stroke.shift;
+        }
 }
 
 TEST(CommandTable, AcceleratorsAreThoseOfTheResource) {

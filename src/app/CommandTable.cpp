@@ -13,8 +13,9 @@ constexpr uint8_t kAlt = AcceleratorFlag::Alt;
 constexpr uint8_t kCtrlAlt = AcceleratorFlag::Control | AcceleratorFlag::Alt;
 constexpr CommandAvailability kEditableTable = CommandAvailability::EditableTable;
 
-// Alt+A is claimed twice, as a character (replace all) and as a key (sort ascending): the
-// accelerator resource lists the character first, and its first match wins.
+// Alt with 'A' is claimed twice: as a key (sort ascending, what both menus show beside it) and as
+// the character (replace all). On the key going down the system takes the key entry, which the
+// resource lists first; the character entry matches only when the key alone does not, so with Shift.
 const CommandEntry kCommands[] = {
     // File
     {.id = IDM_FILE_NEW, .gridKey = K::New, .handler = &H::newTable},
@@ -93,6 +94,43 @@ int commandOfGridKey(KeyAction action) {
     const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
                                     [action](const CommandEntry& command) { return command.gridKey == action; });
     return found == std::end(kCommands) ? 0 : found->id;
+}
+
+namespace {
+bool hasFlag(const AcceleratorKey& key, uint8_t flag) { return (key.flags & flag) != 0; }
+
+bool matchesKeyDown(const AcceleratorKey& key, const Keystroke& stroke) {
+    return hasFlag(key, AcceleratorFlag::VirtualKey) && key.key == stroke.code &&
+           hasFlag(key, AcceleratorFlag::Control) == stroke.ctrl && hasFlag(key, AcceleratorFlag::Alt) == stroke.alt &&
+           hasFlag(key, AcceleratorFlag::Shift) == stroke.shift;
+}
+
+// A character entry: on its character with Alt held or not as it says, and on the key going down
+// whose code is that character when the entry asks for Alt and Alt is held, whatever else is.
+bool matchesAsCharacter(const AcceleratorKey& key, const Keystroke& stroke) {
+    if (key.key == 0 || hasFlag(key, AcceleratorFlag::VirtualKey) || key.key != stroke.code) return false;
+    if (stroke.character) return hasFlag(key, AcceleratorFlag::Alt) == stroke.alt;
+    return hasFlag(key, AcceleratorFlag::Alt) && stroke.alt;
+}
+
+int firstCommandWith(const Keystroke& stroke, bool (*matches)(const AcceleratorKey&, const Keystroke&)) {
+    for (const CommandEntry& command : kCommands)
+        for (const AcceleratorKey& key : command.accelerators)
+            if (matches(key, stroke)) return command.id;
+    return 0;
+}
+}  // namespace
+
+int acceleratorCommandOf(const Keystroke& stroke) {
+    if (!stroke.character)
+        if (const int id = firstCommandWith(stroke, matchesKeyDown)) return id;
+    return firstCommandWith(stroke, matchesAsCharacter);
+}
+
+int commandOfKeystroke(const Keystroke& stroke) {
+    if (const int id = acceleratorCommandOf(stroke)) return id;
+    if (stroke.character) return 0;
+    return commandOfGridKey(keyAction(stroke.code, stroke.ctrl, stroke.alt, stroke.shift));
 }
 
 bool isCommandAvailable(const CommandEntry& command, const Table& model) {

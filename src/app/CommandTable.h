@@ -45,6 +45,13 @@ constexpr AcceleratorKey character(char16_t typed, uint8_t modifiers = 0) {
     return {static_cast<uint16_t>(typed), static_cast<uint8_t>(AcceleratorFlag::NoInvert | modifiers)};
 }
 
+// A key going down, or a character typed, with the modifiers held at that moment.
+struct Keystroke {
+    uint16_t code = 0;       // a virtual-key code (a letter's upper-case code), or the typed character
+    bool character = false;  // a typed character (WM_CHAR, WM_SYSCHAR), else a key going down
+    bool ctrl = false, alt = false, shift = false;
+};
+
 enum class CommandAvailability {
     Always,
     EditableTable,  // ignored while the table is locked against edits
@@ -66,5 +73,14 @@ std::span<const CommandEntry> commandTable();
 const CommandEntry* findCommand(int id);
 // The command a grid key stands for; 0 for the moves and keys without a command.
 int commandOfGridKey(KeyAction action);
+// The accelerator command of a keystroke, matched as the system matches the accelerator resource:
+// a key entry by its key and exactly its modifiers; a character entry by its character and whether
+// Alt is held, and also on a key going down with Alt held whose code is that character. So Alt with
+// the character 'A' is Alt+Shift+A, while Alt+A is the key entry's: key entries win, the resource
+// lists them first. 0 for none.
+int acceleratorCommandOf(const Keystroke& stroke);
+// The command a keystroke gives in the main window: its accelerator's, else its grid key's (the
+// accelerator table sees a key before the window does); 0 for none.
+int commandOfKeystroke(const Keystroke& stroke);
 // Whether the command may run on this table now.
 bool isCommandAvailable(const CommandEntry& command, const Table& model);

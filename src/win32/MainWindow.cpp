@@ -74,6 +74,7 @@ MainWindow::~MainWindow() {
     // killed process never does, and leaves the journal for the next start.
     mCommands.setListener(nullptr);
     mJournal.discard();
+    if (mAccelerators) DestroyAcceleratorTable(mAccelerators);
     if (mWindow && IsWindow(mWindow)) {
         // The window must not call back into an object that is going away.
         SetWindowLongPtrW(mWindow, GWLP_USERDATA, 0);
@@ -113,6 +114,7 @@ HWND MainWindow::createMainWindow(HINSTANCE instance) {
                                   instance, this);
     if (!window) return nullptr;
     mWindow = window;
+    if (!mAccelerators) mAccelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_MAINACCEL));
     mWinPrompts.setOwner(window);
     mProgress.setOwner(window);
     mOutput.create(instance, window);
@@ -140,11 +142,9 @@ int MainWindow::run(HINSTANCE instance, int showCommand, const std::vector<std::
         if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
             mDocument.openPath(args[1]);
     }
-    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_MAINACCEL));
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (accelerators && TranslateAcceleratorW(msg.hwnd, accelerators, &msg)) continue;
-        if (isModelessDialogMessage(&msg)) continue;
+        if (translateKeys(&msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

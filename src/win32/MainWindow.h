@@ -1,8 +1,10 @@
 #pragma once
 // The application object: owns the table, the commands, the grid and the file commands, creates
 // the main window and turns its messages and menu commands into calls of the parts that do the work.
+#include "app/AltKeyRelease.h"
 #include "app/CommandHandlers.h"
 #include "app/Document.h"
+#include "app/FieldKeys.h"
 #include "win32/OutputWindow.h"
 #include "win32/ProgressBar.h"
 #include "win32/WinPrompts.h"
@@ -19,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,11 @@ public:
         mDocument.setPrompts(*prompts);
     }
     LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // What the message loop does with a message before it translates and dispatches it
+    // (MainWindowKeys.cpp): a command key pressed in the cell editor or in a find dialog runs its
+    // command, the accelerator table translates the others, the modeless dialogs take their keys.
+    // True when the message is used up.
+    bool translateKeys(MSG* msg);
     // A menu or accelerator command, run by its handler in the command table; false for ids that
     // have none.
     bool onCommand(int id);
@@ -100,6 +108,9 @@ private:
     // Carries out a change that may touch any cell on screen, then repaints the grid.
     void repaintAfter(const std::function<void()>& change);
     void createCellEditor();
+    void storeEdit(int key, const std::u16string& text, bool seriesFill);
+    // The text field of the main window that a key message is for, if it is one (MainWindowKeys.cpp).
+    std::optional<TextField> textFieldOf(HWND window) const;
     void run(std::unique_ptr<Command> command);
     void greyMenuItemsWithoutHandler(HMENU menu);
     void onClose();
@@ -180,6 +191,8 @@ private:
 
     HINSTANCE mInstance = nullptr;
     HWND mWindow = nullptr;
+    HACCEL mAccelerators = nullptr;
+    AltKeyRelease mAltRelease;
     RECT mClient{0, 0, 0, 0};
     Selection mSelection;
     Table mModel;

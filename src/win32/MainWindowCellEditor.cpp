@@ -56,11 +56,15 @@ void MainWindow::openEditor(bool startEmpty) {
     }
 }
 
+// Ctrl held as Enter commits is a series fill.
 void MainWindow::commitEdit(int key, const std::u16string& text) {
+    storeEdit(key, text, GetKeyState(VK_CONTROL) < 0);
+}
+
+void MainWindow::storeEdit(int key, const std::u16string& text, bool seriesFill) {
     if (mClosingEditor || !mWindow) return;
     mClosingEditor = true;
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    if (auto command = commitCommand(mModel, mSelection, mCellEditor.rendererMode(), text, ctrl))
+    if (auto command = commitCommand(mModel, mSelection, mCellEditor.rendererMode(), text, seriesFill))
         mCommands.execute(std::move(command));
     ShowWindow(mCellEditor.window(), SW_HIDE);
     invalidate();
@@ -79,11 +83,12 @@ void MainWindow::commitEdit(int key, const std::u16string& text) {
 // would store it, before the command runs. So the save question of New, Open, a page load, Append
 // and closing knows that the table changed, the user's typing is never dropped without asking, and
 // Undo takes back that edit like any other. The editor never outlives the table it was opened on.
+// A command key pressed in the editor comes here too: its Ctrl (Ctrl+S) is no series fill.
 void MainWindow::commitOpenEdit() {
     HWND editor = mCellEditor.window();
     if (!editor || !IsWindowVisible(editor)) return;
     const std::u16string text = mCellEditor.text();  // a copy: the commit hides the editor
-    commitEdit(0, text);
+    storeEdit(0, text, false);
 }
 
 void MainWindow::cancelEdit() {

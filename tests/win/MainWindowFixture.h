@@ -49,6 +49,28 @@ public:
     HeldKeys& operator=(const HeldKeys&) = delete;
 };
 
+// A key message as the system makes it for a key pressed with these modifiers (held with HeldKeys):
+// Alt without Ctrl gives the WM_SYS… messages and sets the context bit; a release sets the
+// previous-state and transition bits.
+inline MSG keyMessage(HWND window, WORD key, bool down, bool ctrl, bool alt) {
+    constexpr LPARAM kContext = LPARAM{1} << 29, kWasDown = LPARAM{1} << 30, kReleased = LPARAM{1} << 31;
+    const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+    LPARAM lParam = 1 | (static_cast<LPARAM>(scan) << 16) | (alt ? kContext : 0);
+    if (!down) lParam |= kWasDown | kReleased;
+    const bool system = alt && !ctrl;
+    const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    return MSG{window, message, key, lParam, 0, {0, 0}};
+}
+
+// A message handled as the program's message loop handles it, then whatever it posted.
+inline void deliver(MainWindow& grid, MSG msg) {
+    if (!grid.translateKeys(&msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    pumpMessages();
+}
+
 // Runs `step` every 50 ms on this thread, with the dialog of this caption once it is up, until the
 // step returns true; after 60 s the dialog is cancelled so that a test never waits forever.
 class DialogDriver {
@@ -225,6 +247,17 @@ inline std::u16string writeTempFile(const char16_t* name, const std::string& byt
         std::fclose(f);
     }
     return path;
+}
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string fileBytes(const std::u16string& path) {
+    std::string bytes;
+    if (FILE* f = _wfopen(wide(path), L"rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
 }
 
 // The grid's back buffer after a full repaint: what the grid draws in each state.

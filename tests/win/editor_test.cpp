@@ -402,4 +402,113 @@ TEST_F(TextWindow, ClipboardAndReadOnly) {
     EXPECT_EQ(editor.text(), u"");
 }
 
+// ---------------------------------------------------------------- keys through the message loop
+
+// A key pressed with the modifiers held, going down (and up) as the message loop handles it.
+void press(MainWindow& grid, HWND target, WORD key, bool ctrl, bool alt, bool shift = false) {
+    HeldKeys held(ctrl, alt, shift);
+    deliver(grid, keyMessage(target, key, true, ctrl, alt));
+    deliver(grid, keyMessage(target, key, false, ctrl, alt));
+}
+
+// The command keys pressed in the editor store the typed text first, as the menu does, then run.
+TEST_F(CellEditing, CommandKeysInTheEditorStoreTheEditThenRun) {
+    const std::u16string csv = writeTempFile(u"tabvane-save-while-editing.csv", "old,1\nb,2\n");
+    ASSERT_TRUE(grid->document().openPath(csv));
+    grid->selection() = {1, 1, 1, 1, 1, 1};
+    SetFocus(window);
+    type(u"typed");
+    ASSERT_TRUE(editorShown());
+    press(*grid, editor(), 'S', true, false);
+    EXPECT_FALSE(editorShown());
+    EXPECT_EQ(cell(1, 1), u"typed");
+    EXPECT_EQ(fileBytes(csv), "typed,1\nb,2\n");
+    EXPECT_FALSE(grid->commands().isModified());
+
+    // Ctrl+D clears the cell after the edit was stored: one undo brings the typed text back.
+    type(u"again");
+    press(*grid, editor(), 'D', true, false);
+    EXPECT_FALSE(editorShown());
+    EXPECT_EQ(cell(1, 1), u"");
+    command(IDM_EDIT_UNDO);
+    EXPECT_EQ(cell(1, 1), u"again");
+
+    // Alt+A sorts the block the editor filled: its text is in both cells when the sort asks whether to
+    // take the rows beside the selection along (the question is cancelled here).
+    grid->selection() = {1, 1, 1, 1, 2, 1};
+    SetFocus(window);
+    type(u"c");
+    bool asked = false;
+    DialogDriver sortQuestion(L"排序方案", [&](HWND dialog) {
+        asked = cell(1, 1) == u"c" && cell(2, 1) == u"c";
+        EndDialog(dialog, IDCANCEL);
+        return true;
+    });
+    press(*grid, editor(), 'A', false, true);
+    EXPECT_TRUE(asked) << "Alt+A did not store the edit and sort";
+    EXPECT_FALSE(editorShown());
+}
+
+// The editor's own keys act on its text and leave the table alone.
+TEST_F(CellEditing, EditingKeysStayWithTheEditor) {
+    type(u"abc");
+    press(*grid, editor(), 'A', true, false);
+    press(*grid, editor(), 'X', true, false);
+    EXPECT_EQ(grid->cellEditor().text(), u"");
+    press(*grid, editor(), 'V', true, false);
+    press(*grid, editor(), 'V', true, false);
+    EXPECT_EQ(grid->cellEditor().text(), u"abcabc");
+    press(*grid, editor(), 'Z', true, false);
+    EXPECT_EQ(grid->cellEditor().text(), u"abc");
+    press(*grid, editor(), VK_DELETE, false, false);  // the grid's clear: here the character at the caret
+    press(*grid, editor(), VK_LEFT, false, false);
+    press(*grid, editor(), VK_DELETE, false, false);
+    EXPECT_EQ(grid->cellEditor().text(), u"ab");
+    EXPECT_TRUE(editorShown());
+    EXPECT_EQ(cell(1, 1), u"");
+    EXPECT_FALSE(grid->commands().isModified());
+}
+
+// Alt+Enter breaks the line and the keyboard stays with the editor: releasing Alt does not activate
+// the menu bar, whose keyboard activation the window only records here. Alt pressed alone still does.
+TEST_F(CellEditing, AltEnterLeavesTheMenuBarAlone) {
+    static int menuActivations;
+    static WNDPROC original;
+    menuActivations = 0;
+    const WNDPROC recorder = [](HWND w, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) {
+            ++menuActivations;
+            return 0;
+        }
+        return CallWindowProcW(original, w, message, wParam, lParam);
+    };
+    original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recorder)));
+
+    type(u"first");
+    deliver(*grid, keyMessage(editor(), 'X', false, false, false));  // no Alt press left over
+    {
+        HeldKeys alt(false, true);
+        deliver(*grid, keyMessage(editor(), VK_MENU, true, false, true));
+        deliver(*grid, keyMessage(editor(), VK_RETURN, true, false, true));
+    }
+    deliver(*grid, keyMessage(editor(), VK_MENU, false, false, true));
+    deliver(*grid, keyMessage(editor(), VK_RETURN, false, false, false));
+    EXPECT_EQ(menuActivations, 0);
+    type(u"second");
+    EXPECT_EQ(grid->cellEditor().text(), u"first\nsecond");
+    key(VK_RETURN, editor());
+    EXPECT_EQ(cell(1, 1), u"first\nsecond");
+
+    // Alt alone in the editor still reaches the menu bar.
+    type(u"z");
+    {
+        HeldKeys alt(false, true);
+        deliver(*grid, keyMessage(editor(), VK_MENU, true, false, true));
+    }
+    deliver(*grid, keyMessage(editor(), VK_MENU, false, false, true));
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    EXPECT_EQ(menuActivations, 1);
+}
+
 }  // namespace

@@ -253,4 +253,57 @@ TEST_F(FilterAndFind, ReplaceNextReplaceAllAndABadPattern) {
     EXPECT_EQ(grid->commands().undoStack().size(), 1u);  // only the first replacement is left to undo
 }
 
+// While the find or replace dialog has the focus, the main window's keys still work there (F3,
+// Shift+F3, Ctrl+Z, the accelerators); its fields keep the clipboard keys and typing.
+TEST_F(FilterAndFind, TheMainWindowsKeysWorkInTheFindDialogs) {
+    Table& m = grid->model();
+    m.setText(2, 1, u"apple");
+    m.setText(5, 3, u"crab apple");
+    view().refreshLayout();
+    select(1, 1);
+    command(IDM_FIND);
+    HWND find = grid->findDialog(false);
+    ASSERT_NE(find, nullptr);
+    setDialogText(find, IDC_FIND_TEXT, L"apple");
+    HWND field = GetDlgItem(find, IDC_FIND_TEXT);
+    SetFocus(field);
+    const auto press = [&](HWND target, WORD key, bool ctrl, bool alt, bool shift) {
+        HeldKeys held(ctrl, alt, shift);
+        MSG msg = keyMessage(target, key, true, ctrl, alt);
+        const bool usedUp = grid->translateKeys(&msg);
+        pumpMessages();
+        return usedUp;
+    };
+    EXPECT_TRUE(press(field, VK_F3, false, false, false));
+    EXPECT_EQ(current(), (std::pair<int32_t, int32_t>{2, 1}));
+    EXPECT_TRUE(press(field, VK_F3, false, false, false));
+    EXPECT_EQ(current(), (std::pair<int32_t, int32_t>{5, 3}));
+    EXPECT_TRUE(press(field, VK_F3, false, false, true));  // Shift+F3
+    EXPECT_EQ(current(), (std::pair<int32_t, int32_t>{2, 1}));
+    EXPECT_EQ(GetFocus(), field) << "the dialog keeps the focus";
+
+    // Ctrl+Z undoes the table's last change; Alt+Shift+A in the replace dialog replaces all.
+    command(IDM_DATA_ALTERNATE_ROWS);
+    ASSERT_NE(m.attribute(AttrAltRowColours), 0);
+    EXPECT_TRUE(press(field, 'Z', true, false, false));
+    EXPECT_EQ(m.attribute(AttrAltRowColours), 0);
+    command(IDM_REPLACE);
+    HWND replace = grid->findDialog(true);
+    setDialogText(replace, IDC_REPLACE_TEXT, L"pear");
+    HWND replaceField = GetDlgItem(replace, IDC_REPLACE_TEXT);
+    SetFocus(replaceField);
+    select(1, 1);
+    EXPECT_TRUE(press(replaceField, 'A', false, true, true));
+    EXPECT_EQ(m.getText(2, 1), u"pear");
+    EXPECT_EQ(m.getText(5, 3), u"crab pear");
+
+    // The fields' own keys go on to them: Delete clears the selected text (it is no clear of the
+    // cells), letters are typed.
+    SendMessageW(replaceField, EM_SETSEL, 0, -1);
+    press(replaceField, VK_DELETE, false, false, false);
+    press(replaceField, 'P', false, false, false);
+    EXPECT_EQ(dialogItemText(replace, IDC_REPLACE_TEXT), u"p");
+    EXPECT_EQ(m.getText(2, 1), u"pear");
+}
+
 }  // namespace

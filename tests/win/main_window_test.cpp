@@ -153,18 +153,9 @@ TEST_F(MainWindowTest, MenuGreysWhatHasNoHandler) {
     }
 }
 
-// Keys pressed with the modifiers held (HeldKeys), and the message the system sends for them (Alt
-// without Ctrl gives WM_SYSKEYDOWN; Alt sets the context bit).
-MSG keyDown(HWND window, WORD key, bool ctrl, bool alt) {
-    const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
-    const LPARAM lParam = 1 | (static_cast<LPARAM>(scan) << 16) | (alt ? (1 << 29) : 0);
-    const UINT message = alt && !ctrl ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    return MSG{window, message, key, lParam, 0, {0, 0}};
-}
-
-// The command that the program's accelerator table makes of a key, or 0; the window only records it.
-// The menu is taken away meanwhile: a greyed item (a command not built yet) swallows its key unseen.
-int acceleratorCommand(HWND window, WORD key, bool ctrl, bool alt) {
+// The command that the program's accelerator table makes of a key going down, or 0; the window only
+// records it. The menu is taken away meanwhile: a greyed item swallows its key unseen.
+int acceleratorCommand(HWND window, WORD key, bool ctrl, bool alt, bool shift = false) {
     static int received;
     received = 0;
     const WNDPROC recorder = [](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
@@ -176,8 +167,8 @@ int acceleratorCommand(HWND window, WORD key, bool ctrl, bool alt) {
     SetMenu(window, nullptr);
     HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINACCEL));
     {
-        HeldKeys held(ctrl, alt);
-        MSG msg = keyDown(window, key, ctrl, alt);
+        HeldKeys held(ctrl, alt, shift);
+        MSG msg = keyMessage(window, key, true, ctrl, alt);
         TranslateAcceleratorW(window, table, &msg);
     }
     DestroyAcceleratorTable(table);
@@ -189,36 +180,34 @@ int acceleratorCommand(HWND window, WORD key, bool ctrl, bool alt) {
 TEST_F(MainWindowTest, AcceleratorsMatchTheirExactModifiers) {
     struct Case {
         WORD key;
-        bool ctrl, alt;
+        bool ctrl, alt, shift;
         int command;
     };
-    // Ctrl+Alt+R is also Alt with the letter R held: the row and column count must win.
+    // Ctrl+Alt+R is also Alt with the letter R held: the row and column count must win. Alt+A is
+    // the key entry's (sort ascending, as both menus show it); Alt with the character 'A', which
+    // comes after it, is left with Alt+Shift+A.
     const Case cases[] = {
-        {'R', true, true, IDM_DATA_SET_SIZE}, {'R', false, true, IDM_REPLACE_NEXT},
-        {'S', true, true, IDM_FILE_SAVE_AS},  {'P', true, true, IDM_VIEW_FREEZE},
-        {'O', false, true, IDM_FILE_PAGED_OPEN}, {'D', false, true, IDM_DATA_SORT_DESCENDING},
-        {'R', true, false, 0},
-        // Alt+A is claimed twice; the table's first entry (replace all) takes it, and sort ascending
-        // is reached from its menu and pop-up items.
-        {'A', false, true, IDM_REPLACE_ALL},
+        {'R', true, true, false, IDM_DATA_SET_SIZE},     {'R', false, true, false, IDM_REPLACE_NEXT},
+        {'S', true, true, false, IDM_FILE_SAVE_AS},      {'P', true, true, false, IDM_VIEW_FREEZE},
+        {'O', false, true, false, IDM_FILE_PAGED_OPEN},  {'D', false, true, false, IDM_DATA_SORT_DESCENDING},
+        {'R', true, false, false, 0},                    {'A', false, true, false, IDM_DATA_SORT_ASCENDING},
+        {'A', false, true, true, IDM_REPLACE_ALL},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(acceleratorCommand(window, c.key, c.ctrl, c.alt), c.command)
-            << char(c.key) << " ctrl " << c.ctrl << " alt " << c.alt;
+        EXPECT_EQ(acceleratorCommand(window, c.key, c.ctrl, c.alt, c.shift), c.command)
+            << char(c.key) << " ctrl " << c.ctrl << " alt " << c.alt << " shift " << c.shift;
 
-    // Every key of the command table reaches its command, unless a character entry for the same
-    // letter and modifiers comes first in the resource (Alt+A above).
-    const auto shadowed = [](const AcceleratorKey& key) {
-        for (const CommandEntry& command : commandTable())
-            for (const AcceleratorKey& other : command.accelerators)
-                if (other.key == key.key && !(other.flags & AcceleratorFlag::VirtualKey) &&
-                    (other.flags & ~AcceleratorFlag::VirtualKey) == (key.flags & ~AcceleratorFlag::VirtualKey))
-                    return true;
-        return false;
-    };
+    // The system gives every key the command that the command table gives it.
+    for (WORD key = 'A'; key <= 'Z'; ++key)
+        for (int held = 0; held < 8; ++held) {
+            const bool ctrl = held & 1, alt = held & 2, shift = held & 4;
+            EXPECT_EQ(acceleratorCommand(window, key, ctrl, alt, shift),
+                      acceleratorCommandOf({key, false, ctrl, alt, shift}))
+                << char(key) << " ctrl " << ctrl << " alt " << alt << " shift " << shift;
+        }
     for (const CommandEntry& command : commandTable()) {
         for (const AcceleratorKey& key : command.accelerators) {
-            if (!(key.flags & AcceleratorFlag::VirtualKey) || shadowed(key)) continue;
+            if (!(key.flags & AcceleratorFlag::VirtualKey)) continue;
             const bool ctrl = key.flags & AcceleratorFlag::Control, alt = key.flags & AcceleratorFlag::Alt;
             EXPECT_EQ(acceleratorCommand(window, key.key, ctrl, alt), command.id)
                 << key.key << " ctrl " << ctrl << " alt " << alt;
@@ -272,7 +261,7 @@ TEST_F(MainWindowTest, CtrlAltROpensTheRowAndColumnCountDialog) {
     HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINACCEL));
     {
         HeldKeys held(true, true);
-        MSG msg = keyDown(window, 'R', true, true);
+        MSG msg = keyMessage(window, 'R', true, true, true);
         EXPECT_TRUE(TranslateAcceleratorW(window, table, &msg));
     }
     DestroyAcceleratorTable(table);
