@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, RunAllWritesCellsAndShowsErrorsInTheOutputWindow) {
     EXPECT_EQ(m.getText(2, 1), u"42");
     EXPECT_EQ(m.getText(2, 2), u"c=26");  // the C cell ran: libtcc.dll was loaded from plugin\tcc
     const std::u16string text = output.text();
-    EXPECT_EQ(text.rfind(u"========================Run cell[3,1] Exprtk script error:========================\n", 0), 0u)
+    EXPECT_EQ(text.rfind(u"========================Run cell A3[3,1] Exprtk script error:========================\n", 0), 0u)
         << std::string(text.begin(), text.end());
     EXPECT_EQ(text.find(u"Tcc script error"), std::u16string::npos);
     EXPECT_TRUE(IsWindowVisible(output.window()));
