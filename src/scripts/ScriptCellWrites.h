@@ -90,7 +90,7 @@ private:
     };
 
     void keepFirstRecord(const Table& model, int32_t row, int32_t col);
-    static bool isInside(const Table& model, int32_t row, int32_t col);
+    static bool isInside(const Table& model, int32_t row, int32_t col);  // out of line, where Table is known
     void noteOutside(const Table& model, int32_t row, int32_t col);
     void widenWrittenBlock(int32_t row, int32_t col);
 
