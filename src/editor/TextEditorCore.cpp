@@ -21,7 +21,8 @@ char16_t partnerOf(char16_t unit) {
 bool isQuote(char16_t unit) { return unit == u'"' || unit == u'\''; }
 
 // An opening character gets its partner only where code editors add one: at the end of the text, or
-// before a blank or a character that ends an expression. Before a word the user is about to wrap.
+// before a blank or a character that ends an expression; not before a word, which the user may be
+// about to wrap.
 bool closesBefore(char16_t next) {
     return std::u16string_view(u" \t\n;:.,=)]}>").find(next) != std::u16string_view::npos;
 }
