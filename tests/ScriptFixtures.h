@@ -4,6 +4,7 @@
 #include "CommandFixtures.h"
 #include "TestFiles.h"
 #include "commands/CommandHistory.h"
+#include "model/ColumnLetters.h"
 #include "model/Table.h"
 #include "scripts/ScriptRunner.h"
 
@@ -59,8 +60,9 @@ struct ScriptTest : ::testing::Test {
     CellKind kind(int32_t row, int32_t col) const { return model.cellAt(row, col).kind(); }
 };
 
-// The first line of the error block of a cell: the opening text, the cell and the language's closing.
+// The first line of the error block of a cell: the opening text, the cell by its letters and number
+// with its row and column after them (C2[2,3]), and the language's closing.
 inline std::string errorBanner(int32_t row, int32_t col, const std::string& language) {
-    return "========================Run cell[" + std::to_string(row) + "," + std::to_string(col) + "] " + language +
-           " script error:========================\n";
+    return "========================Run cell " + u8(columnLetters(col)) + std::to_string(row) + "[" +
+           std::to_string(row) + "," + std::to_string(col) + "] " + language + " script error:========================\n";
 }

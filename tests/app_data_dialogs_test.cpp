@@ -238,7 +238,7 @@ TEST_F(SessionTest, ErrorsGoToTheOutputAndTheRunGoesOn) {
     putScript(model, 2, 1, CellKind::ExprtkScript, "set(3, 1, 7)");
     session.runAll();
     EXPECT_EQ(model.getText(3, 1), u"7");
-    EXPECT_EQ(output.text().rfind(u"========================Run cell[1,1] Exprtk script error:", 0), 0u);
+    EXPECT_EQ(output.text().rfind(u"========================Run cell A1[1,1] Exprtk script error:", 0), 0u);
     EXPECT_EQ(output.timesShown(), 1);
 }
 

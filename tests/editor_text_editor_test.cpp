@@ -62,6 +62,75 @@ TEST(TextEditorTyping, BracketsQuotesAndIndentation) {
     }
 }
 
+// As code editors do it: a closing bracket or quote typed where the editor's own partner stands
+// steps over it, and Backspace right after an opening character takes its partner with it. The
+// partners the editor did not add, and those the caret has left, are characters like any other.
+TEST(TextEditorTyping, PartnersAreSteppedOverAndRemovedWithTheirOpening) {
+    constexpr char16_t kLeft = 1;   // in the typed keys: the Left arrow
+    constexpr char16_t kRight = 2;  // the Right arrow; \b is Backspace
+    struct Case {
+        const char16_t* before;
+        size_t caretBefore;
+        const char16_t* typed;
+        const char* after;
+        size_t caret;
+    };
+    const Case cases[] = {
+        {u"", 0, u"f(x)", "f(x)", 4},
+        {u"", 0, u"set_(1, 2, 'ab');", "set_(1, 2, 'ab');", 17},
+        {u"", 0, u"a[(\"s\")]", "a[(\"s\")]", 8},
+        {u"", 0, u"((", "(())", 2},
+        {u"", 0, u"(())", "(())", 4},
+        {u"", 0, u"''", "''", 2},
+        {u"", 0, u"(\b", "", 0},
+        {u"", 0, u"'\b", "", 0},
+        {u"", 0, u"f(x\b\b", "f", 1},
+        {u"", 0, u"((\b\b", "", 0},
+        {u" y", 0, u"(\b", " y", 0},
+        // Once the caret has left a pair, its partner is a character like any other.
+        {u"", 0, u"(" "\x01" "\x02" ")", "())", 2},
+        {u"", 0, u"(x" "\x01" "\x01" "\x02\b", "x)", 0},
+        // Partners the editor did not add.
+        {u")", 0, u")", "))", 1},
+        {u"()", 1, u"\b", ")", 0},
+        // No partner before a word, nor for a quote right after one.
+        {u"x", 0, u"(", "(x", 1},
+        {u"", 0, u"don't", "don't", 5},
+        {u"", 0, u"r'a'", "r'a'", 4},
+        {u"", 0, u"('a')", "('a')", 5},
+    };
+    for (const Case& c : cases) {
+        Editor e;
+        e.core.setText(c.before);
+        e.core.setCaret(c.caretBefore);
+        for (char16_t unit : std::u16string_view(c.typed)) {
+            if (unit == kLeft)
+                e.key(KeyLeft);
+            else if (unit == kRight)
+                e.key(KeyRight);
+            else if (unit == u'\b')
+                e.key(KeyBackspace);
+            else
+                e.type(std::u16string_view(&unit, 1));
+        }
+        EXPECT_EQ(e.text(), c.after) << narrow(c.before) << " + " << narrow(c.typed);
+        EXPECT_EQ(e.core.caret(), c.caret) << narrow(c.before) << " + " << narrow(c.typed);
+    }
+}
+
+// The pair and its removal are one step each in the history.
+TEST(TextEditorHistory, PairAndItsRemovalUndoAsOneStep) {
+    Editor e;
+    e.type(u"f(");
+    e.key(KeyBackspace);
+    EXPECT_EQ(e.text(), "f");
+    e.key(KeyZ, {.ctrl = true});
+    EXPECT_EQ(e.text(), "f()");
+    EXPECT_EQ(e.core.caret(), 2u);
+    e.key(KeyZ, {.ctrl = true});
+    EXPECT_EQ(e.text(), "f");
+}
+
 TEST(TextEditorTyping, SelectionIsReplacedAndNothingChangesWhenReadOnly) {
     Editor e;
     e.core.setText(u"hello world");

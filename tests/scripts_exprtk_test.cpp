@@ -167,11 +167,23 @@ TEST_F(ExprtkTest, EmptyTextVariableEmptiesItsCell) {
     EXPECT_TRUE(model.cellAt(1, 1).isAllZero());
 }
 
+// "Line <digits>, column <digits>".
+bool isLineAndColumn(std::string_view text) {
+    auto skipNumber = [&](std::string_view prefix) {
+        if (!text.starts_with(prefix)) return false;
+        text.remove_prefix(prefix.size());
+        const size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+        text.remove_prefix(digits);
+        return digits > 0;
+    };
+    return skipNumber("Line ") && skipNumber(", column ") && text.empty();
+}
+
 TEST_F(ExprtkTest, SyntaxErrorReportsTheLibrarysErrorsAndWritesNothing) {
     model.setText(2, 2, u"7");
     const std::string out = run("B2 := B2 * ");
     EXPECT_THAT(out, StartsWith(errorBanner(9, 5, "Exprtk") + "Error("));
-    // Every line "Error(<offset>): ERR<number> - <diagnostic>".
+    // Every line "Error(Line <line>, column <column>): ERR<number> - <diagnostic>".
     const std::string error = context().errorText;
     ASSERT_FALSE(error.empty());
     EXPECT_EQ(error.back(), '\n');
@@ -182,16 +194,16 @@ TEST_F(ExprtkTest, SyntaxErrorReportsTheLibrarysErrorsAndWritesNothing) {
         const size_t close = line.find("): ERR");
         EXPECT_EQ(line.rfind("Error(", 0), 0u) << line;
         ASSERT_NE(close, std::string::npos) << line;
-        EXPECT_EQ(line.substr(6, close - 6).find_first_not_of("0123456789"), std::string::npos) << line;
+        EXPECT_TRUE(isLineAndColumn(line.substr(6, close - 6))) << line;
         start = end + 1;
     }
     EXPECT_EQ(kind(2, 2), CellKind::Text);  // left as it was
     EXPECT_EQ(text(2, 2), "7");
 }
 
-TEST_F(ExprtkTest, ErrorPositionIsTheOffsetOfTheToken) {
+TEST_F(ExprtkTest, ErrorPositionIsTheLineAndColumnOfTheToken) {
     run("var a := 1;\nzz + 1");
-    EXPECT_THAT(context().errorText, StartsWith("Error(12): "));
+    EXPECT_THAT(context().errorText, StartsWith("Error(Line 2, column 1): "));
     EXPECT_THAT(context().errorText, HasSubstr("zz"));
 }
 
@@ -211,7 +223,7 @@ TEST_F(ExprtkTest, LocalDeclarationClashesWithTheCellVariableOfItsName) {
 TEST_F(ExprtkTest, ReferenceInRowZeroIsNotBound) {
     model.setInteger(0, 1, 80);
     run("A0 := 1");
-    EXPECT_THAT(context().errorText, StartsWith("Error(0): "));
+    EXPECT_THAT(context().errorText, StartsWith("Error(Line 1, column 1): "));
     EXPECT_THAT(context().errorText, HasSubstr("A0"));
     EXPECT_EQ(text(0, 1), "80");
 }
@@ -232,8 +244,9 @@ TEST_F(ExprtkTest, VariableMapsKeepEveryNameForLaterCells) {
     EXPECT_EQ(context().numberVariables.size(), 1u);
 }
 
-TEST_F(ExprtkTest, ReferencesOutsideTheTableBindZeroAndWriteNothing) {
-    EXPECT_EQ(run("Z99 := Z99 + 5"), "");
+TEST_F(ExprtkTest, ReferencesOutsideTheTableBindZeroAndAreReportedNotWritten) {
+    EXPECT_EQ(run("Z99 := Z99 + 5"), errorBanner(9, 5, "Exprtk") +
+                                         "Write outside the table ignored: Z99[99,26] (the last cell is E9[9,5])\n\n");
     EXPECT_EQ(model.rowCount(), 10);
     EXPECT_EQ(context().numberVariables.at("Z99"), 5);
 }

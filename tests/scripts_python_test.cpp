@@ -174,9 +174,10 @@ TEST_F(PythonTest, WrongArgumentsRaiseTypeError) {
     EXPECT_EQ(text(1, 1), "");
 }
 
-TEST_F(PythonTest, SyntaxErrorHasNoLinePrefix) {
-    if (!run("x = (1,\n")) return;
-    EXPECT_THAT(errorLine(), StartsWith("SyntaxError("));
+// A syntax error has no traceback: it names its line and column itself.
+TEST_F(PythonTest, SyntaxErrorNamesItsLineAndColumn) {
+    if (!run("x = 1\nf(x))\n")) return;
+    EXPECT_THAT(errorLine(), StartsWith("Line 2, column 5:SyntaxError("));
 }
 
 TEST_F(PythonTest, WritesBeforeTheExceptionStay) {
@@ -184,6 +185,14 @@ TEST_F(PythonTest, WritesBeforeTheExceptionStay) {
     EXPECT_EQ(text(1, 1), "5");
     EXPECT_EQ(errorLine(), "Line 2:ValueError('错误')");
     EXPECT_THAT(outputText(), HasSubstr("ValueError('错误')"));
+}
+
+// Reported in the same words as for the other languages, on a line after the exception's.
+TEST_F(PythonTest, WritesOutsideTheTableAreReportedAfterTheException) {
+    if (!run("Tabvane.set(3, 6, 1)\nraise ValueError('x')")) return;
+    EXPECT_EQ(outputText(), errorBanner(9, 5, "Python") +
+                                "Line 2:ValueError('x')\n"
+                                "Write outside the table ignored: F3[3,6] (the last cell is E9[9,5])\n\n");
 }
 
 TEST_F(PythonTest, SysExitIsReportedAndEndsNothingElse) {

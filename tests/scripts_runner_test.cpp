@@ -1,6 +1,7 @@
 // The script runner: which cells run and in what order, the error blocks and the output window.
 #include "ScriptFixtures.h"
 #include "model/OutOfMemory.h"
+#include "scripts/ScriptPlaces.h"
 
 #include <gmock/gmock.h>
 
@@ -190,6 +191,102 @@ TEST_F(RunnerTest, FailureThrownByTheHostEndsOnlyThatCell) {
     runner.RunAllScripts();
     EXPECT_EQ(outputText(), errorBanner(1, 1, "Exprtk") + "CDataGrid::resize:mRows memery malloc error!\n\n");
     EXPECT_EQ(text(3, 3), "1");
+}
+
+TEST(ScriptPlaces, CellsAreNamedByLettersAndNumberWithRowAndColumnAfter) {
+    const std::pair<std::pair<int32_t, int32_t>, const char*> cases[] = {
+        {{2, 3}, "C2[2,3]"}, {{1, 1}, "A1[1,1]"}, {{12, 27}, "AA12[12,27]"},
+        {{0, 3}, "[0,3]"},   {{5, 0}, "[5,0]"},   {{-1, 2}, "[-1,2]"},
+    };
+    for (const auto& [cell, name] : cases) EXPECT_EQ(cellNameText(cell.first, cell.second), name);
+}
+
+TEST(ScriptPlaces, OffsetsBecomeLinesAndColumnsOfCharacters) {
+    struct Case {
+        const char* script;  // UTF-8
+        size_t offset;
+        ScriptPosition position;
+    };
+    const Case cases[] = {
+        {"1 +", 0, {1, 1}},
+        {"1 +", 3, {1, 4}},
+        {"var x := 1;\nx := x +;", 12, {2, 1}},
+        {"var x := 1;\nx := x +;", 20, {2, 9}},
+        {"a\n\nb", 3, {3, 1}},
+        {"'中文' + ", 9, {1, 6}},  // two characters of three bytes each
+        {"ab", 99, {1, 3}},          // beyond the end: at the end
+    };
+    for (const Case& c : cases) {
+        const ScriptPosition p = positionOfOffset(c.script, c.offset, ScriptEncoding::Utf8);
+        EXPECT_EQ(p.line, c.position.line) << c.script << " @" << c.offset;
+        EXPECT_EQ(p.column, c.position.column) << c.script << " @" << c.offset;
+    }
+    EXPECT_EQ(scriptPositionText({3, 7}), "Line 3, column 7");
+    EXPECT_EQ(scriptPositionText({3, 0}), "Line 3");
+}
+
+// The banner names the cell as a spreadsheet user reads it, and each error its line and column.
+TEST_F(RunnerTest, ExpressionErrorsNameTheirLineAndColumn) {
+    struct Case {
+        const char* script;
+        const char* firstError;  // the block's first line after the banner, up to the diagnostic
+    };
+    const Case cases[] = {
+        {"1 +", "Error(Line 1, column 4): "},
+        {"var x := 1;\nx := x + y9z;", "Error(Line 2, column 10): "},
+        {"/* 中文 */ 1 +", "Error(Line 1, column 13): "},  // characters, not bytes
+    };
+    for (const Case& c : cases) {
+        output.clear();
+        putScript(model, 2, 3, CellKind::ExprtkScript, c.script);
+        runner.RunAllScripts();
+        EXPECT_THAT(outputText(), StartsWith("========================Run cell C2[2,3] Exprtk script error:"
+                                             "========================\n" + std::string(c.firstError)))
+            << c.script;
+    }
+}
+
+// The table cannot take a cell beyond its edges: the script is told, once for all such writes.
+TEST_F(RunnerTest, WritesOutsideTheTableAreReported) {
+    struct Case {
+        const char* script;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"set(3, 6, 1)", "Write outside the table ignored: F3[3,6] (the last cell is E9[9,5])\n"},
+        {"set_(10, 1, 'x')", "Write outside the table ignored: A10[10,1] (the last cell is E9[9,5])\n"},
+        {"set(-1, 2, 1)", "Write outside the table ignored: [-1,2] (the last cell is E9[9,5])\n"},
+        {"for (var r := 1; r < 4; r += 1) { set(r, 6, r); set(r, 5, r); }",
+         "3 writes outside the table ignored, the first F1[1,6] (the last cell is E9[9,5])\n"},
+        // A cell variable beyond the table is written back like a set.
+        {"Z1 := 5", "Write outside the table ignored: Z1[1,26] (the last cell is E9[9,5])\n"},
+    };
+    for (const Case& c : cases) {
+        output.clear();
+        putScript(model, 1, 1, CellKind::ExprtkScript, c.script);
+        runner.RunAllScripts();
+        EXPECT_EQ(outputText(), errorBanner(1, 1, "Exprtk") + c.report + "\n") << c.script;
+        EXPECT_EQ(model.colCount(), 6);
+        EXPECT_EQ(model.rowCount(), 10);
+    }
+    EXPECT_EQ(text(3, 5), "3");  // the writes inside went on
+    // A later cell that writes only inside reports nothing.
+    output.clear();
+    putScript(model, 1, 1, CellKind::ExprtkScript, "set(2, 2, 1)");
+    runner.RunAllScripts();
+    EXPECT_EQ(outputText(), "");
+}
+
+// The block around the cells a run wrote, for the output window to keep clear of.
+TEST_F(RunnerTest, RunKnowsTheBlockItWrote) {
+    putScript(model, 1, 1, CellKind::ExprtkScript, "set(3, 4, 1); set_(6, 2, 'x'); set(0, 1, 90); set(1, 7, 1)");
+    runner.RunAllScripts();
+    ASSERT_TRUE(runner.writtenBlock().has_value());
+    EXPECT_EQ(*runner.writtenBlock(), (CellRange{3, 2, 6, 4}));  // not the sizes in row 0, nor outside
+
+    putScript(model, 1, 1, CellKind::ExprtkScript, "get(1, 1)");
+    runner.RunAllScripts();
+    EXPECT_FALSE(runner.writtenBlock().has_value());
 }
 
 TEST_F(RunnerTest, OneCellRunsOnItsOwnWithoutTouchingTheOutputWindowState) {

@@ -236,7 +236,10 @@ TEST_F(SessionRun, ARunsWritesAreOneStepThatUndoAndRedoReplayExactly) {
         ASSERT_EQ(refCount(model, shared), 2u);
 
         session.runAll();
-        ASSERT_EQ(u8(output.text()), "");
+        // The write beyond the table is not made, and the run says so.
+        ASSERT_TRUE(u8(output.text()).ends_with(
+            "\nWrite outside the table ignored: A99[99,1] (the last cell is E9[9,5])\n\n"))
+            << u8(output.text());
         EXPECT_EQ(text(2, 1), "1.5");
         EXPECT_EQ(text(2, 2), "new");
         EXPECT_EQ(text(2, 3), "shared");

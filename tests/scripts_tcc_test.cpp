@@ -105,13 +105,20 @@ TEST_F(TccTest, MissingEntryFunctionIsReported) {
     EXPECT_EQ(text(1, 1), "");
 }
 
-TEST_F(TccTest, SyntaxErrorReportsTheCompilersMessage) {
-    if (!run("int main() { return 0 }")) return;
+TEST_F(TccTest, SyntaxErrorReportsTheCompilersMessageAtItsLine) {
+    if (!run("int main() {\n  return 0\n}")) return;
     const std::string out = outputText();
-    EXPECT_THAT(out, StartsWith(errorBanner(9, 5, "Tcc")));
-    EXPECT_THAT(out, HasSubstr("error"));
+    EXPECT_THAT(out, StartsWith(errorBanner(9, 5, "Tcc") + "Line 3: error: "));
+    EXPECT_THAT(out, ::testing::Not(HasSubstr("<string>")));
     EXPECT_THAT(out, EndsWith("\n\n"));
     EXPECT_THAT(out, ::testing::Not(HasSubstr("tcc can not find")));
+}
+
+TEST_F(TccTest, WritesOutsideTheTableAreReported) {
+    if (!run(kPrototypes + "int main() { set(1, 1, 2); set_(2, 7, \"x\"); return 0; }")) return;
+    EXPECT_EQ(outputText(), errorBanner(9, 5, "Tcc") +
+                                "Write outside the table ignored: G2[2,7] (the last cell is E9[9,5])\n\n");
+    EXPECT_EQ(text(1, 1), "2");
 }
 
 TEST_F(TccTest, WarningsAreShownEvenWhenTheScriptRuns) {

@@ -5,6 +5,7 @@
 
 namespace {
 constexpr char16_t kStar = u'*';
+constexpr int kWordClass = 1;  // the character class of ASCII letters, digits and "_"
 
 char16_t partnerOf(char16_t unit) {
     switch (unit) {
@@ -15,6 +16,15 @@ char16_t partnerOf(char16_t unit) {
     case u'\'': return u'\'';
     default: return 0;
     }
+}
+
+bool isQuote(char16_t unit) { return unit == u'"' || unit == u'\''; }
+
+// An opening character gets its partner only where code editors add one: at the end of the text, or
+// before a blank or a character that ends an expression; not before a word, which the user may be
+// about to wrap.
+bool closesBefore(char16_t next) {
+    return std::u16string_view(u" \t\n;:.,=)]}>").find(next) != std::u16string_view::npos;
 }
 
 bool isBlankOrControl(char16_t unit) { return unit != u'\n' && characterClass(unit) == 0; }
@@ -36,6 +46,7 @@ std::u16string TextEditorCore::filtered(std::u16string_view text) const {
 
 void TextEditorCore::setText(std::u16string_view text) {
     mHistory.clear();
+    mAutoPairs.clear();
     mScrollX = mScrollY = 0;
     std::u16string clean = filtered(text);
     if (mPassword) {
@@ -64,6 +75,7 @@ void TextEditorCore::appendText(std::u16string_view text) {
 void TextEditorCore::setPassword(bool on) {
     if (on == mPassword) return;
     mHistory.clear();
+    mAutoPairs.clear();
     if (on) {
         mRealText = mText;
         mText.assign(mRealText.size(), kStar);
@@ -108,7 +120,22 @@ void TextEditorCore::moveCaret(size_t caret, bool extend) {
         setCaret(caret);
 }
 
-void TextEditorCore::afterCaretChange() { makeCaretVisible(); }
+void TextEditorCore::afterCaretChange() {
+    forgetPairsAwayFromCaret();
+    makeCaretVisible();
+}
+
+// A pair counts while the caret stays between its two characters, as in code editors: once the
+// caret left it, its closing character is one like any other.
+void TextEditorCore::forgetPairsAwayFromCaret() {
+    std::erase_if(mAutoPairs, [this](const AutoPair& pair) { return !(pair.open < mCaret && mCaret <= pair.close); });
+}
+
+const TextEditorCore::AutoPair* TextEditorCore::pairClosingAtCaret() const {
+    for (auto pair = mAutoPairs.rbegin(); pair != mAutoPairs.rend(); ++pair)
+        if (pair->close == mCaret) return &*pair;
+    return nullptr;
+}
 
 size_t TextEditorCore::startOfLine(size_t index) const {
     index = std::min(index, mText.size());
@@ -144,6 +171,15 @@ void TextEditorCore::replaceRange(size_t position, size_t length, std::u16string
     mLineStarts.insert(mLineStarts.begin() + firstLine, starts.begin(), starts.end());
     mLineWidths.erase(mLineWidths.begin() + firstLine, mLineWidths.begin() + lastLine + 1);
     mLineWidths.insert(mLineWidths.begin() + firstLine, widths.begin(), widths.end());
+    // The pairs move with their characters; a pair loses its meaning when either character goes.
+    auto follows = [&](size_t& at) {
+        if (at >= position + length) {
+            at = at - length + inserted.size();
+            return true;
+        }
+        return at < position;
+    };
+    std::erase_if(mAutoPairs, [&](AutoPair& pair) { return !(follows(pair.open) && follows(pair.close)); });
 }
 
 void TextEditorCore::rebuildLines() {
@@ -178,6 +214,7 @@ void TextEditorCore::record(EditRecord change) {
     mCaret = change.caretAfter;
     mSelection = change.selectionAfter;
     mHistory.push(std::move(change));
+    forgetPairsAwayFromCaret();
     makeCaretVisible();
 }
 
@@ -201,10 +238,18 @@ void TextEditorCore::insert(std::u16string_view typed) {
         insertPassword(text);
         return;
     }
+    // A closing character typed right before the partner the editor added for it steps over it.
+    if (text.size() == 1 && mSelection.empty() && mCaret < mText.size() && mText[mCaret] == text[0]) {
+        if (const AutoPair* pair = pairClosingAtCaret(); pair && partnerOf(mText[pair->open]) == text[0]) {
+            setCaret(mCaret + 1);
+            return;
+        }
+    }
     const size_t at = mSelection.empty() ? mCaret : mSelection.start;
     const size_t after = mSelection.empty() ? mCaret : mSelection.end;  // first character kept after the change
     std::u16string inserted = text;
     size_t caretOffset = text.size();
+    bool paired = false;
     if (text.size() == 1) {
         const char16_t unit = text[0];
         if (unit == u'\n') {
@@ -222,9 +267,10 @@ void TextEditorCore::insert(std::u16string_view typed) {
             } else {
                 caretOffset = inserted.size();
             }
-        } else if (char16_t partner = partnerOf(unit)) {
+        } else if (char16_t partner = partnerOf(unit); partner && pairsHere(unit, at, after)) {
             inserted.push_back(partner);
             caretOffset = 1;
+            paired = true;
         }
     }
     const size_t caretAfter = at + caretOffset;
@@ -234,6 +280,7 @@ void TextEditorCore::insert(std::u16string_view typed) {
         applyChange(at, {}, inserted);
         mCaret = caretAfter;
         mSelection = selectionAfter;
+        forgetPairsAwayFromCaret();
         makeCaretVisible();
         return;
     }
@@ -247,6 +294,14 @@ void TextEditorCore::insert(std::u16string_view typed) {
     change.selectionBefore = mSelection;
     change.selectionAfter = selectionAfter;
     record(std::move(change));
+    if (paired) mAutoPairs.push_back({at, at + 1});
+}
+
+// Whether a typed opening character at `at` (replacing the text up to `after`) gets its partner.
+// A quote right after a word is an apostrophe or a string prefix (don't, r'), not a new string.
+bool TextEditorCore::pairsHere(char16_t unit, size_t at, size_t after) const {
+    if (after < mText.size() && !closesBefore(mText[after])) return false;
+    return !(isQuote(unit) && at > 0 && characterClass(mText[at - 1]) == kWordClass);
 }
 
 void TextEditorCore::deleteSelection() {
@@ -268,10 +323,22 @@ void TextEditorCore::deleteSelection() {
 
 void TextEditorCore::deleteBackward() {
     if (!editable) return;
-    if (!mSelection.empty())
+    if (!mSelection.empty()) {
         deleteSelection();
-    else if (mCaret > 0)
+    } else if (const AutoPair* pair = pairClosingAtCaret(); pair && pair->open + 1 == mCaret) {
+        // Right after an opening character whose partner the editor added: both go, as they came.
+        EditRecord change;
+        change.kind = EditKind::DeleteBackward;
+        change.position = pair->open;
+        change.removed = mText.substr(pair->open, 2);
+        change.caretBefore = mCaret;
+        change.caretAfter = pair->open;
+        change.selectionBefore = mSelection;
+        change.selectionAfter = {pair->open, pair->open, pair->open};
+        record(std::move(change));
+    } else if (mCaret > 0) {
         deleteCharacter(EditKind::DeleteBackward, mCaret - 1);
+    }
 }
 
 void TextEditorCore::deleteForward() {
@@ -342,6 +409,7 @@ void TextEditorCore::indentLines(bool unindent) {
 void TextEditorCore::undo() {
     const EditRecord* change = mHistory.popUndo();
     if (!change) return;
+    mAutoPairs.clear();
     applyChange(change->position, change->inserted, change->removed);
     mCaret = change->caretBefore;
     mSelection = change->selectionBefore;
@@ -351,6 +419,7 @@ void TextEditorCore::undo() {
 void TextEditorCore::redo() {
     const EditRecord* change = mHistory.popRedo();
     if (!change) return;
+    mAutoPairs.clear();
     applyChange(change->position, change->removed, change->inserted);
     mCaret = change->caretAfter;
     mSelection = change->selectionAfter;
@@ -367,7 +436,7 @@ TextEditorReaction TextEditorCore::keyDown(int key, TextEditorModifiers modifier
     if (modifiers.ctrl) {
         switch (key) {
         case KeyEnd: select(mText.size(), mText.size()); return redraw;
-        case KeyHome: mCaret = 0; mSelection = {}; makeCaretVisible(); return redraw;
+        case KeyHome: setCaret(0); return redraw;
         case KeyA: selectAll(); return redraw;
         case KeyC: return {TextEditorReaction::Copy};
         case KeyX: return mSelection.empty() ? TextEditorReaction{} : TextEditorReaction{TextEditorReaction::Cut};

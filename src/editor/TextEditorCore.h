@@ -91,7 +91,8 @@ public:
 
     // ---- editing (each does nothing when not editable)
     // Inserts typed, pasted or composed text: the selection is replaced; a single character gets the
-    // typing aids (indentation after a line feed, closing partners of brackets and quotes).
+    // typing aids (indentation after a line feed, closing partners of brackets and quotes, and a
+    // step over such a partner when it is typed where it stands).
     void insert(std::u16string_view text);
     void deleteBackward();
     void deleteForward();
@@ -164,6 +165,17 @@ private:
     size_t verticalHit(int lines) const;  // caret moved by lines (negative: up)
     size_t pageLines() const;
 
+    // An opening bracket or quote typed with the partner the editor added after it. While the caret
+    // stays between the two, typing the partner steps over it and Backspace right after the opening
+    // character removes both.
+    struct AutoPair {
+        size_t open = 0;
+        size_t close = 0;
+    };
+    bool pairsHere(char16_t unit, size_t at, size_t after) const;
+    void forgetPairsAwayFromCaret();
+    const AutoPair* pairClosingAtCaret() const;  // the innermost pair whose partner is at the caret
+
     TextMetrics* mMetrics;
     std::u16string mText;
     std::u16string mRealText;
@@ -181,6 +193,7 @@ private:
     // measures only the lines it touches.
     std::vector<size_t> mLineStarts{0};
     std::vector<int> mLineWidths{0};
+    std::vector<AutoPair> mAutoPairs;  // outer pairs first
 };
 
 // Renderer modes that edit scripts: Enter and Tab go into the text there instead of committing.

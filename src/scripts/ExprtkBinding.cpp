@@ -7,6 +7,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Platform.h"
 #include "scripts/ExprtkEngine.h"
+#include "scripts/ScriptPlaces.h"
 #include "scripts/ScriptStop.h"
 #include "scripts/ScriptValues.h"
 
@@ -184,6 +185,17 @@ bool showsNumber(std::string_view text, double value) {
     return std::bit_cast<uint64_t>(real) == std::bit_cast<uint64_t>(value);
 }
 
+// One parser error as the user reads it: where its token stands in the script, then the library's
+// diagnostic. Errors of the whole script carry no token and so no position.
+std::string errorLine(std::string_view script, const ExprtkError& error) {
+    const std::string where = error.position <= script.size()
+                                  ? scriptPositionText(positionOfOffset(script, error.position, ScriptEncoding::Ansi))
+                                  : "no position";
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, "Error(%s): %s\n", where.c_str(), error.diagnostic.c_str());
+    return buffer;
+}
+
 }  // namespace
 
 std::vector<CellReference> scanCellReferences(std::string_view script) {
@@ -291,12 +303,7 @@ void runExprtkScript(ExprtkContext& context, const std::string& script) {
             compileAndEvaluate(script, context.numberVariables, context.textVariables, functions, assigned.get(),
                                context.stop ? &cutter : nullptr);
         compiled = errors.empty();
-        for (const ExprtkError& error : errors) {
-            char buffer[1024];
-            std::snprintf(buffer, sizeof buffer, "Error(%d): %s\n", static_cast<int>(error.position),
-                          error.diagnostic.c_str());
-            context.errorText += buffer;
-        }
+        for (const ExprtkError& error : errors) context.errorText += errorLine(script, error);
     } catch (...) {
         // The table could not follow the script (it could not grow, say), or a stop ended it: the
         // script ends here, and what it changed until then is written back like the cells it set

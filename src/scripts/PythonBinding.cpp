@@ -2,6 +2,7 @@
 #include "scripts/PythonBinding.h"
 
 #include "platform/SharedLibrary.h"
+#include "scripts/ScriptPlaces.h"
 #include "scripts/ScriptStop.h"
 #include "scripts/ScriptValues.h"
 
@@ -175,8 +176,17 @@ void setArguments(const PythonApi& api) {
     api.PySys_SetArgv(static_cast<int>(args.size()), argv.data());
 }
 
+// A whole number attribute of an exception value; 0 when it has none (or None).
+long numberAttribute(const PythonApi& api, Object* value, const char* name) {
+    Object* attribute = api.PyObject_GetAttrString(value, name);
+    long number = attribute ? api.PyLong_AsLong(attribute) : 0;
+    api.Py_DecRef(attribute);
+    api.PyErr_Clear();  // no such attribute, or not a number
+    return number > 0 ? number : 0;
+}
+
 // The pending exception as one line: "Line <n>:" when it has a traceback, then the representation
-// of its value.
+// of its value. A syntax error has no traceback: it tells its own line and column.
 void reportException(const PythonApi& api, std::string& errorText) {
     Object* type = nullptr;
     Object* value = nullptr;
@@ -187,8 +197,11 @@ void reportException(const PythonApi& api, std::string& errorText) {
     Object* encoded = representation ? api.PyUnicode_AsEncodedString(representation, "utf-8", "Error ~") : nullptr;
     if (traceback) {
         Object* line = api.PyObject_GetAttrString(traceback, "tb_lineno");
-        errorText += "Line " + std::to_string(line ? api.PyLong_AsLong(line) : 0) + ":";
+        errorText += scriptPositionText({line ? api.PyLong_AsLong(line) : 0, 0}) + ":";
         api.Py_DecRef(line);
+    } else if (value) {
+        if (const long line = numberAttribute(api, value, "lineno"); line > 0)
+            errorText += scriptPositionText({line, numberAttribute(api, value, "offset")}) + ":";
     }
     if (encoded) {
         if (const char* bytes = api.PyBytes_AsString(encoded)) errorText += bytes;

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <utility>
 
 bool ScriptCellWrites::WrittenCells::mark(int32_t row, int32_t col, int32_t width) {
     const uint64_t cell = uint64_t(row) * uint64_t(width) + uint64_t(col);
@@ -68,6 +69,32 @@ void ScriptCellWrites::keepFirstRecord(const Table& model, int32_t row, int32_t 
         kept.swap(bigger);
     }
     mBefore.save(model, row, col, true);
+}
+
+bool ScriptCellWrites::isInside(const Table& model, int32_t row, int32_t col) { return model.contains(row, col); }
+
+void ScriptCellWrites::noteOutside(const Table& model, int32_t row, int32_t col) {
+    if (mOutside.count++ > 0) return;
+    mOutside.row = row;
+    mOutside.col = col;
+    mOutside.rowCount = model.rowCount();
+    mOutside.colCount = model.colCount();
+}
+
+OutsideWrites ScriptCellWrites::takeOutsideWrites() { return std::exchange(mOutside, OutsideWrites{}); }
+
+// Row 0 and column 0 hold sizes, not cells a user reads: they do not widen the block.
+void ScriptCellWrites::widenWrittenBlock(int32_t row, int32_t col) {
+    if (row < 1 || col < 1) return;
+    if (!mWrittenBlock) {
+        mWrittenBlock = CellRange{row, col, row, col};
+        return;
+    }
+    CellRange& block = *mWrittenBlock;
+    block.firstRow = std::min(block.firstRow, row);
+    block.firstCol = std::min(block.firstCol, col);
+    block.lastRow = std::max(block.lastRow, row);
+    block.lastCol = std::max(block.lastCol, col);
 }
 
 std::unique_ptr<Command> ScriptCellWrites::takeCommand(Table& model, const Selection& selection) {

@@ -3,17 +3,29 @@
 // takes to read the table while a run goes on, and the first record each written cell had is kept,
 // so that all the run's writes become one undoable command.
 #include "commands/CellChange.h"
+#include "model/CellRange.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 class Command;
 class Table;
 struct Selection;
+
+// Writes a script asked for at cells outside the table, which the table cannot take: how many, the
+// first one and the table's size then.
+struct OutsideWrites {
+    uint64_t count = 0;
+    int32_t row = 0;
+    int32_t col = 0;
+    int32_t rowCount = 0;
+    int32_t colCount = 0;
+};
 
 class ScriptCellWrites {
 public:
@@ -23,18 +35,32 @@ public:
 
     // Between begin and end (a run), the first record of every written cell is kept. A script that
     // runs on its own (a single cell) writes straight into the table.
-    void begin() { mKeeping = true; }
+    void begin() {
+        mKeeping = true;
+        mWrittenBlock.reset();
+    }
     void end() { mKeeping = false; }
 
-    // The script's thread: writes a cell through `write` (cells outside the table are left to it,
-    // which ignores them) after keeping the cell's record if it is the first write to it.
+    // The script's thread: writes a cell through `write` after keeping the cell's record if it is
+    // the first write to it. A cell outside the table is not written but counted.
     template <class Write>
     void write(Table& model, int32_t row, int32_t col, Write write) {
         std::lock_guard lock(mTableLock);
+        if (!isInside(model, row, col)) {
+            noteOutside(model, row, col);
+            return;
+        }
         keepFirstRecord(model, row, col);
+        widenWrittenBlock(row, col);
         write();
         mWriteCount.fetch_add(1, std::memory_order_relaxed);
     }
+
+    // The writes outside the table since the last call, and a fresh count. The script's thread.
+    OutsideWrites takeOutsideWrites();
+    // The block around every data cell (row and column from 1) written since the run began; none
+    // when there was none. Only once the run's thread is done.
+    const std::optional<CellRange>& writtenBlock() const { return mWrittenBlock; }
 
     // Any thread: how many writes were made so far; the window repaints when it changes.
     uint64_t writeCount() const { return mWriteCount.load(std::memory_order_relaxed); }
@@ -64,10 +90,15 @@ private:
     };
 
     void keepFirstRecord(const Table& model, int32_t row, int32_t col);
+    static bool isInside(const Table& model, int32_t row, int32_t col);  // out of line, where Table is known
+    void noteOutside(const Table& model, int32_t row, int32_t col);
+    void widenWrittenBlock(int32_t row, int32_t col);
 
     std::mutex mTableLock;
     std::atomic<uint64_t> mWriteCount{0};
     bool mKeeping = false;
     SavedCells mBefore;  // in the order first written
     WrittenCells mWritten;
+    OutsideWrites mOutside;
+    std::optional<CellRange> mWrittenBlock;
 };

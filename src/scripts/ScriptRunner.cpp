@@ -6,7 +6,26 @@
 #include "model/Table.h"
 #include "scripts/ExprtkBinding.h"
 #include "scripts/PythonBinding.h"
+#include "scripts/ScriptPlaces.h"
 #include "scripts/TccBinding.h"
+
+namespace {
+
+// What the user learns of the writes a script asked for outside the table, which the table could
+// not take: a loop may ask millions, so they make one line.
+std::string describeOutsideWrites(const OutsideWrites& outside) {
+    const std::string first = cellNameText(outside.row, outside.col);
+    std::string text = outside.count == 1 ? "Write outside the table ignored: " + first
+                                          : std::to_string(outside.count) +
+                                                " writes outside the table ignored, the first " + first;
+    if (outside.rowCount > 0 && outside.colCount > 0)
+        text += " (the last cell is " + cellNameText(outside.rowCount - 1, outside.colCount - 1) + ")";
+    else
+        text += " (the table has no cells)";
+    return text + "\n";
+}
+
+}  // namespace
 
 ScriptRunner::ScriptRunner(Table& model, CommandHistory& commands, const Selection& selection, ScriptShell& shell,
                            ScriptOutput& output)
@@ -83,16 +102,21 @@ void ScriptRunner::runScriptCell(int32_t row, int32_t col, ScriptEncoding encodi
     const std::string script = toScriptText(mModel.getText(row, col), encoding);
     if (script.empty()) return;
     errorText.clear();
+    mWrites.takeOutsideWrites();  // what an earlier cell left is no concern of this one
     try {
         binding(script);
     } catch (...) {
         // A failure thrown through the binding (the table could not grow, say) ends this cell only.
         errorText += describeCurrentException() + "\n";
     }
+    if (const OutsideWrites outside = mWrites.takeOutsideWrites(); outside.count > 0) {
+        if (!errorText.empty() && errorText.back() != '\n') errorText += '\n';
+        errorText += describeOutsideWrites(outside);
+    }
     // A script the user stopped did not fail: what its engine said about the stop is no error.
     if (errorText.empty() || mStop.requested()) return;
-    std::string block = "========================Run cell[" + std::to_string(row) + "," + std::to_string(col) + "] " +
-                        language + " script error:========================\n";
+    std::string block = "========================Run cell " + cellNameText(row, col) + " " + language +
+                        " script error:========================\n";
     block += errorText;
     block += '\n';
     mOutput.append(fromScriptText(block, encoding));

@@ -38,6 +38,8 @@ public:
     // The window thread's reads of the table while a run may write it, and whether to read again.
     std::unique_lock<std::mutex> lockTable() { return mWrites.lockTable(); }
     uint64_t cellWriteCount() const { return mWrites.writeCount(); }
+    // The block around the data cells the last run wrote, once it has ended; none when it wrote none.
+    const std::optional<CellRange>& writtenBlock() const { return mWrites.writtenBlock(); }
 
     void RunExprtkCell(int32_t row, int32_t col);
     void RunTccCell(int32_t row, int32_t col);

@@ -1,6 +1,7 @@
 // The host functions a C script calls, compiling it with libtcc and calling its entry function.
 #include "scripts/TccBinding.h"
 
+#include "scripts/ScriptPlaces.h"
 #include "scripts/ScriptStop.h"
 #include "scripts/ScriptValues.h"
 #include "scripts/TccApi.h"
@@ -9,9 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <type_traits>
 
 namespace {
+
+// Beyond every line a script can have: a longer number is not a line number.
+constexpr int64_t kLargestLine = int64_t(1) << 40;
 
 // The context of the C cell that runs: the host functions receive no context of their own.
 TccContext* gContext = nullptr;
@@ -124,9 +129,22 @@ unsigned long hostGetTickCount() {
     return hostCall([] { return static_cast<unsigned long>(scriptTickCount()); });
 }
 
+// The compiler calls the script "<string>" and names a line after it ("<string>:3: error: …"); the
+// report names the line as the other languages do ("Line 3: error: …").
+std::string messageText(std::string_view message) {
+    constexpr std::string_view kScriptName = "<string>:";
+    if (!message.starts_with(kScriptName)) return std::string(message);
+    size_t end = kScriptName.size();
+    int64_t line = 0;
+    while (end < message.size() && message[end] >= '0' && message[end] <= '9' && line < kLargestLine)
+        line = line * 10 + (message[end++] - '0');
+    if (end == kScriptName.size() || end >= message.size() || message[end] != ':') return std::string(message);
+    return scriptPositionText({line, 0}) + std::string(message.substr(end));
+}
+
 void collectMessage(void* opaque, const char* message) {
     auto* context = static_cast<TccContext*>(opaque);
-    context->errorText += message;
+    context->errorText += messageText(message);
     context->errorText += '\n';
 }
 

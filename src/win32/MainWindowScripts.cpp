@@ -4,9 +4,11 @@
 #include "win32/MainWindow.h"
 
 #include "app/ScriptSession.h"
+#include "app/OutputPlacement.h"
 #include "app/UnresponsiveRun.h"
 #include "win32/PrivateMessages.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -16,6 +18,41 @@ namespace {
 constexpr DWORD kRunLoopTickMs = 50;
 // How often the grid shows what the scripts wrote meanwhile.
 constexpr DWORD kRunRepaintMs = 200;
+
+// Where the output window may open: away from the cells the run wrote, as far as the grid shows
+// them, and inside the work area of the main window's monitor.
+std::function<PlacementBox(const PlacementBox&)> outputPlacement(HWND window, const GridView& view,
+                                                                 const std::optional<CellRange>& written) {
+    if (!window) return nullptr;
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    OutputPlacementRequest request;
+    request.grid = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+        request.screen = {monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right, monitor.rcWork.bottom};
+    else
+        request.screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (written) {
+        Selection block;
+        block.currentRow = block.firstRow = written->firstRow;
+        block.currentCol = block.firstCol = written->firstCol;
+        block.lastRow = written->lastRow;
+        block.lastCol = written->lastCol;
+        const Pane& pane = view.mainPane();
+        const ScreenRect cellsArea{pane.left + view.rowHeaderWidth(), pane.top + view.headerStripHeight(),
+                                   pane.right, pane.bottom};
+        request.written = shownPart(view.blockScreenRect(block), cellsArea, origin.x, origin.y);
+    }
+    return [request](const PlacementBox& current) {
+        OutputPlacementRequest now = request;
+        now.window = current;
+        return placeOutputWindow(now);
+    };
+}
 
 // Keyboard and mouse input for the windows' contents (moving and sizing the frame stay possible).
 bool isInput(UINT message) {
@@ -66,7 +103,10 @@ void MainWindow::runScripts(bool selectedOnly) {
         }
         if (mScripts->unresponsiveQuestionDue()) askAboutUnresponsiveScript();
     }
+    // The run's thread is done: what it wrote, and the grid after it, stay as they are now.
+    mOutput.placeOnNextShow(outputPlacement(mWindow, mView, mScripts->runner().writtenBlock()));
     mScripts->finish();
+    mOutput.placeOnNextShow(nullptr);
     mProgress.release();
     if (mWindow) SetFocus(mWindow);
     invalidate();

@@ -3,6 +3,8 @@
 
 #include "resource.h"
 
+#include <utility>
+
 OutputWindow::OutputWindow(std::unique_ptr<OutputText> display) : mDisplay(std::move(display)) {}
 
 OutputWindow::~OutputWindow() {
@@ -36,6 +38,12 @@ void OutputWindow::append(std::u16string_view text) {
 
 void OutputWindow::show() {
     if (!mWindow) return;
+    if (auto place = std::exchange(mPlaceOnShow, nullptr)) {
+        RECT frame{};
+        GetWindowRect(mWindow, &frame);
+        const PlacementBox placed = place({frame.left, frame.top, frame.right, frame.bottom});
+        SetWindowPos(mWindow, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ShowWindow(mWindow, SW_SHOWNORMAL);
     RECT client{};
     GetClientRect(mWindow, &client);

@@ -1,11 +1,13 @@
 #pragma once
 // The output window: a modeless tool window (dialog 147) that shows the error reports of a script
 // run. Closing it only hides it; the next run that reports an error shows it again.
+#include "app/OutputPlacement.h"
 #include "win32/OutputText.h"
 #include "scripts/ScriptOutput.h"
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +25,11 @@ public:
     void append(std::u16string_view text) override;
     bool holdsText() const override { return !mText.empty(); }
     void show() override;
+    // The next show first moves the window to where this says, given where it stands (screen
+    // pixels); null leaves it where it is.
+    void placeOnNextShow(std::function<PlacementBox(const PlacementBox& window)> place) {
+        mPlaceOnShow = std::move(place);
+    }
 
     const std::u16string& text() const { return mText; }
     HWND window() const { return mWindow; }
@@ -34,4 +41,5 @@ private:
     std::unique_ptr<OutputText> mDisplay;
     std::u16string mText;
     HWND mWindow = nullptr;
+    std::function<PlacementBox(const PlacementBox&)> mPlaceOnShow;
 };

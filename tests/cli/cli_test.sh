@@ -242,7 +242,7 @@ open(sys.argv[1], 'wb').write(header + records + texts)
 PY
   run run-scripts scripts.tvd --out scripts-out.csv 2>scripts-err.txt; code=$?
   check "run-scripts exit with script errors" 0 "$code"
-  check "run-scripts error banner" "========================Run cell[2,2] Exprtk script error:========================" \
+  check "run-scripts error banner" "========================Run cell B2[2,2] Exprtk script error:========================" \
     "$(sed -n 1p scripts-err.txt | tr -d '\r')"
   check "run-scripts error line" "Error(" "$(sed -n 2p scripts-err.txt | cut -c1-6)"
   check "run-scripts result" "6,7,42" "$(sed -n 1p scripts-out.csv | tr -d '\r')"
@@ -250,7 +250,7 @@ PY
   run run-scripts scripts.tvd --selection 2,2,2,3 --out scripts-sel.csv 2>scripts-err.txt; code=$?
   check "run-scripts selection exit" 0 "$code"
   check "run-scripts selection runs only its block" "6,7,|1" \
-    "$(sed -n 1p scripts-sel.csv | tr -d '\r')|$(grep -c 'Run cell\[2,2\]' scripts-err.txt)"
+    "$(sed -n 1p scripts-sel.csv | tr -d '\r')|$(grep -c 'Run cell B2\[2,2\]' scripts-err.txt)"
   check "run-scripts missing file" 1 "$(run run-scripts nothere.tvd >/dev/null 2>&1; echo $?)"
   check "run-scripts unwritable output" 1 \
     "$(run run-scripts scripts.tvd --out no-such-folder/out.csv >/dev/null 2>&1; echo $?)"

@@ -197,10 +197,21 @@ TEST_F(MainWindowTest, RunAllWritesCellsAndShowsErrorsInTheOutputWindow) {
     EXPECT_EQ(m.getText(2, 1), u"42");
     EXPECT_EQ(m.getText(2, 2), u"c=26");  // the C cell ran: libtcc.dll was loaded from plugin\tcc
     const std::u16string text = output.text();
-    EXPECT_EQ(text.rfind(u"========================Run cell[3,1] Exprtk script error:========================\n", 0), 0u)
+    EXPECT_EQ(text.rfind(u"========================Run cell A3[3,1] Exprtk script error:========================\n", 0), 0u)
         << std::string(text.begin(), text.end());
     EXPECT_EQ(text.find(u"Tcc script error"), std::u16string::npos);
     EXPECT_TRUE(IsWindowVisible(output.window()));
+    // It opens where it does not hide the cells the run wrote (A2:B2; the dialog's own place is the
+    // screen's top left, over them).
+    const ScreenRect written = grid->view().blockScreenRect({2, 1, 2, 1, 2, 2});
+    POINT origin{0, 0};
+    ClientToScreen(grid->window(), &origin);
+    const RECT cells{origin.x + written.left, origin.y + written.top, origin.x + written.right + 1,
+                     origin.y + written.bottom + 1};
+    RECT frame{}, hidden{};
+    GetWindowRect(output.window(), &frame);
+    EXPECT_FALSE(IntersectRect(&hidden, &frame, &cells))
+        << "output at " << frame.left << "," << frame.top << ", cells at " << cells.left << "," << cells.top;
     // The window's editor shows the same text.
     EXPECT_EQ(output.display().shown(), text);
     saveWindowShot(output.window(), "output-window");
