@@ -1,9 +1,10 @@
-// The sort-scheme result, the key-column list and the delete-duplicates choice read from their dialogs.
+// The sort-scheme result and header box, the key-column list and the delete-duplicates choice read
+// from their dialogs.
 #include "app/DataDialogs.h"
 
 #include "app/ListItems.h"
-#include "operations/ChoiceLists.h"
 #include "model/Table.h"
+#include "operations/ChoiceLists.h"
 #include "operations/SortRows.h"
 
 int sortSchemeResult(bool ok, bool expandChecked) {
