@@ -21,17 +21,20 @@ namespace {
 // A sort with nothing beside the column has no question about it: the dialog keeps only the header
 // box and its buttons, moved up to where the question began.
 void leaveOutExpandQuestion(HWND dialog) {
-    auto topOf = [dialog](int id) {
+    auto placeOf = [dialog](int id) {
         RECT box{};
         GetWindowRect(GetDlgItem(dialog, id), &box);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
         return box;
     };
-    const int shift = topOf(IDC_SORT_HEADER).top - topOf(IDC_SORT_FOUND_DATA).top;
-    for (int id : {IDC_SORT_FOUND_DATA, IDC_SORT_CHOOSE, IDC_SORT_EXPAND, IDC_SORT_SELECTION_ONLY})
+    const int shift = placeOf(IDC_SORT_HEADER).top - placeOf(IDC_SORT_FOUND_DATA).top;
+    // Hidden and disabled: neither the focus nor a key may reach them.
+    for (int id : {IDC_SORT_FOUND_DATA, IDC_SORT_CHOOSE, IDC_SORT_EXPAND, IDC_SORT_SELECTION_ONLY}) {
         ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
+        EnableWindow(GetDlgItem(dialog, id), FALSE);
+    }
     for (int id : {IDC_SORT_HEADER, IDOK, IDCANCEL}) {
-        const RECT box = topOf(id);
+        const RECT box = placeOf(id);
         SetWindowPos(GetDlgItem(dialog, id), nullptr, box.left, box.top - shift, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }

@@ -147,6 +147,7 @@ SortDialogView sortDialogView(HWND dialog) {
                       IsWindowVisible(GetDlgItem(dialog, IDC_SORT_FOUND_DATA));
     view.header = IsDlgButtonChecked(dialog, IDC_SORT_HEADER) == BST_CHECKED;
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_SORT_HEADER)));
+    EXPECT_TRUE(IsWindowVisible(GetFocus()) && IsWindowEnabled(GetFocus()));  // never on a hidden control
     EXPECT_EQ(windowText(GetDlgItem(dialog, IDC_SORT_HEADER)), u"数据包含标题");
     return view;
 }
