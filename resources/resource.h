@@ -195,9 +195,14 @@
 #define IDC_TABLE_ROWS          1007 /* edit */
 #define IDC_TABLE_COLUMNS       1008 /* edit */
 
-/* Sort scheme (131): the program checks 1001 in WM_INITDIALOG. */
+/* Sort scheme (131): the program checks 1001 and sets 1003 in WM_INITDIALOG.
+ * Without data beside the column it hides 1004, 1005, 1001 and 1002 and moves
+ * the rest up to where 1004 was. */
 #define IDC_SORT_EXPAND         1001 /* radio, first of the group */
 #define IDC_SORT_SELECTION_ONLY 1002 /* radio */
+#define IDC_SORT_HEADER         1003 /* check box */
+#define IDC_SORT_FOUND_DATA     1004 /* static: data outside the selection */
+#define IDC_SORT_CHOOSE         1005 /* static: choose what to sort by */
 
 /* Find (132) and replace (133) share these ids. */
 #define IDC_FIND_TEXT           1013 /* edit */

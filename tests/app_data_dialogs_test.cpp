@@ -5,6 +5,7 @@
 #include "app/HelpPage.h"
 #include "app/ProgressSteps.h"
 #include "app/ScriptSession.h"
+#include "model/Table.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,77 @@ TEST(SortScheme, EndingAndExpand) {
     EXPECT_EQ(sortExpandFrom(-1), std::nullopt);  // the dialog could not be shown
 }
 
+// The sort-scheme dialog over one column: whether it asks about the data beside it, and what its
+// header box shows as the user works the radio buttons and the box.
+TEST(SortScheme, TheQuestionAndTheHeaderBoxFollowTheTable) {
+    Table model;
+    model.resize(4, 4);
+    const char16_t* cells[3][3] = {{u"名称", u"数量", u"备注"}, {u"b", u"2", u"x"}, {u"a", u"1", u"y"}};
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 3; ++c) model.setValueText(r + 1, c + 1, std::u16string_view(cells[r][c]));
+    struct Case {
+        const char* name;
+        Selection selection;
+        bool asks, headerWithExpand, headerWithout;
+    };
+    const Case cases[] = {
+        // Whole rows look at every column: B's numbers below the texts make row 1 a header.
+        {"a block of texts", Selection{1, 1, 1, 1, 3, 1}, true, true, false},
+        {"the numbers' column", Selection{1, 2, 0, 2, 0, 2}, true, true, true},
+        {"a whole column of texts", Selection{1, 3, 0, 3, 0, 3}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        const SortQuestion q = sortQuestion(model, c.selection);
+        EXPECT_EQ(q.asksExpand, c.asks) << c.name;
+        EXPECT_EQ(q.headerWithExpand, c.headerWithExpand) << c.name;
+        EXPECT_EQ(q.headerWithoutExpand, c.headerWithout) << c.name;
+    }
+    Table oneColumn;
+    oneColumn.resize(4, 2);
+    oneColumn.setText(1, 1, u"名称");
+    oneColumn.setInteger(2, 1, 3);
+    const SortQuestion alone = sortQuestion(oneColumn, Selection{1, 1, 0, 1, 0, 1});
+    EXPECT_FALSE(alone.asksExpand);
+    EXPECT_TRUE(alone.headerWithoutExpand);
+}
+
+TEST(SortScheme, TheHeaderBoxShowsWhatTheRowsSayUntilTheUserAnswers) {
+    struct Step {
+        enum { Expand, Header } what;
+        bool value;
+        bool expand, header;  // the choice afterwards
+    };
+    struct Case {
+        const char* name;
+        SortQuestion question;
+        bool expand, header;  // as the dialog opens
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"the box follows the radio buttons", {true, true, false}, true, true,
+         {{Step::Expand, false, false, false}, {Step::Expand, true, true, true}}},
+        {"the user's tick stays", {true, true, false}, true, true,
+         {{Step::Header, false, true, false}, {Step::Expand, false, false, false}, {Step::Expand, true, true, false}}},
+        {"nothing beside: no expand", {false, true, false}, false, false,
+         {{Step::Expand, true, false, false}, {Step::Header, true, false, true}}},
+    };
+    for (const Case& c : cases) {
+        SortSchemeChoice choice(c.question);
+        EXPECT_EQ(choice.asksExpand(), c.question.asksExpand) << c.name;
+        EXPECT_EQ(choice.expand(), c.expand) << c.name;
+        EXPECT_EQ(choice.header(), c.header) << c.name;
+        for (const Step& step : c.steps) {
+            if (step.what == Step::Expand)
+                choice.chooseExpand(step.value);
+            else
+                choice.chooseHeader(step.value);
+            EXPECT_EQ(choice.expand(), step.expand) << c.name;
+            EXPECT_EQ(choice.header(), step.header) << c.name;
+            EXPECT_EQ(choice.sortHeader(), step.header ? SortHeader::Present : SortHeader::Absent) << c.name;
+        }
+    }
+}
+
 std::vector<CheckListItem> columnItems(std::initializer_list<bool> ticks) {
     std::vector<CheckListItem> items;
     int32_t column = 0;
@@ -115,10 +187,12 @@ TEST(DuplicateDialog, KeyColumnListStartsFromTheSelectionAndSelectAllTicksEveryC
     };
     const Case cases[] = {
         {{1, 2, 0, 2, 4, 3}, {false, false, true, true}, 0, {true, true, true, true}},     // whole columns B:C
-        {{1, 1, 0, 0, 4, 5}, {false, true, true, true}, 0, {true, true, true, true}},      // the whole table
+        {{1, 1, 0, 0, 4, 5}, {true, true, true, true}, 0, {false, false, false, false}},   // the whole table
+        {{1, 1, 0, 0, 4, 5}, {true, true, true, true}, 2, {false, true, false, true}},     // one column unticked
         {{2, 1, 2, 0, 3, 5}, {false, false, false, false}, 2, {false, false, true, false}},  // whole rows
         {{2, 2, 2, 2, 3, 2}, {false, false, true, false}, 3, {false, false, true, true}},  // a block: another item
                                                                                           // changes only itself
+        {{2, 2, 2, 2, 3, 3}, {false, false, true, true}, 1, {true, true, true, true}},   // the last one unticked
     };
     for (const Case& c : cases) {
         CheckListModel list;
@@ -129,11 +203,6 @@ TEST(DuplicateDialog, KeyColumnListStartsFromTheSelectionAndSelectAllTicksEveryC
         const int32_t y = c.clicked * list.settings.itemHeight + 2;
         list.click(list.settings.leftMargin + 2, y, false, false);
         EXPECT_EQ(ticks(list.items), c.after) << c.clicked;
-        // Unticking select all unticks every column again.
-        list.click(list.settings.leftMargin + 2, 2, false, false);
-        if (c.clicked == 0) {
-            EXPECT_EQ(ticks(list.items), std::vector<bool>(c.start.size(), false));
-        }
     }
     CheckListModel empty;  // a table without anything in it: select all alone
     setUpKeyColumnList(empty, Table{}, Selection{1, 1, 0, 0, 0, 0});
@@ -144,6 +213,26 @@ TEST(DuplicateDialog, KeyColumnListStartsFromTheSelectionAndSelectAllTicksEveryC
 TEST(DuplicateDialog, KeyColumnItemsShowTheColumnLetters) {
     const std::pair<int32_t, std::u16string> cases[] = {{0, u"全选"}, {1, u"A"}, {26, u"Z"}, {28, u"AB"}};
     for (const auto& [column, text] : cases) EXPECT_EQ(keyColumnItemText(CheckListItem{0, 0, column, 0, 0}), text);
+}
+
+// With the header box ticked, the header row's text of each column goes beside its letters (its
+// first line); a column without a header keeps its letters alone.
+TEST(DuplicateDialog, KeyColumnItemsShowTheHeaderNamesWhenAsked) {
+    Table model;
+    model.resize(5, 5);
+    model.setText(2, 1, u"姓名");
+    model.setText(2, 2, u"单价\n元");
+    model.setInteger(2, 3, 2024);
+    struct Case {
+        int32_t column, headerRow;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {1, 2, u"A（姓名）"}, {2, 2, u"B（单价）"}, {3, 2, u"C（2024）"}, {4, 2, u"D"},
+        {0, 2, u"全选"},      {1, 0, u"A"},  // the box not ticked
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyColumnItemText(CheckListItem{1, 0, c.column, 0, 0}, model, c.headerRow), c.text) << c.column;
 }
 
 TEST(DuplicateDialog, ChoiceTakesTheTickedColumnsAndTheOptions) {

@@ -165,6 +165,41 @@ TEST_F(LayoutTest, HideRecordsOnlyWhatChanges) {
     EXPECT_FALSE(manager.isModified());
 }
 
+// Unhide over the whole table (Ctrl+A or the corner button) shows every hidden row and column, and
+// keeps their sizes; other selections unhide only what they cover.
+TEST_F(LayoutTest, UnhideOfTheWholeTableShowsEveryHiddenRowAndColumn) {
+    model.setFlag(0, 9, 1);  // column 9 and row 10 hidden as well
+    model.setFlag(10, 0, 1);
+    struct Case {
+        const char* name;
+        Selection selection;
+        std::vector<int32_t> rowsHidden, columnsHidden;  // after the unhide
+    };
+    const Case cases[] = {
+        {"whole table", wholeTable(), {}, {}},
+        {"a block of cells", cellBlock(1, 1, 12, 10), {7, 10}, {5, 9}},
+        {"whole rows", wholeRows(1, 8), {10}, {5, 9}},
+        {"whole columns", wholeColumns(1, 6), {7, 10}, {9}},
+    };
+    for (const Case& c : cases) {
+        run(setVisibility(model, c.selection, false));
+        std::vector<int32_t> rows, columns;
+        for (int32_t r = 1; r < model.rowCount(); ++r)
+            if (model.isRowHidden(r)) rows.push_back(r);
+        for (int32_t col = 1; col < model.colCount(); ++col)
+            if (model.isColumnHidden(col)) columns.push_back(col);
+        EXPECT_EQ(rows, c.rowsHidden) << c.name;
+        EXPECT_EQ(columns, c.columnsHidden) << c.name;
+        EXPECT_EQ(model.getInteger(6, 0), 40) << c.name;
+        manager.undo();
+        EXPECT_TRUE(model.isRowHidden(7) && model.isRowHidden(10) && model.isColumnHidden(5) && model.isColumnHidden(9))
+            << c.name;
+    }
+    // With nothing hidden there is nothing to do.
+    run(setVisibility(model, wholeTable(), false));
+    EXPECT_TRUE(setVisibility(model, wholeTable(), false)->isEmpty());
+}
+
 TEST_F(LayoutTest, BorderDragSetsTheSelectedColumnsOrOnlyTheDraggedOne) {
     runUndoRedo(setSizes(model, wholeColumns(2, 6), false, 4, 90));
     for (int32_t c = 2; c <= 6; ++c) EXPECT_EQ(model.getInteger(0, c), 90) << c;

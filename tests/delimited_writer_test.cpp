@@ -79,6 +79,80 @@ TEST_F(DelimitedWriter, SmallTablesGiveEmptyFiles) {
     EXPECT_EQ(TempDir::read(path), "");
 }
 
+// A new table (300 × 26, as 文件 > 新建 makes it) writes the rows and columns up to its last cell that
+// holds something: its empty default rows and columns are no part of the file.
+TEST_F(DelimitedWriter, ANewTableWritesOnlyItsUsedRange) {
+    struct Case {
+        const char* name;
+        std::function<void(Table&)> fill;
+        std::string csv;
+    };
+    const Case cases[] = {
+        {"four rows of three columns",
+         [](Table& m) {
+             for (int32_t r = 1; r <= 4; ++r)
+                 for (int32_t c = 1; c <= 3; ++c) m.setInteger(r, c, r * 10 + c);
+         },
+         "11,12,13\n21,22,23\n31,32,33\n41,42,43\n"},
+        {"empty rows and columns inside the range stay",
+         [](Table& m) {
+             m.setText(1, 1, u"a");
+             m.setText(3, 3, u"c");
+         },
+         "a,,\n,,\n,,c\n"},
+        {"nothing typed", [](Table&) {}, ""},
+        {"an emptied cell counts as empty",
+         [](Table& m) {
+             m.setText(2, 2, u"x");
+             m.setText(5, 9, u"gone");
+             m.setText(5, 9, u"");
+         },
+         ",\n,x\n"},
+        {"hidden and sized rows beyond the data are left out",
+         [](Table& m) {
+             m.setText(1, 1, u"a");
+             m.setFlag(7, 0, 1);
+             m.setRowHeight(9, 40);
+             m.setColumnWidth(12, 90);
+         },
+         "a\n"},
+        // One column: no separator in the lines, so a text the reader could take for one is quoted.
+        {"one column in use", [](Table& m) { m.setText(1, 1, u"a;b"); m.setText(2, 1, u"c"); }, "\"a;b\"\nc\n"},
+    };
+    const auto path = dir.file("new.csv");
+    for (const Case& c : cases) {
+        Table m;
+        m.resize(300, 26);
+        c.fill(m);
+        ASSERT_TRUE(writeDelimited(m, path, u',')) << c.name;
+        EXPECT_EQ(TempDir::read(path), c.csv) << c.name;
+        EXPECT_EQ(m.rowCount(), 300) << c.name;  // the table itself keeps its size
+        if (c.csv.empty()) continue;
+        Table back;
+        ASSERT_TRUE(readDelimited(back, path, u',')) << c.name;
+        for (int32_t r = 1; r < back.rowCount(); ++r)
+            for (int32_t col = 1; col < back.colCount(); ++col)
+                EXPECT_EQ(back.getText(r, col), m.getText(r, col)) << c.name << " " << r << "," << col;
+    }
+}
+
+// After a save, the table follows the new file: rows typed below it later are written as wide as
+// the table's data, not as wide as the table.
+TEST_F(DelimitedWriter, ASecondSaveOfANewTableKeepsToTheUsedRange) {
+    Table m;
+    m.resize(300, 26);
+    m.setText(1, 1, u"a");
+    m.setText(1, 2, u"b");
+    const auto path = dir.file("twice.csv");
+    ASSERT_TRUE(writeDelimited(m, path, u','));
+    m.setText(3, 1, u"c");
+    ASSERT_TRUE(writeDelimited(m, path, u','));
+    EXPECT_EQ(TempDir::read(path), "a,b\n,\nc,\n");
+    m.setText(3, 1, u"");
+    ASSERT_TRUE(writeDelimited(m, path, u','));
+    EXPECT_EQ(TempDir::read(path), "a,b\n,\n,\n");  // rows that are in the file stay in it
+}
+
 // The bytes of a small table in every text format.
 TEST_F(DelimitedWriter, WritesTheTablesEncodingAndLineEnds) {
     Table m;

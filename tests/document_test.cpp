@@ -185,7 +185,7 @@ TEST(Document, SaveAsAndFailures) {
     app.prompts.files.push_back(csv);
     app.edit(u"a,b");
     EXPECT_EQ(app.document.saveAs(), 1);
-    EXPECT_EQ(TempDir::read(csv).substr(0, 6), "\"a,b\",");
+    EXPECT_EQ(TempDir::read(csv), "\"a,b\"\n");  // the used range alone, not the new table's empty cells
     app.prompts.files.push_back(std::nullopt);
     EXPECT_EQ(app.document.saveAs(), 0);
     EXPECT_EQ(app.prompts.proposedNames.back(), app.dir.file("t"));

@@ -200,6 +200,38 @@ TEST(FaithfulSave, EditsChangeOnlyTheirOwnFields) {
     for (const Case& c : cases) EXPECT_EQ(printable(editAndSave(c.before, c.edit)), printable(c.after)) << c.name;
 }
 
+// Rows and columns added to a table read from a file stay out of it until something is typed in
+// them; what the file had stays, short rows, trailing empty fields and blank lines included.
+TEST(FaithfulSave, AddedEmptyRowsAndColumnsAreNotWritten) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::function<void(Table&)> edit;
+        std::string after;
+    };
+    auto grow = [](Table& m) { m.resize(m.rowCount() + 300, m.colCount() + 26); };
+    const std::vector<Case> cases = {
+        {"300 rows and 26 columns added", "a,b\n1,2\n", grow, "a,b\n1,2\n"},
+        {"blank lines and short rows at the end", "a,b,c\n1\n\n\n", grow, "a,b,c\n1\n\n\n"},
+        {"trailing empty fields", "1,2,\n,,\n", grow, "1,2,\n,,\n"},
+        {"a cell typed below and to the right",
+         "a,b\n1,2\n",
+         [&](Table& m) {
+             grow(m);
+             m.setText(5, 4, u"x");
+         },
+         "a,b\n1,2\n,,,\n,,,\n,,,x\n"},
+        {"a row typed below without a final line end", "a,b\n1,2",
+         [&](Table& m) {
+             grow(m);
+             m.setText(3, 1, u"z");
+         },
+         "a,b\n1,2\nz,"},
+        {"rows emptied by hand stay in the file", "a\nb\nc\n", [](Table& m) { m.setText(3, 1, u""); }, "a\nb\n\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(printable(editAndSave(c.before, c.edit)), printable(c.after)) << c.name;
+}
+
 TEST(FaithfulSave, ChangedSourceIsWrittenByTheRules) {
     TempDir dir;
     const std::u16string path = dir.write("c.csv", "a;b\n1.50;x\n");

@@ -106,6 +106,63 @@ TEST_F(FilterPopupTest, TheConditionNarrowsTheListAndOkHidesTheRest) {
     EXPECT_EQ(hiddenRows(model), (std::vector<int32_t>{3, 5, 6}));
 }
 
+// Select all shows whether every value is ticked: clicks on the values' boxes untick and tick it.
+TEST_F(FilterPopupTest, SelectAllFollowsTheValuesTicks) {
+    struct Case {
+        const char* name;
+        std::vector<int> clicks;  // the items whose check box is clicked, in order
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"one value unticked", {2}, {"-全选", "Apple", "-Plum", "apple", "pear"}},
+        {"ticked again", {2, 2}, {"全选", "Apple", "Plum", "apple", "pear"}},
+        {"select all unticked, then every value ticked", {0, 1, 2, 3, 4},
+         {"全选", "Apple", "Plum", "apple", "pear"}},
+        {"select all unticked, one value ticked", {0, 3}, {"-全选", "-Apple", "-Plum", "apple", "-pear"}},
+    };
+    const FilterPopup popup(model, 1, 1);
+    for (const Case& c : cases) {
+        CheckListModel list;
+        list.items = popup.initialList();
+        list.onCheck = selectAllRule;
+        list.setClientSize(200, 200);
+        for (int index : c.clicks) list.click(6, 16 * index + 8, false, false);
+        EXPECT_EQ(texts(popup, list.items), c.listed) << c.name;
+    }
+}
+
+// After a condition, select all counts the rows and the values left in the list, as it counts the
+// whole column when the pop-up opens.
+TEST_F(FilterPopupTest, SelectAllCountsWhatTheConditionLeaves) {
+    const FilterPopup popup(model, 1, 1);
+    const std::vector<CheckListItem> initial = popup.initialList();
+    struct Case {
+        int condition;
+        std::u16string text;
+        std::string suffix;
+    };
+    const Case cases[] = {
+        {6, u"", "  ( 4 / 5 )"},     // no text: the column as collected, 4 values in 5 rows
+        {6, u"l", "  ( 3 / 3 )"},    // Apple, Plum, apple
+        {8, u"ap", "  ( 2 / 2 )"},   // Apple, apple
+        {0, u"pear", "  ( 2, 100.00% )"},  // one value left, in two rows
+        {2, u"10", "  ( 0, 0.00% )"},      // nothing left
+    };
+    for (const Case& c : cases) {
+        const std::vector<CheckListItem> shown = popup.listForCondition(model, c.condition, c.text, initial);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(u8(suffixText(shown[0])), c.suffix) << c.condition << " " << u8(c.text);
+    }
+}
+
+// The empty value has a label of its own; the condition still reads the cell's text.
+TEST_F(FilterPopupTest, TheEmptyValueIsLabelledBlank) {
+    model.setText(3, 1, u"");
+    const FilterPopup popup(model, 1, 1);
+    EXPECT_EQ(texts(popup, popup.initialList()), (std::vector<std::string>{"全选", "(空白)", "Apple", "Plum", "apple", "pear"}));
+    EXPECT_EQ(texts(popup, popup.listForCondition(model, 6, u"空", popup.initialList())), (std::vector<std::string>{"全选"}));
+}
+
 TEST_F(FilterPopupTest, ListItemsKeepEveryFieldOfTheValues) {
     const std::vector<ValueItem> values = {{true, 0, 7, 3}, {false, 4, 2, 2.0 / 7}};
     const std::vector<CheckListItem> items = toListItems(values);

@@ -167,11 +167,41 @@ TEST_F(DedupeTest, UntickingEveryColumnDeletesEveryRowButTheFirst) {
     EXPECT_EQ(u8(message), "已删除：3个重复项，保留：1个唯一值。");
 }
 
-TEST_F(DedupeTest, ASingleCellSelectionDoesNothing) {
+TEST_F(DedupeTest, ASingleCellHasNoDuplicates) {
     model.resize(4, 2);
     fillCells(model, {{"a"}, {"a"}, {"a"}});
-    EXPECT_EQ(deleteDuplicates(model, Selection{2, 1, 2, 1, 2, 1}, DuplicateChoice{true, false, false, {1}}), nullptr);
+    auto command = deleteDuplicates(model, Selection{2, 1, 2, 1, 2, 1}, DuplicateChoice{true, false, false, {1}});
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->isEmpty());
+    EXPECT_EQ(command->deleted(), 0);
+    EXPECT_EQ(command->kept(), 1);
     EXPECT_EQ(model.rowCount(), 4);
+}
+
+// The menu command with one cell selected works on that cell's column, from the first row down to
+// the last one that holds anything in any column; other selections are taken as they are.
+TEST_F(DedupeTest, ASingleCellStandsForItsColumnDownToTheLastRowInUse) {
+    model.resize(9, 4);
+    fillCells(model, {{"a", "x"}, {"b"}, {"a"}, {"", "", "far"}, {"b"}});
+    struct Case {
+        const char* name;
+        Selection selection, scope;
+    };
+    const Case cases[] = {
+        {"a cell in the data", Selection{2, 1, 2, 1, 2, 1}, Selection{2, 1, 1, 1, 5, 1}},
+        {"a cell below the data", Selection{8, 2, 8, 2, 8, 2}, Selection{8, 2, 1, 2, 5, 2}},
+        {"a block", cellBlock(1, 1, 3, 2), cellBlock(1, 1, 3, 2)},
+        {"whole columns", wholeColumns(2, 2), wholeColumns(2, 2)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(selectionToDeduplicate(model, c.selection), c.scope) << c.name;
+    Table empty;
+    empty.resize(3, 3);
+    EXPECT_EQ(selectionToDeduplicate(empty, Selection{2, 2, 2, 2, 2, 2}), (Selection{2, 2, 1, 2, 1, 2}));
+
+    // Rows a, b, a, (nothing in A), b: the second a and b go, the empty rows below stay.
+    dedupe(selectionToDeduplicate(model, Selection{2, 1, 2, 1, 2, 1}), DuplicateChoice{true, false, false, {1}});
+    EXPECT_EQ(u8(message), "已删除：2个重复项，保留：3个唯一值。");
+    EXPECT_EQ(model.rowCount(), 7);
 }
 
 TEST_F(DedupeTest, EmptyTablesAndLocksAreSafe) {
@@ -191,19 +221,28 @@ TEST_F(DedupeTest, TheKeyColumnListFollowsTheSelection) {
     struct ListCase {
         Selection selection;
         std::vector<int32_t> ticked;
+        bool selectAll;  // ticked when every column is
     };
     const std::vector<ListCase> cases = {
-        {wholeTable(), [] { std::vector<int32_t> all; for (int32_t c = 1; c <= 28; ++c) all.push_back(c); return all; }()},
-        {wholeColumns(2, 3), {2, 3}},
-        {cellBlock(1, 27, 2, 29), {27, 28}},
-        {wholeRows(1, 2), {}},
+        {wholeTable(), [] { std::vector<int32_t> all; for (int32_t c = 1; c <= 28; ++c) all.push_back(c); return all; }(),
+         true},
+        {wholeColumns(2, 3), {2, 3}, false},
+        {cellBlock(1, 27, 2, 29), {27, 28}, false},
+        {cellBlock(1, 1, 2, 28), [] { std::vector<int32_t> all; for (int32_t c = 1; c <= 28; ++c) all.push_back(c); return all; }(),
+         true},
+        {wholeRows(1, 2), {}, false},
     };
     for (const ListCase& c : cases) {
         const std::vector<ValueItem> items = keyColumnItems(model, c.selection);
         ASSERT_EQ(items.size(), 29u);
-        EXPECT_FALSE(items[0].checked);
+        EXPECT_EQ(items[0].checked, c.selectAll);
         EXPECT_EQ(tickedColumns(items), c.ticked);
     }
+    // The header's name goes beside the letters when there is one.
+    EXPECT_EQ(u8(keyColumnText(ValueItem{true, 2, 0, 0}, u"价格")), "B（价格）");
+    EXPECT_EQ(u8(keyColumnText(ValueItem{true, 2, 0, 0}, u"")), "B");
+    EXPECT_EQ(keyColumnHeaderRow(model, cellBlock(3, 2, 4, 3)), 3);
+    EXPECT_EQ(keyColumnHeaderRow(model, wholeColumns(2, 2)), 1);
     const std::vector<ValueItem> items = keyColumnItems(model, wholeTable());
     EXPECT_EQ(u8(keyColumnText(items[0])), "全选");
     EXPECT_EQ(u8(keyColumnText(items[1])), "A");

@@ -105,7 +105,7 @@ TEST_F(FilterTest, TheValueListCountsEachDistinctValue) {
     fillCells(model, {{"col"}, {"a"}, {"b"}, {"a"}, {""}, {"5"}, {"5.0"}});
     run(toggleFilter(model, singleCell(1, 1)));
     EXPECT_EQ(listed(collectValues(model, 1, 1), 1),
-              (std::vector<std::string>{"全选 ( 4 / 6 )", "5 ( 2, 33.33% )", " ( 1, 16.67% )", "a ( 2, 33.33% )",
+              (std::vector<std::string>{"全选 ( 4 / 6 )", "5 ( 2, 33.33% )", "(空白) ( 1, 16.67% )", "a ( 2, 33.33% )",
                                         "b ( 1, 16.67% )"}));
 }
 

@@ -4,6 +4,7 @@
 #include "commands/CommandHistory.h"
 #include "operations/SortRows.h"
 #include "operations/SortPlan.h"
+#include "model/ByteCoder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,56 @@ TEST_F(SortTest, AFirstRowOfTextsAboveNumbersIsAHeader) {
         for (int32_t r = 1; r <= int32_t(c.rows.size()); ++r) keys.push_back(textAt(fresh, r, 1));
         EXPECT_EQ(keys, c.sortedKeys);
     }
+}
+
+// The user's word on the header beats what the rows say: a text header above text data is only
+// kept in place when the user says it is one, and a row the rows call a header sorts with the rest
+// when the user says it is not.
+TEST_F(SortTest, TheUsersHeaderChoiceWins) {
+    struct Case {
+        const char* name;
+        TextGrid rows;
+        SortHeader header;
+        std::vector<std::string> sortedKeys;
+    };
+    const std::vector<Case> cases = {
+        {"texts under a text header: looked for", {{"name"}, {"c"}, {"a"}, {"b"}}, SortHeader::Detect, {"a", "b", "c", "name"}},
+        {"texts under a text header: said so", {{"name"}, {"c"}, {"a"}, {"b"}}, SortHeader::Present, {"name", "a", "b", "c"}},
+        {"numbers under a header: said not", {{"qty"}, {"3"}, {"1"}}, SortHeader::Absent, {"1", "3", "qty"}},
+        {"numbers under a header: looked for", {{"qty"}, {"3"}, {"1"}}, SortHeader::Detect, {"qty", "1", "3"}},
+        {"the first row after empty ones", {{""}, {"h"}, {"z"}, {"y"}}, SortHeader::Present, {"", "h", "y", "z"}},
+    };
+    for (const Case& c : cases) {
+        Table fresh;
+        fresh.resize(int32_t(c.rows.size()) + 1, 2);
+        fillCells(fresh, c.rows);
+        auto command = sortSelection(fresh, wholeColumns(1, 1), true, false, c.header);
+        ASSERT_TRUE(command && !command->isEmpty()) << c.name;
+        command->execute();
+        std::vector<std::string> keys;
+        for (int32_t r = 1; r <= int32_t(c.rows.size()); ++r) keys.push_back(textAt(fresh, r, 1));
+        EXPECT_EQ(keys, c.sortedKeys) << c.name;
+        // The journal's description builds the same sort again.
+        Table again;
+        again.resize(int32_t(c.rows.size()) + 1, 2);
+        fillCells(again, c.rows);
+        const std::string described = command->serialize();
+        ByteReader in(described);
+        auto rebuilt = rebuildSortRows(again, wholeColumns(1, 1), in);
+        ASSERT_NE(rebuilt, nullptr) << c.name;
+        EXPECT_EQ(rebuilt->order(), command->order()) << c.name;
+    }
+    // A description without the header (an older journal) looks for one.
+    ByteWriter old;
+    old.putBool(true);
+    old.putBool(false);
+    model.resize(4, 2);
+    fillCells(model, {{"qty"}, {"3"}, {"1"}});
+    const std::string described = old.take();
+    ByteReader in(described);
+    auto rebuilt = rebuildSortRows(model, wholeColumns(1, 1), in);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->range(), (CellRange{2, 1, 3, 1}));
 }
 
 TEST_F(SortTest, EmptyRowsAtBothEndsStayWhereTheyAre) {
@@ -222,6 +273,50 @@ TEST_F(SortTest, LargeColumnsMatchAStableSortByTheSameRule) {
         });
         EXPECT_EQ(sortedRows(model, 1, 1, rows, ascending), expected);
     }
+}
+
+// A single cell sorts its whole column; anything else is sorted as it is selected.
+TEST(SortSelection, ASingleCellStandsForItsColumn) {
+    struct Case {
+        const char* name;
+        Selection selection, sorted;
+    };
+    const Case cases[] = {
+        {"single cell", Selection{4, 3, 4, 3, 4, 3}, Selection{4, 3, 0, 3, 0, 3}},
+        {"block in one column", cellBlock(2, 3, 9, 3), cellBlock(2, 3, 9, 3)},
+        {"whole columns", wholeColumns(2, 4), wholeColumns(2, 4)},
+        {"whole table", wholeTable(), wholeTable()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(selectionToSort(c.selection), c.sorted) << c.name;
+        EXPECT_FALSE(isSingleCell(selectionToSort(c.selection))) << c.name;
+    }
+}
+
+// The question about the data outside the selection is asked only when there is some: another
+// column holds something in the rows that would move.
+TEST(SortSelection, DataBesideTheColumnIsLookedForInItsRows) {
+    Table model;
+    model.resize(8, 4);
+    fillCells(model, {{"b"}, {"a"}, {"c"}, {"d", "", ""}, {"e"}});
+    model.setText(6, 3, u"beside");
+    struct Case {
+        const char* name;
+        Selection selection;
+        bool beside;
+    };
+    const Case cases[] = {
+        {"whole column A", wholeColumns(1, 1), true},
+        {"block above the data beside", cellBlock(1, 1, 5, 1), false},
+        {"block reaching it", cellBlock(4, 1, 6, 1), true},
+        {"whole column C", wholeColumns(3, 3), true},
+        {"whole column B: A and C beside", wholeColumns(2, 2), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sortFindsDataBeside(model, c.selection), c.beside) << c.name;
+    Table oneColumn;
+    oneColumn.resize(5, 2);
+    fillCells(oneColumn, {{"h"}, {"x"}, {"y"}});
+    EXPECT_FALSE(sortFindsDataBeside(oneColumn, wholeColumns(1, 1)));
 }
 
 TEST(SortSelection, OnlyASingleColumnAsksWhetherToExpand) {

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <future>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -27,7 +29,7 @@ TEST(SelectionStatistics, TextOfTheSelectedCells) {
     m.setInteger(2, 1, 3);
     m.setNumber(2, 2, 4.0);
     m.setInteger(4, 1, 5);
-    m.setText(5, 1, u"x");  // row 6 stays empty: texts and empty cells count, adding 0
+    m.setText(5, 1, u"x");  // row 6 stays empty: texts and empty cells count, but are not averaged
     m.setInteger(7, 3, 7);
     struct Case {
         Selection selection;
@@ -35,14 +37,43 @@ TEST(SelectionStatistics, TextOfTheSelectedCells) {
     };
     const Case cases[] = {
         {{1, 1, 1, 1, 2, 2}, u"求和=10 平均=2.5 计数=4"},
-        {{4, 1, 4, 1, 6, 1}, u"求和=5 平均=1.666667 计数=3"},
+        {{4, 1, 4, 1, 6, 1}, u"求和=5 平均=5 计数=3"},
         {{2, 2, 2, 2, 2, 2}, u""},                        // a single cell shows no figures
-        {{0, 1, 0, 1, 0, 1}, u"求和=9 平均=1.285714 计数=7"},  // whole column A: rows 1…7
-        {{7, 0, 7, 0, 7, 0}, u"求和=7 平均=1.75 计数=4"},       // whole row 7: columns 1…4
-        {{0, 0, 0, 0, 0, 0}, u"求和=22 平均=0.785714 计数=28"},
-        {{5, 3, 5, 3, 9, 9}, u"求和=7 平均=1.166667 计数=6"},      // beyond the table: left out
+        {{0, 1, 0, 1, 0, 1}, u"求和=9 平均=3 计数=7"},  // whole column A: rows 1…7
+        {{7, 0, 7, 0, 7, 0}, u"求和=7 平均=7 计数=4"},  // whole row 7: columns 1…4
+        {{0, 0, 0, 0, 0, 0}, u"求和=22 平均=3.666667 计数=28"},
+        {{5, 3, 5, 3, 9, 9}, u"求和=7 平均=7 计数=6"},  // beyond the table: left out
     };
     for (const Case& c : cases) EXPECT_EQ(selectionStatistics(m, c.selection, kGoOn), c.text);
+}
+
+// The average is taken over the number cells alone: a text header, script cells or empty cells do
+// not pull it towards 0, while the count still takes every cell.
+TEST(SelectionStatistics, TheAverageTakesOnlyTheNumberCells) {
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> column;  // the values typed into A1, A2, …
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {"text header above numbers", {u"数量", u"3", u"1", u"2"}, u"求和=6 平均=2 计数=4"},
+        {"an empty cell between", {u"4", u"", u"2.5"}, u"求和=6.5 平均=3.25 计数=3"},
+        {"numbers written as text count as text", {u"'7", u"7"}, u"求和=7 平均=7 计数=2"},
+        {"no number at all", {u"a", u"b", u""}, u"求和=0 平均=0 计数=3"},
+    };
+    for (const Case& c : cases) {
+        Table m;
+        m.resize(int32_t(c.column.size()) + 1, 2);
+        for (size_t i = 0; i < c.column.size(); ++i) {
+            const std::u16string& value = c.column[i];
+            if (!value.empty() && value[0] == u'\'')
+                m.setText(int32_t(i) + 1, 1, value.substr(1));
+            else
+                m.setValueText(int32_t(i) + 1, 1, value);
+        }
+        const int32_t last = int32_t(c.column.size());
+        EXPECT_EQ(selectionStatistics(m, {1, 1, 1, 1, last, 1}, kGoOn), c.text) << c.name;
+    }
 }
 
 TEST(SelectionStatistics, HiddenRowsAndColumnsAreLeftOut) {

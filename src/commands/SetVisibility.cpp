@@ -11,6 +11,13 @@ SetVisibility::SetVisibility(Table& model, const Selection& selection, bool hide
         for (int32_t c = selection.firstCol; c <= selection.lastCol; ++c) record(0, c, target);
     else if (selection.isWholeRows())
         for (int32_t r = selection.firstRow; r <= selection.lastRow; ++r) record(r, 0, target);
+    else if (selection.isWholeTable() && !hide)
+        showEverything();
+}
+
+void SetVisibility::showEverything() {
+    for (int32_t r = 1; r < model->rowCount(); ++r) record(r, 0, kShownFlag);
+    for (int32_t c = 1; c < model->colCount(); ++c) record(0, c, kShownFlag);
 }
 
 void SetVisibility::record(int32_t row, int32_t col, uint8_t target) {

@@ -26,11 +26,14 @@ public:
 
 private:
     void record(int32_t row, int32_t col, uint8_t target);
+    // Unhide with the whole table selected: every hidden row and column.
+    void showEverything();
 
     std::vector<FlagChange> mFlags;  // only the rows or columns whose flag changes
 };
 
-// Null while the table is locked. A block of cells or the whole table records nothing.
+// Null while the table is locked. Unhide with the whole table selected shows every hidden row and
+// column; otherwise a block of cells or the whole table records nothing.
 std::unique_ptr<SetVisibility> setVisibility(Table& model, const Selection& selection, bool hide);
 
 class ByteReader;

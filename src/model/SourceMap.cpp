@@ -10,10 +10,11 @@ void SourceMap::start(std::u16string path, const FileIdentity& identity, int32_t
     setColumnsInPlace(columns);
 }
 
-void SourceMap::setColumnsInPlace(int32_t columns) {
-    mSourceFields = columns > 0 ? columns - 1 : 0;
+void SourceMap::setColumnsInPlace(int32_t columns, int32_t fields) {
+    mSourceFields = std::clamp(fields, 0, std::max(columns - 1, 0));
     mColumns.resize(static_cast<size_t>(std::max(columns, 0)));
-    for (size_t c = 0; c < mColumns.size(); ++c) mColumns[c] = static_cast<int32_t>(c) - 1;
+    for (size_t c = 0; c < mColumns.size(); ++c)
+        mColumns[c] = static_cast<int32_t>(c) <= mSourceFields ? static_cast<int32_t>(c) - 1 : -1;
 }
 
 void SourceMap::clear() {

@@ -51,12 +51,14 @@ public:
     void setAsciiOnly(bool asciiOnly) { mAsciiOnly = asciiOnly; }
     bool asciiOnly() const { return mAsciiOnly; }
     void clear();
-    // The map of a file just written from the table: every row at its place there, every column in place.
-    void follow(std::u16string path, const FileIdentity& identity, std::vector<uint64_t> rows, int32_t columns) {
+    // The map of a file just written from the table: every row at its place there, columns 1 …
+    // fields in place and the table's further columns in none.
+    void follow(std::u16string path, const FileIdentity& identity, std::vector<uint64_t> rows, int32_t columns,
+                int32_t fields) {
         mPath = std::move(path);
         mIdentity = identity;
         mRows = std::move(rows);
-        setColumnsInPlace(columns);
+        setColumnsInPlace(columns, fields);
     }
     bool active() const { return !mRows.empty(); }
 
@@ -81,8 +83,10 @@ public:
     void setColumn(int32_t c, int32_t field) {
         if (c >= 0 && static_cast<size_t>(c) < mColumns.size()) mColumns[c] = field;
     }
-    // Column c reads field c − 1 for every column of a table this wide, the widest record's fields.
-    void setColumnsInPlace(int32_t columns);
+    // Column c reads field c − 1 for every column of a table this wide, the widest record's fields;
+    // with fields given, only columns 1 … fields do, and fields is the widest record's count.
+    void setColumnsInPlace(int32_t columns) { setColumnsInPlace(columns, columns - 1); }
+    void setColumnsInPlace(int32_t columns, int32_t fields);
     // Every record's fields stand in their own columns, in order (columns added after them hold none).
     bool columnsInPlace() const;
 

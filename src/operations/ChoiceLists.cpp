@@ -8,8 +8,12 @@
 
 std::u16string selectAllText() { return u"全选"; }
 
+std::u16string emptyValueText() { return u"(空白)"; }
+
 std::u16string valueItemText(const Table& model, int32_t column, const ValueItem& item) {
-    return item.row == 0 ? selectAllText() : model.getText(item.row, column);
+    if (item.row == 0) return selectAllText();
+    std::u16string text = model.getText(item.row, column);
+    return text.empty() ? emptyValueText() : text;
 }
 
 std::vector<ValueItem> keyColumnItems(const Table& model, const Selection& s) {
@@ -22,15 +26,26 @@ std::vector<ValueItem> keyColumnItems(const Table& model, const Selection& s) {
             }
     std::vector<ValueItem> items;
     items.push_back(ValueItem{false, 0, 0, 0});
+    bool allTicked = used > 0;
     for (int32_t c = 1; c <= used; ++c) {
         const bool ticked = s.isWholeTable() || (!s.isWholeRows() && c >= s.firstCol && c <= s.lastCol);
         items.push_back(ValueItem{ticked, c, 0, 0});
+        allTicked = allTicked && ticked;
     }
+    items.front().checked = allTicked;
     return items;
 }
 
-std::u16string keyColumnText(const ValueItem& item) {
-    return item.row == 0 ? selectAllText() : columnLetters(item.row);
+std::u16string keyColumnText(const ValueItem& item, std::u16string_view header) {
+    if (item.row == 0) return selectAllText();
+    std::u16string text = columnLetters(item.row);
+    if (!header.empty()) text += u"（" + std::u16string(header) + u"）";
+    return text;
+}
+
+int32_t keyColumnHeaderRow(const Table& model, const Selection& selection) {
+    const CellRange range = effectiveRange(selection, model);
+    return range.firstRow <= range.lastRow ? range.firstRow : 0;
 }
 
 std::vector<int32_t> tickedColumns(const std::vector<ValueItem>& items) {

@@ -152,10 +152,22 @@ void DeleteDuplicates::undo() {
 
 std::unique_ptr<DeleteDuplicates> deleteDuplicates(Table& model, const Selection& selection,
                                                    const DuplicateChoice& choice) {
-    if (isSingleCell(selection) || isEditLocked(model)) return nullptr;
+    if (isEditLocked(model)) return nullptr;
     auto command = std::make_unique<DeleteDuplicates>(model, selection);
     if (!command->build(choice)) return nullptr;
     return command;
+}
+
+Selection selectionToDeduplicate(const Table& model, const Selection& s) {
+    if (!isSingleCell(s)) return s;
+    auto holdsAnything = [&](int32_t r) {
+        for (int32_t c = 1; c < model.colCount(); ++c)
+            if (!model.cellAt(r, c).isAllZero()) return true;
+        return false;
+    };
+    int32_t lastUsed = std::max(model.rowCount() - 1, 1);
+    while (lastUsed > 1 && !holdsAnything(lastUsed)) --lastUsed;
+    return Selection{s.currentRow, s.currentCol, 1, s.currentCol, lastUsed, s.currentCol};
 }
 
 std::u16string duplicateResultText(int64_t deleted, int64_t kept) {

@@ -62,10 +62,15 @@ private:
     int64_t mKept = 0;
 };
 
-// Null for a single-cell selection, while the table is locked, or when the user stopped it while it
-// was being worked out; an empty command when there are no duplicates.
+// Null while the table is locked, or when the user stopped it while it was being worked out; an
+// empty command when there are no duplicates.
 std::unique_ptr<DeleteDuplicates> deleteDuplicates(Table& model, const Selection& selection,
                                                    const DuplicateChoice& choice);
+
+// What the menu's delete duplicates works on: the selection, or for a single cell its column from
+// the first row down to the last row that holds anything (the empty rows below are no duplicates
+// of each other to the user).
+Selection selectionToDeduplicate(const Table& model, const Selection& selection);
 
 // The message after the command: "已删除：D个重复项，保留：K个唯一值。"
 std::u16string duplicateResultText(int64_t deleted, int64_t kept);

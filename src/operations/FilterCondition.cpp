@@ -58,12 +58,18 @@ void applyCondition(const Table& model, int32_t column, const std::vector<ValueI
         shown = collected;
         return;
     }
+    // Select all counts what the list holds after the condition: the rows of the values shown, and
+    // how many values they are.
+    ValueItem selectAll = collected.front();
+    selectAll.checked = true;
+    selectAll.count = 0;
     shown.clear();
-    shown.push_back(collected.front());
-    shown.back().checked = true;
+    shown.push_back(selectAll);
     for (size_t i = 1; i < collected.size(); ++i) {
         if (!meetsCondition(FilterCondition(condition), model.getText(collected[i].row, column), text)) continue;
         shown.push_back(collected[i]);
         shown.back().checked = true;
+        shown.front().count += collected[i].count;
     }
+    shown.front().ratio = double(shown.size() - 1);
 }

@@ -32,6 +32,6 @@ bool meetsCondition(FilterCondition condition, std::u16string_view itemText, std
 // The list the pop-up shows after the condition or its text changed. condition is the index in the
 // condition list (-1: none chosen, then the shown list stays). An empty text brings back every
 // collected item as collected; otherwise select all and the items whose text meets the condition,
-// all checked.
+// all checked, select all counting the rows and the values that are left.
 void applyCondition(const Table& model, int32_t column, const std::vector<ValueItem>& collected, int condition,
                     std::u16string_view text, std::vector<ValueItem>& shown);

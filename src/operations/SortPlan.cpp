@@ -8,6 +8,7 @@
 #include "operations/TextRanks.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -133,15 +134,48 @@ std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firs
     return order;
 }
 
-SortPlan planSort(const Table& model, const Selection& selection, bool ascending, bool expand, LongWork* work) {
+namespace {
+
+// The block's rows without the empty rows at both ends; none when the selection gives no block.
+struct SortSpan {
+    Block block;
+    int32_t first = 1, last = 0;
+};
+
+std::optional<SortSpan> sortSpanOf(const Table& model, const Selection& selection, bool expand) {
+    if (selection.firstRow < 0 || selection.firstCol < 0) return std::nullopt;
+    SortSpan span{blockOf(model, selection, expand)};
+    const Block& block = span.block;
+    if (block.firstRow < 1 || block.firstCheck < 1 || block.keyCol > block.lastCheck) return std::nullopt;
+    span.first = block.firstRow;
+    span.last = block.lastRow;
+    while (span.first < span.last && rowIsEmpty(model, block, span.first)) ++span.first;
+    while (span.last > span.first && rowIsEmpty(model, block, span.last)) --span.last;
+    return span;
+}
+
+bool headerFound(const Table& model, const SortSpan& span) {
+    return span.first < span.last && rowHasNumber(model, span.block, span.first + 1) &&
+           rowIsAllText(model, span.block, span.first);
+}
+
+}  // namespace
+
+bool sortFindsHeader(const Table& model, const Selection& selection, bool expand) {
+    const std::optional<SortSpan> span = sortSpanOf(model, selection, expand);
+    return span && headerFound(model, *span);
+}
+
+SortPlan planSort(const Table& model, const Selection& selection, bool ascending, bool expand, LongWork* work,
+                  SortHeader header) {
     SortPlan plan;
-    if (selection.firstRow < 0 || selection.firstCol < 0) return plan;
-    const Block block = blockOf(model, selection, expand);
-    int32_t first = block.firstRow, last = block.lastRow;
-    if (first < 1 || block.firstCheck < 1 || block.keyCol > block.lastCheck) return plan;
-    while (first < last && rowIsEmpty(model, block, first)) ++first;
-    while (last > first && rowIsEmpty(model, block, last)) --last;
-    if (first < last && rowHasNumber(model, block, first + 1) && rowIsAllText(model, block, first)) ++first;
+    const std::optional<SortSpan> span = sortSpanOf(model, selection, expand);
+    if (!span) return plan;
+    const Block& block = span->block;
+    int32_t first = span->first;
+    const int32_t last = span->last;
+    const bool hasHeader = header == SortHeader::Detect ? headerFound(model, *span) : header == SortHeader::Present;
+    if (hasHeader && first < last) ++first;
     if (first >= last || model.isColumnBlank(block.keyCol, first, last)) return plan;
     plan.range = CellRange{first, block.wholeRows ? 0 : block.firstCheck, last, block.wholeRows ? 0 : block.lastCheck};
     plan.order = sortedRows(model, block.keyCol, first, last, ascending, work);

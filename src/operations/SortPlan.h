@@ -10,6 +10,10 @@
 class LongWork;
 class Table;
 
+// Whether the block's first row is a header that stays where it is: found from the rows (a row of
+// texts above a row holding a number), or as the user said.
+enum class SortHeader : uint8_t { Detect, Present, Absent };
+
 struct SortPlan {
     // The rows to permute; firstCol = lastCol = 0 when whole rows move.
     CellRange range;
@@ -20,7 +24,11 @@ struct SortPlan {
 // expand: the user chose to sort whole rows although only one column (or block) was selected.
 // With a work given, the plan moves its progress bar; a stop leaves the plan empty.
 SortPlan planSort(const Table& model, const Selection& selection, bool ascending, bool expand,
-                  LongWork* work = nullptr);
+                  LongWork* work = nullptr, SortHeader header = SortHeader::Detect);
+
+// What the rows say about a header when the user says nothing: the first row that is not empty
+// holds texts in every column looked at, and the row after it a number.
+bool sortFindsHeader(const Table& model, const Selection& selection, bool expand);
 
 // The order of rows first…last by the key column: ascending, numbers from the smallest, then texts,
 // then empty cells; descending, texts from the largest, then numbers from the largest, then empty

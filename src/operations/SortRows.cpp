@@ -6,14 +6,17 @@
 #include "model/Table.h"
 #include "operations/SortPlan.h"
 
+#include <algorithm>
+
 SortRows::SortRows(Table& model, const Selection& selection)
     : Command(CommandKind::Sort, model, selection) {}
 
-bool SortRows::build(bool ascending, bool expand) {
+bool SortRows::build(bool ascending, bool expand, SortHeader header) {
     mAscending = ascending;
     mExpand = expand;
+    mHeader = header;
     LongWork work(*model);
-    SortPlan plan = planSort(*model, selection, ascending, expand, &work);
+    SortPlan plan = planSort(*model, selection, ascending, expand, &work, header);
     if (work.stopped()) return false;
     mRange = plan.range;
     mOrder = std::move(plan.order);
@@ -24,12 +27,29 @@ void SortRows::execute() { model->reorderRows(mRange, mOrder, true); }
 
 void SortRows::undo() { model->reorderRows(mRange, mOrder, false); }
 
+Selection selectionToSort(const Selection& s) {
+    if (!isSingleCell(s)) return s;
+    return Selection{s.currentRow, s.currentCol, 0, s.currentCol, 0, s.currentCol};
+}
+
 bool sortAsksExpand(const Selection& s) { return s.firstCol == s.lastCol && s.firstCol != 0; }
 
-std::unique_ptr<SortRows> sortSelection(Table& model, const Selection& selection, bool ascending, bool expand) {
+bool sortFindsDataBeside(const Table& model, const Selection& s) {
+    const int32_t column = s.firstCol;
+    const int32_t firstRow = s.firstRow == 0 ? 1 : s.firstRow;
+    const int32_t lastRow = std::min(s.firstRow == 0 ? model.rowCount() - 1 : s.lastRow, model.rowCount() - 1);
+    const int32_t columns = model.colCount();
+    for (int32_t r = std::max(firstRow, 1); r <= lastRow; ++r)
+        for (int32_t c = 1; c < columns; ++c)
+            if (c != column && !model.cellAt(r, c).isAllZero()) return true;
+    return false;
+}
+
+std::unique_ptr<SortRows> sortSelection(Table& model, const Selection& selection, bool ascending, bool expand,
+                                        SortHeader header) {
     if (isSingleCell(selection) || isEditLocked(model)) return nullptr;
     auto command = std::make_unique<SortRows>(model, selection);
-    if (!command->build(ascending, expand)) return nullptr;
+    if (!command->build(ascending, expand, header)) return nullptr;
     return command;
 }
 
@@ -37,12 +57,15 @@ std::string SortRows::serialize() const {
     ByteWriter out;
     out.putBool(mAscending);
     out.putBool(mExpand);
+    out.put<uint8_t>(static_cast<uint8_t>(mHeader));
     return out.take();
 }
 
 std::unique_ptr<SortRows> rebuildSortRows(Table& model, const Selection& selection, ByteReader& in) {
     const bool ascending = in.getBool();
     const bool expand = in.getBool();
-    if (!in.finished()) return nullptr;
-    return sortSelection(model, selection, ascending, expand);
+    // Journals written before the header could be chosen end here: those sorts looked for one.
+    const uint8_t header = in.remaining() > 0 ? in.get<uint8_t>() : uint8_t(SortHeader::Detect);
+    if (!in.finished() || header > uint8_t(SortHeader::Absent)) return nullptr;
+    return sortSelection(model, selection, ascending, expand, SortHeader(header));
 }

@@ -3,6 +3,7 @@
 // by the stored order, forward on execute and backward on undo. No cell value is copied.
 #include "commands/Command.h"
 #include "model/CellRange.h"
+#include "operations/SortPlan.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,7 @@ public:
 
     // Decides the rows and their order from the selection snapshot, the progress bar moving on a
     // big table. False when the user stopped it: the command is then empty.
-    bool build(bool ascending, bool expand);
+    bool build(bool ascending, bool expand, SortHeader header = SortHeader::Detect);
 
     bool isEmpty() const override { return mOrder.empty(); }
     void execute() override;
@@ -28,14 +29,22 @@ private:
     CellRange mRange;
     bool mAscending = true;
     bool mExpand = false;
+    SortHeader mHeader = SortHeader::Detect;
     std::vector<int32_t> mOrder;
 };
 
-// Whether the user is asked to expand the sort to whole rows: the selection lies in one column.
+// What the menu's sort works on: the selection, or for a single cell the whole column it is in.
+Selection selectionToSort(const Selection& selection);
+// Whether the sort asks the user first (about a header row, and maybe about the data beside it):
+// the selection lies in one column.
 bool sortAsksExpand(const Selection& selection);
+// Whether a sort of one column has data beside it that whole rows would take along: some other
+// column holds something in the selection's rows.
+bool sortFindsDataBeside(const Table& model, const Selection& selection);
 // The command for the menu's sort: nothing (null) for a single cell, while the table is locked, or
 // when the user stopped it while it was being worked out.
-std::unique_ptr<SortRows> sortSelection(Table& model, const Selection& selection, bool ascending, bool expand);
+std::unique_ptr<SortRows> sortSelection(Table& model, const Selection& selection, bool ascending, bool expand,
+                                        SortHeader header = SortHeader::Detect);
 
 class ByteReader;
 // The sort serialize() describes (its direction: the order follows from the table), built again on

@@ -127,9 +127,19 @@ CheckListModel::Visible CheckListModel::visibleItems() const {
 }
 
 void selectAllRule(CheckListModel& list, int index) {
-    if (index != 0 || list.items.empty()) return;
-    const uint8_t ticked = list.items[0].checked;
-    for (CheckListItem& item : list.items) item.checked = ticked;
+    if (index < 0 || list.items.empty()) return;
+    if (index == 0) {
+        const uint8_t ticked = list.items[0].checked;
+        for (CheckListItem& item : list.items) item.checked = ticked;
+        return;
+    }
+    list.items[0].checked = everyItemTicked(list.items) ? 1 : 0;
+}
+
+bool everyItemTicked(const std::vector<CheckListItem>& items) {
+    for (size_t i = 1; i < items.size(); ++i)
+        if (items[i].checked != 1) return false;
+    return true;
 }
 
 std::u16string suffixText(const CheckListItem& item) {

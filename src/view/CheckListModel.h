@@ -95,8 +95,10 @@ private:
 };
 
 // The onCheck rule of both lists that have a select-all item: ticking or unticking item 0 does the
-// same to every item.
+// same to every item, and item 0 stays ticked exactly while every other item is.
 void selectAllRule(CheckListModel& list, int index);
+// Whether every item after the select-all item (item 0) is ticked.
+bool everyItemTicked(const std::vector<CheckListItem>& items);
 
 // "  ( count, percent% )", or "  ( total / count )" when the ratio is a total above 1.
 std::u16string suffixText(const CheckListItem& item);

@@ -32,17 +32,23 @@ std::u16string selectionStatistics(const Table& model, const Selection& s, const
     for (int32_t c = std::min(lastCol, cols - 1); c >= std::max(firstCol, 1); --c)
         if (!model.isColumnHidden(c)) shownColumns.push_back(c);
 
-    uint64_t count = 0;
+    uint64_t count = 0, numbers = 0;
     double sum = 0;
     for (int32_t r = std::min(lastRow, rows - 1); r >= std::max(firstRow, 1); --r) {
         if (!model.isRowHidden(r)) {
-            for (int32_t c : shownColumns) sum += model.getNumber(r, c);
+            for (int32_t c : shownColumns) {
+                const CellRecord& cell = model.cellAt(r, c);
+                if (!cell.isNumber()) continue;
+                sum += model.getNumber(r, c);
+                ++numbers;
+            }
             count += shownColumns.size();
         }
         if (stop.load(std::memory_order_relaxed)) break;
     }
-    // Nothing counted (everything hidden): an average of 0 rather than a division by zero.
-    const double average = count ? sum / static_cast<double>(count) : 0.0;
+    // Texts and empty cells are counted but hold no number to average. Without any number the
+    // average is 0 rather than a division by zero.
+    const double average = numbers ? sum / static_cast<double>(numbers) : 0.0;
     const std::string digits = std::to_string(count);
     return u"求和=" + formatFigure(sum) + u" 平均=" + formatFigure(average) + u" 计数=" +
            std::u16string(digits.begin(), digits.end());

@@ -14,7 +14,8 @@ class Table;
 // (10, 2.5, 0.333333).
 std::u16string formatFigure(double value);
 
-// "求和=… 平均=… 计数=…" over the shown cells of the block, or empty for a single cell. Rows are
+// "求和=… 平均=… 计数=…" over the shown cells of the block, or empty for a single cell: the count
+// takes every shown cell, the average only the number cells among them. Rows are
 // visited from the last up; when stop becomes true the loop ends after the current row and the
 // figures so far are given.
 std::u16string selectionStatistics(const Table& model, const Selection& selection, const std::atomic<bool>& stop);

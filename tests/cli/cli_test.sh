@@ -249,7 +249,8 @@ PY
   check "run-scripts save_as in a script" "6,7,42|,,5" "$(sed -n 1p saved.csv)|$(tail -n 1 saved.csv | sed 's/.*\(,,5\)$/\1/')"
   run run-scripts scripts.tvd --selection 2,2,2,3 --out scripts-sel.csv 2>scripts-err.txt; code=$?
   check "run-scripts selection exit" 0 "$code"
-  check "run-scripts selection runs only its block" "6,7,|1" \
+  # Column C stays empty without the scripts outside the block: the text file ends at column B.
+  check "run-scripts selection runs only its block" "6,7|1" \
     "$(sed -n 1p scripts-sel.csv | tr -d '\r')|$(grep -c 'Run cell B2\[2,2\]' scripts-err.txt)"
   check "run-scripts missing file" 1 "$(run run-scripts nothere.tvd >/dev/null 2>&1; echo $?)"
   check "run-scripts unwritable output" 1 \

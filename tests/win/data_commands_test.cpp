@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -79,6 +80,12 @@ Texts keyColumnList(HWND dialog) {
     return items;
 }
 
+// A check box or radio button clicked as the mouse does.
+void clickControl(HWND dialog, int id) {
+    SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+    pumpMessages();
+}
+
 // A click on the check box of a list's item, as the mouse makes it.
 void clickCheckBox(HWND list, int index) {
     const int y = index * 16 + 8, x = 3 + 8;
@@ -119,18 +126,89 @@ TEST_F(MainWindowTest, SortFromTheMenuAsksForOneColumnAndUndoes) {
         command(IDM_DATA_SORT_DESCENDING);
     }
     EXPECT_EQ(columnTexts(m, 1, 6), before);
-    // A block of two columns sorts at once, without a question; a single cell does nothing.
+    // A block of two columns sorts at once, without a question.
     grid->selection() = {1, 1, 1, 1, 6, 2};
     {
         DialogAnswerer answer([](HWND) { return IDCANCEL; });
         command(IDM_DATA_SORT_ASCENDING);
         EXPECT_TRUE(answer.captions().empty());
         EXPECT_EQ(m.getText(1, 1), u"2");
-        grid->selection() = {2, 2, 2, 2, 2, 2};
-        command(IDM_DATA_SORT_DESCENDING);
-        EXPECT_TRUE(answer.captions().empty());
     }
-    EXPECT_EQ(m.getText(1, 1), u"2");
+}
+
+// What the sort-scheme dialog shows: whether its question about the data beside the column is
+// there, and how its header box starts.
+struct SortDialogView {
+    bool asksExpand = false, header = false;
+};
+
+SortDialogView sortDialogView(HWND dialog) {
+    SortDialogView view;
+    view.asksExpand = IsWindowVisible(GetDlgItem(dialog, IDC_SORT_EXPAND)) &&
+                      IsWindowVisible(GetDlgItem(dialog, IDC_SORT_FOUND_DATA));
+    view.header = IsDlgButtonChecked(dialog, IDC_SORT_HEADER) == BST_CHECKED;
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_SORT_HEADER)));
+    EXPECT_TRUE(IsWindowVisible(GetFocus()) && IsWindowEnabled(GetFocus()));  // never on a hidden control
+    EXPECT_EQ(windowText(GetDlgItem(dialog, IDC_SORT_HEADER)), u"数据包含标题");
+    return view;
+}
+
+// A single cell sorts its column: the dialog asks about a header (ticked as the rows suggest, the
+// user's answer wins) and about the data beside the column only when there is some.
+TEST_F(MainWindowTest, ASingleCellSortsItsColumnAndTheUserSaysWhetherItHasAHeader) {
+    Table& m = grid->model();
+    struct Case {
+        const char* name;
+        Texts column, beside;       // column A, and column B ("" for none)
+        bool asksExpand, detected;  // the dialog as it opens
+        bool tick;                  // the header box as the user leaves it
+        Texts sorted;               // column A afterwards (ascending)
+    };
+    const Case cases[] = {
+        {"texts under a text header, one column", {u"水果", u"香蕉", u"苹果", u"橙子"}, {}, false, false, true,
+         {u"水果", u"橙子", u"苹果", u"香蕉"}},
+        {"the same, the user says nothing", {u"水果", u"香蕉", u"苹果", u"橙子"}, {}, false, false, false,
+         {u"橙子", u"水果", u"苹果", u"香蕉"}},
+        {"numbers under a header beside a column", {u"数量", u"3", u"1", u"2"}, {u"名", u"c", u"a", u"b"}, true, true,
+         true, {u"数量", u"1", u"2", u"3"}},
+        {"the user says there is no header", {u"数量", u"3", u"1", u"2"}, {u"名", u"c", u"a", u"b"}, true, true, false,
+         {u"1", u"2", u"3", u"数量"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        command(IDM_FILE_NEW);
+        for (int32_t r = 1; r <= int32_t(c.column.size()); ++r) {
+            m.setValueText(r, 1, c.column[r - 1]);
+            if (!c.beside.empty()) m.setValueText(r, 2, c.beside[r - 1]);
+        }
+        grid->selection() = {3, 1, 3, 1, 3, 1};
+        SortDialogView seen;
+        {
+            DialogAnswerer answer([&](HWND dialog) {
+                seen = sortDialogView(dialog);
+                saveWindowShot(dialog, c.asksExpand ? "sort-scheme-dialog" : "sort-scheme-dialog-header-only");
+                CheckDlgButton(dialog, IDC_SORT_HEADER, c.tick ? BST_CHECKED : BST_UNCHECKED);
+                SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_SORT_HEADER, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SORT_HEADER)));
+                return IDOK;
+            });
+            command(IDM_DATA_SORT_ASCENDING);
+            ASSERT_EQ(answer.captions(), std::vector<std::wstring>{L"排序方案"});
+        }
+        EXPECT_EQ(seen.asksExpand, c.asksExpand);
+        EXPECT_EQ(seen.header, c.detected);
+        EXPECT_EQ(columnTexts(m, 1, int32_t(c.column.size())), c.sorted);
+        EXPECT_EQ(grid->selection(), (Selection{3, 1, 3, 1, 3, 1}));  // the selection stays the cell
+        if (!c.beside.empty()) {
+            // Expanding (the default) took column B along with its rows.
+            for (int32_t r = 1; r <= int32_t(c.column.size()); ++r) {
+                const size_t from = size_t(std::find(c.column.begin(), c.column.end(), m.getText(r, 1)) - c.column.begin());
+                EXPECT_EQ(m.getText(r, 2), c.beside[from]);
+            }
+        }
+        command(IDM_EDIT_UNDO);
+        EXPECT_EQ(columnTexts(m, 1, int32_t(c.column.size())), c.column);
+    }
 }
 
 TEST_F(MainWindowTest, DeleteDuplicatesThroughItsDialog) {
@@ -180,6 +258,77 @@ TEST_F(MainWindowTest, DeleteDuplicatesThroughItsDialog) {
     }
     EXPECT_EQ(prompts.messages.size(), messages);
     EXPECT_EQ(columnTexts(m, 1, 5), values);
+}
+
+// Delete duplicates with one cell selected opens its dialog with that cell's column ticked; the
+// header box names the columns by their headers.
+TEST_F(MainWindowTest, DeleteDuplicatesFromASingleCellTicksItsColumn) {
+    Table& m = grid->model();
+    const Texts names = {u"名称", u"a", u"b", u"a", u"c"};
+    for (int32_t r = 1; r <= 5; ++r) {
+        m.setText(r, 1, names[r - 1]);
+        m.setInteger(r, 2, r);
+    }
+    m.setText(1, 2, u"编号");
+    grid->selection() = {4, 1, 4, 1, 4, 1};
+    Texts opened, withHeaders;
+    {
+        DialogAnswerer answer([&](HWND dialog) {
+            opened = keyColumnList(dialog);
+            clickControl(dialog, IDC_DEDUP_HEADER);
+            withHeaders = keyColumnList(dialog);
+            saveWindowShot(dialog, "delete-duplicates-dialog-headers");
+            return IDOK;
+        });
+        command(IDM_DATA_DELETE_DUPLICATES);
+        ASSERT_EQ(answer.captions(), std::vector<std::wstring>{L"删除重复方案"});
+    }
+    EXPECT_EQ(opened, (Texts{u"全选-", u"A+", u"B-"}));
+    EXPECT_EQ(withHeaders, (Texts{u"全选-", u"A（名称）+", u"B（编号）-"}));
+    // With the header the first row stays; the second a goes with its whole row.
+    EXPECT_EQ(prompts.messages.back(), u"已删除：1个重复项，保留：3个唯一值。");
+    EXPECT_EQ(columnTexts(m, 1, 4), (Texts{u"名称", u"a", u"b", u"c"}));
+    EXPECT_EQ(columnTexts(m, 2, 4), (Texts{u"编号", u"2", u"3", u"5"}));
+    EXPECT_EQ(m.rowCount(), 299);  // the empty rows below the data are no duplicates
+
+    // Every column ticked: select all starts ticked.
+    grid->selection() = {1, 1, 1, 1, 4, 2};
+    {
+        DialogAnswerer answer([&](HWND dialog) {
+            opened = keyColumnList(dialog);
+            return IDCANCEL;
+        });
+        command(IDM_DATA_DELETE_DUPLICATES);
+    }
+    EXPECT_EQ(opened, (Texts{u"全选+", u"A+", u"B+"}));
+}
+
+// Unhide with the whole table selected, by Ctrl+A or the corner button, shows every hidden row and
+// column at once.
+TEST_F(MainWindowTest, UnhideOfTheWholeTableShowsEverything) {
+    Table& m = grid->model();
+    grid->selection() = {3, 0, 3, 0, 5, 0};
+    command(IDM_VIEW_HIDE);
+    grid->selection() = {0, 2, 0, 2, 0, 4};
+    command(IDM_VIEW_HIDE);
+    ASSERT_TRUE(m.isRowHidden(4) && m.isColumnHidden(3));
+    for (const bool byKeys : {true, false}) {
+        SCOPED_TRACE(byKeys ? "Ctrl+A" : "corner button");
+        if (byKeys) {
+            grid->selection() = {1, 1, 1, 1, 1, 1};
+            HeldKeys ctrl(true, false);
+            SendMessageW(window, WM_KEYDOWN, 'A', 1);
+            pumpMessages();
+        } else {
+            grid->selection() = {0, 0, 0, 0, 0, 0};
+        }
+        ASSERT_TRUE(grid->selection().isWholeTable());
+        command(IDM_VIEW_UNHIDE);
+        for (int32_t r = 1; r < m.rowCount(); ++r) EXPECT_FALSE(m.isRowHidden(r)) << r;
+        for (int32_t c = 1; c < m.colCount(); ++c) EXPECT_FALSE(m.isColumnHidden(c)) << c;
+        command(IDM_EDIT_UNDO);  // one step hides them all again
+        EXPECT_TRUE(m.isRowHidden(3) && m.isRowHidden(5) && m.isColumnHidden(2) && m.isColumnHidden(4));
+    }
 }
 
 TEST_F(MainWindowTest, RunAllWritesCellsAndShowsErrorsInTheOutputWindow) {

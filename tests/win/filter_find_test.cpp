@@ -85,21 +85,24 @@ TEST_F(FilterAndFind, FilterThroughThePopupHidesRowsAndSurvivesNativeSaveAndOpen
     EXPECT_TRUE(IsWindowVisible(popup));
     CheckList* list = valueList(popup);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(listTexts(*list), (std::vector<std::u16string>{u"全选", u"", u"橙子", u"苹果", u"香蕉"}));
+    EXPECT_EQ(listTexts(*list), (std::vector<std::u16string>{u"全选", u"(空白)", u"橙子", u"苹果", u"香蕉"}));
     EXPECT_EQ(dialogItemText(popup, IDC_FILTER_CONDITION), u"包含");
     saveWindowShot(popup, "filter-popup");
 
-    // The condition narrows the list; "X" brings every value back.
+    // The condition narrows the list, and select all counts what is left; "X" brings every value back.
     setDialogText(popup, IDC_FILTER_TEXT, L"苹");
     EXPECT_EQ(listTexts(*list), (std::vector<std::u16string>{u"全选", u"苹果"}));
+    EXPECT_EQ(suffixText(list->model().items[0]), u"  ( 3, 100.00% )");
+    saveWindowShot(popup, "filter-popup-condition");
     pressButton(popup, IDC_FILTER_CLEAR);
     EXPECT_EQ(listTexts(*list).size(), 5u);
+    EXPECT_EQ(suffixText(list->model().items[0]), u"  ( 4 / 298 )");
 
     // Rows 8 and on are empty: the empty text is a value too. Untick 香蕉 with a click on its check box, then OK.
     HWND listWindow = list->window();
     SendMessageW(listWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 4 * 16 + 8));
     SendMessageW(listWindow, WM_LBUTTONUP, 0, MAKELPARAM(8, 4 * 16 + 8));
-    EXPECT_EQ(listTexts(*list), (std::vector<std::u16string>{u"全选", u"", u"橙子", u"苹果", u"-香蕉"}));
+    EXPECT_EQ(listTexts(*list), (std::vector<std::u16string>{u"-全选", u"(空白)", u"橙子", u"苹果", u"-香蕉"}));
     saveWindowShot(popup, "filter-popup-unticked");
     pressButton(popup, IDOK);
     EXPECT_EQ(grid->filterPopupWindow(), nullptr);
@@ -121,7 +124,11 @@ TEST_F(FilterAndFind, FilterThroughThePopupHidesRowsAndSurvivesNativeSaveAndOpen
     pumpMessages();
     popup = grid->filterPopupWindow();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(listTexts(*valueList(popup)), (std::vector<std::u16string>{u"-全选", u"", u"橙子", u"苹果", u"-香蕉"}));
+    EXPECT_EQ(listTexts(*valueList(popup)), (std::vector<std::u16string>{u"-全选", u"(空白)", u"橙子", u"苹果", u"-香蕉"}));
+    // Ticking the value again ticks select all again.
+    SendMessageW(valueList(popup)->window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 4 * 16 + 8));
+    SendMessageW(valueList(popup)->window(), WM_LBUTTONUP, 0, MAKELPARAM(8, 4 * 16 + 8));
+    EXPECT_EQ(listTexts(*valueList(popup)), (std::vector<std::u16string>{u"全选", u"(空白)", u"橙子", u"苹果", u"香蕉"}));
     pressButton(popup, IDCANCEL);
     EXPECT_EQ(grid->filterPopupWindow(), nullptr);
 

@@ -242,12 +242,12 @@ TEST_F(GridInput, SelectionFiguresAppearInTheTitle) {
 
     model().setInteger(1, 3, 5);
     model().setText(2, 3, u"x");
-    drag(colX(3), rowY(1), colX(3), rowY(3));
-    EXPECT_TRUE(waitForTitle(u"New - Tabvane ( 求和=5 平均=1.666667 计数=3 )"));
+    drag(colX(3), rowY(1), colX(3), rowY(3));  // the text and the empty cell count, but hold no number to average
+    EXPECT_TRUE(waitForTitle(u"New - Tabvane ( 求和=5 平均=5 计数=3 )"));
 
     // Keys leave the figures of the last mouse selection; a single clicked cell shows none.
     key(VK_RIGHT);
-    EXPECT_EQ(title(), u"New - Tabvane ( 求和=5 平均=1.666667 计数=3 )");
+    EXPECT_EQ(title(), u"New - Tabvane ( 求和=5 平均=5 计数=3 )");
     click(colX(5), rowY(5));
     EXPECT_TRUE(waitForTitle(u"New - Tabvane"));
 }

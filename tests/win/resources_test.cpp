@@ -705,15 +705,16 @@ TEST(ResourcesDialogs, SortScheme) {
     Dialog d(IDD_SORT_SCHEME);
     ASSERT_NE(d.get(), nullptr);
     EXPECT_EQ(dialogCaption(d), L"排序方案");
-    for (const Control& c : {Control{IDC_SORT_EXPAND, Kind::Radio, L"扩展选定区域（E）"},
-                             Control{IDC_SORT_SELECTION_ONLY, Kind::Radio, L"以当前选定区域排序（C）"},
-                             Control{IDOK, Kind::DefPush, L"确定"},
-                             Control{IDCANCEL, Kind::Push, L"取消"}})
+    for (const Control& c :
+         {Control{IDC_SORT_FOUND_DATA, Kind::Static, L"Tabvane发现在选定区域外还有数据。该数据未被选择，将不参与排序。"},
+          Control{IDC_SORT_CHOOSE, Kind::Static, L"请给出排序依据："},
+          Control{IDC_SORT_EXPAND, Kind::Radio, L"扩展选定区域（E）"},
+          Control{IDC_SORT_SELECTION_ONLY, Kind::Radio, L"以当前选定区域排序（C）"},
+          Control{IDC_SORT_HEADER, Kind::Check, L"数据包含标题"},
+          Control{IDOK, Kind::DefPush, L"确定"},
+          Control{IDCANCEL, Kind::Push, L"取消"}})
         expectControl(d, c);
-    EXPECT_EQ(staticTexts(d.get()),
-              (std::multiset<std::wstring>{
-                  L"Tabvane发现在选定区域外还有数据。该数据未被选择，将不参与排序。",
-                  L"请给出排序依据："}));
+    EXPECT_TRUE(staticTexts(d.get()).empty());
     expectTidyLayout(d.get());
 }
 

@@ -7,6 +7,7 @@
 #include "model/NumberText.h"
 #include "model/Table.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -112,6 +113,7 @@ LineRules lineRulesFor(const Table& model, char16_t separator, const std::u16str
     rules.separator = static_cast<char>(separator);
     rules.quoteAll = model.textFormat().quoteAll;
     rules.separatorFoundInFirstLine = separator != separatorFor(fileKind(path));
+    rules.lastColumn = model.colCount() - 1;
     return rules;
 }
 
@@ -119,9 +121,9 @@ bool appendCellField(const Table& model, int32_t row, int32_t c, const LineRules
                      TextFileEncoder& encoder, std::u16string& scratch, std::string& out) {
     const CellRecord& cell = model.cellAt(row, c);
     quote = quote || rules.quoteAll;
-    // The lines of a one-column table hold no separator, so the reader guesses one from the first;
+    // The lines of a one-column file hold no separator, so the reader guesses one from the first;
     // so it does for a file whose separator is not its kind's.
-    const bool guard = model.colCount() == 2 || (row == 1 && rules.separatorFoundInFirstLine);
+    const bool guard = rules.lastColumn == 1 || (row == 1 && rules.separatorFoundInFirstLine);
     switch (cell.kind()) {
         case CellKind::Integer: {
             char digits[24];
@@ -148,7 +150,7 @@ bool appendCellField(const Table& model, int32_t row, int32_t c, const LineRules
 bool appendDelimitedLine(const Table& model, int32_t row, const LineRules& rules, TextFileEncoder& encoder,
                          std::u16string& scratch, std::string& out, bool lineEnd) {
     const size_t start = out.size();
-    for (int32_t c = 1, cols = model.colCount(); c < cols; ++c) {
+    for (int32_t c = 1, last = std::min(model.colCount() - 1, rules.lastColumn); c <= last; ++c) {
         if (c > 1) encoder.appendAscii(rules.separator, out);
         if (!appendCellField(model, row, c, rules, false, encoder, scratch, out)) return false;
     }

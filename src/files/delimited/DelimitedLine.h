@@ -22,6 +22,8 @@ struct LineRules {
     // The separator is not the one the file's kind starts reading with: the reader finds it in the
     // first line, where a text holding anything it could take for a separator is quoted.
     bool separatorFoundInFirstLine = false;
+    // The last column a line made from the cells holds (lineRulesFor: the table's last).
+    int32_t lastColumn = 0;
 };
 // The rules for saving the table to `path` with `separator`.
 LineRules lineRulesFor(const Table& model, char16_t separator, const std::u16string& path);

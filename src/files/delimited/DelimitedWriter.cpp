@@ -7,6 +7,7 @@
 #include "files/delimited/SourceCopy.h"
 #include "files/SafeFile.h"
 #include "files/delimited/TextFileEncoder.h"
+#include "files/delimited/WrittenExtent.h"
 #include "model/LongWork.h"
 #include "model/Table.h"
 #include "model/NumberText.h"
@@ -217,7 +218,8 @@ bool wouldReadAsUtf8(SafeFileWriter& out, const TextFileEncoder& encoder, bool c
 }
 
 // The table's source map follows a save that wrote every row with its place: it now maps the new file.
-void followSave(Table& model, const std::u16string& path, char16_t separator, NewPlaces& places, bool asciiOnly) {
+void followSave(Table& model, const std::u16string& path, char16_t separator, NewPlaces& places, bool asciiOnly,
+                int32_t fields) {
     const std::optional<FileIdentity> identity = identifyFile(path);
     TextFileFormat format = model.textFormat();
     format.separator = separator;
@@ -227,7 +229,7 @@ void followSave(Table& model, const std::u16string& path, char16_t separator, Ne
         model.source().clear();
         return;
     }
-    model.source().follow(path, *identity, std::move(places.rows), model.colCount());
+    model.source().follow(path, *identity, std::move(places.rows), model.colCount(), fields);
     model.source().setFormat(format);
     model.source().setAsciiOnly(asciiOnly);
 }
@@ -249,18 +251,21 @@ bool writeDelimited(Table& model, const std::u16string& path, char16_t separator
     if (!out.open()) return false;
     model.reportProgress(0);
     const int32_t rows = model.rowCount();
-    const int32_t step = rows / 100;
+    const WrittenExtent extent = writtenExtent(model);
+    const int32_t end = extent.lastRow + 1;
+    const int32_t step = end / 100;
     NewPlaces places;
     bool unicode = false;
     bool asciiOnly = false;  // the file written holds ASCII alone
-    const LineRules rules = lineRulesFor(model, separator, path);
+    LineRules rules = lineRulesFor(model, separator, path);
+    rules.lastColumn = extent.lastColumn;
     const bool ok = writeWholeFile(model.textFormat(), out, [&](TextFileEncoder& encoder) {
         int64_t progress = 1;
         std::unique_ptr<SourceCopy> copy = SourceCopy::open(model, encoder, separator);
         places.rows.assign(static_cast<size_t>(rows), RecordPlace::kNone);
         places.written = static_cast<int64_t>(encoder.byteOrderMark().size());
         Written result = writeRows(
-            model, encoder, out, 1, rows, rules, [&](int32_t r) { return reportRow(model, work, r, step, progress); },
+            model, encoder, out, 1, end, rules, [&](int32_t r) { return reportRow(model, work, r, step, progress); },
             model.textFormat().finalLineEnd, copy.get(), &places);
         const int16_t stray = model.textFormat().strayByte;
         if (result == Written::Done && stray >= 0 && encoder.isWide()) {
@@ -274,7 +279,7 @@ bool writeDelimited(Table& model, const std::u16string& path, char16_t separator
         return result;
     }, &unicode) && out.commit();
     if (ok && !unicode)
-        followSave(model, path, separator, places, asciiOnly);
+        followSave(model, path, separator, places, asciiOnly, extent.lastColumn);
     else if (ok)
         model.source().clear();  // written in another encoding than the table's
     model.reportProgress(100);
@@ -366,7 +371,7 @@ bool writePagedDelimited(Table& model, const std::u16string& path, char16_t sepa
     ok = ok && out.commit();
     if (large) platform::closeInBackground(large);
     if (ok && placesKnown)
-        followSave(model, path, separator, places, false);
+        followSave(model, path, separator, places, false, model.colCount() - 1);
     else if (ok)
         model.source().clear();
     model.reportProgress(100);
