@@ -201,12 +201,13 @@ bool Document::openPath(const std::u16string& path) {
 }
 
 void Document::openAtStart(const std::u16string& path) {
+    // The new table comes first, so that the message stands over a table and not an empty window.
     if (!platform::fileExists(path)) {
+        startNewTable(kNewTableRows, kNewTableColumns);
         mPrompts->showMessage(std::u16string(kFileMissing) + path, kCaption);
-    } else if (openPath(path)) {
-        return;
+    } else if (!openPath(path)) {
+        startNewTable(kNewTableRows, kNewTableColumns);
     }
-    startNewTable(kNewTableRows, kNewTableColumns);
 }
 
 // The file is read into a table of its own, which takes the document's table's place only once the
