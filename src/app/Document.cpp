@@ -45,6 +45,8 @@ void giveRoomToType(Table& read) {
         read.resize(read.rowCount(), kNewTableColumns);
 }
 
+bool isTextKind(FileKind kind) { return kind == FileKindOther || kind == FileKindText || kind == FileKindCsv; }
+
 bool holdsNoData(const Table& table) {
     for (int32_t c = 1; c < table.colCount(); ++c)
         if (!table.isColumnBlank(c, 1, table.rowCount() - 1)) return false;
@@ -352,16 +354,13 @@ void Document::splitTable(const std::u16string& path, bool keepHeader, bool byRo
 
 // A delimited file with a page open takes the page back in place of the records it was read from.
 bool Document::savesPageInPlace(const std::u16string& path) const {
-    const FileKind kind = fileKind(path);
-    return (kind == FileKindOther || kind == FileKindText || kind == FileKindCsv) && mPage.isOpen();
+    return isTextKind(fileKind(path)) && mPage.isOpen();
 }
 
 // An empty file opened as a new table's room to type in is still the empty file while nothing was
 // typed: saved as text, it stays empty rather than becoming lines of empty fields.
 bool Document::writesEmptyFile(const std::u16string& path) const {
-    const FileKind kind = fileKind(path);
-    const bool text = kind == FileKindOther || kind == FileKindText || kind == FileKindCsv;
-    return mOpenedEmpty && text && holdsNoData(mModel);
+    return mOpenedEmpty && isTextKind(fileKind(path)) && holdsNoData(mModel);
 }
 
 Document::SaveEnd Document::writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure) {
