@@ -44,7 +44,9 @@ window_id=$found_window
 eval "$(xdotool getwindowgeometry --shell "$window_id")"
 wait_until 20 find_client || fail "the grid was not found on screen"
 
-# F1 with no browser to show the page: a message names it.
+# F1 with no browser to show the page: a message names it. The main window has the keyboard again
+# once the message is gone.
+xdotool windowactivate --sync "$window_id" 2>/dev/null || true
 xdotool mousemove "$(cell_x 2)" "$(cell_y 2)" click 1
 xdotool key F1
 if wait_until 20 message_over "New - Tabvane"; then
@@ -61,6 +63,7 @@ e2e_launch "$work/empty.csv"
 e2e_wait_for_table "$work/empty.csv"
 modified() { stat -c %.9Y "$work/empty.csv"; }
 before=$(modified)
+xdotool mousemove "$(cell_x 1)" "$(cell_y 1)" click 1
 xdotool key ctrl+s
 saved_again() { [ "$(modified)" != "$before" ]; }
 wait_until 20 saved_again || fail "Ctrl+S did not save the empty file"
