@@ -9,6 +9,7 @@
 struct ScriptedPrompts : Prompts {
     std::vector<std::u16string> messages;        // every message box text, in order
     std::vector<std::u16string> proposedNames;   // what each save dialog proposed
+    std::vector<std::u16string> folders;         // the folder each file dialog started in
     std::deque<Answer> answers;                  // for both questions; Cancel when the script runs out
     std::vector<std::u16string> warnings;        // the texts of the questions asked by askOverwriteChanged
     std::deque<std::optional<std::u16string>> files;  // for the open and save dialogs; cancel when out
@@ -26,20 +27,22 @@ struct ScriptedPrompts : Prompts {
         warnings.emplace_back(text);
         return askYesNoCancel(text, caption);
     }
-    std::optional<std::u16string> chooseFileToOpen() override { return nextFile(); }
-    std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName) override {
+    std::optional<std::u16string> chooseFileToOpen(std::u16string_view folder) override { return nextFile(folder); }
+    std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName, std::u16string_view folder) override {
         proposedNames.emplace_back(initialName);
-        return nextFile();
+        return nextFile(folder);
     }
-    std::vector<std::u16string> chooseFilesToAppend() override {
+    std::vector<std::u16string> chooseFilesToAppend(std::u16string_view folder) override {
+        folders.emplace_back(folder);
         if (fileLists.empty()) return {};
         auto chosen = fileLists.front();
         fileLists.pop_front();
         return chosen;
     }
-    std::optional<std::u16string> chooseFileToPage() override { return nextFile(); }
-    std::optional<std::u16string> chooseSplitPath() override { return nextFile(); }
-    std::optional<std::u16string> nextFile() {
+    std::optional<std::u16string> chooseFileToPage(std::u16string_view folder) override { return nextFile(folder); }
+    std::optional<std::u16string> chooseSplitPath(std::u16string_view folder) override { return nextFile(folder); }
+    std::optional<std::u16string> nextFile(std::u16string_view folder) {
+        folders.emplace_back(folder);
         if (files.empty()) return std::nullopt;
         auto f = files.front();
         files.pop_front();

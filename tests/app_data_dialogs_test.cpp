@@ -251,6 +251,8 @@ TEST(HelpPage, NextToTheProgram) {
     EXPECT_EQ(helpPagePath(u"C:\\Program Files\\Tabvane", u'\\'), u"C:\\Program Files\\Tabvane\\TabvaneHelp.html");
     EXPECT_EQ(helpPagePath(u"C:\\", u'\\'), u"C:\\TabvaneHelp.html");
     EXPECT_EQ(helpPagePath(u"/opt/tabvane", u'/'), u"/opt/tabvane/TabvaneHelp.html");
+    EXPECT_EQ(helpPageFailureText(u"C:\\Tabvane\\TabvaneHelp.html"),
+              u"打开帮助页面失败：C:\\Tabvane\\TabvaneHelp.html\n请在浏览器中打开这个文件。");
 }
 
 // The shell side of a run: a progress bar that only records what it is asked.

@@ -1,7 +1,9 @@
 // The document's file commands: titles, new, open, save and save as, with prompts and failure reasons.
 #include "DocumentApp.h"
+#include "app/DialogFolder.h"
 #include "app/Document.h"
 #include "commands/CommandHistory.h"
+#include "files/TableFiles.h"
 #include "files/native/NativeFile.h"
 #include "files/delimited/RecordSource.h"
 #include "model/Table.h"
@@ -216,6 +218,136 @@ TEST(Document, AReasonTheFileGivesIsShownUnderTheMessage) {
     EXPECT_THAT(u8(app.prompts.messages.back()),
                 testing::StartsWith(u8(u"打开文件失败：" + corners) + "\n已用区域 A1:XFD1048576 需要 "));
     EXPECT_EQ(app.model.getText(1, 257), u"past the last column of an .xls sheet");
+}
+
+// The file named on the command line: whatever becomes of it, the window ends up with a table to
+// type into.
+TEST(Document, StartWithTheFileOnTheCommandLine) {
+    struct Case {
+        const char* name;
+        const char* bytes;  // null: no such file
+        const char16_t* message;  // null: nothing is said; the path follows the text
+        int32_t rows, cols;
+        bool opened;  // the file became the document's
+    };
+    const Case cases[] = {
+        {"a table", "x,y\n1,2\n", nullptr, 3, 3, true},
+        {"missing", nullptr, u"文件不存在：", 300, 26, false},
+        {"unreadable", "not a table", u"打开文件失败：", 300, 26, false},
+        {"empty", "", nullptr, 300, 26, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app;
+        const std::string name = c.bytes && std::string(c.bytes) == "not a table" ? "t.tvd" : "t.csv";
+        const auto path = c.bytes ? app.dir.write(name, c.bytes) : app.dir.file(name);
+        app.document.openAtStart(path);
+        if (c.message) {
+            ASSERT_EQ(app.prompts.messages.size(), 1u);
+            EXPECT_EQ(app.prompts.messages.front(), c.message + path);
+        } else {
+            EXPECT_TRUE(app.prompts.messages.empty());
+        }
+        EXPECT_EQ(app.model.rowCount(), c.rows);
+        EXPECT_EQ(app.model.colCount(), c.cols);
+        EXPECT_EQ(app.document.currentPath(), c.opened ? path : u"");
+        EXPECT_EQ(app.titles.back(), (c.opened ? path : u"New") + u" - Tabvane");
+        EXPECT_FALSE(app.commands.isModified());
+    }
+}
+
+// A file with no cell in it opens with room to type in, named after the file; saved unedited it
+// stays what it was, and what is typed into it is saved.
+TEST(Document, AnEmptyFileOpensAsANewTableAndSavesBackAsItWas) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int32_t rows, cols;
+    };
+    const Case cases[] = {
+        {"no byte", "", 300, 26},
+        {"a UTF-8 mark alone", "\xEF\xBB\xBF", 300, 26},
+        {"empty lines", "\n\r\n\n", 4, 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app;
+        const auto path = app.dir.write("empty.csv", c.bytes);
+        ASSERT_TRUE(app.document.openPath(path));
+        EXPECT_EQ(app.model.rowCount(), c.rows);
+        EXPECT_EQ(app.model.colCount(), c.cols);
+        EXPECT_EQ(app.titles.back(), path + u" - Tabvane");
+        EXPECT_FALSE(app.commands.isModified());
+        EXPECT_EQ(app.document.save(), 1);
+        EXPECT_EQ(TempDir::read(path), c.bytes);
+        // Typed and taken back again: still nothing to write.
+        app.edit(u"x", 2, 2);
+        app.commands.undo();
+        EXPECT_EQ(app.document.save(), 1);
+        EXPECT_EQ(TempDir::read(path), c.bytes);
+
+        app.edit(u"typed", 2, 3);
+        EXPECT_EQ(app.document.save(), 1);
+        Table back;
+        ASSERT_TRUE(openTableFile(back, path));
+        EXPECT_EQ(back.getText(2, 3), u"typed");
+        EXPECT_TRUE(app.prompts.messages.empty());
+    }
+}
+
+TEST(DialogFolder, TheFolderOfAPath) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"C:\\data\\t.csv", u"C:\\data"},
+        {u"C:\\t.csv", u"C:\\"},
+        {u"C:/data/sub/t.csv", u"C:/data/sub"},
+        {u"\\\\server\\share\\t.csv", u"\\\\server\\share"},
+        {u"/home/u/t.csv", u"/home/u"},
+        {u"/t.csv", u"/"},
+        {u"t.csv", u""},
+        {u"", u""},
+    };
+    for (const auto& [path, folder] : cases) EXPECT_EQ(folderOf(path), folder) << u8(path);
+}
+
+// Every file dialog starts in the open file's folder, or else in the folder last used.
+TEST(DialogFolder, DialogsStartInTheOpenFilesFolderOrTheLastOneUsed) {
+    App app;
+    std::filesystem::create_directories(app.dir.path("first"));
+    std::filesystem::create_directories(app.dir.path("second"));
+    const std::u16string first = app.dir.file("first"), second = app.dir.file("second");
+    const auto opened = app.dir.write("first/a.csv", "x\n");
+    auto lastFolder = [&] { return app.prompts.folders.back(); };
+
+    app.document.openWithDialog();  // cancelled: nothing used yet, the system chooses
+    EXPECT_EQ(lastFolder(), u"");
+    ASSERT_TRUE(app.document.openPath(opened));
+    app.document.saveAs();  // cancelled
+    EXPECT_EQ(lastFolder(), first);
+    EXPECT_EQ(app.prompts.proposedNames.back(), app.dir.file("first/a"));
+
+    // Untitled: the folder of the file last opened, then of the one chosen in a dialog.
+    app.document.newTable();
+    app.document.save();
+    EXPECT_EQ(lastFolder(), first);
+    EXPECT_EQ(app.prompts.proposedNames.back(), u"New.tvd");
+    app.document.choseInDialog(app.dir.file("second/parts.csv"));
+    app.document.openWithDialog();
+    EXPECT_EQ(lastFolder(), second);
+
+    // Saved under a new name: that file's folder from then on, also after a new table.
+    app.edit(u"v");
+    app.prompts.files.push_back(app.dir.file("first/b.tvd"));
+    ASSERT_EQ(app.document.save(), 1);
+    app.document.openWithDialog();
+    EXPECT_EQ(lastFolder(), first);
+    app.document.newTable();
+    app.document.saveAs();
+    EXPECT_EQ(lastFolder(), first);
+    // The open file's folder comes before the one used last.
+    ASSERT_TRUE(app.document.openPath(opened));
+    app.document.choseInDialog(app.dir.file("second/more.csv"));
+    app.document.openWithDialog();
+    EXPECT_EQ(lastFolder(), first);
 }
 
 }  // namespace

@@ -390,6 +390,8 @@ TEST(GridInteraction, KeyTable) {
         {GridKey::PageDown, false, false, false, K::PageDown},
         {GridKey::Delete, false, false, false, K::Clear},
         {GridKey::F3, false, false, false, K::FindNext},
+        {GridKey::F1, false, false, false, K::Help},
+        {GridKey::F1, true, false, false, K::None},
         // Everything else does nothing: no keyboard extension of the block, no Ctrl+Shift.
         {GridKey::Right, false, false, true, K::None},
         {GridKey::Down, false, false, true, K::None},

@@ -74,7 +74,7 @@ const CommandEntry kCommands[] = {
      .handler = &H::runSelectedScripts},
     {.id = IDM_SCRIPT_RUN_ALL, .accelerators = {virtualKey(AcceleratorKeyCode::F5)}, .handler = &H::runAllScripts},
     // Help
-    {.id = IDM_HELP_VIEW, .handler = &H::openHelp},
+    {.id = IDM_HELP_VIEW, .gridKey = K::Help, .handler = &H::openHelp},
     {.id = IDM_ABOUT, .accelerators = {character(u'/', kAlt), character(u'?', kAlt)}, .handler = &H::showAbout},
     // Accelerator only: a line break inside the cell editor, which handles it itself.
     {.id = IDM_EDITOR_LINE_BREAK, .accelerators = {virtualKey(AcceleratorKeyCode::Enter, kAlt)}},

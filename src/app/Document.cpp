@@ -12,6 +12,7 @@
 #include "model/LongWork.h"
 #include "model/NumberText.h"
 #include "model/Table.h"
+#include "platform/Platform.h"
 #include "recovery/EditJournal.h"
 #include "view/GridLayout.h"
 
@@ -25,6 +26,7 @@ constexpr std::u16string_view kCaption = u"Tabvane";
 constexpr int32_t kNewTableRows = 300;
 constexpr int32_t kNewTableColumns = 26;
 constexpr std::u16string_view kOpenFailed = u"打开文件失败：";
+constexpr std::u16string_view kFileMissing = u"文件不存在：";
 constexpr std::u16string_view kSaveFailed = u"保存文件失败：";
 constexpr std::u16string_view kSaveChangesQuestion = u"文件已经改变，是否要保存?";
 constexpr std::u16string_view kSaveChangesCaption = u"文件保存";
@@ -32,6 +34,24 @@ constexpr std::u16string_view kSaveChangesCaption = u"文件保存";
 constexpr std::u16string_view kChangedOnDiskBefore = u"文件“";
 constexpr std::u16string_view kChangedOnDiskAfter =
     u"”已被其他程序修改。\n\n是：覆盖该文件\n否：另存为其他文件\n取消：不保存";
+
+// A table read with no cell to type into would leave the window dead. An empty file opens as a new
+// table does; a file of empty lines gets a new table's columns beside them, which its save leaves
+// out as long as the lines stay as they were (added columns are no fields of unchanged records).
+void giveRoomToType(Table& read) {
+    if (read.rowCount() < 2)
+        read.resize(kNewTableRows, std::max(read.colCount(), kNewTableColumns));
+    else if (read.colCount() < 2)
+        read.resize(read.rowCount(), kNewTableColumns);
+}
+
+bool isTextKind(FileKind kind) { return kind == FileKindOther || kind == FileKindText || kind == FileKindCsv; }
+
+bool holdsNoData(const Table& table) {
+    for (int32_t c = 1; c < table.colCount(); ++c)
+        if (!table.isColumnBlank(c, 1, table.rowCount() - 1)) return false;
+    return true;
+}
 
 // The reason of a failure on a line of its own under the message, when the reader or writer gave one.
 std::u16string reasonLine(const FileFailure& failure) {
@@ -99,6 +119,7 @@ void Document::startNewTable(int32_t rows, int32_t cols) {
     mCommands.clearHistory();
     mPath.clear();
     mReadIdentity.reset();
+    mOpenedEmpty = false;
     mModel.resize(rows, cols);
     resetPagedOpen();
     startJournal();
@@ -168,12 +189,27 @@ bool Document::restoreJournalBase(const JournalBase& base) {
 
 void Document::openWithDialog() {
     if (!confirmDiscard()) return;
-    if (auto path = mPrompts->chooseFileToOpen()) load(*path);
+    if (auto path = mPrompts->chooseFileToOpen(dialogFolder())) {
+        choseInDialog(*path);
+        load(*path);
+    }
 }
 
 bool Document::openPath(const std::u16string& path) {
     if (!confirmDiscard()) return false;
-    return load(path);
+    if (!load(path)) return false;
+    mFolder.used(path);
+    return true;
+}
+
+void Document::openAtStart(const std::u16string& path) {
+    // The new table comes first, so that the message stands over a table and not an empty window.
+    if (!platform::fileExists(path)) {
+        startNewTable(kNewTableRows, kNewTableColumns);
+        mPrompts->showMessage(std::u16string(kFileMissing) + path, kCaption);
+    } else if (!openPath(path)) {
+        startNewTable(kNewTableRows, kNewTableColumns);
+    }
 }
 
 // The file is read into a table of its own, which takes the document's table's place only once the
@@ -184,6 +220,7 @@ bool Document::load(const std::u16string& path) {
     // Taken before the read: a change made while the file is read is one the table may lack.
     const std::optional<FileIdentity> identity = identifyFile(path);
     bool opened = false;
+    bool readEmpty = false;
     FileFailure failure;
     {
         Table read;
@@ -193,7 +230,11 @@ bool Document::load(const std::u16string& path) {
         } catch (...) {
             opened = false;  // out of memory while loading: the user is told
         }
-        if (opened) mModel.swap(read);
+        if (opened) {
+            readEmpty = read.rowCount() == 0;
+            giveRoomToType(read);
+            mModel.swap(read);
+        }
     }  // the table that was shown goes right away, before anything else is done
     if (!opened) {
         if (!work.stopped()) mPrompts->showMessage(std::u16string(kOpenFailed) + path + reasonLine(failure), kCaption);
@@ -202,6 +243,7 @@ bool Document::load(const std::u16string& path) {
     resetPagedOpen();
     mPath = path;  // only a file that opened becomes the one a later save writes
     mReadIdentity = identity;
+    mOpenedEmpty = readEmpty;
     mCommands.clearHistory();
     startJournal();
     resetViewForNewDocument();
@@ -243,6 +285,7 @@ bool Document::readPage(const PagedOpenState& request, std::optional<SourceEncod
     }
     mPath = path;
     mReadIdentity = identity;
+    mOpenedEmpty = false;
     mPage = request;
     mPage.startOffset = where.startOffset;
     mPage.endOffset = where.endOffset;
@@ -311,8 +354,13 @@ void Document::splitTable(const std::u16string& path, bool keepHeader, bool byRo
 
 // A delimited file with a page open takes the page back in place of the records it was read from.
 bool Document::savesPageInPlace(const std::u16string& path) const {
-    const FileKind kind = fileKind(path);
-    return (kind == FileKindOther || kind == FileKindText || kind == FileKindCsv) && mPage.isOpen();
+    return isTextKind(fileKind(path)) && mPage.isOpen();
+}
+
+// An empty file opened as a new table's room to type in is still the empty file while nothing was
+// typed: saved as text, it stays empty rather than becoming lines of empty fields.
+bool Document::writesEmptyFile(const std::u16string& path) const {
+    return mOpenedEmpty && isTextKind(fileKind(path)) && holdsNoData(mModel);
 }
 
 Document::SaveEnd Document::writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure) {
@@ -327,6 +375,10 @@ Document::SaveEnd Document::writeTable(const std::u16string& path, bool allowPag
                 mPage.endOffset = where.endOffset;
             else
                 failure = saveRefusal(path);
+        } else if (writesEmptyFile(path)) {
+            Table empty;  // the file's own encoding: an empty UTF-8 file with its mark keeps the mark
+            empty.setTextFormat(mModel.textFormat());
+            written = saveTableFile(empty, path, &failure);
         } else {
             written = saveTableFile(mModel, path, &failure);
         }
@@ -344,6 +396,7 @@ int Document::finishSave(SaveEnd end, const std::u16string& path, const FileFail
     if (end == SaveEnd::Stopped) return 0;
     if (end == SaveEnd::Written) {
         mCommands.markSaved();
+        mFolder.used(path);
         if (path == mPath) {
             mReadIdentity = identifyFile(mPath);
             startJournal();  // the saved file is where the edits now start from
@@ -356,7 +409,7 @@ int Document::finishSave(SaveEnd end, const std::u16string& path, const FileFail
 
 int Document::save() {
     if (mPath.empty()) {
-        auto chosen = mPrompts->chooseFileToSave(u"New.tvd");
+        auto chosen = mPrompts->chooseFileToSave(u"New.tvd", dialogFolder());
         if (!chosen) return 0;
         mPath = *chosen;
     }
@@ -386,7 +439,7 @@ bool Document::changedSinceRead() const {
 }
 
 int Document::saveAs() {
-    auto chosen = mPrompts->chooseFileToSave(proposedSaveAsName(mPath));
+    auto chosen = mPrompts->chooseFileToSave(proposedSaveAsName(mPath), dialogFolder());
     if (!chosen) return 0;
     mPath = *chosen;
     mReadIdentity.reset();

@@ -1,5 +1,6 @@
 #pragma once
 // The file commands: new, open, save and save as, the current path and the window title.
+#include "app/DialogFolder.h"
 #include "app/Prompts.h"
 #include "platform/FileIdentity.h"
 #include "recovery/JournalFormat.h"
@@ -54,6 +55,9 @@ public:
     void newTable();
     void openWithDialog();
     bool openPath(const std::u16string& path);
+    // The file named on the command line. A path that names nothing is told as a file that does not
+    // exist; whenever the file does not open, the program starts with a new table, ready for typing.
+    void openAtStart(const std::u16string& path);
     // Before the table is replaced or closed (new, open, the paged open, the close box): a modified
     // table asks whether to save it. True when its edits may go: nothing was changed, the save
     // succeeded, or the user chose No. Cancel, a cancelled save dialog or a failed save give false.
@@ -74,6 +78,9 @@ public:
     int saveToPath(const std::u16string& path);
     void updateTitle(std::u16string_view text = {});
     void setPrompts(Prompts& prompts) { mPrompts = &prompts; }
+    // The folder every file dialog starts in, and a file the user chose in one (see DialogFolder).
+    std::u16string dialogFolder() const { return mFolder.startFolder(mPath); }
+    void choseInDialog(std::u16string_view path) { mFolder.used(path); }
 
     // The crash-recovery journal, told whenever the table starts again from a file or a new table,
     // is saved, or gets files appended. Null for none; not owned.
@@ -100,6 +107,7 @@ private:
     std::vector<std::u16string> appendUnasked(const std::vector<std::u16string>& paths);
     bool changedSinceRead() const;
     bool savesPageInPlace(const std::u16string& path) const;
+    bool writesEmptyFile(const std::u16string& path) const;
     enum class SaveEnd { Written, Failed, Stopped };
     SaveEnd writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure);
     int finishSave(SaveEnd end, const std::u16string& path, const FileFailure& failure);
@@ -116,7 +124,9 @@ private:
     // The file at mPath as this program last read or wrote it; nothing when that is not known.
     // Save asks before writing over a file that is no longer this one.
     std::optional<FileIdentity> mReadIdentity;
+    bool mOpenedEmpty = false;  // the table is the room to type in that an empty file opened as
     std::u16string mPendingTitle;
     PagedOpenState mPage;
+    DialogFolder mFolder;
     EditJournal* mJournal = nullptr;
 };

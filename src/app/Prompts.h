@@ -23,14 +23,16 @@ public:
     virtual Answer askYesNo(std::u16string_view text, std::u16string_view caption) {
         return askYesNoCancel(text, caption);
     }
-    // The open and save dialogs; nothing when the user cancels.
-    virtual std::optional<std::u16string> chooseFileToOpen() = 0;
-    virtual std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName) = 0;
+    // The file dialogs start in `folder` (empty: where the system likes; see DialogFolder). The open
+    // and save dialogs; nothing when the user cancels.
+    virtual std::optional<std::u16string> chooseFileToOpen(std::u16string_view folder) = 0;
+    virtual std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName,
+                                                           std::u16string_view folder) = 0;
     // The files to append (several may be chosen), the large file to page through, and the path the
     // parts of a split are named after; nothing (or no files) when the user cancels.
-    virtual std::vector<std::u16string> chooseFilesToAppend() { return {}; }
-    virtual std::optional<std::u16string> chooseFileToPage() { return std::nullopt; }
-    virtual std::optional<std::u16string> chooseSplitPath() { return std::nullopt; }
+    virtual std::vector<std::u16string> chooseFilesToAppend(std::u16string_view) { return {}; }
+    virtual std::optional<std::u16string> chooseFileToPage(std::u16string_view) { return std::nullopt; }
+    virtual std::optional<std::u16string> chooseSplitPath(std::u16string_view) { return std::nullopt; }
 
 protected:
     ~Prompts() = default;

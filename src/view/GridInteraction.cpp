@@ -81,6 +81,7 @@ KeyAction keyAction(int key, bool ctrl, bool alt, bool shift) {
         case GridKey::PageDown: return K::PageDown;
         case GridKey::Delete: return K::Clear;
         case GridKey::F3: return K::FindNext;
+        case GridKey::F1: return K::Help;  // as the help item's menu text says
         default: return K::None;
     }
 }

@@ -28,7 +28,7 @@ constexpr int64_t SizeNorthSouth = 32645;
 // The virtual-key codes the grid reacts to.
 namespace GridKey {
 constexpr int Tab = 0x09, Enter = 0x0D, PageUp = 0x21, PageDown = 0x22, End = 0x23, Home = 0x24;
-constexpr int Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28, Delete = 0x2E, F3 = 0x72;
+constexpr int Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28, Delete = 0x2E, F1 = 0x70, F3 = 0x72;
 }  // namespace GridKey
 
 // What a key asks for. The moves are carried out by GridInteraction::move; everything else is a
@@ -38,7 +38,7 @@ enum class KeyAction {
     MoveRight, MoveDown, MoveLeft, MoveUp, MoveHome, MoveEnd, MoveFirstCell, MoveLastCell, PageUp, PageDown,
     SelectAll, Copy, Cut, Paste, Clear, Insert, Undo, Redo,
     New, Open, Save, SaveAs, Split, Append,
-    Find, FindNext, FindPrevious, Replace, ReplaceNext, ReplaceAll, ToggleFilter, GoTo,
+    Find, FindNext, FindPrevious, Replace, ReplaceNext, ReplaceAll, ToggleFilter, GoTo, Help,
 };
 
 // The grid's key table; any other key or combination of Ctrl, Alt and Shift gives None.

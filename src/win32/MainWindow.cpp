@@ -135,12 +135,12 @@ int MainWindow::run(HINSTANCE instance, int showCommand, const std::vector<std::
     ShowWindow(mWindow, showCommand);
     UpdateWindow(mWindow);
     // Edits a previous run left unsaved come first; the file named on the command line opens when
-    // none of them is taken.
+    // none of them is taken. A folder named there is passed over.
     const bool restored = offerRecovery(defaultRecoveryFolder(), mDocument, mModel, mCommands, *mPrompts);
     if (!restored && args.size() >= 2) {
         const DWORD attributes = GetFileAttributesW(wide(args[1]));
-        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-            mDocument.openPath(args[1]);
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            mDocument.openAtStart(args[1]);
     }
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

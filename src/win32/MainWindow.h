@@ -73,6 +73,8 @@ public:
     // goes and after the journal took the table as it is. It runs on the window thread with the
     // table locked against the script's writes.
     void setBeforeForcedExit(std::function<void()> hook) { mBeforeForcedExit = std::move(hook); }
+    // The page Help > View help shows; the help page beside the program unless set.
+    void setHelpPage(std::u16string path) { mHelpPage = std::move(path); }
     // The progress bar of file operations and scripts; below 100 it blocks the window's input.
     void showProgress(int percent) { mProgress.show(percent); }
     ProgressBar& progressBar() { return mProgress; }
@@ -214,6 +216,7 @@ private:
     OutputWindow mOutput;
     std::unique_ptr<ScriptSession> mScripts;
     std::function<void()> mBeforeForcedExit;
+    std::u16string mHelpPage;
     bool mCloseAfterScriptRun = false;
     bool mHoldingScriptWrites = false;  // this thread holds the run's table lock
     TextEditor mCellEditor;

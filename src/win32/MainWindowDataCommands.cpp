@@ -16,6 +16,9 @@
 
 namespace {
 
+// ShellExecute returns a value above this when it started something to show the document.
+constexpr INT_PTR kShellExecuteFailed = 32;
+
 // ---------------------------------------------------------------- sort scheme (131)
 
 // A sort with nothing beside the column has no question about it: the dialog keeps only the header
@@ -181,6 +184,7 @@ void MainWindow::deleteDuplicates() {
 // ---------------------------------------------------------------- help
 
 void MainWindow::openHelp() {
-    const std::u16string page = helpPagePath(platform::programFolder(), u'\\');
-    ShellExecuteW(mWindow, L"open", wide(page), nullptr, nullptr, SW_SHOWNORMAL);
+    const std::u16string page = mHelpPage.empty() ? helpPagePath(platform::programFolder(), u'\\') : mHelpPage;
+    const auto opened = reinterpret_cast<INT_PTR>(ShellExecuteW(mWindow, L"open", wide(page), nullptr, nullptr, SW_SHOWNORMAL));
+    if (opened <= kShellExecuteFailed) mPrompts->showMessage(helpPageFailureText(page), u"Tabvane");
 }

@@ -41,7 +41,8 @@ bool onButton(HWND dialog, PagedOpenSession& session, int id) {
     const int64_t size = pagedFieldNumber(dialogItemText(dialog, IDC_PAGED_COUNT));
     switch (id) {
         case IDC_PAGED_BROWSE:
-            if (auto chosen = session.grid->prompts().chooseFileToPage()) {
+            if (auto chosen = session.grid->prompts().chooseFileToPage(session.grid->document().dialogFolder())) {
+                session.grid->document().choseInDialog(*chosen);
                 setDialogItemText(dialog, IDC_PAGED_PATH, *chosen);
                 session.state.pagePath = *chosen;
                 session.startCounting(dialog);
@@ -124,8 +125,9 @@ void MainWindow::openPaged() {
 }
 
 void MainWindow::appendFiles() {
-    const std::vector<std::u16string> paths = mPrompts->chooseFilesToAppend();
+    const std::vector<std::u16string> paths = mPrompts->chooseFilesToAppend(mDocument.dialogFolder());
     if (paths.empty()) return;
+    mDocument.choseInDialog(paths.front());
     mDocument.appendFiles(paths);
     invalidate();
 }

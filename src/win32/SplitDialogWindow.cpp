@@ -31,7 +31,10 @@ INT_PTR CALLBACK MainWindow::splitProc(HWND dialog, UINT message, WPARAM wParam,
     switch (LOWORD(wParam)) {
         case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
         case IDC_SPLIT_BROWSE:
-            if (auto chosen = grid->mPrompts->chooseSplitPath()) setDialogItemText(dialog, IDC_SPLIT_PATH, *chosen);
+            if (auto chosen = grid->mPrompts->chooseSplitPath(grid->mDocument.dialogFolder())) {
+                grid->mDocument.choseInDialog(*chosen);
+                setDialogItemText(dialog, IDC_SPLIT_PATH, *chosen);
+            }
             return TRUE;
         case IDOK: {
             const bool byRows = IsDlgButtonChecked(dialog, IDC_SPLIT_BY_ROWS) == BST_CHECKED;

@@ -55,8 +55,10 @@ Prompts::Answer WinPrompts::askYesNo(std::u16string_view text, std::u16string_vi
 
 namespace {
 
-// What the open and the save dialog share: owner, filter list, path buffer (MAX_PATH) and title.
-OPENFILENAMEW fileDialog(HWND owner, const std::u16string& filter, wchar_t* path, const wchar_t* title, DWORD flags) {
+// What the open and the save dialog share: owner, filter list, path buffer (MAX_PATH), title and
+// the folder they start in (none: the system's choice). The texts must outlive the dialog.
+OPENFILENAMEW fileDialog(HWND owner, const std::u16string& filter, wchar_t* path, const wchar_t* title, DWORD flags,
+                         const std::u16string& folder) {
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner;
@@ -65,41 +67,45 @@ OPENFILENAMEW fileDialog(HWND owner, const std::u16string& filter, wchar_t* path
     ofn.lpstrFile = path;
     ofn.nMaxFile = MAX_PATH;
     ofn.lpstrTitle = title;
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : wide(folder);
     ofn.Flags = flags | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     return ofn;
 }
 
 }  // namespace
 
-std::optional<std::u16string> WinPrompts::chooseFileToOpen() {
+std::optional<std::u16string> WinPrompts::chooseFileToOpen(std::u16string_view folder) {
     wchar_t path[MAX_PATH] = L"";
+    const std::u16string start(folder);
     const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;.tvd;.xls;.xlsx)",
                                             u"*.csv;*.txt;*.tvd;*.xls;*.xlsx;", u"所有文件", u"*.*"});
-    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"请选择一个文件", OFN_FILEMUSTEXIST);
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"请选择一个文件", OFN_FILEMUSTEXIST, start);
     if (!GetOpenFileNameW(&ofn)) return std::nullopt;
     return std::u16string(fromWide(path));
 }
 
-std::optional<std::u16string> WinPrompts::chooseFileToSave(std::u16string_view initialName) {
+std::optional<std::u16string> WinPrompts::chooseFileToSave(std::u16string_view initialName, std::u16string_view folder) {
     wchar_t path[MAX_PATH] = L"";
+    const std::u16string start(folder);
     const std::u16string initial(initialName.substr(0, MAX_PATH - 1));
     std::copy(initial.begin(), initial.end(), path);
     const std::u16string filter = filterOf({u"tvd文件", u"*.tvd", u"csv文件", u"*.csv", u"txt文件", u"*.txt",
                                             u"xls文件", u"*.xls", u"xlsx文件", u"*.xlsx"});
-    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"保存到", OFN_OVERWRITEPROMPT);
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"保存到", OFN_OVERWRITEPROMPT, start);
     ofn.lpstrDefExt = L"tvd";
     if (!GetSaveFileNameW(&ofn)) return std::nullopt;
     return std::u16string(fromWide(path));
 }
 
-std::vector<std::u16string> WinPrompts::chooseFilesToAppend() {
+std::vector<std::u16string> WinPrompts::chooseFilesToAppend(std::u16string_view folder) {
+    const std::u16string start(folder);
     // Several names come back as the folder and then each name, zero-terminated, ending in an extra
     // zero; a single name comes back as one full path.
     std::vector<wchar_t> buffer(65536, L'\0');
     const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;.tvd;.xls;.xlsx)",
                                             u"*.csv;*.txt;*.tvd;*.xls;*.xlsx;", u"所有文件", u"*.*"});
     OPENFILENAMEW ofn = fileDialog(mOwner, filter, buffer.data(), L"请选择文件",
-                                   OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_EXPLORER);
+                                   OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_EXPLORER, start);
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
     if (!GetOpenFileNameW(&ofn)) return {};
     std::vector<std::u16string> names;
@@ -111,18 +117,20 @@ std::vector<std::u16string> WinPrompts::chooseFilesToAppend() {
     return paths;
 }
 
-std::optional<std::u16string> WinPrompts::chooseFileToPage() {
+std::optional<std::u16string> WinPrompts::chooseFileToPage(std::u16string_view folder) {
     wchar_t path[MAX_PATH] = L"";
+    const std::u16string start(folder);
     const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;)", u"*.csv;*.txt;", u"所有文件", u"*.*"});
-    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"请选择一个文件", OFN_FILEMUSTEXIST);
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"请选择一个文件", OFN_FILEMUSTEXIST, start);
     if (!GetOpenFileNameW(&ofn)) return std::nullopt;
     return std::u16string(fromWide(path));
 }
 
-std::optional<std::u16string> WinPrompts::chooseSplitPath() {
+std::optional<std::u16string> WinPrompts::chooseSplitPath(std::u16string_view folder) {
     wchar_t path[MAX_PATH] = L"";
+    const std::u16string start(folder);
     const std::u16string filter = filterOf({u"csv文件", u"*.csv", u"txt文件", u"*.txt"});
-    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"保存到", OFN_OVERWRITEPROMPT);
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"保存到", OFN_OVERWRITEPROMPT, start);
     ofn.lpstrDefExt = L"csv";
     if (!GetSaveFileNameW(&ofn)) return std::nullopt;
     return std::u16string(fromWide(path));

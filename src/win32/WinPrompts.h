@@ -11,11 +11,11 @@ public:
     Answer askYesNoCancel(std::u16string_view text, std::u16string_view caption) override;
     Answer askOverwriteChanged(std::u16string_view text, std::u16string_view caption) override;
     Answer askYesNo(std::u16string_view text, std::u16string_view caption) override;
-    std::optional<std::u16string> chooseFileToOpen() override;
-    std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName) override;
-    std::vector<std::u16string> chooseFilesToAppend() override;
-    std::optional<std::u16string> chooseFileToPage() override;
-    std::optional<std::u16string> chooseSplitPath() override;
+    std::optional<std::u16string> chooseFileToOpen(std::u16string_view folder) override;
+    std::optional<std::u16string> chooseFileToSave(std::u16string_view initialName, std::u16string_view folder) override;
+    std::vector<std::u16string> chooseFilesToAppend(std::u16string_view folder) override;
+    std::optional<std::u16string> chooseFileToPage(std::u16string_view folder) override;
+    std::optional<std::u16string> chooseSplitPath(std::u16string_view folder) override;
 
 private:
     HWND mOwner = nullptr;

@@ -1,9 +1,12 @@
 // The real main window under test: layout, painting, menus, accelerators and the file commands.
 #include "MainWindowFixture.h"
 #include "app/CommandTable.h"
+#include "app/HelpPage.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -427,6 +430,89 @@ TEST_F(MainWindowTest, FileTypeIsRegisteredOnce) {
     size = sizeof value;
     RegQueryValueW(HKEY_CLASSES_ROOT, L"Tabvane.tvn.1.5", value, &size);
     EXPECT_STREQ(value, L"changed");
+}
+
+}  // namespace
+
+namespace {
+
+// Help that the system cannot show, from the menu and from F1: the user is told where the page is.
+TEST_F(MainWindowTest, HelpThatCannotBeShownSaysWhereThePageIs) {
+    const std::u16string page = writeTempFile(u"tabvane-help-test.html", "") + u".gone";
+    grid->setHelpPage(page);
+    command(IDM_HELP_VIEW);
+    SendMessageW(window, WM_KEYDOWN, VK_F1, 0);
+    pumpMessages();
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>(2, helpPageFailureText(page))));
+    DeleteFileW(wide(page.substr(0, page.size() - 5)));
+}
+
+// The program's start as the entry point runs it, with this command line: `whileRunning` runs once
+// the start has given the window a table (it has none before) and its input is open, then the
+// window closes.
+void startAndClose(MainWindow& program, const std::vector<std::u16string>& args,
+                   std::function<void()> whileRunning) {
+    static MainWindow* sProgram = nullptr;
+    static std::function<void()> sStep;
+    sProgram = &program;
+    sStep = std::move(whileRunning);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+        // Not yet, also while a progress bar's pump runs the timer in the middle of an open.
+        if (!sProgram->window() || !sProgram->inputEnabled() || sProgram->model().rowCount() == 0) return;
+        KillTimer(nullptr, id);
+        sStep();
+        DestroyWindow(sProgram->window());
+    });
+    program.run(GetModuleHandleW(nullptr), SW_SHOWNORMAL, args);
+    KillTimer(nullptr, timer);
+}
+
+// Typed over the current cell and stored with Enter.
+void typeIntoTheGrid(MainWindow& program, char16_t c) {
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    SendMessageW(program.window(), WM_CHAR, c, 1);
+    pumpMessages();
+    HWND editor = program.cellEditor().window();
+    SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 1);
+    SendMessageW(editor, WM_CHAR, 13, 1);
+    pumpMessages();
+}
+
+// A missing file named on the command line is told; the window gets a new table to type into, and so
+// it does for an empty file, which keeps its name.
+TEST(StartUp, TheFileOnTheCommandLineLeavesATableToTypeInto) {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    const std::u16string missing = std::u16string(fromWide(folder)) + u"tabvane-no-such-file.csv";
+    const std::u16string empty = writeTempFile(u"tabvane-start-empty.csv", "");
+    struct Case {
+        const std::u16string& path;
+        const char16_t* told;  // followed by the path; null: nothing is said
+        const char16_t* name;  // what the title names
+    };
+    const Case cases[] = {{missing, u"文件不存在：", u"New"}, {empty, nullptr, empty.c_str()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told ? "missing" : "empty");
+        ScriptedPrompts prompts;
+        auto program = std::make_unique<MainWindow>();
+        program->setPrompts(&prompts);
+        std::u16string title, typed;
+        startAndClose(*program, {u"Tabvane.exe", c.path}, [&] {
+            pumpMessages();
+            title = windowText(program->window());
+            typeIntoTheGrid(*program, u'x');
+            typed = program->model().getText(1, 1);
+        });
+        const bool told = std::find(prompts.messages.begin(), prompts.messages.end(),
+                                    std::u16string(c.told ? c.told : u"") + c.path) != prompts.messages.end();
+        EXPECT_EQ(told, c.told != nullptr);
+        EXPECT_EQ(title, std::u16string(c.name) + u" - Tabvane");
+        EXPECT_EQ(program->model().rowCount(), 300);
+        EXPECT_EQ(program->model().colCount(), 26);
+        EXPECT_EQ(typed, u"x");
+    }
+    DeleteFileW(wide(empty));
 }
 
 }  // namespace
