@@ -35,9 +35,10 @@ struct PagedOpenState {
     bool isOpen() const { return !pagePath.empty(); }
 };
 
-// "<path or New>[<page>] - Tabvane", with the statistics text in brackets when there is one.
+// "<path or New>[<page>] - Tabvane", with a "*" in front while the table has unsaved changes and the
+// statistics text in brackets when there is one.
 std::u16string makeTitle(const std::u16string& path, const PagedOpenState& page, int32_t rowCount,
-                         std::u16string_view text);
+                         std::u16string_view text, bool modified);
 // The name the save-as dialog proposes: the path without its extension, or "New.tvd".
 std::u16string proposedSaveAsName(const std::u16string& path);
 
@@ -47,6 +48,9 @@ public:
     // invalidate asks for a repaint of the grid.
     Document(Table& model, CommandHistory& commands, GridLayout& view, Prompts& prompts,
              std::function<void(const std::u16string&)> postTitle, std::function<void()> invalidate);
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
 
     // New and open first ask to save a modified table (confirmDiscard); a table the user keeps is left
     // as it is. An open (whole or paged) that fails or that the user stops (see WorkStop) leaves the
@@ -72,6 +76,8 @@ public:
     int save();
     int saveAs();
     int saveToPath(const std::u16string& path);
+    // The title of the table as it is now; `text` is the selection's figures, which stay in the
+    // title until the next call (an edit or a save marking the table changes only the "*").
     void updateTitle(std::u16string_view text = {});
     void setPrompts(Prompts& prompts) { mPrompts = &prompts; }
 
@@ -117,6 +123,7 @@ private:
     // Save asks before writing over a file that is no longer this one.
     std::optional<FileIdentity> mReadIdentity;
     std::u16string mPendingTitle;
+    std::u16string mTitleFigures;
     PagedOpenState mPage;
     EditJournal* mJournal = nullptr;
 };
