@@ -2,6 +2,7 @@
 // The application object: owns the table, the commands, the grid and the file commands, creates
 // the main window and turns its messages and menu commands into calls of the parts that do the work.
 #include "app/CommandHandlers.h"
+#include "app/CellEditor.h"
 #include "app/Document.h"
 #include "win32/OutputWindow.h"
 #include "win32/ProgressBar.h"
@@ -79,6 +80,8 @@ public:
     void cancelEdit();
     // Stores the text of an open editor before a command or a close replaces or changes the table.
     void commitOpenEdit();
+    // Grows (or shrinks) the open editor to its text.
+    void fitEditorToText();
     // Puts the input method's composition window below the selected block.
     void placeComposition();
 
@@ -100,6 +103,8 @@ private:
     // Carries out a change that may touch any cell on screen, then repaints the grid.
     void repaintAfter(const std::function<void()>& change);
     void createCellEditor();
+    CellEditorPlacement editorPlacement(bool startEmpty, CellKind kind, const std::u16string& text);
+    void showEditorAt(const CellEditorPlacement& placement);
     void run(std::unique_ptr<Command> command);
     void greyMenuItemsWithoutHandler(HMENU menu);
     void onClose();
