@@ -104,7 +104,6 @@ private:
     void repaintAfter(const std::function<void()>& change);
     void createCellEditor();
     CellEditorPlacement editorPlacement(bool startEmpty, CellKind kind, const std::u16string& text);
-    void showEditorAt(const CellEditorPlacement& placement);
     void run(std::unique_ptr<Command> command);
     void greyMenuItemsWithoutHandler(HMENU menu);
     void onClose();

@@ -37,12 +37,6 @@ CellEditorPlacement MainWindow::editorPlacement(bool startEmpty, CellKind kind, 
     });
 }
 
-void MainWindow::showEditorAt(const CellEditorPlacement& placement) {
-    mCellEditor.setScrollBars(placement.large);
-    mCellEditor.setGutter(placement.large);
-    mCellEditor.place(placement.rect);
-}
-
 void MainWindow::openEditor(bool startEmpty) {
     if (!mCellEditor.window()) return;
     const CellRange range = effectiveRange(mSelection, mModel);
@@ -55,7 +49,9 @@ void MainWindow::openEditor(bool startEmpty) {
     const CellEditorPlacement placement = editorPlacement(startEmpty, kind, text);
     mCellEditor.setFontHeight(rnd(mSettings.cellFontHeight * mView.zoom()));
     mCellEditor.setRendererMode(placement.rendererMode);
-    showEditorAt(placement);
+    mCellEditor.setScrollBars(placement.large);
+    mCellEditor.setGutter(placement.large);
+    mCellEditor.place(placement.rect);
     // The caret goes to the end of the text, where the user goes on typing.
     mCellEditor.setText(text);
     ShowWindow(mCellEditor.window(), SW_SHOW);
@@ -63,23 +59,17 @@ void MainWindow::openEditor(bool startEmpty) {
 }
 
 // A text typed or pasted into the editor grows it, as far as the window allows, so that every line
-// shows; a script editor is large from the start and scrolls instead.
+// shows. An editor with scroll bars (a script's, or a large one) stays as it is and scrolls.
 void MainWindow::fitEditorToText() {
     HWND editor = mCellEditor.window();
-    if (!editor || !IsWindowVisible(editor) || mCellEditor.rendererMode() != RendererMode::Plain) return;
+    if (!editor || !IsWindowVisible(editor) || mCellEditor.core().gutter) return;
     RECT shown{};
     GetWindowRect(editor, &shown);
     MapWindowPoints(nullptr, mWindow, reinterpret_cast<POINT*>(&shown), 2);
     const ScreenRect current{shown.left, shown.top, shown.right - 1, shown.bottom - 1};
-    CellEditorPlacement placement = editorPlacement(false, CellKind::Text, mCellEditor.text());
-    placement.rect = grownEditorRect(current, placement.rect);
-    if (placement.rect == current) return;
-    // The scroll bars and the gutter come and go together; setting them again redraws the frame.
-    if (placement.large != mCellEditor.core().gutter) {
-        mCellEditor.setScrollBars(placement.large);
-        mCellEditor.setGutter(placement.large);
-    }
-    mCellEditor.place(placement.rect);
+    const ScreenRect grown =
+        grownEditorRect(current, editorPlacement(false, CellKind::Text, mCellEditor.text()).rect);
+    if (grown != current) mCellEditor.place(grown);
 }
 
 void MainWindow::commitEdit(int key, const std::u16string& text) {
