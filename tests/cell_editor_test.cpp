@@ -64,6 +64,35 @@ TEST(CellEditorPlacement, RectangleBySelectionKindAndText) {
     }
 }
 
+TEST(CellEditorPlacement, RoomForTheCaretBesideAMeasuredText) {
+    struct Case {
+        const char* what;
+        TextBoxMeasure measure;
+        ScreenRect rect;
+    };
+    const Case cases[] = {
+        // A text wider than its cell: the room goes beside it, right and below.
+        {"a long text", measuring(150, 30), {34, 20, 186, 50}},
+        // A short text in a wide cell: the cell has room enough, the editor is what it was.
+        {"a short text", measuring(20, 12), {34, 20, 105, 35}},
+        {"at the right edge", measuring(790, 12), {7, 20, 799, 35}},
+    };
+    for (const Case& c : cases) {
+        CellEditorRequest request{{34, 20, 107, 37}, kCells, kClient, false, CellKind::Text, 48};
+        request.roomWidth = 3;
+        request.roomHeight = 1;
+        EXPECT_EQ(placeCellEditor(request, c.measure).rect, c.rect) << c.what;
+    }
+}
+
+TEST(CellEditorPlacement, TypingOnlyGrowsTheEditor) {
+    const ScreenRect current{34, 20, 107, 37};
+    EXPECT_EQ(grownEditorRect(current, {34, 20, 105, 35}), current);                // a shorter text
+    EXPECT_EQ(grownEditorRect(current, {34, 20, 186, 35}), (ScreenRect{34, 20, 186, 37}));  // wider
+    EXPECT_EQ(grownEditorRect(current, {34, 20, 105, 80}), (ScreenRect{34, 20, 107, 80}));  // more lines
+    EXPECT_EQ(grownEditorRect(current, {0, 20, 799, 37}), (ScreenRect{0, 20, 799, 37}));    // moved left
+}
+
 TEST(CellEditorPlacement, NeverLargerThanASmallClient) {
     const ScreenRect client{0, 0, 399, 299};
     const ScreenRect cells{34, 20, 399, 299};

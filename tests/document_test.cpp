@@ -18,16 +18,51 @@ namespace {
 
 TEST(Document, Titles) {
     PagedOpenState none;
-    EXPECT_EQ(makeTitle(u"", none, 300, u""), u"New - Tabvane");
-    EXPECT_EQ(makeTitle(u"C:\\t.csv", none, 300, u"求和=3"), u"C:\\t.csv - Tabvane ( 求和=3 )");
+    EXPECT_EQ(makeTitle(u"", none, 300, u"", false), u"New - Tabvane");
+    EXPECT_EQ(makeTitle(u"C:\\t.csv", none, 300, u"求和=3", false), u"C:\\t.csv - Tabvane ( 求和=3 )");
+    // Unsaved changes put a "*" before the name.
+    EXPECT_EQ(makeTitle(u"", none, 300, u"", true), u"*New - Tabvane");
+    EXPECT_EQ(makeTitle(u"C:\\t.csv", none, 300, u"求和=3", true), u"*C:\\t.csv - Tabvane ( 求和=3 )");
     PagedOpenState page;
     page.pagePath = u"C:\\big.csv";
     page.startRow = 1001;
     page.pageSize = 500;
-    EXPECT_EQ(makeTitle(u"C:\\big.csv", page, 501, u""), u"C:\\big.csv[1001/500] - Tabvane");
+    EXPECT_EQ(makeTitle(u"C:\\big.csv", page, 501, u"", false), u"C:\\big.csv[1001/500] - Tabvane");
+    EXPECT_EQ(makeTitle(u"C:\\big.csv", page, 501, u"", true), u"*C:\\big.csv[1001/500] - Tabvane");
     // A last page shorter than the page size shows the lines actually there (less a kept header).
     page.pageSize = 5000;
-    EXPECT_EQ(makeTitle(u"C:\\big.csv", page, 301, u""), u"C:\\big.csv[1001/299] - Tabvane");
+    EXPECT_EQ(makeTitle(u"C:\\big.csv", page, 301, u"", false), u"C:\\big.csv[1001/299] - Tabvane");
+}
+
+TEST(Document, TheTitleMarksUnsavedChanges) {
+    App app;
+    const auto csv = app.dir.write("m.csv", "x,y\n");
+    ASSERT_TRUE(app.document.openPath(csv));
+    const std::u16string saved = csv + u" - Tabvane", modified = u"*" + saved;
+    EXPECT_EQ(app.titles.back(), saved);
+    app.edit(u"a");
+    EXPECT_EQ(app.titles.back(), modified);
+    // A second edit changes nothing in the title: it is already marked.
+    const size_t titles = app.titles.size();
+    app.edit(u"b");
+    EXPECT_EQ(app.titles.size(), titles);
+    // Back to the saved table by undo, away from it by redo.
+    app.commands.undo();
+    EXPECT_EQ(app.titles.back(), modified);
+    app.commands.undo();
+    EXPECT_EQ(app.titles.back(), saved);
+    app.commands.redo();
+    EXPECT_EQ(app.titles.back(), modified);
+    // The selection's figures stay while only the mark changes.
+    app.document.updateTitle(u"求和=1");
+    app.commands.undo();
+    EXPECT_EQ(app.titles.back(), saved + u" ( 求和=1 )");
+    // A save takes the mark away; undo then moves away from the saved table again.
+    app.edit(u"c");
+    ASSERT_EQ(app.document.save(), 1);
+    EXPECT_EQ(app.titles.back(), saved);
+    app.commands.undo();
+    EXPECT_EQ(app.titles.back(), modified);
 }
 
 TEST(Document, ProposedSaveAsNames) {

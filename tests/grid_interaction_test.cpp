@@ -345,6 +345,71 @@ TEST(GridInteraction, PageMoves) {
     EXPECT_EQ(tall.layout.mainPane().scrollY, 581);
 }
 
+TEST(GridInteraction, ShiftStretchesTheBlockAndCtrlJumps) {
+    using K = KeyAction;
+    struct Case {
+        Selection before;
+        K key;
+        bool changed;
+        Selection after;
+    };
+    // Row 3 holds texts in C…E and H; column B numbers in rows 2…4 and 9. Column F is hidden.
+    const Case cases[] = {
+        {{3, 3, 3, 3, 3, 3}, K::ExtendRight, true, {3, 3, 3, 3, 3, 4}},
+        {{3, 3, 3, 3, 3, 4}, K::ExtendDown, true, {3, 3, 3, 3, 4, 4}},
+        {{3, 3, 3, 3, 4, 4}, K::ExtendLeft, true, {3, 3, 3, 3, 4, 3}},
+        {{3, 3, 3, 3, 3, 3}, K::ExtendLeft, true, {3, 3, 3, 2, 3, 3}},   // the anchor stays
+        {{3, 3, 3, 3, 3, 3}, K::ExtendUp, true, {3, 3, 2, 3, 3, 3}},
+        {{3, 5, 3, 5, 3, 5}, K::ExtendRight, true, {3, 5, 3, 5, 3, 7}},   // over the hidden column F
+        {{1, 1, 1, 1, 1, 1}, K::ExtendUp, false, {1, 1, 1, 1, 1, 1}},
+        {{3, 3, 3, 3, 3, 3}, K::ExtendJumpRight, true, {3, 3, 3, 3, 3, 5}},
+        {{3, 3, 3, 3, 3, 5}, K::ExtendJumpRight, true, {3, 3, 3, 3, 3, 8}},
+        {{2, 2, 2, 2, 2, 2}, K::ExtendJumpDown, true, {2, 2, 2, 2, 4, 2}},
+        {{4, 4, 4, 4, 4, 4}, K::ExtendHome, true, {4, 4, 4, 1, 4, 4}},
+        {{4, 4, 4, 4, 4, 4}, K::ExtendEnd, true, {4, 4, 4, 4, 4, 25}},
+        {{4, 4, 4, 4, 4, 4}, K::ExtendFirstCell, true, {4, 4, 1, 1, 4, 4}},
+        {{4, 4, 4, 4, 4, 4}, K::ExtendLastCell, true, {4, 4, 4, 4, 299, 25}},
+        {{1, 2, 1, 2, 1, 2}, K::ExtendPageDown, true, {1, 2, 1, 2, 33, 2}},  // a page is 581 pixels
+        {{1, 2, 1, 2, 33, 2}, K::ExtendPageUp, true, {1, 2, 1, 2, 1, 2}},
+        {{0, 3, 0, 3, 0, 3}, K::ExtendRight, true, {0, 3, 0, 3, 0, 4}},   // whole columns stay whole
+        {{0, 3, 0, 3, 0, 3}, K::ExtendDown, false, {0, 3, 0, 3, 0, 3}},
+        {{0, 2, 0, 2, 0, 2}, K::ExtendJumpRight, true, {0, 2, 0, 2, 0, 25}},  // along row 1, all blank
+        {{5, 0, 5, 0, 5, 0}, K::ExtendDown, true, {5, 0, 5, 0, 6, 0}},
+        {{5, 0, 5, 0, 5, 0}, K::ExtendRight, false, {5, 0, 5, 0, 5, 0}},
+        {{0, 0, 0, 0, 0, 0}, K::ExtendRight, false, {0, 0, 0, 0, 0, 0}},
+        {{3, 3, 3, 3, 4, 4}, K::SelectColumns, true, {0, 3, 0, 3, 0, 4}},
+        {{3, 3, 3, 3, 4, 4}, K::SelectRows, true, {3, 0, 3, 0, 4, 0}},
+        {{3, 3, 3, 3, 3, 3}, K::JumpRight, true, {3, 5, 3, 5, 3, 5}},
+        {{3, 5, 3, 5, 3, 5}, K::JumpRight, true, {3, 8, 3, 8, 3, 8}},
+        {{3, 4, 3, 3, 5, 5}, K::JumpDown, true, {299, 3, 299, 3, 299, 3}},  // from the first cell, C3
+        {{0, 2, 0, 2, 0, 2}, K::JumpDown, true, {2, 2, 2, 2, 2, 2}},        // from B1, a blank
+        {{3, 1, 3, 1, 3, 1}, K::JumpLeft, false, {3, 1, 3, 1, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before.firstRow << "," << c.before.firstCol << " " << int(c.key));
+        Grid g;
+        for (int32_t col : {3, 4, 5, 8}) g.model.setText(3, col, u"t");
+        for (int32_t row : {2, 3, 4, 9}) g.model.setInteger(row, 2, row);
+        g.model.setColumnHidden(6, true);
+        g.layout.refreshLayout();
+        g.selection = c.before;
+        EXPECT_EQ(g.mouse.move(c.key), c.changed);
+        EXPECT_EQ(g.selection, c.after);
+        EXPECT_EQ(selectsWithKeys(c.key), c.key != K::JumpRight && c.key != K::JumpDown && c.key != K::JumpLeft);
+    }
+}
+
+TEST(GridInteraction, TheStretchedEndComesIntoView) {
+    Grid g;
+    g.selection = {1, 1, 1, 1, 1, 1};
+    ASSERT_TRUE(g.mouse.move(KeyAction::ExtendLastCell));
+    const Pane& pane = g.layout.mainPane();
+    const ScreenRect end = g.layout.toScreen(pane, g.layout.cellRect(299, 25));
+    EXPECT_LE(end.bottom, pane.bottom);
+    EXPECT_LE(end.right, pane.right);
+    EXPECT_GT(pane.scrollY, 0);
+}
+
 TEST(GridInteraction, KeyTable) {
     using K = KeyAction;
     struct Case {
@@ -392,15 +457,32 @@ TEST(GridInteraction, KeyTable) {
         {GridKey::F3, false, false, false, K::FindNext},
         {GridKey::F1, false, false, false, K::Help},
         {GridKey::F1, true, false, false, K::None},
-        // Everything else does nothing: no keyboard extension of the block, no Ctrl+Shift.
-        {GridKey::Right, false, false, true, K::None},
-        {GridKey::Down, false, false, true, K::None},
+        // The spreadsheet habits: Ctrl+arrows jump, Shift stretches the block, Space takes lines.
+        {GridKey::Left, true, false, false, K::JumpLeft},
+        {GridKey::Down, true, false, false, K::JumpDown},
+        {GridKey::Right, false, false, true, K::ExtendRight},
+        {GridKey::Up, false, false, true, K::ExtendUp},
+        {GridKey::Home, false, false, true, K::ExtendHome},
+        {GridKey::End, false, false, true, K::ExtendEnd},
+        {GridKey::PageUp, false, false, true, K::ExtendPageUp},
+        {GridKey::PageDown, false, false, true, K::ExtendPageDown},
+        {GridKey::Right, true, false, true, K::ExtendJumpRight},
+        {GridKey::Up, true, false, true, K::ExtendJumpUp},
+        {GridKey::Home, true, false, true, K::ExtendFirstCell},
+        {GridKey::End, true, false, true, K::ExtendLastCell},
+        {GridKey::Space, true, false, false, K::SelectColumns},
+        {GridKey::Space, false, false, true, K::SelectRows},
+        // Everything else does nothing.
         {'C', true, false, true, K::None},
         {'Z', true, true, false, K::None},
         {'C', false, false, false, K::None},
         {'B', true, false, false, K::None},
-        {GridKey::Left, true, false, false, K::None},
         {GridKey::Tab, true, false, false, K::None},
+        {GridKey::Right, false, true, false, K::None},
+        {GridKey::Right, true, true, false, K::None},
+        {GridKey::PageDown, true, false, false, K::None},
+        {GridKey::Space, false, false, false, K::None},
+        {GridKey::Space, true, false, true, K::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(keyAction(c.key, c.ctrl, c.alt, c.shift), c.action)

@@ -47,7 +47,13 @@ CellEditorPlacement placeCellEditor(const CellEditorRequest& request, const Text
     placement.rendererMode = rendererModeOfKind(request.kind);
     ScreenRect r = block;
     if (!request.startEmpty && measure) {
-        auto [w, h] = measure({block.left + 1, block.top + 1, block.right - 1, block.bottom - 1});
+        // At least the block's inside, with the room kept free beside the text.
+        const ScreenRect inside{block.left + 1, block.top + 1,
+                                std::max(block.left + 1, block.right - 1 - request.roomWidth),
+                                std::max(block.top + 1, block.bottom - 1 - request.roomHeight)};
+        auto [w, h] = measure(inside);
+        w += request.roomWidth;
+        h += request.roomHeight;
         w = std::max(w, h / 2);
         int32_t left = block.left, top = block.top;
         if (left + w > client.right + 1) left = client.right + 1 - w;
@@ -65,6 +71,11 @@ CellEditorPlacement placeCellEditor(const CellEditorRequest& request, const Text
     }
     placement.rect = keepInside(r, client);
     return placement;
+}
+
+ScreenRect grownEditorRect(const ScreenRect& current, const ScreenRect& fitted) {
+    return {std::min(current.left, fitted.left), std::min(current.top, fitted.top),
+            std::max(current.right, fitted.right), std::max(current.bottom, fitted.bottom)};
 }
 
 std::unique_ptr<CellEdit> commitCommand(Table& model, const Selection& selection, RendererMode rendererMode,

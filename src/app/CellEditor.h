@@ -25,6 +25,9 @@ struct CellEditorRequest {
     bool startEmpty = true;  // typing starts with an empty editor; editing shows the cell's text
     CellKind kind = CellKind::Text;  // the kind of the block's first cell
     int32_t gutterWidth = 48;
+    // Room the editor needs beside the measured text: its insets and the caret after the last
+    // character, so that the text shows whole with the caret at its end.
+    int32_t roomWidth = 0, roomHeight = 0;
 };
 
 struct CellEditorPlacement {
@@ -33,13 +36,27 @@ struct CellEditorPlacement {
     RendererMode rendererMode = RendererMode::Plain;
 };
 
+// The cell editor's text sits this far in from its left and top edges, and the editor scrolls
+// over its text plus a margin. An editor this much larger than its text scrolls nowhere, with the
+// caret at the end of the last line.
+inline constexpr int32_t kCellEditorLeftInset = 2;
+inline constexpr int32_t kCellEditorTopInset = 1;
+inline constexpr int32_t kCellEditorExtentMargin = 2;
+inline constexpr int32_t kCellEditorRoomWidth = kCellEditorLeftInset + kCellEditorExtentMargin;
+inline constexpr int32_t kCellEditorRoomHeight = kCellEditorTopInset + kCellEditorExtentMargin;
+
 // Script cells get at least 640 × 520 pixels.
 inline constexpr int32_t kScriptEditorWidth = 640;
 inline constexpr int32_t kScriptEditorHeight = 520;
 
 // Typing covers the visible part of the block; editing a text grows the editor to the text's
-// measure. Either way the editor stays inside the client area and is never larger than it.
+// measure and the room beside it. Either way the editor stays inside the client area and is never
+// larger than it.
 CellEditorPlacement placeCellEditor(const CellEditorRequest& request, const TextBoxMeasure& measure);
+
+// The editor while the user types: the rectangle that fits the text now, but never smaller than
+// the editor already is.
+ScreenRect grownEditorRect(const ScreenRect& current, const ScreenRect& fitted);
 
 // The editor's renderer mode for a cell kind: its script language's, else plain text.
 RendererMode rendererModeOfKind(CellKind kind);

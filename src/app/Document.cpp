@@ -60,8 +60,9 @@ std::u16string reasonLine(const FileFailure& failure) {
 }  // namespace
 
 std::u16string makeTitle(const std::u16string& path, const PagedOpenState& page, int32_t rowCount,
-                         std::u16string_view text) {
-    std::u16string title = path.empty() ? u"New" : path;
+                         std::u16string_view text, bool modified) {
+    std::u16string title = modified ? u"*" : u"";
+    title += path.empty() ? u"New" : path;
     if (page.isOpen()) {
         // The number of file lines actually shown.
         int64_t count = page.pageSize;
@@ -88,7 +89,11 @@ std::u16string proposedSaveAsName(const std::u16string& path) {
 Document::Document(Table& model, CommandHistory& commands, GridLayout& view, Prompts& prompts,
                    std::function<void(const std::u16string&)> postTitle, std::function<void()> invalidate)
     : mModel(model), mCommands(commands), mView(view), mPrompts(&prompts), mPostTitle(std::move(postTitle)),
-      mInvalidate(std::move(invalidate)) {}
+      mInvalidate(std::move(invalidate)) {
+    mCommands.setModifiedChangeCallback([this] { updateTitle(mTitleFigures); });
+}
+
+Document::~Document() { mCommands.setModifiedChangeCallback(nullptr); }
 
 void Document::resetPagedOpen() {
     mPage = PagedOpenState{};
@@ -455,6 +460,7 @@ int Document::saveToPath(const std::u16string& path) {
 }
 
 void Document::updateTitle(std::u16string_view text) {
-    mPendingTitle = makeTitle(mPath, mPage, mModel.rowCount(), text);
+    mTitleFigures = std::u16string(text);  // text may be a view of the figures themselves
+    mPendingTitle = makeTitle(mPath, mPage, mModel.rowCount(), mTitleFigures, mCommands.isModified());
     if (mPostTitle) mPostTitle(mPendingTitle);
 }

@@ -36,9 +36,10 @@ struct PagedOpenState {
     bool isOpen() const { return !pagePath.empty(); }
 };
 
-// "<path or New>[<page>] - Tabvane", with the statistics text in brackets when there is one.
+// "<path or New>[<page>] - Tabvane", with a "*" in front while the table has unsaved changes and the
+// statistics text in brackets when there is one.
 std::u16string makeTitle(const std::u16string& path, const PagedOpenState& page, int32_t rowCount,
-                         std::u16string_view text);
+                         std::u16string_view text, bool modified);
 // The name the save-as dialog proposes: the path without its extension, or "New.tvd".
 std::u16string proposedSaveAsName(const std::u16string& path);
 
@@ -48,6 +49,9 @@ public:
     // invalidate asks for a repaint of the grid.
     Document(Table& model, CommandHistory& commands, GridLayout& view, Prompts& prompts,
              std::function<void(const std::u16string&)> postTitle, std::function<void()> invalidate);
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
 
     // New and open first ask to save a modified table (confirmDiscard); a table the user keeps is left
     // as it is. An open (whole or paged) that fails or that the user stops (see WorkStop) leaves the
@@ -76,6 +80,8 @@ public:
     int save();
     int saveAs();
     int saveToPath(const std::u16string& path);
+    // The title of the table as it is now; `text` is the selection's figures, which stay in the
+    // title until the next call (an edit or a save marking the table changes only the "*").
     void updateTitle(std::u16string_view text = {});
     void setPrompts(Prompts& prompts) { mPrompts = &prompts; }
     // The folder every file dialog starts in, and a file the user chose in one (see DialogFolder).
@@ -126,6 +132,7 @@ private:
     std::optional<FileIdentity> mReadIdentity;
     bool mOpenedEmpty = false;  // the table is the room to type in that an empty file opened as
     std::u16string mPendingTitle;
+    std::u16string mTitleFigures;
     PagedOpenState mPage;
     DialogFolder mFolder;
     EditJournal* mJournal = nullptr;

@@ -1,7 +1,14 @@
 // The undo, redo and change-log sequences: executing, undoing, redoing, marking saved and clearing.
 #include "commands/CommandHistory.h"
 
-CommandHistory::~CommandHistory() { clearHistory(); }
+CommandHistory::~CommandHistory() {
+    mModifiedChange = nullptr;  // whoever watches may be gone already
+    clearHistory();
+}
+
+void CommandHistory::tellIfModifiedChanged(bool wasModified) {
+    if (isModified() != wasModified && mModifiedChange) mModifiedChange();
+}
 
 void CommandHistory::push(std::vector<Command*>& sequence, Command* command) {
     sequence.push_back(command);
@@ -28,6 +35,7 @@ void CommandHistory::emptySequence(std::vector<Command*>& sequence) {
 
 void CommandHistory::execute(std::unique_ptr<Command> command) {
     if (!command || command->isEmpty()) return;
+    const bool wasModified = isModified();
     emptySequence(mRedoStack);
     command->changeCallback = mCommandCallback;
     Command* raw = command.get();
@@ -36,6 +44,7 @@ void CommandHistory::execute(std::unique_ptr<Command> command) {
     push(mChangeLog, raw);
     raw->execute();
     if (mListener) mListener->executed(*raw);
+    tellIfModifiedChanged(wasModified);
 }
 
 // Undoing the newest change, or redoing the newest undo, cancels the log's newest entry; any other
@@ -51,35 +60,49 @@ void CommandHistory::updateChangeLog(Command* command) {
 
 bool CommandHistory::undo() {
     if (mUndoStack.empty()) return false;
+    const bool wasModified = isModified();
     Command* command = popNewest(mUndoStack);
     mRedoStack.push_back(command);  // moves between the stacks: still held by one of them
     command->undo();
     updateChangeLog(command);
     if (mListener) mListener->undone();
+    tellIfModifiedChanged(wasModified);
     return true;
 }
 
 bool CommandHistory::redo() {
     if (mRedoStack.empty()) return false;
+    const bool wasModified = isModified();
     Command* command = popNewest(mRedoStack);
     mUndoStack.push_back(command);
     command->execute();
     updateChangeLog(command);
     if (mListener) mListener->redone();
+    tellIfModifiedChanged(wasModified);
     return true;
 }
 
 std::string CommandHistory::markSaved() {
+    const bool wasModified = isModified();
     std::string serialized;
     for (const Command* command : mChangeLog) serialized += command->serialize();
     emptySequence(mChangeLog);
     mChangedOutside = false;
+    tellIfModifiedChanged(wasModified);
     return serialized;
 }
 
 void CommandHistory::clearHistory() {
+    const bool wasModified = isModified();
     emptySequence(mUndoStack);
     emptySequence(mRedoStack);
     emptySequence(mChangeLog);
     mChangedOutside = false;
+    tellIfModifiedChanged(wasModified);
+}
+
+void CommandHistory::markChangedOutside() {
+    const bool wasModified = isModified();
+    mChangedOutside = true;
+    tellIfModifiedChanged(wasModified);
 }

@@ -7,6 +7,7 @@
 // three sequences.
 #include "commands/Command.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -44,8 +45,10 @@ public:
     void clearHistory();
     // The table was changed by a step that is no command (an append): it counts as modified until
     // the next save, whatever the history says.
-    void markChangedOutside() { mChangedOutside = true; }
+    void markChangedOutside();
     bool isModified() const { return !mChangeLog.empty() || mChangedOutside; }
+    // Called after a step that made the table modified or unmodified again (the title's mark).
+    void setModifiedChangeCallback(std::function<void()> callback) { mModifiedChange = std::move(callback); }
     // Null for none; not owned.
     void setListener(HistoryListener* listener) { mListener = listener; }
 
@@ -65,6 +68,7 @@ private:
     void leave(Command* command);
     void emptySequence(std::vector<Command*>& sequence);
     void updateChangeLog(Command* command);
+    void tellIfModifiedChanged(bool wasModified);
 
     std::vector<Command*> mUndoStack;
     std::vector<Command*> mRedoStack;
@@ -73,4 +77,5 @@ private:
     CommandCallback mCommandCallback;
     bool mChangedOutside = false;
     HistoryListener* mListener = nullptr;
+    std::function<void()> mModifiedChange;
 };

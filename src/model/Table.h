@@ -103,6 +103,11 @@ public:
     bool reorderRows(const CellRange& range, const std::vector<int32_t>& order, bool forward);
     const CellRecord& cellAt(int32_t row, int32_t col) const;
     bool isRowBlank() const;
+    // Nothing to show: neither a number nor a text (a script's source counts as text).
+    bool isCellEmpty(int32_t row, int32_t col) const {
+        const CellRecord& cell = cellAt(row, col);
+        return !cell.isNumber() && !cell.holdsText();
+    }
     bool isColumnBlank(int32_t col, int32_t firstRow, int32_t lastRow) const;
     bool contains(int32_t row, int32_t col) const {
         return row >= 0 && col >= 0 && row < rowCount() && col < colCount();

@@ -3,6 +3,7 @@
 
 #include "model/Table.h"
 #include "model/FilterState.h"
+#include "view/GridNavigation.h"
 
 #include <algorithm>
 
@@ -23,15 +24,58 @@ int32_t borderAt(int32_t t, int32_t first, int32_t firstPos, int32_t count, int3
     return -1;
 }
 
-bool isMove(KeyAction a) { return a >= KeyAction::MoveRight && a <= KeyAction::PageDown; }
+// A page: the pane's height less the letter strip (whether or not this pane shows the strip), in
+// screen pixels.
+int32_t pageHeight(const GridLayout& layout, const Pane& pane) {
+    return pane.bottom - layout.headerStripHeight() - pane.top + 1;
+}
+
+bool isMove(KeyAction a) { return a >= KeyAction::MoveRight && a <= KeyAction::SelectRows; }
+
+GridDirection directionOf(KeyAction a) {
+    using K = KeyAction;
+    switch (a) {
+        case K::JumpLeft: case K::ExtendLeft: case K::ExtendJumpLeft: return GridDirection::Left;
+        case K::JumpUp: case K::ExtendUp: case K::ExtendJumpUp: return GridDirection::Up;
+        case K::JumpDown: case K::ExtendDown: case K::ExtendJumpDown: return GridDirection::Down;
+        default: return GridDirection::Right;
+    }
+}
+
+// The arrows, Home, End and the page keys: the move without Shift, the stretch with it; with Ctrl,
+// the arrows jump and Home and End go to the table's corners.
+KeyAction navigationKey(int key, bool ctrl, bool shift) {
+    using K = KeyAction;
+    struct Keys {
+        int key;
+        K plain, shifted, ctrl, ctrlShifted;
+    };
+    static constexpr Keys kKeys[] = {
+        {GridKey::Right, K::MoveRight, K::ExtendRight, K::JumpRight, K::ExtendJumpRight},
+        {GridKey::Down, K::MoveDown, K::ExtendDown, K::JumpDown, K::ExtendJumpDown},
+        {GridKey::Left, K::MoveLeft, K::ExtendLeft, K::JumpLeft, K::ExtendJumpLeft},
+        {GridKey::Up, K::MoveUp, K::ExtendUp, K::JumpUp, K::ExtendJumpUp},
+        {GridKey::Home, K::MoveHome, K::ExtendHome, K::MoveFirstCell, K::ExtendFirstCell},
+        {GridKey::End, K::MoveEnd, K::ExtendEnd, K::MoveLastCell, K::ExtendLastCell},
+        {GridKey::PageUp, K::PageUp, K::ExtendPageUp, K::None, K::None},
+        {GridKey::PageDown, K::PageDown, K::ExtendPageDown, K::None, K::None},
+        {GridKey::Space, K::None, K::SelectRows, K::SelectColumns, K::None},
+    };
+    for (const Keys& k : kKeys)
+        if (k.key == key) return ctrl ? (shift ? k.ctrlShifted : k.ctrl) : (shift ? k.shifted : k.plain);
+    return K::None;
+}
 }  // namespace
+
+bool selectsWithKeys(KeyAction a) { return a >= KeyAction::ExtendRight && a <= KeyAction::SelectRows; }
 
 KeyAction keyAction(int key, bool ctrl, bool alt, bool shift) {
     using K = KeyAction;
+    if (!alt) {
+        if (const K navigation = navigationKey(key, ctrl, shift); navigation != K::None) return navigation;
+    }
     if (ctrl && !alt && !shift) {
         switch (key) {
-            case GridKey::End: return K::MoveLastCell;
-            case GridKey::Home: return K::MoveFirstCell;
             case 'A': return K::SelectAll;
             case 'C': return K::Copy;
             case 'D': return K::Clear;
@@ -69,16 +113,8 @@ KeyAction keyAction(int key, bool ctrl, bool alt, bool shift) {
     }
     if (ctrl || alt || shift) return K::None;
     switch (key) {
-        case GridKey::Tab:
-        case GridKey::Right: return K::MoveRight;
-        case GridKey::Enter:
-        case GridKey::Down: return K::MoveDown;
-        case GridKey::Left: return K::MoveLeft;
-        case GridKey::Up: return K::MoveUp;
-        case GridKey::Home: return K::MoveHome;
-        case GridKey::End: return K::MoveEnd;
-        case GridKey::PageUp: return K::PageUp;
-        case GridKey::PageDown: return K::PageDown;
+        case GridKey::Tab: return K::MoveRight;
+        case GridKey::Enter: return K::MoveDown;
         case GridKey::Delete: return K::Clear;
         case GridKey::F3: return K::FindNext;
         case GridKey::F1: return K::Help;  // as the help item's menu text says
@@ -313,13 +349,17 @@ bool GridInteraction::dragSelectTo(int32_t x, int32_t y) {
 
 bool GridInteraction::moveTo(int32_t row, int32_t col) {
     mSelection = Selection{row, col, row, col, row, col};
+    bringIntoView(row, col);
+    return true;
+}
+
+void GridInteraction::bringIntoView(int32_t row, int32_t col) {
     // A whole column is brought into view across only, a whole row only up or down: in the other
     // direction the first line shown in full stands in for it.
     const Pane& shown = mLayout.lastPane();
     const int32_t shownRow = shown.topRow + (shown.topRowY < shown.scrollY ? 1 : 0);
     const int32_t shownCol = shown.leftCol + (shown.leftColX < shown.scrollX ? 1 : 0);
     mLayout.ensureVisible(row == 0 ? std::max(shownRow, 1) : row, col == 0 ? std::max(shownCol, 1) : col);
-    return true;
 }
 
 bool GridInteraction::selectAll() {
@@ -352,24 +392,105 @@ bool GridInteraction::move(KeyAction action) {
             return !(s.firstRow == rows - 1 && s.firstCol == cols - 1) && moveTo(rows - 1, cols - 1);
         case KeyAction::PageUp: return pageMove(false);
         case KeyAction::PageDown: return pageMove(true);
-        default: return false;
+        case KeyAction::JumpRight:
+        case KeyAction::JumpDown:
+        case KeyAction::JumpLeft:
+        case KeyAction::JumpUp: return jump(action);
+        case KeyAction::SelectColumns: return selectWholeLines(true);
+        case KeyAction::SelectRows: return selectWholeLines(false);
+        default: return extend(action);
     }
+}
+
+int32_t GridInteraction::pageTargetRow(int32_t row, int32_t col, bool down) const {
+    const Pane& pane = mLayout.paneOfCell(row, col);
+    const ScreenRect from = mLayout.toScreen(pane, mLayout.cellRect(row, col));
+    const int32_t page = pageHeight(mLayout, pane);
+    const int32_t y = down ? from.top + 1 + page : from.top - page + 1;
+    return std::max(mLayout.cellAtPoint(from.left + 1, y, true).first, 1);
 }
 
 bool GridInteraction::pageMove(bool down) {
     const Selection s = mSelection;
     const int32_t rows = mLayout.model().rowCount();
     if (down ? s.firstRow >= rows - 1 : s.firstRow <= 1) return false;
+    const int32_t row = pageTargetRow(s.firstRow, s.firstCol, down);
     const Pane& pane = mLayout.paneOfCell(s.firstRow, s.firstCol);
     const ScreenRect first = mLayout.toScreen(pane, mLayout.cellRect(s.firstRow, s.firstCol));
-    // The pane's height less the letter strip, whether or not this pane shows the strip.
-    const int32_t page = pane.bottom - mLayout.headerStripHeight() - pane.top + 1;
-    const int32_t y = down ? first.top + 1 + page : first.top - page + 1;
-    auto [row, col] = mLayout.cellAtPoint(first.left + 1, y, true);
-    if (row == 0) row = 1;
+    const int32_t col = mLayout.cellAtPoint(first.left + 1, first.top + 1, true).second;
     if (row != s.firstRow) return moveTo(row, col);
     mSelection = Selection{row, col, row, col, row, col};
-    const int32_t scroll = static_cast<int32_t>(page / mLayout.zoom());
+    const int32_t scroll = static_cast<int32_t>(pageHeight(mLayout, pane) / mLayout.zoom());
     mLayout.scrollBy(0, down ? scroll : -scroll);
+    return true;
+}
+
+bool GridInteraction::jump(KeyAction action) {
+    // From the block's first cell, as the other moves; a whole row or column starts at its first cell.
+    const int32_t row = std::max(mSelection.firstRow, 1), col = std::max(mSelection.firstCol, 1);
+    if (!mLayout.model().contains(row, col)) return false;
+    const auto [toRow, toCol] = jumpTarget(mLayout.model(), row, col, directionOf(action));
+    const Selection single{toRow, toCol, toRow, toCol, toRow, toCol};
+    if (mSelection == single) return false;
+    return moveTo(toRow, toCol);
+}
+
+bool GridInteraction::extend(KeyAction action) {
+    using K = KeyAction;
+    const Table& model = mLayout.model();
+    const Selection s = mSelection;
+    if (s.isWholeTable() || model.rowCount() < 2 || model.colCount() < 2) return false;
+    const auto [endRow, endCol] = movingEnd(s);
+    // Whole columns keep their rows (and whole rows their columns): a jump across them runs
+    // along the first row (column).
+    const int32_t fromRow = std::max(endRow, 1), fromCol = std::max(endCol, 1);
+    const bool wholeColumns = s.firstRow == 0, wholeRows = s.firstCol == 0;
+    int32_t row = fromRow, col = fromCol;
+    switch (action) {
+        case K::ExtendRight:
+        case K::ExtendLeft:
+            if (wholeRows) return false;
+            col = nextShownLine(model, fromCol, directionOf(action)).value_or(fromCol);
+            break;
+        case K::ExtendDown:
+        case K::ExtendUp:
+            if (wholeColumns) return false;
+            row = nextShownLine(model, fromRow, directionOf(action)).value_or(fromRow);
+            break;
+        case K::ExtendJumpRight:
+        case K::ExtendJumpLeft:
+            if (wholeRows) return false;
+            col = jumpTarget(model, fromRow, fromCol, directionOf(action)).second;
+            break;
+        case K::ExtendJumpDown:
+        case K::ExtendJumpUp:
+            if (wholeColumns) return false;
+            row = jumpTarget(model, fromRow, fromCol, directionOf(action)).first;
+            break;
+        case K::ExtendHome: col = 1; break;
+        case K::ExtendEnd: col = model.colCount() - 1; break;
+        case K::ExtendFirstCell: row = col = 1; break;
+        case K::ExtendLastCell:
+            row = model.rowCount() - 1;
+            col = model.colCount() - 1;
+            break;
+        case K::ExtendPageUp:
+        case K::ExtendPageDown:
+            if (wholeColumns) return false;
+            row = pageTargetRow(fromRow, fromCol, action == K::ExtendPageDown);
+            break;
+        default: return false;
+    }
+    const Selection stretched = stretchBlock(s, row, col);
+    if (stretched == s) return false;
+    mSelection = stretched;
+    bringIntoView(wholeColumns ? 0 : row, wholeRows ? 0 : col);
+    return true;
+}
+
+bool GridInteraction::selectWholeLines(bool columns) {
+    const Selection lines = wholeLines(mSelection, columns);
+    if (lines == mSelection) return false;
+    mSelection = lines;
     return true;
 }

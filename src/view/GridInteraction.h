@@ -27,15 +27,21 @@ constexpr int64_t SizeNorthSouth = 32645;
 
 // The virtual-key codes the grid reacts to.
 namespace GridKey {
-constexpr int Tab = 0x09, Enter = 0x0D, PageUp = 0x21, PageDown = 0x22, End = 0x23, Home = 0x24;
+constexpr int Tab = 0x09, Enter = 0x0D, Space = 0x20, PageUp = 0x21, PageDown = 0x22, End = 0x23, Home = 0x24;
 constexpr int Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28, Delete = 0x2E, F1 = 0x70, F3 = 0x72;
 }  // namespace GridKey
 
-// What a key asks for. The moves are carried out by GridInteraction::move; everything else is a
-// command of the program.
+// What a key asks for. The moves (from MoveRight to SelectRows) are carried out by
+// GridInteraction::move; everything else is a command of the program.
 enum class KeyAction {
     None,
     MoveRight, MoveDown, MoveLeft, MoveUp, MoveHome, MoveEnd, MoveFirstCell, MoveLastCell, PageUp, PageDown,
+    // Ctrl+arrows: to the edge of the data.
+    JumpRight, JumpDown, JumpLeft, JumpUp,
+    // Shift with a move or a jump: the block stretches from its anchor.
+    ExtendRight, ExtendDown, ExtendLeft, ExtendUp, ExtendHome, ExtendEnd, ExtendFirstCell, ExtendLastCell,
+    ExtendPageUp, ExtendPageDown, ExtendJumpRight, ExtendJumpDown, ExtendJumpLeft, ExtendJumpUp,
+    SelectColumns, SelectRows,  // Ctrl+Space, Shift+Space
     SelectAll, Copy, Cut, Paste, Clear, Insert, Undo, Redo,
     New, Open, Save, SaveAs, Split, Append,
     Find, FindNext, FindPrevious, Replace, ReplaceNext, ReplaceAll, ToggleFilter, GoTo, Help,
@@ -43,6 +49,9 @@ enum class KeyAction {
 
 // The grid's key table; any other key or combination of Ctrl, Alt and Shift gives None.
 KeyAction keyAction(int key, bool ctrl, bool alt, bool shift);
+// The keys that select with the keyboard (Shift with a move, Ctrl+Space, Shift+Space): the title's
+// figures follow them as they follow a mouse selection.
+bool selectsWithKeys(KeyAction action);
 
 // The band of the window that the border-drag line inverts (right and bottom exclusive): 3 pixels
 // across, from one side of the client area to the other.
@@ -109,7 +118,12 @@ public:
 
 private:
     bool moveTo(int32_t row, int32_t col);
+    void bringIntoView(int32_t row, int32_t col);
+    int32_t pageTargetRow(int32_t row, int32_t col, bool down) const;
     bool pageMove(bool down);
+    bool jump(KeyAction action);
+    bool extend(KeyAction action);
+    bool selectWholeLines(bool columns);
 
     GridLayout& mLayout;
     Selection& mSelection;

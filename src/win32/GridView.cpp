@@ -21,6 +21,26 @@ constexpr int kFilterIconIds[kFilterIconCount] = {IDI_FILTER, IDI_FILTER_PRESSED
                                                   IDI_FILTER_ACTIVE_PRESSED};
 // The button's icon sits this many pixels in from the cell's right and bottom edges.
 constexpr int32_t kFilterIconInset = TABVANE_FILTER_ICON_SIZE + 1;
+
+// The width of a text's widest line.
+int32_t widestLine(Canvas& canvas, std::u16string_view text) {
+    int32_t widest = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string_view::npos) end = text.size();
+        widest = std::max(widest, canvas.runWidth(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return widest;
+}
+
+// The screen edge after column `col` among the columns shown; past them, the cells' edge.
+int32_t rightEdgeOf(const std::vector<ScreenSpan>& columns, int32_t col, int32_t cellsRight) {
+    for (const ScreenSpan& span : columns)
+        if (span.index == col) return span.to;
+    return cellsRight;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- scroll bars and surface
@@ -62,6 +82,8 @@ void GridView::attach(HWND window, HINSTANCE instance) {
 
 void GridView::selectZoomedHeaderFont() { mCanvas.setFont(rnd(mSettings.headerFontHeight * zoom()), mSettings.headerFontFace); }
 
+void GridView::selectCellFont() { mCanvas.setFont(rnd(mSettings.cellFontHeight * zoom()), mSettings.headerFontFace); }
+
 void GridView::paint(HDC dc, const ScreenRect& updateRect) {
     if (!mCanvas.dc()) return;
     if (panes().empty()) {
@@ -87,8 +109,9 @@ void GridView::paintPane(const Pane& pane) {
     paintCorner(pane, v);
     paintColumnHeader(pane, v);
     paintRowHeader(pane, v);
-    paintCells(pane, v);
-    paintGridLines(pane, v);
+    const std::vector<std::vector<TextSpill>> spills = textSpills(pane, v);
+    paintCells(pane, v, spills);
+    paintGridLines(pane, v, spills);
     paintSelection(pane, v);
 }
 
@@ -186,12 +209,30 @@ void GridView::paintRowHeader(const Pane& pane, const VisibleRange& v) {
     mCanvas.popClip();
 }
 
-void GridView::paintCells(const Pane& pane, const VisibleRange& v) {
+std::vector<std::vector<TextSpill>> GridView::textSpills(const Pane& pane, const VisibleRange& v) {
+    std::vector<std::vector<TextSpill>> spills;
+    const double z = zoom();
+    if (z < 0.4) return spills;
+    selectCellFont();
+    const int32_t pad = rnd(2 * z);
+    const LineSize width = [this](int32_t col) { return columnWidth(col); };
+    for (const ScreenSpan& row : rowSpans(pane, v.topRow, v.bottomRow, v.cellsRect.top)) {
+        // The room in unscaled pixels: the widest line, the padding before it and the grid line.
+        const LineSize room = [&](int32_t col) {
+            const int32_t pixels = widestLine(mCanvas, shownCellText(mModel.getText(row.index, col)));
+            return static_cast<int32_t>((pixels + pad + 1) / z) + 1;
+        };
+        spills.push_back(rowSpills(mModel, row.index, v.leftCol, v.rightCol, width, room));
+    }
+    return spills;
+}
+
+void GridView::paintCells(const Pane& pane, const VisibleRange& v, const std::vector<std::vector<TextSpill>>& spills) {
     const double z = zoom();
     if (z < 0.4) return;  // too small to read: only the headers are drawn
     const ScreenRect C = v.cellsRect;
     mCanvas.setTextColour(colour(Slot::CellText));
-    mCanvas.setFont(rnd(mSettings.cellFontHeight * z), mSettings.headerFontFace);
+    selectCellFont();
     mCanvas.setPen(colour(Slot::GridLine), 1);
     mCanvas.pushClip({C.left + 1, C.top + 1, C.right, C.bottom});
     const int32_t xBase = C.left - rnd((pane.scrollX - pane.leftColX) * z);
@@ -199,16 +240,30 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v) {
     const bool alternate = mModel.attribute(AttrAltRowColours) != 0;
     const FilterState& filters = mModel.filterState();
     const std::vector<ScreenSpan> columns = columnSpans(pane, v.leftCol, v.rightCol, C.left);
-    for (const ScreenSpan& row : rowSpans(pane, v.topRow, v.bottomRow, C.top)) {
-        const int32_t r = row.index, rowTop = row.from, rowBottom = row.to;
+    const std::vector<ScreenSpan> rows = rowSpans(pane, v.topRow, v.bottomRow, C.top);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int32_t r = rows[i].index, rowTop = rows[i].from, rowBottom = rows[i].to;
         if (alternate) {
             mCanvas.setSolidBrush(colour(r % 2 ? Slot::OddRow : Slot::EvenRow));
             mCanvas.fillRect(xBase, rowTop, C.right + 1, rowBottom + 1);
         }
+        const std::vector<TextSpill>& rowSpill = spills[i];
+        // The text a cell left of the view runs into it with starts where that cell is.
+        if (!rowSpill.empty() && rowSpill.front().col < v.leftCol) {
+            const TextSpill& s = rowSpill.front();
+            const int32_t left = toScreen(pane, cellRect(r, s.col)).left + 1 + pad;
+            const ScreenRect T{left, rowTop + 1, rightEdgeOf(columns, s.lastCol, C.right), rowBottom};
+            mCanvas.pushClip(T);
+            mCanvas.drawText(T, shownCellText(mModel.getText(r, s.col)), 0);
+            mCanvas.popClip();
+        }
         for (const ScreenSpan& column : columns) {
             const int32_t c = column.index;
             const ScreenRect T{column.from + pad, rowTop + 1, column.to, rowBottom};
-            mCanvas.pushClip(T);
+            auto spill = std::find_if(rowSpill.begin(), rowSpill.end(), [c](const TextSpill& s) { return s.col == c; });
+            ScreenRect textRect = T;
+            if (spill != rowSpill.end()) textRect.right = rightEdgeOf(columns, spill->lastCol, C.right);
+            mCanvas.pushClip(textRect);
             const CellRecord& cell = mModel.cellAt(r, c);
             if (cell.isScript()) {
                 const std::u16string source = mModel.getText(r, c);
@@ -219,7 +274,7 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v) {
                 mCanvas.setTextColour(colour(Slot::CellText));
             } else {
                 const std::u16string text = shownCellText(mModel.getText(r, c));
-                if (!text.empty()) mCanvas.drawText(T, text, cell.isNumber() ? CanvasRight : 0);
+                if (!text.empty()) mCanvas.drawText(textRect, text, cell.isNumber() ? CanvasRight : 0);
             }
             auto filter = filters.columns.find(cellKey(r, c));
             if (filter != filters.columns.end()) {
@@ -235,15 +290,27 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v) {
     mCanvas.popClip();
 }
 
-void GridView::paintGridLines(const Pane& p, const VisibleRange& v) {
+void GridView::paintGridLines(const Pane& p, const VisibleRange& v, const std::vector<std::vector<TextSpill>>& spills) {
     const double z = zoom();
     if (z < 0.4) return;
     const ScreenRect C = v.cellsRect;
     mCanvas.setPen(colour(Slot::GridLine), 1);
     mCanvas.pushClip({C.left + 1, C.top + 1, C.right, C.bottom});
-    for (const ScreenSpan& row : rowSpans(p, v.topRow, v.bottomRow, C.top)) mCanvas.line(C.left, row.to, C.right, row.to);
-    for (const ScreenSpan& column : columnSpans(p, v.leftCol, v.rightCol, C.left))
-        mCanvas.line(column.to, C.top, column.to, C.bottom + 1);
+    const std::vector<ScreenSpan> rows = rowSpans(p, v.topRow, v.bottomRow, C.top);
+    for (const ScreenSpan& row : rows) mCanvas.line(C.left, row.to, C.right, row.to);
+    for (const ScreenSpan& column : columnSpans(p, v.leftCol, v.rightCol, C.left)) {
+        // A text running on over this column's right edge hides the line beside it in that row.
+        int32_t y = C.top;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const bool covered = std::any_of(spills[i].begin(), spills[i].end(), [&](const TextSpill& s) {
+                return s.col <= column.index && column.index < s.lastCol;
+            });
+            if (!covered) continue;
+            if (rows[i].from - 1 >= y) mCanvas.line(column.to, y, column.to, rows[i].from - 1);
+            y = rows[i].to;
+        }
+        mCanvas.line(column.to, y, column.to, C.bottom + 1);
+    }
     mCanvas.popClip();
 }
 

@@ -5,10 +5,12 @@
 #include "win32/Canvas.h"
 #include "view/GridLayout.h"
 #include "view/GridPaintRules.h"
+#include "view/TextSpill.h"
 
 #include <windows.h>
 
 #include <array>
+#include <vector>
 
 // The four looks of a filter button, each its own icon.
 constexpr int kFilterIconCount = 4;
@@ -75,11 +77,14 @@ private:
     void paintCorner(const Pane& pane, const VisibleRange& v);
     void paintColumnHeader(const Pane& pane, const VisibleRange& v);
     void paintRowHeader(const Pane& pane, const VisibleRange& v);
-    void paintCells(const Pane& pane, const VisibleRange& v);
-    void paintGridLines(const Pane& pane, const VisibleRange& v);
+    // The texts that run on into empty cells, one list per row shown (in the order of rowSpans).
+    std::vector<std::vector<TextSpill>> textSpills(const Pane& pane, const VisibleRange& v);
+    void paintCells(const Pane& pane, const VisibleRange& v, const std::vector<std::vector<TextSpill>>& spills);
+    void paintGridLines(const Pane& pane, const VisibleRange& v, const std::vector<std::vector<TextSpill>>& spills);
     void paintSelection(const Pane& pane, const VisibleRange& v);
     COLORREF colour(GridColour slot) const { return mSettings.colors[static_cast<size_t>(slot)]; }
     void selectZoomedHeaderFont();
+    void selectCellFont();
 
     ScriptCellPainter* mScriptPainter = nullptr;
     // Filter button, pressed button, active filter, active filter pressed (see filterIconIndex).

@@ -3,6 +3,7 @@
 // the main window and turns its messages and menu commands into calls of the parts that do the work.
 #include "app/AltKeyRelease.h"
 #include "app/CommandHandlers.h"
+#include "app/CellEditor.h"
 #include "app/Document.h"
 #include "app/FieldKeys.h"
 #include "win32/OutputWindow.h"
@@ -89,6 +90,8 @@ public:
     void cancelEdit();
     // Stores the text of an open editor before a command or a close replaces or changes the table.
     void commitOpenEdit();
+    // Grows (or shrinks) the open editor to its text.
+    void fitEditorToText();
     // Puts the input method's composition window below the selected block.
     void placeComposition();
 
@@ -113,6 +116,7 @@ private:
     void storeEdit(int key, const std::u16string& text, bool seriesFill);
     // The text field of the main window that a key message is for, if it is one (MainWindowKeys.cpp).
     std::optional<TextField> textFieldOf(HWND window) const;
+    CellEditorPlacement editorPlacement(bool startEmpty, CellKind kind, const std::u16string& text);
     void run(std::unique_ptr<Command> command);
     void greyMenuItemsWithoutHandler(HMENU menu);
     void onClose();

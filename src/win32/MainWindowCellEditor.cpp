@@ -10,11 +10,31 @@ void MainWindow::createCellEditor() {
     if (!mCellEditor.create(mWindow, {0, 0, 0, 0}, false)) return;
     ShowWindow(mCellEditor.window(), SW_HIDE);
     mCellEditor.setInPlace(true);
-    mCellEditor.setExtentMargin(2);
-    mCellEditor.setOffsets(2, 1, 0, 0);
+    mCellEditor.setExtentMargin(kCellEditorExtentMargin);
+    mCellEditor.setOffsets(kCellEditorLeftInset, kCellEditorTopInset, 0, 0);
     mCellEditor.onCommit = [this](int key, const std::u16string& text) { commitEdit(key, text); };
     mCellEditor.onCancel = [this](int, const std::u16string&) { cancelEdit(); };
     mCellEditor.onWheel = [](WPARAM, LPARAM) {};
+    mCellEditor.onExtentChange = [this] { fitEditorToText(); };
+}
+
+CellEditorPlacement MainWindow::editorPlacement(bool startEmpty, CellKind kind, const std::u16string& text) {
+    const Pane& pane = mView.mainPane();
+    CellEditorRequest request;
+    request.block = mView.blockScreenRect(mSelection);
+    request.cellsArea = {pane.left + mView.rowHeaderWidth(), pane.top + mView.headerStripHeight(), pane.right,
+                         pane.bottom};
+    request.client = {mClient.left, mClient.top, mClient.right - 1, mClient.bottom - 1};
+    request.startEmpty = startEmpty;
+    request.kind = kind;
+    request.gutterWidth = mCellEditor.gutterWidth();
+    request.roomWidth = kCellEditorRoomWidth;
+    request.roomHeight = kCellEditorRoomHeight;
+    Canvas& canvas = mView.canvas();
+    return placeCellEditor(request, [&](const ScreenRect& inside) {
+        const SIZE size = canvas.measureText(inside, text);
+        return std::pair<int32_t, int32_t>{size.cx, size.cy};
+    });
 }
 
 void MainWindow::openEditor(bool startEmpty) {
@@ -26,34 +46,30 @@ void MainWindow::openEditor(bool startEmpty) {
 
     const std::u16string text = startEmpty ? std::u16string() : mModel.getText(range.firstRow, range.firstCol);
     const CellKind kind = mModel.cellAt(range.firstRow, range.firstCol).kind();  // Text outside the table
-    const Pane& pane = mView.mainPane();
-    CellEditorRequest request;
-    request.block = mView.blockScreenRect(mSelection);
-    request.cellsArea = {pane.left + mView.rowHeaderWidth(), pane.top + mView.headerStripHeight(), pane.right,
-                         pane.bottom};
-    request.client = {mClient.left, mClient.top, mClient.right - 1, mClient.bottom - 1};
-    request.startEmpty = startEmpty;
-    request.kind = kind;
-    request.gutterWidth = mCellEditor.gutterWidth();
-    Canvas& canvas = mView.canvas();
-    const CellEditorPlacement placement = placeCellEditor(request, [&](const ScreenRect& inside) {
-        const SIZE size = canvas.measureText(inside, text);
-        return std::pair<int32_t, int32_t>{size.cx, size.cy};
-    });
-
-    mCellEditor.setScrollBars(placement.large);
-    mCellEditor.setGutter(placement.large);
+    const CellEditorPlacement placement = editorPlacement(startEmpty, kind, text);
     mCellEditor.setFontHeight(rnd(mSettings.cellFontHeight * mView.zoom()));
     mCellEditor.setRendererMode(placement.rendererMode);
+    mCellEditor.setScrollBars(placement.large);
+    mCellEditor.setGutter(placement.large);
     mCellEditor.place(placement.rect);
+    // The caret goes to the end of the text, where the user goes on typing.
     mCellEditor.setText(text);
     ShowWindow(mCellEditor.window(), SW_SHOW);
     SetFocus(mCellEditor.window());
-    if (!startEmpty) {
-        // A click at the top left puts the caret at the start; the release lets the mouse go again.
-        PostMessageW(mCellEditor.window(), WM_LBUTTONDOWN, 0, 0);
-        PostMessageW(mCellEditor.window(), WM_LBUTTONUP, 0, 0);
-    }
+}
+
+// A text typed or pasted into the editor grows it, as far as the window allows, so that every line
+// shows. An editor with scroll bars (a script's, or a large one) stays as it is and scrolls.
+void MainWindow::fitEditorToText() {
+    HWND editor = mCellEditor.window();
+    if (!editor || !IsWindowVisible(editor) || mCellEditor.core().gutter) return;
+    RECT shown{};
+    GetWindowRect(editor, &shown);
+    MapWindowPoints(nullptr, mWindow, reinterpret_cast<POINT*>(&shown), 2);
+    const ScreenRect current{shown.left, shown.top, shown.right - 1, shown.bottom - 1};
+    const ScreenRect grown =
+        grownEditorRect(current, editorPlacement(false, CellKind::Text, mCellEditor.text()).rect);
+    if (grown != current) mCellEditor.place(grown);
 }
 
 // Ctrl held as Enter commits is a series fill.

@@ -117,6 +117,7 @@ void MainWindow::onKeyDown(int key) {
     if (action == KeyAction::None) return;
     if (mInteraction.move(action)) {
         invalidate();
+        if (selectsWithKeys(action)) restartStatistics();
         return;
     }
     // Keys of features the program does not have yet reach onCommand, which ignores them.

@@ -137,6 +137,11 @@ void TextEditor::setOffsets(int left, int top, int right, int bottom) {
 
 void TextEditor::afterChange() {
     if (!mWindow) return;
+    const std::pair<int, int> extent{mCore.contentWidth(), mCore.contentHeight()};
+    if (extent != mToldExtent) {
+        mToldExtent = extent;  // first: the callback may place the window, which comes back here
+        if (onExtentChange) onExtentChange();
+    }
     updateScrollBars();
     updateCaret();
     InvalidateRect(mWindow, nullptr, FALSE);

@@ -64,6 +64,8 @@ public:
     std::function<void(int key, const std::u16string& text)> onCancel;
     // A wheel turn the editor could not use for scrolling.
     std::function<void(WPARAM, LPARAM)> onWheel;
+    // The text's extent (its widest line or its number of lines) changed: the cell editor grows.
+    std::function<void()> onExtentChange;
 
     // Paints into the back buffer without a window paint (tests read its pixels).
     void paintBuffer();
@@ -104,6 +106,7 @@ private:
         bool operator==(const ScrollState&) const = default;
     };
     ScrollState mShownScroll;
+    std::pair<int, int> mToldExtent{-1, -1};  // the content size onExtentChange last told of
     int mCaretHeight = 0;  // 0 while the window has no caret
     bool mMouseDown = false;
     COLORREF mBackground = RGB(255, 255, 255);

@@ -42,8 +42,9 @@ wait_until 20 window_gone "排序方案" || fail "the expand question stayed ope
 # Filter on, for the selection: column A again (the sort may have widened it to the table), chosen
 # once the window answers again (its title shows the figures), then Ctrl+Alt+F. A1 gets a filter
 # button in its bottom right corner.
+# The sorted table has unsaved changes: a "*" before the name.
 select_column_a
-wait_until 20 find_window "$main_title ( 求和=28 平均=5.6 计数=6 )" || fail "column A was not selected after the sort"
+wait_until 20 find_window "*$main_title ( 求和=28 平均=5.6 计数=6 )" || fail "column A was not selected after the sort"
 xdotool key ctrl+alt+f
 
 # The pop-up has no title: it is found by the grey frame it draws around itself, a grey line at
@@ -97,7 +98,7 @@ wait_until 20 popup_gone || fail "the filter pop-up stayed open"
 
 # The row of 7 is hidden now: column A's figures leave it out.
 select_column_a
-wait_until 20 find_window "$main_title ( 求和=21 平均=5.25 计数=5 )" || fail "the filter did not hide the row of 7"
+wait_until 20 find_window "*$main_title ( 求和=21 平均=5.25 计数=5 )" || fail "the filter did not hide the row of 7"
 shot data_commands_filtered
 
 xdotool key ctrl+s

@@ -161,10 +161,12 @@ e2e_launch() {
   runner=$!
 }
 
-# Waits for the window that shows the file and for the grid in it.
+# Waits for the window that shows the file and for the grid in it; a second argument "*" when
+# the table comes up with unsaved changes (the title's mark before the name).
 e2e_wait_for_table() {
   main_title="$(windows_path "$1") - Tabvane"
-  wait_until 60 find_window "$main_title" || fail "no window titled \"$main_title\""
+  local shown="${2:-}$main_title"
+  wait_until 60 find_window "$shown" || fail "no window titled \"$shown\""
   window_id=$found_window
   eval "$(xdotool getwindowgeometry --shell "$window_id")"
   top=""

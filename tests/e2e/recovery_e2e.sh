@@ -46,7 +46,8 @@ wait_until 60 find_window "恢复未保存的编辑" || fail "no question about 
 shot recovery_e2e_question
 send_keys_to "恢复未保存的编辑" Return || fail "the question took no keys"
 wait_until 20 window_gone "恢复未保存的编辑" || fail "the question did not go away"
-e2e_wait_for_table "$work/table.csv"
+# The restored edits are not saved yet: the title marks them.
+e2e_wait_for_table "$work/table.csv" "*"
 xdotool key ctrl+s
 wait_until 20 cmp -s "$work/table.csv" "$work/expected.csv" || {
   od -c "$work/table.csv" >&2

@@ -11,6 +11,29 @@ namespace {
 
 std::u16string u16(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
 
+std::u16string clipboardText(HWND owner) {
+    std::u16string text;
+    if (!OpenClipboard(owner)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
+            text = units;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void setClipboardText(HWND owner, const std::u16string& text) {
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<char16_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
 // No modifier key is held unless a test says so.
 void setModifiers(bool ctrl, bool shift) {
     BYTE state[256] = {};
@@ -138,16 +161,59 @@ TEST_F(CellEditing, EscapeDiscardsAndFocusLossCommits) {
     EXPECT_EQ(grid->selection(), (Selection{1, 1, 1, 1, 1, 1}));
 }
 
-TEST_F(CellEditing, F2EditsTheCellsTextWithTheCaretAtItsStart) {
+TEST_F(CellEditing, F2AndADoubleClickEditTheCellsTextWithTheCaretAtItsEnd) {
     grid->model().setText(2, 2, u"hello");
     grid->selection() = {2, 2, 2, 2, 2, 2};
     key(VK_F2, window);
     ASSERT_TRUE(editorShown());
     EXPECT_EQ(grid->cellEditor().text(), u"hello");
-    EXPECT_EQ(grid->cellEditor().core().caret(), 0u);
-    type(u">");
+    EXPECT_EQ(grid->cellEditor().core().caret(), 5u);
+    type(u"<");
     key(VK_RETURN, editor());
-    EXPECT_EQ(cell(2, 2), u">hello");
+    EXPECT_EQ(cell(2, 2), u"hello<");
+
+    // A double click on C4 (x 34 + 74·2 … , y 20 + 18·3 …).
+    grid->model().setText(4, 3, u"gamma");
+    const int x = 34 + 74 * 2 + 10, y = 20 + 18 * 3 + 5;
+    POINT screen{x, y};
+    ClientToScreen(window, &screen);
+    SetCursorPos(screen.x, screen.y);
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        SendMessageW(window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    pumpMessages();
+    ASSERT_TRUE(editorShown());
+    EXPECT_EQ(grid->cellEditor().core().caret(), 5u);
+    type(u"X");
+    key(VK_RETURN, editor());
+    EXPECT_EQ(cell(4, 3), u"gammaX");
+}
+
+TEST_F(CellEditing, TheEditorShowsEveryLineOfTheText) {
+    grid->model().setText(2, 2, u"one\ntwo\na longer third line");
+    grid->selection() = {2, 2, 2, 2, 2, 2};
+    key(VK_F2, window);
+    ASSERT_TRUE(editorShown());
+    TextEditorCore& core = grid->cellEditor().core();
+    // The caret at the end scrolls nothing away: the whole text fits.
+    EXPECT_EQ(core.scrollX(), 0);
+    EXPECT_EQ(core.scrollY(), 0);
+    EXPECT_TRUE(core.caretShown());
+    const RECT opened = editorRect();
+    EXPECT_GE(opened.bottom - opened.top, 3 * core.lineHeight() + 1);
+    screenshot("editor-lines");
+
+    // Pasted lines grow it further.
+    setClipboardText(window, u"\nfour\nfive");
+    setModifiers(true, false);
+    SendMessageW(editor(), WM_CHAR, 22, 1);
+    setModifiers(false, false);
+    pumpMessages();
+    const RECT grown = editorRect();
+    EXPECT_GE(grown.bottom - grown.top, 5 * core.lineHeight() + 1);
+    EXPECT_EQ(grown.top, opened.top);
+    EXPECT_EQ(core.scrollY(), 0);
+    key(VK_ESCAPE, editor());
+    EXPECT_EQ(cell(2, 2), u"one\ntwo\na longer third line");
 }
 
 TEST_F(CellEditing, TypingOverABlockFillsEveryCell) {
@@ -296,29 +362,6 @@ TEST_F(CellEditing, ScreenshotOfATextCell) {
 }  // namespace
 
 namespace {
-
-std::u16string clipboardText(HWND owner) {
-    std::u16string text;
-    if (!OpenClipboard(owner)) return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
-            text = units;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
-void setClipboardText(HWND owner, const std::u16string& text) {
-    ASSERT_TRUE(OpenClipboard(owner));
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-    std::copy_n(text.c_str(), text.size() + 1, static_cast<char16_t*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
-}
 
 // The editor as a general text window (as the script output uses it): scroll bars, read-only,
 // the clipboard, the wheel and Esc.

@@ -172,7 +172,9 @@ TEST_F(GridInput, ArrowAndPageKeysMove) {
     EXPECT_EQ(grid->selection(), (Selection{2, 2, 2, 2, 2, 2}));
     key(VK_TAB, false, true);  // Shift+Tab: left
     EXPECT_EQ(grid->selection(), (Selection{2, 1, 2, 1, 2, 1}));
-    key(VK_RIGHT, false, true);  // Shift+Right extends nothing
+    key(VK_RIGHT, false, true);  // Shift+Right stretches the block to B2
+    EXPECT_EQ(grid->selection(), (Selection{2, 1, 2, 1, 2, 2}));
+    key(VK_LEFT, false, true);  // and Shift+Left takes it back
     EXPECT_EQ(grid->selection(), (Selection{2, 1, 2, 1, 2, 1}));
     // One page is the cell area's height (600 − 20 + 1): from row 2 down to row 34, shown in full.
     key(VK_NEXT);
@@ -250,6 +252,36 @@ TEST_F(GridInput, SelectionFiguresAppearInTheTitle) {
     EXPECT_EQ(title(), u"New - Tabvane ( 求和=5 平均=5 计数=3 )");
     click(colX(5), rowY(5));
     EXPECT_TRUE(waitForTitle(u"New - Tabvane"));
+}
+
+TEST_F(GridInput, KeysJumpAndStretchTheSelectionAndTheTitleFollows) {
+    for (int col = 1; col <= 3; ++col) {
+        model().setInteger(1, col, col);
+        model().setInteger(2, col, col + 3);
+    }
+    click(colX(1), rowY(1));
+    key(VK_RIGHT, true);  // Ctrl+Right: the end of the numbers
+    EXPECT_EQ(grid->selection(), (Selection{1, 3, 1, 3, 1, 3}));
+    key(VK_LEFT, true, true);  // Ctrl+Shift+Left: back over them, C1 stays the anchor
+    EXPECT_EQ(grid->selection(), (Selection{1, 3, 1, 1, 1, 3}));
+    EXPECT_TRUE(waitForTitle(u"New - Tabvane ( 求和=6 平均=2 计数=3 )"))
+        << std::string(title().begin(), title().end());
+    key(VK_DOWN, false, true);  // Shift+Down
+    EXPECT_EQ(grid->selection(), (Selection{1, 3, 1, 1, 2, 3}));
+    EXPECT_TRUE(waitForTitle(u"New - Tabvane ( 求和=21 平均=3.5 计数=6 )"));
+    // Copying takes the block the keys made.
+    command(IDM_EDIT_COPY);
+    EXPECT_EQ(clipboardText(), u"1\t2\t3\n4\t5\t6");
+
+    key(VK_SPACE, true);  // Ctrl+Space: the block's columns
+    EXPECT_EQ(grid->selection(), (Selection{0, 3, 0, 1, 0, 3}));
+    key(VK_RIGHT, false, true);  // the moving end is column A, across from the anchor C
+    EXPECT_EQ(grid->selection(), (Selection{0, 3, 0, 2, 0, 3}));
+    key(VK_SPACE, false, true);  // Shift+Space over whole columns: the whole table
+    EXPECT_EQ(grid->selection(), (Selection{0, 0, 0, 0, 0, 0}));
+    click(colX(2), rowY(2));
+    key(VK_SPACE, false, true);  // Shift+Space: the row
+    EXPECT_EQ(grid->selection(), (Selection{2, 0, 2, 0, 2, 0}));
 }
 
 TEST_F(GridInput, ClipboardItemsAreAvailable) {

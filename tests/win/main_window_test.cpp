@@ -296,6 +296,19 @@ TEST_F(MainWindowTest, NewAndOpenAskToSaveAModifiedTable) {
     EXPECT_EQ(grid->model().attribute(AttrAltRowColours), 0);
 }
 
+TEST_F(MainWindowTest, TheTitleMarksUnsavedChanges) {
+    command(IDM_DATA_ALTERNATE_ROWS);
+    EXPECT_EQ(title(), u"*New - Tabvane");
+    command(IDM_EDIT_UNDO);
+    EXPECT_EQ(title(), u"New - Tabvane");  // back to the table as it was
+    command(IDM_EDIT_REDO);
+    EXPECT_EQ(title(), u"*New - Tabvane");
+    saveWindowShot(window, "title-modified");
+    prompts.answers.push_back(Prompts::Answer::No);
+    command(IDM_FILE_NEW);
+    EXPECT_EQ(title(), u"New - Tabvane");
+}
+
 TEST_F(MainWindowTest, TitleFollowsTheFile) {
     const std::u16string path = writeTempFile(u"tabvane-title-test.csv", "a,b\n1,2\n");
     ASSERT_TRUE(grid->document().openPath(path));
@@ -373,6 +386,59 @@ TEST_F(MainWindowTest, NumbersAlignRightAndTextLeft) {
     const auto text = inkSpan(20 + 2 * 18);
     EXPECT_GT(number.first, 34 + 40);  // flush right
     EXPECT_LT(text.first, 34 + 10);    // flush left
+}
+
+// Whether anything but the background is drawn in a band of the back buffer.
+bool inkIn(HDC dc, int left, int top, int right, int bottom) {
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (!coloursClose(GetPixel(dc, x, y), 0xFFFFFF, 40)) return true;
+    return false;
+}
+
+TEST_F(MainWindowTest, LongTextsRunOnIntoEmptyCells) {
+    // Column B spans x 108…182, C 182…256; rows are 18 high below the 20-pixel letters.
+    Table& m = grid->model();
+    m.setText(1, 1, u"a long text that runs on");
+    m.setText(2, 1, u"a long text that stops");
+    m.setText(2, 2, u"x");
+    m.setInteger(3, 1, 123456789012345678);
+    grid->selection() = {9, 9, 9, 9, 9, 9};
+    grid->paintBuffer();
+    HDC dc = view().canvas().dc();
+    const int row1 = 20 + 2, row2 = 20 + 18 + 2, row3 = 20 + 36 + 2;
+    EXPECT_TRUE(inkIn(dc, 112, row1, 180, row1 + 13));       // over the empty B1
+    EXPECT_FALSE(inkIn(dc, 125, row2, 180, row2 + 13));      // B2 holds only its own x
+    EXPECT_FALSE(inkIn(dc, 110, row3, 180, row3 + 13));      // a number stays in its cell
+    // The grid line between A and B gives way to the text in row 1 only.
+    const COLORREF gridLine = grid->view().settings().colors[static_cast<size_t>(GridColour::GridLine)];
+    EXPECT_FALSE(coloursClose(GetPixel(dc, 108, row1 + 1), gridLine, 2));
+    EXPECT_TRUE(coloursClose(GetPixel(dc, 108, row2 + 1), gridLine, 2));
+    saveBackBuffer(*grid, "text-spill");
+
+    // Scrolled so that B is the first column: the text from A still shows in B.
+    view().scrollBy(80, 0);
+    grid->paintBuffer();
+    EXPECT_EQ(view().mainPane().leftCol, 2);
+    EXPECT_TRUE(inkIn(dc, 36, row1, 95, row1 + 13));
+}
+
+TEST_F(MainWindowTest, ACellShowsItsLinesWhenItsRowIsTallEnough) {
+    Table& m = grid->model();
+    m.setText(5, 1, u"one\ntwo\nthree");
+    m.setRowHeight(5, 60);
+    view().refreshLayout();
+    grid->selection() = {9, 9, 9, 9, 9, 9};
+    grid->paintBuffer();
+    // Row 5 spans y 92…152: the three lines lie one below the other from its top (the cells are
+    // drawn last, so the canvas keeps their font).
+    const int lineHeight = view().canvas().lineHeight();
+    ASSERT_GT(lineHeight, 0);
+    HDC dc = view().canvas().dc();
+    EXPECT_TRUE(inkIn(dc, 36, 93, 100, 93 + lineHeight));
+    EXPECT_TRUE(inkIn(dc, 36, 93 + 2 * lineHeight + 2, 100, 93 + 3 * lineHeight));
+    EXPECT_FALSE(inkIn(dc, 36, 93 + 4 * lineHeight, 100, 150));
+    saveBackBuffer(*grid, "cell-lines");
 }
 
 TEST_F(MainWindowTest, FilterButtonsOnlyWhereFiltered) {
