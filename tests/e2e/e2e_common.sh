@@ -71,6 +71,16 @@ find_window() {
 }
 window_gone() { ! find_window "$1"; }
 
+# Ctrl+S, a wait until the file differs from its copy as it was read, and the saved table dumped by
+# tabvane-cli into $work/dump.txt (a line of figures, then one JSON row a line).
+save_and_dump() {
+  local file=$1 as_read=$2
+  xdotool key ctrl+s
+  wait_until 20 bash -c '! cmp -s "$1" "$2"' _ "$file" "$as_read" || fail "Ctrl+S did not save the table"
+  TABVANE_WINE_TIMEOUT=60 "$repo_root/scripts/wine-run" "$(dirname "$exe")/tabvane-cli.exe" dump \
+    "$(windows_path "$file")" >"$work/dump.txt" || fail "tabvane-cli could not read the saved table"
+}
+
 # Sends keys to the window of this title. Wine may put a new X window in place of a box it just
 # showed, so a send that finds its window gone (an X error before any key went out) looks the
 # title up again and tries once more, until the deadline of 20 s.

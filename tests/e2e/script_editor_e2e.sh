@@ -35,13 +35,7 @@ shot script_editor_e2e
 # A script of several lines gets a large editor over the cells: the click that stores it goes to
 # a row number.
 xdotool mousemove "$((left + 17))" "$(cell_y 5)" click 1
-xdotool key ctrl+s
-
-saved() { ! cmp -s "$work/scripts.tvd" "$work/as_read.tvd"; }
-wait_until 20 saved || fail "Ctrl+S did not save the table"
-cli="$(dirname "$exe")/tabvane-cli.exe"
-TABVANE_WINE_TIMEOUT=60 "$repo_root/scripts/wine-run" "$cli" dump "$(windows_path "$work/scripts.tvd")" \
-  >"$work/dump.txt" || fail "tabvane-cli could not read the saved table"
+save_and_dump "$work/scripts.tvd" "$work/as_read.tvd"
 python3 - "$work/dump.txt" <<'PYTHON' || { cat "$work/dump.txt" >&2; fail "A1 does not hold the script as typed"; }
 import json, sys
 lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()

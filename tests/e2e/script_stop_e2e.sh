@@ -61,12 +61,7 @@ elapsed_ms=$((($(date +%s%N) - started) / 1000000))
 shot script_stop_e2e_stopped
 
 # The window takes input again: Ctrl+S saves the table with B1 as the script left it.
-xdotool key ctrl+s
-saved() { ! cmp -s "$work/runaway.tvd" "$work/as_read.tvd"; }
-wait_until 20 saved || fail "Ctrl+S did not save after the stop"
-cli="$(dirname "$exe")/tabvane-cli.exe"
-TABVANE_WINE_TIMEOUT=60 "$repo_root/scripts/wine-run" "$cli" dump "$(windows_path "$work/runaway.tvd")" \
-  >"$work/dump.txt" || fail "tabvane-cli could not read the saved table"
+save_and_dump "$work/runaway.tvd" "$work/as_read.tvd"
 python3 - "$work/dump.txt" <<'PYTHON' || { cat "$work/dump.txt" >&2; fail "the saved table does not hold B1 = 5"; }
 import json, sys
 lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
