@@ -6,6 +6,7 @@
 #include "FileVerbs.h"
 #include "Json.h"
 #include "Operations.h"
+#include "ProfileVerb.h"
 #include "RunScripts.h"
 #include "files/FileKind.h"
 #include "model/Table.h"
@@ -30,7 +31,8 @@ int usage() {
                "       tabvane-cli page IN --start N --rows M [--no-header] [--out OUT]\n"
                "       tabvane-cli page-save IN PAGE --start N --rows M [--no-header]\n"
                "       tabvane-cli append IN OUT ADD...\n"
-               "       tabvane-cli split IN OUT --parts N | --rows N [--no-header]\n",
+               "       tabvane-cli split IN OUT --parts N | --rows N [--no-header]\n"
+               "       tabvane-cli profile FILE --column C\n",
                stderr);
     return 1;
 }
@@ -92,6 +94,7 @@ int runVerb(const std::vector<std::u16string>& args) {
     if (isOperationVerb(verb)) return runOperation(args);
     if (isFileVerb(verb)) return runFileVerb(args);
     if (verb == u"run-scripts") return runScripts(args);
+    if (verb == u"profile") return runProfile(args);
     return usage();
 }
 

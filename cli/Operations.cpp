@@ -74,7 +74,8 @@ std::optional<int32_t> parseColumn(const std::u16string& text) {
     return number;
 }
 
-// A column that must lie inside the table.
+}  // namespace
+
 bool tableColumn(const Table& model, const std::u16string& option, const std::u16string& text, int32_t& column) {
     const std::optional<int32_t> parsed = parseColumn(text);
     if (!parsed) {
@@ -89,6 +90,8 @@ bool tableColumn(const Table& model, const std::u16string& option, const std::u1
     column = *parsed;
     return true;
 }
+
+namespace {
 
 bool openTable(Table& model, const std::u16string& path) {
     std::string reason;

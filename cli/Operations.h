@@ -9,9 +9,15 @@
 //
 // Columns are numbers from 1 or letters (A, B, …, AA, …). Each verb runs the operation over the
 // whole table as the program's command does and writes OUT by its extension.
+#include <cstdint>
 #include <string>
 #include <vector>
+
+class Table;
 
 bool isOperationVerb(const std::u16string& verb);
 // `args` start with the verb; returns the exit code.
 int runOperation(const std::vector<std::u16string>& args);
+// A column given as a number from 1 or as letters that lies inside the table; false, after a failure
+// line naming the option, when it is none.
+bool tableColumn(const Table& model, const std::u16string& option, const std::u16string& text, int32_t& column);

@@ -258,5 +258,18 @@ PY
   check "run-scripts bad selection" 1 "$(run run-scripts scripts.tvd --selection 1,2 >/dev/null 2>&1; echo $?)"
 fi
 
+# Profile: the figures of one column as one JSON line; numbers by value, ties in order of appearance.
+printf 'pear,3\napple,1.0\npear,1\nfig,\nkiwi,7\n' > profile.csv
+check "profile numbers" \
+  '{"numbers":4,"texts":0,"empty":1,"distinct":3,"min":1,"max":7,"mean":3,"median":2,"stddev":2.8284271247461903,"histogram":[2,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,1],"top":[{"value":"1","count":2},{"value":"3","count":1},{"value":"7","count":1}]}' \
+  "$(run profile profile.csv --column B 2>&1 | tr -d '\r')"
+check "profile texts" \
+  '{"numbers":0,"texts":5,"empty":0,"distinct":4,"top":[{"value":"pear","count":2},{"value":"apple","count":1},{"value":"fig","count":1},{"value":"kiwi","count":1}]}' \
+  "$(run profile profile.csv --column 1 2>&1 | tr -d '\r')"
+check "profile column beyond the table" "tabvane-cli: --column: column 3 is beyond the table's 2 columns" \
+  "$(run profile profile.csv --column C 2>&1 | tr -d '\r')"
+check "profile without a column" 1 "$(run profile profile.csv >/dev/null 2>&1; echo $?)"
+check "profile missing file" 1 "$(run profile nothere.csv --column A >/dev/null 2>&1; echo $?)"
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
