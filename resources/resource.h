@@ -87,6 +87,7 @@
 #define IDM_DATA_ADD_300_ROWS   32841
 #define IDM_DATA_ADD_26_COLUMNS 32842
 #define IDM_DATA_SET_SIZE       32843 /* row and column count dialog */
+#define IDM_DATA_COLUMN_PROFILE 34700
 /* Find */
 #define IDM_FIND                32844
 #define IDM_FIND_NEXT           32845
@@ -139,6 +140,8 @@
     IDM_DATA_FILTER
 #define TABVANE_MENU_IDS_DUPLICATES \
     IDM_DATA_DELETE_DUPLICATES
+#define TABVANE_MENU_IDS_PROFILE \
+    IDM_DATA_COLUMN_PROFILE
 #define TABVANE_MENU_IDS_FIND \
     IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, \
     IDM_REPLACE, IDM_REPLACE_NEXT, IDM_REPLACE_ALL
@@ -158,6 +161,7 @@
 #define IDD_SORT_SCHEME         131
 #define IDD_FIND                132 /* modeless */
 #define IDD_REPLACE             133 /* modeless */
+#define IDD_COLUMN_PROFILE      34701 /* the figures and the chart are drawn at run time */
 #define IDD_OUTPUT              147 /* modeless output window, no controls */
 #define IDD_DELETE_DUPLICATES   148 /* the value list is added at run time */
 #define IDD_PAGED_OPEN          149

@@ -36,6 +36,7 @@ public:
     // Data
     virtual void toggleFilter() = 0;
     virtual void deleteDuplicates() = 0;
+    virtual void showColumnProfile() = 0;
     virtual void sortAscending() = 0;
     virtual void sortDescending() = 0;
     virtual void toggleAlternateRows() = 0;

@@ -50,6 +50,7 @@ const CommandEntry kCommands[] = {
     {.id = IDM_DATA_FILTER, .accelerators = {virtualKey('F', kCtrlAlt)}, .gridKey = K::ToggleFilter,
      .handler = &H::toggleFilter},
     {.id = IDM_DATA_DELETE_DUPLICATES, .handler = &H::deleteDuplicates},
+    {.id = IDM_DATA_COLUMN_PROFILE, .handler = &H::showColumnProfile},
     {.id = IDM_DATA_SORT_ASCENDING, .accelerators = {virtualKey('A', kAlt)}, .handler = &H::sortAscending},
     {.id = IDM_DATA_SORT_DESCENDING, .accelerators = {virtualKey('D', kAlt)}, .handler = &H::sortDescending},
     {.id = IDM_DATA_ALTERNATE_ROWS, .handler = &H::toggleAlternateRows},

@@ -72,6 +72,7 @@ void barChart(const Table& model, int32_t column, const ColumnProfile& p, const 
         chart.labels.push_back({plot.left + labelRoom - std::min(labelRoom, textWidth(names[i])), top, names[i]});
         chart.labels.push_back({barLeft + length + kGap, top, count(p.top[i].count)});
     }
+    chart.axes.bottom = plot.top + int32_t(p.top.size()) * rowHeight;  // the axis ends with the last bar
 }
 
 }  // namespace

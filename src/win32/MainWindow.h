@@ -147,6 +147,7 @@ private:
     void zoomOut() override;
     void showGoTo() override;          // MainWindow.cpp, with the about and table size dialogs
     void deleteDuplicates() override;  // MainWindowDataCommands.cpp, with sort and help
+    void showColumnProfile() override;  // ColumnProfileWindow.cpp
     void sortAscending() override;
     void sortDescending() override;
     void toggleAlternateRows() override;

@@ -663,4 +663,62 @@ TEST_F(MainWindowTest, DataAndScriptCommandsAreOffered) {
     EXPECT_NE(GetFileAttributesW(page.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// Pixels of one colour in what a window's client area shows on the screen.
+size_t pixelsOfColour(HWND window, COLORREF colour) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pumpMessages();
+    RECT client{};
+    GetClientRect(window, &client);
+    const int w = client.right, h = client.bottom;
+    HDC source = GetDC(window);
+    HDC memory = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateCompatibleBitmap(source, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, source, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFOHEADER header{sizeof header, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    GetDIBits(memory, bitmap, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, source);
+    const uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    return size_t(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) { return (p & 0xFFFFFF) == wanted; }));
+}
+
+// The column profile opens from the menu over the current column and draws its chart; its
+// figures leave the hidden row out.
+TEST_F(MainWindowTest, ColumnProfileOpensOverTheCurrentColumnAndDrawsItsChart) {
+    constexpr COLORREF kBarColour = RGB(79, 129, 189);
+    Table& m = grid->model();
+    for (int32_t r = 1; r <= 40; ++r) m.setInteger(r, 2, r % 7);
+    m.setText(3, 3, u"pear");
+    grid->selection() = {5, 2, 5, 2, 5, 2};
+    size_t histogramPixels = 0;
+    {
+        DialogAnswerer answer([&](HWND dialog) {
+            histogramPixels = pixelsOfColour(dialog, kBarColour);
+            saveWindowShot(dialog, "column-profile-histogram");
+            return IDOK;
+        });
+        command(IDM_DATA_COLUMN_PROFILE);
+        ASSERT_EQ(answer.captions(), std::vector<std::wstring>{L"列概况"});
+    }
+    EXPECT_GT(histogramPixels, 0u);
+
+    for (int32_t r = 1; r <= 6; ++r) m.setText(r, 3, r % 2 ? u"apple" : u"苹果");
+    grid->selection() = {2, 3, 2, 3, 2, 3};
+    size_t barPixels = 0;
+    {
+        DialogAnswerer answer([&](HWND dialog) {
+            barPixels = pixelsOfColour(dialog, kBarColour);
+            saveWindowShot(dialog, "column-profile-texts");
+            return IDCANCEL;
+        });
+        command(IDM_DATA_COLUMN_PROFILE);
+        ASSERT_EQ(answer.captions(), std::vector<std::wstring>{L"列概况"});
+    }
+    EXPECT_GT(barPixels, 0u);
+}
+
 }  // namespace

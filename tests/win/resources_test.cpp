@@ -98,6 +98,7 @@ const MenuEntry kMainMenu[] = {
     {IDM_VIEW_GOTO, L"转跳(&G)         Ctrl+G"},
     {IDM_DATA_FILTER, L"设置过滤(&F)    Ctrl+Alt+F"},
     {IDM_DATA_DELETE_DUPLICATES, L"删除重复"},
+    {IDM_DATA_COLUMN_PROFILE, L"列概况"},
     {IDM_DATA_SORT_ASCENDING, L"升序排序        Alt+A"},
     {IDM_DATA_SORT_DESCENDING, L"降序排序        Alt+D"},
     {IDM_DATA_ALTERNATE_ROWS, L"隔行颜色"},
@@ -133,6 +134,7 @@ const MenuEntry kPopupMenu[] = {
     {IDM_EDIT_INSERT_TWO, L"插入2行/列"},
     {0, nullptr},
     {IDM_DATA_FILTER, L"设置过滤(&F)         Ctrl+Alt+F"},
+    {IDM_DATA_COLUMN_PROFILE, L"列概况"},
     {0, nullptr},
     {IDM_DATA_SORT_ASCENDING, L"升序排序             Alt+A"},
     {IDM_DATA_SORT_DESCENDING, L"降序排序             Alt+D"},
@@ -214,7 +216,7 @@ TEST(Resources, MenuGroupsCoverTheMenuOnce) {
                         TABVANE_MENU_IDS_GRID_VIEW,   TABVANE_MENU_IDS_SORT,
                         TABVANE_MENU_IDS_FILTER,      TABVANE_MENU_IDS_DUPLICATES,
                         TABVANE_MENU_IDS_FIND,        TABVANE_MENU_IDS_SCRIPT_KINDS,
-                        TABVANE_MENU_IDS_SCRIPT_RUN};
+                        TABVANE_MENU_IDS_SCRIPT_RUN,  TABVANE_MENU_IDS_PROFILE};
     std::multiset<UINT> grouped(std::begin(all), std::end(all));
     std::multiset<UINT> menu;
     for (const auto& e : kMainMenu) menu.insert(e.id);
@@ -831,9 +833,19 @@ TEST(ResourcesDialogs, GoTo) {
     expectTidyLayout(d.get());
 }
 
+// The column profile draws its figures and chart itself: the template holds only its button.
+TEST(ResourcesDialogs, ColumnProfile) {
+    Dialog d(IDD_COLUMN_PROFILE);
+    EXPECT_EQ(dialogCaption(d), L"列概况");
+    expectControl(d, Control{IDOK, Kind::DefPush, L"确定"});
+    EXPECT_TRUE(staticTexts(d.get()).empty());
+    expectTidyLayout(d.get());
+}
+
 TEST(ResourcesDialogs, ChineseDialogsUseSongTi) {
     for (UINT id : {IDD_FILTER_POPUP, IDD_ABOUTBOX, IDD_SPLIT, IDD_TABLE_SIZE, IDD_SORT_SCHEME,
-                    IDD_FIND, IDD_REPLACE, IDD_DELETE_DUPLICATES, IDD_PAGED_OPEN, IDD_GOTO}) {
+                    IDD_FIND, IDD_REPLACE, IDD_DELETE_DUPLICATES, IDD_PAGED_OPEN, IDD_GOTO,
+                    IDD_COLUMN_PROFILE}) {
         TemplateInfo t = readTemplate(id);
         EXPECT_EQ(t.typeface, L"宋体") << id;
         EXPECT_EQ(t.pointSize, 9) << id;
