@@ -89,6 +89,18 @@ TEST(ColumnProfile, FiguresOfTheNumbersLeaveTextsAndHiddenRowsOut) {
     EXPECT_DOUBLE_EQ(profile.figures.deviation, std::sqrt(32.0 / 7.0));
 }
 
+TEST(ColumnProfile, NotANumberCountsAsANumberValueButStaysOutOfTheFigures) {
+    Table model;
+    fill(model, {u"1", u"", u"3"});
+    model.setNumber(2, kColumn, std::nan(""));
+    const ColumnProfile profile = profileColumn(model, kColumn);
+    EXPECT_EQ(profile.numbers, 3u);
+    EXPECT_EQ(profile.distinct, 3u);
+    EXPECT_DOUBLE_EQ(profile.figures.max, 3);
+    EXPECT_DOUBLE_EQ(profile.figures.median, 2);
+    EXPECT_EQ(profile.histogram.front() + profile.histogram.back(), 2u);
+}
+
 TEST(ColumnProfile, HistogramSpreadsMinToMaxOverTwentyBinsTheLastTakingMax) {
     Table model;
     fill(model, {u"0", u"1", u"9.9", u"10", u"20", u"20"});

@@ -8,24 +8,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
 namespace {
 
-// The stretches of the progress bar: reading the rows, then the figures of the numbers.
-constexpr int64_t kReadFrom = 0, kFiguresFrom = 70, kFiguresTo = 99;
-// The passes over the numbers after the reading: the median, the deviation and the histogram.
+// The stretches of the progress bar: reading the rows, sorting the numbers, then their figures.
+constexpr int64_t kReadFrom = 0, kSortFrom = 40, kFiguresFrom = 80, kFiguresTo = 99;
+// The passes over the sorted numbers: their groups, the sums and the histogram.
 constexpr int64_t kFigurePasses = 3;
 constexpr int32_t kAhead = 16;  // every row is a separate block of memory: ask for it early
+constexpr uint64_t kNanKey = UINT64_MAX;  // numberOrderKey of every NaN, above every other number
 
-// The distinct values as they first appear, each found again through its key.
-struct ValueGroups {
+// The texts as they first appear, each found again through its key: text keys are hashes already,
+// and a column holds far fewer distinct texts than cells.
+struct TextGroups {
     FlatIndex index;
     std::vector<ProfileValue> values;
-    std::vector<uint64_t> keys;  // by group
+    std::vector<TextKey> keys;  // by group
 
-    void add(uint64_t key, int32_t row) {
+    void add(TextKey key, int32_t row) {
         bool added = false;
         const uint32_t at = index.findOrAdd(key, uint32_t(values.size()), added);
         if (added) {
@@ -38,7 +41,7 @@ struct ValueGroups {
 
 // The same text may sit in the pool under more than one key: join such groups into the one that
 // appeared first (groups are in order of appearance, so that is the one met first here).
-void joinEqualTexts(const Table& model, ValueGroups& texts) {
+std::vector<ProfileValue> joinEqualTexts(const Table& model, const TextGroups& texts) {
     std::unordered_map<std::string_view, uint32_t> byBytes;
     byBytes.reserve(texts.values.size());
     std::vector<ProfileValue> joined;
@@ -50,55 +53,68 @@ void joinEqualTexts(const Table& model, ValueGroups& texts) {
         else
             joined[found->second].count += texts.values[i].count;
     }
-    texts.values = std::move(joined);
+    return joined;
 }
 
-double medianOf(std::vector<double>& values) {
-    const size_t middle = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(middle), values.end());
-    const double upper = values[middle];
-    if (values.size() % 2) return upper;
-    // An even count: the mean of the two middle values; the lower one is the largest below the middle.
-    const double lower = *std::max_element(values.begin(), values.begin() + std::ptrdiff_t(middle));
-    return lower + (upper - lower) / 2;
+// The number numberOrderKey made the key of (-0 comes back as 0).
+double numberOfKey(uint64_t key) {
+    constexpr uint64_t sign = uint64_t(1) << 63;
+    const uint64_t bits = (key & sign) ? key & ~sign : ~key;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
-void numberFigures(std::vector<double>& values, ColumnProfile& profile, LongWork& work) {
-    if (values.empty()) return;
+// One group per run of equal keys in the sorted numbers; a stable sort leaves each run's first
+// row first, so that is where the value first appears.
+std::vector<ProfileValue> numberGroups(const std::vector<KeyedRow>& sorted) {
+    std::vector<ProfileValue> groups;
+    for (size_t i = 0; i < sorted.size();) {
+        size_t end = i + 1;
+        while (end < sorted.size() && sorted[end].key == sorted[i].key) ++end;
+        groups.push_back({sorted[i].row, uint64_t(end - i)});
+        i = end;
+    }
+    return groups;
+}
+
+// The figures and the histogram of the sorted numbers, NaN (sorted last) left out.
+void numberFigures(const std::vector<KeyedRow>& sorted, ColumnProfile& profile, LongWork& work) {
+    const size_t n = size_t(std::lower_bound(sorted.begin(), sorted.end(), kNanKey,
+                                             [](const KeyedRow& cell, uint64_t key) { return cell.key < key; }) -
+                            sorted.begin());
+    if (n == 0) return;
     NumberFigures& f = profile.figures;
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    f.min = *low;
-    f.max = *high;
+    f.min = numberOfKey(sorted.front().key);
+    f.max = numberOfKey(sorted[n - 1].key);
+    const double upper = numberOfKey(sorted[n / 2].key);
+    f.median = n % 2 ? upper : upper + (numberOfKey(sorted[n / 2 - 1].key) - upper) / 2;
     double sum = 0;
-    for (double v : values) sum += v;
-    const double n = double(values.size());
-    f.mean = sum / n;
+    for (size_t i = 0; i < n; ++i) sum += numberOfKey(sorted[i].key);
+    f.mean = sum / double(n);
     double squares = 0;
-    for (double v : values) squares += (v - f.mean) * (v - f.mean);
-    f.deviation = values.size() > 1 ? std::sqrt(squares / (n - 1)) : 0.0;
-    if (!work.steps(int64_t(values.size()))) return;
+    for (size_t i = 0; i < n; ++i) {
+        const double off = numberOfKey(sorted[i].key) - f.mean;
+        squares += off * off;
+    }
+    f.deviation = n > 1 ? std::sqrt(squares / double(n - 1)) : 0.0;
+    if (!work.steps(int64_t(n))) return;
 
     profile.histogram.assign(ColumnProfile::kHistogramBins, 0);
     const double span = f.max - f.min;
     const double bins = double(ColumnProfile::kHistogramBins);
     const bool spread = span > 0 && std::isfinite(span);
-    for (double v : values) {
+    for (size_t i = 0; i < n; ++i) {
+        const double v = numberOfKey(sorted[i].key);
         const size_t bin = spread ? std::min(size_t((v - f.min) / span * bins), ColumnProfile::kHistogramBins - 1) : 0;
         ++profile.histogram[bin];
     }
-    if (!work.steps(int64_t(values.size()))) return;
-
-    f.median = medianOf(values);
-    work.steps(int64_t(values.size()));
+    if (!work.steps(int64_t(n))) return;
     profile.hasFigures = true;
 }
 
 // The most frequent values: by count, largest first, then by first appearance.
-std::vector<ProfileValue> topValues(const ValueGroups& numbers, const ValueGroups& texts) {
-    std::vector<ProfileValue> all;
-    all.reserve(numbers.values.size() + texts.values.size());
-    all.insert(all.end(), numbers.values.begin(), numbers.values.end());
-    all.insert(all.end(), texts.values.begin(), texts.values.end());
+std::vector<ProfileValue> topValues(std::vector<ProfileValue> all) {
     const size_t kept = std::min(all.size(), ColumnProfile::kTopValues);
     std::partial_sort(all.begin(), all.begin() + std::ptrdiff_t(kept), all.end(),
                       [](const ProfileValue& a, const ProfileValue& b) {
@@ -115,10 +131,12 @@ ColumnProfile profileColumn(const Table& model, int32_t column) {
     if (column < 1 || column >= model.colCount()) return profile;
     const int32_t last = model.rowCount() - 1;
     LongWork work(model);
-    work.phase(std::max(0, last), kReadFrom, kFiguresFrom);
+    work.phase(std::max(0, last), kReadFrom, kSortFrom);
 
-    ValueGroups numbers, texts;
-    std::vector<double> values;  // the numbers that are not NaN, for the figures
+    // Numbers are sorted by value rather than hashed: the sort gives their groups, the minimum,
+    // the maximum and the median at once, and a million distinct numbers hash slower than they sort.
+    std::vector<KeyedRow> numbers;
+    TextGroups texts;
     for (int32_t r = 1; r <= last; ++r) {
         if (!work.step()) {
             profile.stopped = true;
@@ -128,23 +146,30 @@ ColumnProfile profileColumn(const Table& model, int32_t column) {
         if (model.isRowHidden(r)) continue;
         const CellRecord& cell = model.cellAt(r, column);
         if (cell.isNumber()) {
-            const double value = cell.kind() == CellKind::Integer ? double(cell.integer()) : cell.real();
-            ++profile.numbers;
-            numbers.add(numberOrderKey(value), r);
-            if (!std::isnan(value)) values.push_back(value);
+            numbers.push_back({numberOrderKey(cell.kind() == CellKind::Integer ? double(cell.integer()) : cell.real()), r});
         } else if (cell.holdsText()) {
-            ++profile.texts;
             texts.add(cell.key(), r);
         } else {
             ++profile.empty;
         }
     }
-    joinEqualTexts(model, texts);
-    profile.distinct = numbers.values.size() + texts.values.size();
-    profile.top = topValues(numbers, texts);
+    profile.numbers = numbers.size();
+    for (const ProfileValue& v : texts.values) profile.texts += v.count;
 
-    work.phase(kFigurePasses * int64_t(values.size()), kFiguresFrom, kFiguresTo);
-    numberFigures(values, profile, work);
+    work.phase(sortSteps(numbers.size()), kSortFrom, kFiguresFrom);
+    stableSortByKey(numbers, &work);
+    work.phase(kFigurePasses * int64_t(numbers.size()), kFiguresFrom, kFiguresTo);
+    if (work.stopped()) {
+        profile.stopped = true;
+        return profile;
+    }
+    std::vector<ProfileValue> values = numberGroups(numbers);
+    work.steps(int64_t(numbers.size()));
+    const std::vector<ProfileValue> textValues = joinEqualTexts(model, texts);
+    values.insert(values.end(), textValues.begin(), textValues.end());
+    profile.distinct = values.size();
+    profile.top = topValues(std::move(values));
+    numberFigures(numbers, profile, work);
     profile.stopped = work.stopped();
     return profile;
 }

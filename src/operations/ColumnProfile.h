@@ -2,8 +2,9 @@
 // The profile of one column over its shown rows: how many numbers, texts and empty cells it holds,
 // how many distinct values, the figures of its numbers, their histogram and its most frequent values.
 //
-// One pass over the rows gathers everything: numbers are grouped by value (1 and 1.0 are one value),
-// texts by the table's text key (and keys that hold the same text are joined afterwards). The most
+// One pass over the rows gathers everything: texts are grouped by the table's text key (and keys
+// that hold the same text are joined afterwards), numbers are sorted by value (1 and 1.0 are one
+// value), which gives their groups, minimum, maximum and median at once. The most
 // frequent values come in order of their count, largest first; values with the same count in the
 // order they first appear going down the column, so the list is the same on every run.
 #include <cstddef>

@@ -90,7 +90,6 @@ std::vector<std::u16string> profileFigureLines(const Table& model, int32_t colum
     }
     if (!p.top.empty()) lines.push_back(u"最常见的值：");
     for (const ProfileValue& v : p.top) lines.push_back(u"  " + valueLabel(model, column, v) + u"  ×" + count(v.count));
-    if (p.stopped) lines.push_back(u"（已停止，数字不完整）");
     return lines;
 }
 

@@ -91,6 +91,7 @@ void MainWindow::showColumnProfile() {
     const int32_t column = mSelection.currentCol;
     if (column < 1 || column >= mModel.colCount()) return;
     ProfileDialog state{mModel, column, profileColumn(mModel, column), {}};
+    if (state.profile.stopped) return;  // the user stopped it on the progress bar: nothing to show
     DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_COLUMN_PROFILE), mWindow, profileProc,
                     reinterpret_cast<LPARAM>(&state));
 }
