@@ -686,8 +686,8 @@ size_t pixelsOfColour(HWND window, COLORREF colour) {
     return size_t(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) { return (p & 0xFFFFFF) == wanted; }));
 }
 
-// The column profile opens from the menu over the current column and draws its chart; its
-// figures leave the hidden row out.
+// The column profile opens from the menu over the current column and draws its chart: a histogram
+// for a column of numbers, a bar chart for one of texts.
 TEST_F(MainWindowTest, ColumnProfileOpensOverTheCurrentColumnAndDrawsItsChart) {
     constexpr COLORREF kBarColour = RGB(79, 129, 189);
     Table& m = grid->model();
