@@ -83,5 +83,5 @@ WINEPREFIX=$TABVANE_WINEPREFIX wineserver -w  # the registry files are written w
 [ -f "$work/table.csv" ] && [ -f "$work/table.tvd" ] || fail "the uninstall removed the user's files"
 # No key or value of the package: the file types, the "Open with" entries, the uninstall entry.
 left=$(grep -i -e 'Tabvane' "$TABVANE_WINEPREFIX/user.reg" "$TABVANE_WINEPREFIX/system.reg" | head -5 || true)
-[ -z "$left" ] || { cp "$TABVANE_WINEPREFIX"/*.reg /tmp/dist-shots/; fail "registry entries are left after the uninstall: $left"; }
+[ -z "$left" ] || fail "registry entries are left after the uninstall: $left"
 echo "$e2e_name: passed"
