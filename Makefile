@@ -9,7 +9,7 @@ TOOLCHAIN := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build build-linux build-win64 test test-linux test-win64 bench run clean
+.PHONY: all deps configure build build-linux build-win64 test test-linux test-win64 bench run dist clean
 
 all: build
 
@@ -65,6 +65,10 @@ bench: build
 # Starts Tabvane.exe under Wine on this display; without a display, saves build/screenshot.png.
 run: build-win64
 	@scripts/run-tabvane $(FILE)
+
+# The installer and the portable archive of the Windows program, in build/dist.
+dist: build-win64
+	cmake --build $(WIN64_DIR) --target dist
 
 clean:
 	rm -rf $(BUILD_DIR)

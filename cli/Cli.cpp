@@ -13,6 +13,8 @@
 #include "platform/Platform.h"
 #include "platform/Utf.h"
 
+#include "TabvaneVersion.h"
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -32,7 +34,8 @@ int usage() {
                "       tabvane-cli page-save IN PAGE --start N --rows M [--no-header]\n"
                "       tabvane-cli append IN OUT ADD...\n"
                "       tabvane-cli split IN OUT --parts N | --rows N [--no-header]\n"
-               "       tabvane-cli profile FILE --column C\n",
+               "       tabvane-cli profile FILE --column C\n"
+               "       tabvane-cli --version\n",
                stderr);
     return 1;
 }
@@ -88,6 +91,10 @@ int convert(const std::u16string& in, const std::u16string& out) {
 
 int runVerb(const std::vector<std::u16string>& args) {
     const std::u16string& verb = args[0];
+    if (verb == u"--version" && args.size() == 1) {
+        printLine("tabvane-cli " TABVANE_VERSION_TEXT);
+        return 0;
+    }
     if (verb == u"info" && args.size() == 2) return info(args[1]);
     if (verb == u"dump" && args.size() == 2) return dump(args[1]);
     if (verb == u"convert" && args.size() == 3) return convert(args[1], args[2]);

@@ -14,19 +14,26 @@ void setDefaultValue(const wchar_t* keyName, const wchar_t* value) {
                    static_cast<DWORD>((std::wcslen(value) + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 }
-}  // namespace
 
-void registerFileAssociation() {
+// Whether this .tvd key names the program's type.
+bool namesOurType(HKEY root, const wchar_t* keyName) {
     wchar_t current[260] = L"";
     DWORD size = sizeof current - sizeof(wchar_t);  // at most 520 bytes, room for the terminator
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L".tvd", 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        DWORD type = 0;
-        const bool read = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(current), &size) ==
-                          ERROR_SUCCESS;
-        RegCloseKey(key);
-        if (read && type == REG_SZ && _wcsicmp(current, kProgId) == 0) return;
-    }
+    if (RegOpenKeyExW(root, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0;
+    const bool read =
+        RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(current), &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return read && type == REG_SZ && _wcsicmp(current, kProgId) == 0;
+}
+}  // namespace
+
+void registerFileAssociation() {
+    // The installer registers the type for the user alone (HKCU\Software\Classes); Windows shows that
+    // through HKEY_CLASSES_ROOT, Wine does not, so both are asked before anything is written.
+    if (namesOurType(HKEY_CLASSES_ROOT, L".tvd") || namesOurType(HKEY_CURRENT_USER, L"Software\\Classes\\.tvd"))
+        return;
     wchar_t program[257] = L"";
     GetModuleFileNameW(nullptr, program, 256);
     wchar_t text[600];
@@ -40,6 +47,7 @@ void registerFileAssociation() {
     setDefaultValue(text, L"Open");
     std::swprintf(text, 600, L"%ls\\Shell\\Open\\Command", kProgId);
     wchar_t command[300];
-    std::swprintf(command, 300, L"%ls \"%%1\"", program);
+    // Quoted: a program folder with a space in its name is one argument.
+    std::swprintf(command, 300, L"\"%ls\" \"%%1\"", program);
     setDefaultValue(text, command);
 }

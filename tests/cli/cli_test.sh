@@ -17,6 +17,8 @@ check() {  # check NAME EXPECTED ACTUAL
 
 printf 'name,qty,price\nwidget,3,2.50\n"a,b",-7,x\n' > in.csv
 
+# The version set in CMakeLists.txt (ctest passes it on).
+check "version" "tabvane-cli ${TABVANE_EXPECTED_VERSION:-unknown}" "$(run --version 2>/dev/null | tr -d '\r')"
 check "info" '{"rows":4,"cols":4,"textBytes":152}' "$(run info in.csv 2>/dev/null | tr -d '\r')"
 check "dump" '{"rows":4,"cols":4,"textBytes":152}
 [[0,"name"],[0,"qty"],[0,"price"]]

@@ -480,6 +480,9 @@ TEST_F(MainWindowTest, SelectAllTwiceAndExitWithoutPrompt) {
 }
 
 TEST_F(MainWindowTest, FileTypeIsRegisteredOnce) {
+    // Whatever an earlier start left in this prefix goes first, so that the first start writes.
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L".tvd");
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"Tabvane.tvn.1.5");
     registerFileAssociation();
     wchar_t value[64] = L"";
     LONG size = sizeof value;
@@ -490,6 +493,7 @@ TEST_F(MainWindowTest, FileTypeIsRegisteredOnce) {
     ASSERT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, L"Tabvane.tvn.1.5\\Shell\\Open\\Command", command, &size),
               ERROR_SUCCESS);
     EXPECT_NE(std::wstring(command).find(L"\"%1\""), std::wstring::npos);
+    EXPECT_EQ(command[0], L'"') << "the program's path is quoted";
     // A second start finds the association in place and writes nothing: a changed description stays.
     RegSetValueW(HKEY_CLASSES_ROOT, L"Tabvane.tvn.1.5", REG_SZ, L"changed", 7 * sizeof(wchar_t));
     registerFileAssociation();

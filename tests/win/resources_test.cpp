@@ -308,6 +308,8 @@ std::wstring loadString(UINT id) {
 TEST(Resources, Strings) {
     EXPECT_EQ(loadString(IDS_APP_TITLE), L"Tabvane");
     EXPECT_EQ(loadString(IDS_WINDOW_CLASS), L"TABVANE");
+    EXPECT_EQ(loadString(IDS_TABLE_FILE_TYPE), L"Tabvane表格文件");
+    EXPECT_EQ(loadString(IDS_TEXT_FILE_TYPE), L"Tabvane文本文件");
 }
 
 // Sizes listed in an icon group (RT_GROUP_ICON), as (width, height).
