@@ -125,6 +125,8 @@ private:
     void openFile() override;
     void saveFile() override;
     void saveFileAs() override;
+    void saveVisibleRowsAs() override;
+    void saveSelectionAs() override;
     void openPaged() override;        // PagedOpenDialogWindow.cpp
     void appendFiles() override;      // PagedOpenDialogWindow.cpp
     void showSplitDialog() override;  // SplitDialogWindow.cpp
@@ -149,6 +151,7 @@ private:
     void deleteDuplicates() override;  // MainWindowDataCommands.cpp, with sort and help
     void sortAscending() override;
     void sortDescending() override;
+    void sortByKeys() override;
     void toggleAlternateRows() override;
     void addRows() override;
     void addColumns() override;
