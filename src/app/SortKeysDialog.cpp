@@ -35,7 +35,10 @@ bool SortKeysChoice::wholeRows() const {
 
 void SortKeysChoice::offerColumns() {
     mColumns.clear();
-    const int32_t lastCol = mModel.colCount() - 1;
+    // Whole rows offer the columns up to the last one holding anything, as the key-column list of
+    // the delete-duplicates dialog does.
+    const auto lastUsed = int32_t(keyColumnItems(mModel, mScope).size()) - 1;
+    const int32_t lastCol = std::max(lastUsed, std::min(mScope.lastCol, mModel.colCount() - 1));
     const int32_t first = wholeRows() ? 1 : std::max(mScope.firstCol, 1);
     const int32_t last = wholeRows() ? lastCol : std::min(mScope.lastCol, lastCol);
     for (int32_t c = first; c <= last; ++c) mColumns.push_back(c);

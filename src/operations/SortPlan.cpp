@@ -203,9 +203,10 @@ bool sortFindsHeader(const Table& model, const Selection& selection, bool expand
 
 namespace {
 
-bool keyInBlock(const Block& block, const SortKey& key) {
+bool keyInBlock(const Table& model, const Block& block, const SortKey& key) {
     const int32_t first = block.wholeRows ? 1 : block.firstCheck;
-    return key.column >= first && key.column <= block.lastCheck;
+    const int32_t last = block.wholeRows ? model.colCount() - 1 : block.lastCheck;
+    return key.column >= first && key.column <= last;
 }
 
 // With no keys given, the block's own key column in the given direction.
@@ -216,7 +217,7 @@ SortPlan planKeyedSort(const Table& model, const Selection& selection, std::vect
     if (!span) return plan;
     const Block& block = span->block;
     if (keys.empty()) keys.push_back(SortKey{block.keyCol, ascending});
-    if (!std::all_of(keys.begin(), keys.end(), [&](const SortKey& key) { return keyInBlock(block, key); }))
+    if (!std::all_of(keys.begin(), keys.end(), [&](const SortKey& key) { return keyInBlock(model, block, key); }))
         return plan;
     int32_t first = span->first;
     const int32_t last = span->last;
