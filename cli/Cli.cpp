@@ -25,7 +25,7 @@ int usage() {
     std::fputs("usage: tabvane-cli info FILE\n"
                "       tabvane-cli dump FILE\n"
                "       tabvane-cli convert IN OUT\n"
-               "       tabvane-cli sort IN OUT --column C [--descending]\n"
+               "       tabvane-cli sort IN OUT --column C[:asc|:desc] [--column C2[:desc] ...] [--descending]\n"
                "       tabvane-cli dedupe IN OUT --columns C1,C2,... [--header] [--match-case]\n"
                "       tabvane-cli replace IN OUT --find TEXT --replace TEXT [--mode normal|extended|regex]\n"
                "                   [--whole-cell] [--match-case]\n"

@@ -26,7 +26,8 @@ namespace {
 // The arguments after the verb: the file names, then options with or without a value.
 struct Arguments {
     std::vector<std::u16string> files;
-    std::map<std::u16string, std::u16string> values;
+    std::map<std::u16string, std::u16string> values;  // an option given twice: its last value
+    std::map<std::u16string, std::vector<std::u16string>> allValues;  // every value, in order
     std::set<std::u16string> flags;
 };
 
@@ -51,6 +52,7 @@ bool parseArguments(const std::vector<std::u16string>& args, size_t fileCount,
             return false;
         } else {
             out.values[arg] = args[++i];
+            out.allValues[arg].push_back(args[i]);
         }
     }
     subject = args[0];
@@ -111,19 +113,40 @@ int saveAndReport(Table& model, const std::u16string& path, const std::string& l
 
 int lockedTable(const std::u16string& path) { return fail(path, "the table is locked against editing"); }
 
+// One --column of the sort: a column, then ":asc" or ":desc" or nothing (ascending, or descending
+// for all keys with --descending).
+bool sortKey(const Table& model, const std::u16string& text, bool descending, SortKey& key) {
+    const size_t colon = text.find(u':');
+    const std::u16string direction = colon == std::u16string::npos ? u"" : text.substr(colon + 1);
+    if (direction != u"" && direction != u"asc" && direction != u"desc") {
+        fail(u"--column", "not a direction (asc or desc): " + utf16ToUtf8(direction));
+        return false;
+    }
+    key.ascending = direction.empty() ? !descending : direction == u"asc";
+    return tableColumn(model, u"--column", text.substr(0, colon), key.column);
+}
+
 int sortVerb(const Arguments& a) {
     if (!a.values.count(u"--column")) return fail(u"--column", "is required");
+    const std::vector<std::u16string>& given = a.allValues.at(u"--column");
+    if (given.size() > kMostSortKeys)
+        return fail(u"--column", "at most " + std::to_string(kMostSortKeys) + " keys");
     Table model;
     if (!openTable(model, a.files[0])) return 1;
-    int32_t column;
-    if (!tableColumn(model, u"--column", a.values.at(u"--column"), column)) return 1;
-    // The column's data cells, expanded to whole rows: the table is sorted by that column, and a
-    // header row is recognised over every column.
+    std::vector<SortKey> keys;
+    for (const std::u16string& text : given) {
+        SortKey key;
+        if (!sortKey(model, text, a.flags.count(u"--descending") != 0, key)) return 1;
+        keys.push_back(key);
+    }
+    // The first key column's data cells, expanded to whole rows: the table is sorted by the keys,
+    // and a header row is recognised over every column.
+    const int32_t column = keys.front().column;
     const int32_t lastRow = std::max(model.rowCount() - 1, 1);
     const Selection selection{1, column, 1, column, lastRow, column};
     if (isEditLocked(model)) return lockedTable(a.files[0]);
     // A table with a single data row gives a single-cell selection, which has nothing to sort.
-    auto command = sortSelection(model, selection, !a.flags.count(u"--descending"), true);
+    auto command = sortSelectionByKeys(model, selection, keys, true, SortHeader::Detect);
     const size_t sorted = command ? command->order().size() : 0;
     CommandHistory manager;
     if (command) manager.execute(std::move(command));

@@ -1,7 +1,8 @@
 #pragma once
 // The table operations of tabvane-cli: sort, dedupe, replace and count on a file.
 //
-//   sort IN OUT --column C [--descending]                       → {"rowsSorted":N}
+//   sort IN OUT --column C[:asc|:desc] [--column …] [--descending] → {"rowsSorted":N}
+//        (up to three keys, the first deciding first; --descending for the keys without a direction)
 //   dedupe IN OUT --columns C1,C2,… [--header] [--match-case]   → {"deleted":D,"kept":K}
 //   replace IN OUT --find TEXT --replace TEXT [--mode normal|extended|regex] [--whole-cell] [--match-case]
 //                                                               → {"replaced":N}

@@ -56,6 +56,8 @@
 #define IDM_FILE_PAGED_OPEN     32899
 #define IDM_FILE_SAVE           32813
 #define IDM_FILE_SAVE_AS        32814
+#define IDM_FILE_SAVE_VISIBLE_ROWS 34510 /* a copy of the rows shown */
+#define IDM_FILE_SAVE_SELECTION 34511 /* a copy of the selected block */
 #define IDM_FILE_APPEND         32815
 #define IDM_FILE_SPLIT          32816
 #define IDM_EXIT                105
@@ -83,6 +85,7 @@
 #define IDM_DATA_DELETE_DUPLICATES 32897
 #define IDM_DATA_SORT_ASCENDING  32839
 #define IDM_DATA_SORT_DESCENDING 32840
+#define IDM_DATA_SORT_BY_KEYS   34512 /* sort by up to three keys */
 #define IDM_DATA_ALTERNATE_ROWS 32895
 #define IDM_DATA_ADD_300_ROWS   32841
 #define IDM_DATA_ADD_26_COLUMNS 32842
@@ -118,7 +121,8 @@
  * nothing.
  */
 #define TABVANE_MENU_IDS_FILES \
-    IDM_FILE_NEW, IDM_FILE_OPEN, IDM_FILE_SAVE, IDM_FILE_SAVE_AS
+    IDM_FILE_NEW, IDM_FILE_OPEN, IDM_FILE_SAVE, IDM_FILE_SAVE_AS, \
+    IDM_FILE_SAVE_VISIBLE_ROWS, IDM_FILE_SAVE_SELECTION
 #define TABVANE_MENU_IDS_PAGED_FILES \
     IDM_FILE_PAGED_OPEN, IDM_FILE_APPEND, IDM_FILE_SPLIT
 #define TABVANE_MENU_IDS_SHELL \
@@ -135,7 +139,7 @@
     IDM_EDIT_SELECT_ALL, IDM_VIEW_FREEZE, IDM_VIEW_ZOOM_IN, IDM_VIEW_ZOOM_OUT, \
     IDM_VIEW_GOTO
 #define TABVANE_MENU_IDS_SORT \
-    IDM_DATA_SORT_ASCENDING, IDM_DATA_SORT_DESCENDING
+    IDM_DATA_SORT_ASCENDING, IDM_DATA_SORT_DESCENDING, IDM_DATA_SORT_BY_KEYS
 #define TABVANE_MENU_IDS_FILTER \
     IDM_DATA_FILTER
 #define TABVANE_MENU_IDS_DUPLICATES \
@@ -166,6 +170,7 @@
 #define IDD_DELETE_DUPLICATES   148 /* the value list is added at run time */
 #define IDD_PAGED_OPEN          149
 #define IDD_GOTO                151
+#define IDD_SORT_KEYS           34500 /* sort by up to three keys */
 
 #ifndef IDC_STATIC
 #define IDC_STATIC              (-1)
@@ -244,6 +249,18 @@
 #define IDC_PAGED_BROWSE        1031 /* "..." */
 #define IDC_PAGED_PREVIOUS      1032 /* "上一页" */
 #define IDC_PAGED_NEXT          1033 /* "下一页" */
+
+/* Sort by keys (34500): the expand question and header box of 131, then per
+ * key a drop-down list of columns and a descending box. */
+#define IDC_SORT_KEYS_EXPAND    34501 /* radio, first of the group */
+#define IDC_SORT_KEYS_SELECTION_ONLY 34502 /* radio */
+#define IDC_SORT_KEYS_HEADER    34503 /* check box */
+#define IDC_SORT_KEYS_COLUMN1   34504 /* drop-down lists, one per key */
+#define IDC_SORT_KEYS_COLUMN2   34505
+#define IDC_SORT_KEYS_COLUMN3   34506
+#define IDC_SORT_KEYS_DESCENDING1 34507 /* check boxes, one per key */
+#define IDC_SORT_KEYS_DESCENDING2 34508
+#define IDC_SORT_KEYS_DESCENDING3 34509
 
 /* Go to (151): both fields start as "1" from the template. */
 #define IDC_GOTO_ROW            1003 /* edit */

@@ -146,6 +146,26 @@ TEST_F(RecoveryTest, AnOpenedFileComesBackWithItsEditsItsHistoryAndThenSaves) {
     EXPECT_EQ(journalsLeft(), 0u);
 }
 
+TEST_F(RecoveryTest, ASortBySeveralKeysComesBackAsItWas) {
+    const std::u16string csv = files.write("keys.csv", "k,n\r\nb,1\r\na,2\r\nb,3\r\na,1\r\n");
+    std::optional<ModelSnapshot> before;
+    {
+        auto first = start();
+        ASSERT_TRUE(first->app.document.openPath(csv));
+        first->app.commands.execute(sortSelectionByKeys(first->app.model, wholeRows(1, 5), {{1, true}, {2, false}},
+                                                        true, SortHeader::Present));
+        ASSERT_TRUE(first->journal.flush());
+        before.emplace(first->app.model);
+    }
+    auto second = start();
+    second->app.prompts.answers.push_back(Prompts::Answer::Yes);
+    ASSERT_TRUE(second->recover());
+    EXPECT_TRUE(ModelSnapshot(second->app.model) == *before);
+    EXPECT_EQ(second->app.commands.undoStack().size(), 1u);
+    EXPECT_EQ(second->app.document.save(), 1);
+    EXPECT_EQ(TempDir::read(csv), "k,n\r\na,2\r\na,1\r\nb,3\r\nb,1\r\n");
+}
+
 TEST_F(RecoveryTest, EachAnswerAndAChangedFileDecideWhatBecomesOfTheJournal) {
     struct Case {
         const char* name;

@@ -181,6 +181,11 @@ const std::vector<JobCase>& jobCases() {
          [](Table& m, CommandHistory& h, std::string&) {
              return runCommand(h, sortSelection(m, cellBlock(1, 1, kBigRows, 3), false, false));
          }},
+        {"sort by three keys", {},
+         [](Table& m, CommandHistory& h, std::string&) {
+             return runCommand(h, sortSelectionByKeys(m, wholeTable(), {{2, true}, {1, false}, {3, true}}, false,
+                                                      SortHeader::Absent));
+         }},
         {"delete duplicate rows", {},
          [](Table& m, CommandHistory& h, std::string&) {
              return runCommand(h, deleteDuplicates(m, wholeTable(), DuplicateChoice{true, false, false, {1}}));

@@ -10,6 +10,8 @@ public:
     virtual void openFile() = 0;
     virtual void saveFile() = 0;
     virtual void saveFileAs() = 0;
+    virtual void saveVisibleRowsAs() = 0;
+    virtual void saveSelectionAs() = 0;
     virtual void openPaged() = 0;
     virtual void appendFiles() = 0;
     virtual void showSplitDialog() = 0;
@@ -39,6 +41,7 @@ public:
     virtual void showColumnProfile() = 0;
     virtual void sortAscending() = 0;
     virtual void sortDescending() = 0;
+    virtual void sortByKeys() = 0;
     virtual void toggleAlternateRows() = 0;
     virtual void addRows() = 0;
     virtual void addColumns() = 0;

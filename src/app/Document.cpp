@@ -28,6 +28,7 @@ constexpr int32_t kNewTableColumns = 26;
 constexpr std::u16string_view kOpenFailed = u"打开文件失败：";
 constexpr std::u16string_view kFileMissing = u"文件不存在：";
 constexpr std::u16string_view kSaveFailed = u"保存文件失败：";
+constexpr std::u16string_view kPartOverOpenFile = u"不能用部分数据覆盖当前打开的文件：";
 constexpr std::u16string_view kSaveChangesQuestion = u"文件已经改变，是否要保存?";
 constexpr std::u16string_view kSaveChangesCaption = u"文件保存";
 // Asked before Save writes over a file that another program changed; the path goes between the two.
@@ -457,6 +458,41 @@ int Document::saveAs() {
 int Document::saveToPath(const std::u16string& path) {
     FileFailure failure;
     return finishSave(writeTable(path, false, failure), path, failure);
+}
+
+namespace {
+// A path naming the open file, as written or as the system resolves it.
+bool namesFile(const std::u16string& path, const std::u16string& file) {
+    if (file.empty()) return false;
+    if (path == file) return true;
+    const std::optional<FileIdentity> chosen = identifyFile(path);
+    return chosen && chosen == identifyFile(file);
+}
+}  // namespace
+
+int Document::savePartAs(TablePart part, const Selection& selection) {
+    auto chosen = mPrompts->chooseFileToSave(proposedSaveAsName(mPath), dialogFolder());
+    if (!chosen) return 0;
+    if (namesFile(*chosen, mPath) || (mPage.isOpen() && namesFile(*chosen, mPage.pagePath))) {
+        mPrompts->showMessage(std::u16string(kPartOverOpenFile) + *chosen, kCaption);
+        return 0;
+    }
+    // The copy is a table of its own, written without the open table's progress bar.
+    FileFailure failure;
+    bool written = false;
+    try {
+        Table copy;
+        copyTablePart(mModel, partLayout(mModel, part, selection), copy);
+        written = saveTableFile(copy, *chosen, &failure);
+    } catch (...) {
+        written = false;
+    }
+    if (written) {
+        mFolder.used(*chosen);
+        return 1;
+    }
+    mPrompts->showMessage(std::u16string(kSaveFailed) + *chosen + reasonLine(failure), kCaption);
+    return 0;
 }
 
 void Document::updateTitle(std::u16string_view text) {

@@ -6,6 +6,7 @@
 #include "recovery/JournalFormat.h"
 #include "files/delimited/RecordMarks.h"
 #include "files/delimited/RecordSource.h"
+#include "operations/TablePart.h"
 
 #include <cstdint>
 #include <functional>
@@ -80,6 +81,11 @@ public:
     int save();
     int saveAs();
     int saveToPath(const std::u16string& path);
+    // Writes a copy of a part of the table (its visible rows, or the selected block) to a file the
+    // user chooses, by that file's kind; the table, its path and its modified mark stay as they
+    // were. The open file itself is refused: it is what the table's unchanged bytes are read from.
+    // 1 when the copy was written.
+    int savePartAs(TablePart part, const Selection& selection);
     // The title of the table as it is now; `text` is the selection's figures, which stay in the
     // title until the next call (an edit or a save marking the table changes only the "*").
     void updateTitle(std::u16string_view text = {});

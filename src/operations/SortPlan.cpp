@@ -8,6 +8,7 @@
 #include "operations/TextRanks.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -62,32 +63,36 @@ bool rowIsAllText(const Table& model, const Block& block, int32_t row) {
     return true;
 }
 
-void appendRows(std::vector<int32_t>& order, const std::vector<KeyedRow>& rows) {
-    for (const KeyedRow& item : rows) order.push_back(item.row);
-}
-
-// The stretches of the progress bar: reading the key cells, ranking their texts, sorting the keys.
+// The stretches of the progress bar in one key's pass: reading the key cells, ranking their texts,
+// sorting the keys; as percentages of that pass's own stretch of the whole bar.
 constexpr int64_t kReadFrom = 0, kRankFrom = 20, kSortFrom = 60, kSortTo = 99;
 
-void startPhase(LongWork* work, int64_t units, int64_t from, int64_t to) {
-    if (work) work->phase(units, from, to);
+// The stretch of the bar one key's pass takes.
+struct BarStretch {
+    int64_t from = kReadFrom, to = kSortTo;
+};
+
+void startPhase(LongWork* work, int64_t units, const BarStretch& bar, int64_t from, int64_t to) {
+    const int64_t span = bar.to - bar.from;
+    if (work) work->phase(units, bar.from + span * from / kSortTo, bar.from + span * to / kSortTo);
 }
 
-}  // namespace
-
-std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firstRow, int32_t lastRow,
-                                bool ascending, LongWork* work) {
+// The rows of `rows` in the order of the key column, ties in the order `rows` gives them. The
+// sorted items carry positions in `rows`, so every pass is stable whatever order it starts from.
+std::vector<int32_t> sortedSequence(const Table& model, int32_t keyCol, const std::vector<int32_t>& rows,
+                                    bool ascending, LongWork* work, const BarStretch& bar) {
     std::vector<KeyedRow> numbers, texts;
     std::vector<int32_t> empty;
     std::vector<TextKey> distinct;
     FlatIndex indexOf;  // text key → its index in distinct
-    startPhase(work, int64_t(lastRow) - firstRow + 1, kReadFrom, kRankFrom);
-    for (int32_t r = firstRow; r <= lastRow; ++r) {
+    const auto count = int32_t(rows.size());
+    startPhase(work, count, bar, kReadFrom, kRankFrom);
+    for (int32_t at = 0; at < count; ++at) {
         if (work && !work->step()) return {};
-        const CellRecord& cell = model.cellAt(r, keyCol);
+        const CellRecord& cell = model.cellAt(rows[size_t(at)], keyCol);
         switch (cell.kind()) {
-            case CellKind::Integer: numbers.push_back({numberOrderKey(double(cell.integer())), r}); break;
-            case CellKind::Real: numbers.push_back({numberOrderKey(cell.real()), r}); break;
+            case CellKind::Integer: numbers.push_back({numberOrderKey(double(cell.integer())), at}); break;
+            case CellKind::Real: numbers.push_back({numberOrderKey(cell.real()), at}); break;
             case CellKind::Text:
             case CellKind::ExprtkScript:
             case CellKind::CScript:
@@ -97,14 +102,14 @@ std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firs
                     bool added;
                     const uint32_t index = indexOf.findOrAdd(cell.key(), uint32_t(distinct.size()), added);
                     if (added) distinct.push_back(cell.key());
-                    texts.push_back({index, r});
+                    texts.push_back({index, at});
                     break;
                 }
                 [[fallthrough]];
-            default: empty.push_back(r); break;  // External and unknown kinds read as empty text
+            default: empty.push_back(at); break;  // External and unknown kinds read as empty text
         }
     }
-    startPhase(work, textOrderSteps(distinct.size()), kRankFrom, kSortFrom);
+    startPhase(work, textOrderSteps(distinct.size()), bar, kRankFrom, kSortFrom);
     const std::vector<uint32_t> ranks = rankTexts(model, distinct, work);
     if (work && work->stopped()) return {};
     std::vector<KeyedRow> nonEmptyTexts;
@@ -120,17 +125,47 @@ std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firs
     }
     if (!ascending)
         for (KeyedRow& item : numbers) item.key = ~item.key;
-    startPhase(work, sortSteps(numbers.size()) + sortSteps(nonEmptyTexts.size()), kSortFrom, kSortTo);
+    startPhase(work, sortSteps(numbers.size()) + sortSteps(nonEmptyTexts.size()), bar, kSortFrom, kSortTo);
     stableSortByKey(numbers, work);
     stableSortByKey(nonEmptyTexts, work);
     if (work && work->stopped()) return {};
     std::sort(empty.begin(), empty.end());  // rows of empty texts were set apart after the others
 
     std::vector<int32_t> order;
-    order.reserve(size_t(lastRow - firstRow + 1));
-    appendRows(order, ascending ? numbers : nonEmptyTexts);
-    appendRows(order, ascending ? nonEmptyTexts : numbers);
-    order.insert(order.end(), empty.begin(), empty.end());
+    order.reserve(rows.size());
+    auto appendRows = [&](const std::vector<KeyedRow>& items) {
+        for (const KeyedRow& item : items) order.push_back(rows[size_t(item.row)]);
+    };
+    appendRows(ascending ? numbers : nonEmptyTexts);
+    appendRows(ascending ? nonEmptyTexts : numbers);
+    for (int32_t at : empty) order.push_back(rows[size_t(at)]);
+    return order;
+}
+
+std::vector<int32_t> rowsFromTo(int32_t firstRow, int32_t lastRow) {
+    std::vector<int32_t> rows(size_t(std::max(lastRow - firstRow + 1, 0)));
+    std::iota(rows.begin(), rows.end(), firstRow);
+    return rows;
+}
+
+}  // namespace
+
+std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firstRow, int32_t lastRow,
+                                bool ascending, LongWork* work) {
+    return sortedSequence(model, keyCol, rowsFromTo(firstRow, lastRow), ascending, work, BarStretch{});
+}
+
+std::vector<int32_t> sortedRows(const Table& model, const std::vector<SortKey>& keys, int32_t firstRow,
+                                int32_t lastRow, LongWork* work) {
+    std::vector<int32_t> order = rowsFromTo(firstRow, lastRow);
+    // The last key first: each later pass is stable, so the keys before it decide over it.
+    const auto passes = int64_t(keys.size());
+    for (int64_t pass = 0; pass < passes; ++pass) {
+        const SortKey& key = keys[size_t(passes - 1 - pass)];
+        const BarStretch bar{kSortTo * pass / passes, kSortTo * (pass + 1) / passes};
+        order = sortedSequence(model, key.column, order, key.ascending, work, bar);
+        if (work && work->stopped()) return {};
+    }
     return order;
 }
 
@@ -166,19 +201,47 @@ bool sortFindsHeader(const Table& model, const Selection& selection, bool expand
     return span && headerFound(model, *span);
 }
 
-SortPlan planSort(const Table& model, const Selection& selection, bool ascending, bool expand, LongWork* work,
-                  SortHeader header) {
+namespace {
+
+bool keyInBlock(const Table& model, const Block& block, const SortKey& key) {
+    const int32_t first = block.wholeRows ? 1 : block.firstCheck;
+    const int32_t last = block.wholeRows ? model.colCount() - 1 : block.lastCheck;
+    return key.column >= first && key.column <= last;
+}
+
+// With no keys given, the block's own key column in the given direction.
+SortPlan planKeyedSort(const Table& model, const Selection& selection, std::vector<SortKey> keys, bool ascending,
+                       bool expand, LongWork* work, SortHeader header) {
     SortPlan plan;
     const std::optional<SortSpan> span = sortSpanOf(model, selection, expand);
     if (!span) return plan;
     const Block& block = span->block;
+    if (keys.empty()) keys.push_back(SortKey{block.keyCol, ascending});
+    if (!std::all_of(keys.begin(), keys.end(), [&](const SortKey& key) { return keyInBlock(model, block, key); }))
+        return plan;
     int32_t first = span->first;
     const int32_t last = span->last;
     const bool hasHeader = header == SortHeader::Detect ? headerFound(model, *span) : header == SortHeader::Present;
     if (hasHeader && first < last) ++first;
-    if (first >= last || model.isColumnBlank(block.keyCol, first, last)) return plan;
+    const bool allBlank = std::all_of(keys.begin(), keys.end(), [&](const SortKey& key) {
+        return model.isColumnBlank(key.column, first, last);
+    });
+    if (first >= last || allBlank) return plan;
     plan.range = CellRange{first, block.wholeRows ? 0 : block.firstCheck, last, block.wholeRows ? 0 : block.lastCheck};
-    plan.order = sortedRows(model, block.keyCol, first, last, ascending, work);
+    plan.order = sortedRows(model, keys, first, last, work);
     if (work && work->stopped()) return SortPlan{};
     return plan;
+}
+
+}  // namespace
+
+SortPlan planSort(const Table& model, const Selection& selection, bool ascending, bool expand, LongWork* work,
+                  SortHeader header) {
+    return planKeyedSort(model, selection, {}, ascending, expand, work, header);
+}
+
+SortPlan planSort(const Table& model, const Selection& selection, const std::vector<SortKey>& keys, bool expand,
+                  LongWork* work, SortHeader header) {
+    if (keys.empty()) return SortPlan{};
+    return planKeyedSort(model, selection, keys, true, expand, work, header);
 }

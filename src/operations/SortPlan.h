@@ -14,6 +14,13 @@ class Table;
 // texts above a row holding a number), or as the user said.
 enum class SortHeader : uint8_t { Detect, Present, Absent };
 
+// One key of a sort: a table column and its direction.
+struct SortKey {
+    int32_t column = 1;
+    bool ascending = true;
+    bool operator==(const SortKey&) const = default;
+};
+
 struct SortPlan {
     // The rows to permute; firstCol = lastCol = 0 when whole rows move.
     CellRange range;
@@ -24,6 +31,10 @@ struct SortPlan {
 // expand: the user chose to sort whole rows although only one column (or block) was selected.
 // With a work given, the plan moves its progress bar; a stop leaves the plan empty.
 SortPlan planSort(const Table& model, const Selection& selection, bool ascending, bool expand,
+                  LongWork* work = nullptr, SortHeader header = SortHeader::Detect);
+// The same by several keys, the first deciding first; every key column lies in the block that moves
+// (any column when whole rows move), else there is nothing to sort.
+SortPlan planSort(const Table& model, const Selection& selection, const std::vector<SortKey>& keys, bool expand,
                   LongWork* work = nullptr, SortHeader header = SortHeader::Detect);
 
 // What the rows say about a header when the user says nothing: the first row that is not empty
@@ -36,3 +47,7 @@ bool sortFindsHeader(const Table& model, const Selection& selection, bool expand
 // take the bar from 0 to 99; after a stop the order means nothing.
 std::vector<int32_t> sortedRows(const Table& model, int32_t keyCol, int32_t firstRow, int32_t lastRow,
                                 bool ascending, LongWork* work = nullptr);
+// The order of rows first…last by several keys: by the first key, rows it finds equal by the next,
+// and so on, each key by the rules above; rows equal in every key keep their order.
+std::vector<int32_t> sortedRows(const Table& model, const std::vector<SortKey>& keys, int32_t firstRow,
+                                int32_t lastRow, LongWork* work = nullptr);

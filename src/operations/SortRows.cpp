@@ -16,7 +16,19 @@ bool SortRows::build(bool ascending, bool expand, SortHeader header) {
     mExpand = expand;
     mHeader = header;
     LongWork work(*model);
-    SortPlan plan = planSort(*model, selection, ascending, expand, &work, header);
+    return take(planSort(*model, selection, ascending, expand, &work, header), work);
+}
+
+bool SortRows::build(const std::vector<SortKey>& keys, bool expand, SortHeader header) {
+    mAscending = keys.empty() || keys.front().ascending;
+    mExpand = expand;
+    mHeader = header;
+    mKeys = keys;
+    LongWork work(*model);
+    return take(planSort(*model, selection, keys, expand, &work, header), work);
+}
+
+bool SortRows::take(SortPlan plan, const LongWork& work) {
     if (work.stopped()) return false;
     mRange = plan.range;
     mOrder = std::move(plan.order);
@@ -53,11 +65,27 @@ std::unique_ptr<SortRows> sortSelection(Table& model, const Selection& selection
     return command;
 }
 
+std::unique_ptr<SortRows> sortSelectionByKeys(Table& model, const Selection& selection,
+                                              const std::vector<SortKey>& keys, bool expand, SortHeader header) {
+    if (keys.empty() || keys.size() > kMostSortKeys || isSingleCell(selection) || isEditLocked(model))
+        return nullptr;
+    auto command = std::make_unique<SortRows>(model, selection);
+    if (!command->build(keys, expand, header)) return nullptr;
+    return command;
+}
+
 std::string SortRows::serialize() const {
     ByteWriter out;
     out.putBool(mAscending);
     out.putBool(mExpand);
     out.put<uint8_t>(static_cast<uint8_t>(mHeader));
+    // A sort by the selection's own column ends here, as it always has.
+    if (mKeys.empty()) return out.take();
+    out.put<uint8_t>(uint8_t(mKeys.size()));
+    for (const SortKey& key : mKeys) {
+        out.put<int32_t>(key.column);
+        out.putBool(key.ascending);
+    }
     return out.take();
 }
 
@@ -66,6 +94,20 @@ std::unique_ptr<SortRows> rebuildSortRows(Table& model, const Selection& selecti
     const bool expand = in.getBool();
     // Journals written before the header could be chosen end here: those sorts looked for one.
     const uint8_t header = in.remaining() > 0 ? in.get<uint8_t>() : uint8_t(SortHeader::Detect);
-    if (!in.finished() || header > uint8_t(SortHeader::Absent)) return nullptr;
-    return sortSelection(model, selection, ascending, expand, SortHeader(header));
+    if (header > uint8_t(SortHeader::Absent)) return nullptr;
+    // And those written before a sort could have several keys end after the header.
+    if (in.remaining() == 0) {
+        if (!in.finished()) return nullptr;
+        return sortSelection(model, selection, ascending, expand, SortHeader(header));
+    }
+    const uint8_t count = in.get<uint8_t>();
+    std::vector<SortKey> keys;
+    for (uint8_t i = 0; i < count && in.ok(); ++i) {
+        SortKey key;
+        key.column = in.get<int32_t>();
+        key.ascending = in.getBool();
+        keys.push_back(key);
+    }
+    if (!in.finished()) return nullptr;
+    return sortSelectionByKeys(model, selection, keys, expand, SortHeader(header));
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class LongWork;
+
 class SortRows : public Command {
 public:
     SortRows(Table& model, const Selection& selection);
@@ -16,6 +18,8 @@ public:
     // Decides the rows and their order from the selection snapshot, the progress bar moving on a
     // big table. False when the user stopped it: the command is then empty.
     bool build(bool ascending, bool expand, SortHeader header = SortHeader::Detect);
+    // The same by the keys given (at least one), the first deciding first.
+    bool build(const std::vector<SortKey>& keys, bool expand, SortHeader header);
 
     bool isEmpty() const override { return mOrder.empty(); }
     void execute() override;
@@ -26,10 +30,14 @@ public:
     const std::vector<int32_t>& order() const { return mOrder; }
 
 private:
+    // The plan worked out, unless the user stopped the work.
+    bool take(SortPlan plan, const LongWork& work);
+
     CellRange mRange;
     bool mAscending = true;
     bool mExpand = false;
     SortHeader mHeader = SortHeader::Detect;
+    std::vector<SortKey> mKeys;  // empty: the selection's own key column, in mAscending's direction
     std::vector<int32_t> mOrder;
 };
 
@@ -45,6 +53,14 @@ bool sortFindsDataBeside(const Table& model, const Selection& selection);
 // when the user stopped it while it was being worked out.
 std::unique_ptr<SortRows> sortSelection(Table& model, const Selection& selection, bool ascending, bool expand,
                                         SortHeader header = SortHeader::Detect);
+
+// The command for the sort by several keys (数据 → 排序…): nothing (null) as above, or when no key
+// is given.
+std::unique_ptr<SortRows> sortSelectionByKeys(Table& model, const Selection& selection,
+                                              const std::vector<SortKey>& keys, bool expand, SortHeader header);
+
+// The most keys the sort by several keys takes.
+inline constexpr size_t kMostSortKeys = 3;
 
 class ByteReader;
 // The sort serialize() describes (its direction: the order follows from the table), built again on

@@ -125,6 +125,8 @@ private:
     void openFile() override;
     void saveFile() override;
     void saveFileAs() override;
+    void saveVisibleRowsAs() override;
+    void saveSelectionAs() override;
     void openPaged() override;        // PagedOpenDialogWindow.cpp
     void appendFiles() override;      // PagedOpenDialogWindow.cpp
     void showSplitDialog() override;  // SplitDialogWindow.cpp
@@ -150,6 +152,7 @@ private:
     void showColumnProfile() override;  // ColumnProfileWindow.cpp
     void sortAscending() override;
     void sortDescending() override;
+    void sortByKeys() override;
     void toggleAlternateRows() override;
     void addRows() override;
     void addColumns() override;

@@ -55,6 +55,8 @@ void MainWindow::newTable() { mDocument.newTable(); }
 void MainWindow::openFile() { mDocument.openWithDialog(); }
 void MainWindow::saveFile() { mDocument.save(); }
 void MainWindow::saveFileAs() { mDocument.saveAs(); }
+void MainWindow::saveVisibleRowsAs() { mDocument.savePartAs(TablePart::VisibleRows, mSelection); }
+void MainWindow::saveSelectionAs() { mDocument.savePartAs(TablePart::Selection, mSelection); }
 void MainWindow::exitProgram() { DestroyWindow(mWindow); }
 
 // ---------------------------------------------------------------- edit

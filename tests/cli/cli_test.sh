@@ -161,6 +161,25 @@ check "sort a single data row" '{"rowsSorted":0}' "$(run sort one.csv one-sorted
 check "single data row written" "x" "$(tr -d '\r' < one-sorted.csv)"
 check "column beyond the table" "tabvane-cli: --column: column 7 is beyond the table's 2 columns" \
   "$(run sort ops.csv x.csv --column 7 2>&1 >/dev/null | tr -d '\r')"
+# Several keys, each with a direction of its own or the one --descending gives.
+printf 'k,n,id\nb,2,1\na,9,2\nb,1,3\na,3,4\n' > keys.csv
+while IFS='|' read -r name args ids; do
+  read -ra options <<< "$args"
+  check "sort keys: $name" '{"rowsSorted":4}' "$(run sort keys.csv keyed.csv "${options[@]}" 2>&1 | tr -d '\r')"
+  check "sorted keys: $name" "$ids" "$(tail -n +2 keyed.csv | tr -d '\r' | cut -d, -f3 | tr '\n' ' ')"
+done <<'CASES'
+both ascending|--column A --column B|4 2 3 1 
+first descending|--column A:desc --column 2|3 1 4 2 
+second descending|--column 1 --column B:desc|2 4 1 3 
+--descending for keys without one|--column A --column B:asc --descending|3 1 4 2 
+explicit ascending|--column A:asc --column B:asc|4 2 3 1 
+CASES
+check "not a direction" "tabvane-cli: --column: not a direction (asc or desc): up" \
+  "$(run sort keys.csv x.csv --column A:up 2>&1 >/dev/null | tr -d '\r')"
+check "too many keys" "tabvane-cli: --column: at most 3 keys" \
+  "$(run sort keys.csv x.csv --column A --column B --column C --column A 2>&1 >/dev/null | tr -d '\r')"
+check "key column beyond the table" "tabvane-cli: --column: column 5 is beyond the table's 3 columns" \
+  "$(run sort keys.csv x.csv --column A --column 5:desc 2>&1 >/dev/null | tr -d '\r')"
 check "not a column" "tabvane-cli: --columns: not a column: 2x" \
   "$(run dedupe ops.csv x.csv --columns A,2x 2>&1 >/dev/null | tr -d '\r')"
 check "unknown option" "tabvane-cli: --fast: unknown option" \

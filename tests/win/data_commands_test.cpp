@@ -650,9 +650,94 @@ TEST_F(MainWindowTest, AStoppedOpenSortValueCountOrSaveLeavesTableAndFilesAsThey
     for (const std::u16string& path : {big, small, target}) _wremove(wide(path));
 }
 
+// A drop-down list's entries, and the entry chosen.
+Texts comboTexts(HWND dialog, int id) {
+    HWND list = GetDlgItem(dialog, id);
+    Texts texts;
+    const auto count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[128] = L"";
+        SendMessageW(list, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        texts.emplace_back(reinterpret_cast<const char16_t*>(text));
+    }
+    return texts;
+}
+
+TEST_F(MainWindowTest, SortByKeysThroughItsDialogIsOneUndoableStep) {
+    Table& m = grid->model();
+    // Column A has texts under its header: the rows alone do not say it is one.
+    const std::vector<Texts> rows = {{u"k", u"n", u"id"}, {u"b", u"2", u"1"}, {u"a", u"9", u"2"},
+                                     {u"b", u"1", u"3"}, {u"a", u"3", u"4"}};
+    for (int32_t r = 1; r <= 5; ++r)
+        for (int32_t c = 1; c <= 3; ++c) m.setValueText(r, c, rows[size_t(r - 1)][size_t(c - 1)]);
+    grid->selection() = {2, 1, 2, 1, 2, 1};  // a single cell stands for its column
+    {
+        DialogAnswerer answer([](HWND dialog) {
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_SORT_KEYS_EXPAND)));
+            EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_SORT_KEYS_EXPAND), BST_CHECKED);
+            EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_SORT_KEYS_HEADER), BST_UNCHECKED);
+            EXPECT_EQ(comboTexts(dialog, IDC_SORT_KEYS_COLUMN1), (Texts{u"A", u"B", u"C"}));
+            // Ticking the header box names the columns by their headers.
+            clickControl(dialog, IDC_SORT_KEYS_HEADER);
+            EXPECT_EQ(comboTexts(dialog, IDC_SORT_KEYS_COLUMN2),
+                      (Texts{u"（无）", u"A（k）", u"B（n）", u"C（id）"} ));
+            EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_SORT_KEYS_COLUMN2, CB_GETCURSEL, 0, 0), 0);
+            // Then A ascending, B descending.
+            SendDlgItemMessageW(dialog, IDC_SORT_KEYS_COLUMN2, CB_SETCURSEL, 2, 0);
+            clickControl(dialog, IDC_SORT_KEYS_DESCENDING2);
+            saveWindowShot(dialog, "sort-keys-dialog");
+            return IDOK;
+        });
+        command(IDM_DATA_SORT_BY_KEYS);
+        ASSERT_EQ(answer.captions(), std::vector<std::wstring>{L"排序"});
+    }
+    EXPECT_EQ(columnTexts(m, 3, 5), (Texts{u"id", u"2", u"4", u"1", u"3"}));
+    command(IDM_EDIT_UNDO);
+    EXPECT_EQ(columnTexts(m, 3, 5), (Texts{u"id", u"1", u"2", u"3", u"4"}));
+    {
+        // Cancel sorts nothing.
+        DialogAnswerer answer([](HWND) { return IDCANCEL; });
+        command(IDM_DATA_SORT_BY_KEYS);
+    }
+    EXPECT_EQ(columnTexts(m, 3, 5), (Texts{u"id", u"1", u"2", u"3", u"4"}));
+    EXPECT_FALSE(grid->commands().isModified());
+}
+
+TEST_F(MainWindowTest, SavingVisibleRowsOrTheSelectionWritesACopyAndKeepsTheTable) {
+    const std::u16string source = writeTempFile(u"tabvane-part-source.csv", "name,qty\npear,3\napple,10\nfig,3\n");
+    const std::u16string target = writeTempFile(u"tabvane-part-target.csv", "");
+    prompts.files.push_back(source);
+    command(IDM_FILE_OPEN);
+    Table& m = grid->model();
+    ASSERT_EQ(m.getText(3, 1), u"apple");
+    m.setRowHidden(3, true);
+    const std::u16string titleBefore = title();
+    prompts.files.push_back(target);
+    command(IDM_FILE_SAVE_VISIBLE_ROWS);
+    EXPECT_EQ(fileBytes(target), "name,qty\npear,3\nfig,3\n");
+    grid->selection() = {2, 1, 2, 1, 3, 1};
+    prompts.files.push_back(target);
+    command(IDM_FILE_SAVE_SELECTION);
+    EXPECT_EQ(fileBytes(target), "pear\napple\n");
+    // The table is what it was, under its own name.
+    EXPECT_EQ(grid->document().currentPath(), source);
+    EXPECT_EQ(title(), titleBefore);
+    EXPECT_TRUE(m.isRowHidden(3));
+    EXPECT_EQ(m.rowCount(), 5);
+    EXPECT_TRUE(prompts.messages.empty());
+    // The open file itself is not written over with a part of it.
+    prompts.files.push_back(source);
+    command(IDM_FILE_SAVE_VISIBLE_ROWS);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].rfind(u"不能用部分数据覆盖当前打开的文件：", 0), 0u);
+    EXPECT_EQ(fileBytes(source), "name,qty\npear,3\napple,10\nfig,3\n");
+    for (const std::u16string& path : {source, target}) _wremove(wide(path));
+}
+
 TEST_F(MainWindowTest, DataAndScriptCommandsAreOffered) {
     HMENU menu = GetMenu(window);
-    for (UINT id : {IDM_DATA_SORT_ASCENDING, IDM_DATA_SORT_DESCENDING, IDM_DATA_DELETE_DUPLICATES,
+    for (UINT id : {IDM_DATA_SORT_ASCENDING, IDM_DATA_SORT_DESCENDING, IDM_DATA_SORT_BY_KEYS, IDM_DATA_DELETE_DUPLICATES,
+                    IDM_FILE_SAVE_VISIBLE_ROWS, IDM_FILE_SAVE_SELECTION,
                     IDM_SCRIPT_RUN_ALL, IDM_SCRIPT_RUN_SELECTED, IDM_HELP_VIEW})
         EXPECT_FALSE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) << id;
     // The help page is installed next to the program.
