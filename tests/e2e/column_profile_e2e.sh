@@ -20,10 +20,10 @@ e2e_start "$work/table.csv"
 bars_drawn() { on_screen 'sys.exit(0 if any(rgb(x, y) == (79, 129, 189) for y in range(0, height, 2) for x in range(0, width, 2)) else 1)'; }
 
 # Data menu: the first title of the menu bar, three steps right, then down past filter, delete
-# duplicates and the two sorts (the arrow keys skip the separators).
+# duplicates and the three sorts (the arrow keys skip the separators).
 xdotool mousemove "$(cell_x 1)" "$(cell_y 3)" click 1
 xdotool mousemove $((left + 20)) $((top - 10)) click 1
-xdotool key Right Right Right Down Down Down Down Return
+xdotool key Right Right Right Down Down Down Down Down Return
 wait_until 20 find_window "列概况" || fail "the Data menu did not open the column profile"
 wait_until 20 bars_drawn || fail "the profile window drew no bars"
 shot column_profile_numbers
