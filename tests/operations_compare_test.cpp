@@ -97,6 +97,16 @@ TEST(TableCompare, TheSummaryCountsRowsAndCells) {
     EXPECT_EQ(result.summary(), (ComparisonSummary{2, 2, 1, 3, 0}));
     EXPECT_FALSE(result.equal());
     EXPECT_TRUE(compareTables(a, a, {1}).equal());
+    // k5 and k6 come after k3, the last row of B with a partner in A.
+    EXPECT_EQ(result.onlyInBBelow, (std::vector<int32_t>{3, 3}));
+}
+
+TEST(TableCompare, RowsOnlyInBKnowWhereTheyWouldCome) {
+    Table a, b;
+    fillTable(a, {{"k1"}, {"k2"}});
+    fillTable(b, {{"new"}, {"k2"}, {"k1"}, {"k9"}});
+    EXPECT_EQ(compareTables(a, b, {1}).onlyInBBelow, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(compareTables(a, b, {}).onlyInBBelow, (std::vector<int32_t>{2, 2}));
 }
 
 TEST(TableCompare, StopsWhenAskedAndCountsEveryChangeOtherwise) {

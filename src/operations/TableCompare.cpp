@@ -131,7 +131,10 @@ public:
         for (int32_t r = 1; r < paired; ++r)
             if (!compareRows(r, r)) return stop();
         for (int32_t r = paired; r < rowsA; ++r) mResult.onlyInA.push_back(r);
-        for (int32_t r = paired; r < rowsB; ++r) mResult.onlyInB.push_back(r);
+        for (int32_t r = paired; r < rowsB; ++r) {
+            mResult.onlyInB.push_back(r);
+            mResult.onlyInBBelow.push_back(paired - 1);
+        }
         return std::move(mResult);
     }
 
@@ -149,7 +152,7 @@ public:
             if (!goOn()) return stop();
         }
         phase(mA.rowCount(), kIndexedA, 100);
-        std::vector<char> pairedB(size_t(std::max(0, mB.rowCount())), 0);
+        std::vector<int32_t> partnerOfB(size_t(std::max(0, mB.rowCount())), 0);
         for (int32_t r = 1; r < mA.rowCount(); ++r) {
             const int32_t match = indexB.find(mA, r, indexA.hashOf(r));
             if (match == KeyIndex::kEnd) {
@@ -159,7 +162,7 @@ public:
                 indexA.markDuplicate(r);
                 indexB.markDuplicate(match);
             } else {
-                pairedB[size_t(match)] = 1;
+                partnerOfB[size_t(match)] = r;
                 if (!compareRows(r, match)) return stop();
                 continue;
             }
@@ -167,11 +170,16 @@ public:
         }
         for (int32_t r = 1; r < mA.rowCount(); ++r)
             if (indexA.isDuplicate(r)) mResult.duplicateKeys.push_back({false, r});
+        int32_t lastPartner = 0;
         for (int32_t r = 1; r < mB.rowCount(); ++r) {
-            if (indexB.isDuplicate(r))
+            if (indexB.isDuplicate(r)) {
                 mResult.duplicateKeys.push_back({true, r});
-            else if (!pairedB[size_t(r)])
+            } else if (partnerOfB[size_t(r)] != 0) {
+                lastPartner = partnerOfB[size_t(r)];
+            } else {
                 mResult.onlyInB.push_back(r);
+                mResult.onlyInBBelow.push_back(lastPartner);
+            }
         }
         return std::move(mResult);
     }

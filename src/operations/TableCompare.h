@@ -37,6 +37,9 @@ struct TableComparison {
     std::vector<CellDifference> cells;  // in the order of A's rows, then of columns
     std::vector<int32_t> onlyInA;       // ascending
     std::vector<int32_t> onlyInB;       // ascending
+    // For each row of onlyInB, the row of A it would come below (0: above the first): the partner of
+    // the nearest row above it in B that was paired.
+    std::vector<int32_t> onlyInBBelow;
     std::vector<DuplicateKeyRow> duplicateKeys;  // A's rows, then B's, each ascending
     bool stopped = false;               // the user stopped the work: the rest means nothing
     ComparisonSummary summary() const;
