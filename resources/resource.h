@@ -87,6 +87,10 @@
 #define IDM_DATA_ADD_300_ROWS   32841
 #define IDM_DATA_ADD_26_COLUMNS 32842
 #define IDM_DATA_SET_SIZE       32843 /* row and column count dialog */
+#define IDM_DATA_COMPARE        34900 /* compare with another file */
+#define IDM_DATA_NEXT_DIFFERENCE 34901
+#define IDM_DATA_PREVIOUS_DIFFERENCE 34902
+#define IDM_DATA_CLEAR_COMPARISON 34903
 /* Find */
 #define IDM_FIND                32844
 #define IDM_FIND_NEXT           32845
@@ -139,6 +143,9 @@
     IDM_DATA_FILTER
 #define TABVANE_MENU_IDS_DUPLICATES \
     IDM_DATA_DELETE_DUPLICATES
+#define TABVANE_MENU_IDS_COMPARE \
+    IDM_DATA_COMPARE, IDM_DATA_NEXT_DIFFERENCE, IDM_DATA_PREVIOUS_DIFFERENCE, \
+    IDM_DATA_CLEAR_COMPARISON
 #define TABVANE_MENU_IDS_FIND \
     IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, \
     IDM_REPLACE, IDM_REPLACE_NEXT, IDM_REPLACE_ALL
@@ -160,6 +167,7 @@
 #define IDD_REPLACE             133 /* modeless */
 #define IDD_OUTPUT              147 /* modeless output window, no controls */
 #define IDD_DELETE_DUPLICATES   148 /* the value list is added at run time */
+#define IDD_COMPARE_KEYS        34910 /* the key-column list is added at run time */
 #define IDD_PAGED_OPEN          149
 #define IDD_GOTO                151
 
@@ -229,6 +237,7 @@
 #define IDC_DEDUP_MATCH_CASE    1003 /* check box */
 /* IDOK "删除重复项" (default button) */
 #define IDC_DEDUP_COLUMN_LIST   2300 /* the key-column list, created by the program */
+#define IDC_COMPARE_COLUMN_LIST 34920 /* the compare dialog's key-column list, created by the program */
 
 /* Paged open (149) */
 #define IDC_PAGED_KEEP_HEADER   1000 /* check box */

@@ -3,6 +3,7 @@
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
 #include "ScriptedPrompts.h"
+#include "app/DataDialogs.h"
 #include "app/TableComparer.h"
 #include "files/TableFiles.h"
 #include "view/ComparisonMarks.h"
@@ -39,6 +40,17 @@ TEST_F(TableComparerTest, ItsOwnFileIsEqualAndAMissingFileIsTold) {
     EXPECT_FALSE(compareWithFile(model, dir.file("missing.csv"), {}, marks, prompts));
     EXPECT_EQ(prompts.messages.back(), u"打开文件失败：" + dir.file("missing.csv"));
     EXPECT_TRUE(marks.active());  // the earlier marks stay
+}
+
+TEST_F(TableComparerTest, TheKeyListStartsWithNothingTickedAndNamesTheHeaders) {
+    CheckListModel list;
+    setUpCompareKeyList(list, model);
+    ASSERT_EQ(list.items.size(), 3u);  // select all, A, B
+    for (const CheckListItem& item : list.items) EXPECT_EQ(item.checked, 0);
+    EXPECT_TRUE(compareKeyColumnsFrom(list.items).empty());
+    EXPECT_EQ(compareKeyItemText(list.items[2], model), keyColumnItemText(list.items[2], model, 1));
+    list.items[1].checked = 1;
+    EXPECT_EQ(compareKeyColumnsFrom(list.items), (std::vector<int32_t>{1}));
 }
 
 TEST(TableComparerText, RepeatedKeysAreToldBesideTheCounts) {

@@ -36,6 +36,10 @@ public:
     // Data
     virtual void toggleFilter() = 0;
     virtual void deleteDuplicates() = 0;
+    virtual void compareWithFile() = 0;
+    virtual void nextDifference() = 0;
+    virtual void previousDifference() = 0;
+    virtual void clearComparison() = 0;
     virtual void sortAscending() = 0;
     virtual void sortDescending() = 0;
     virtual void toggleAlternateRows() = 0;

@@ -11,6 +11,7 @@ using H = CommandHandlers;
 using K = KeyAction;
 constexpr uint8_t kAlt = AcceleratorFlag::Alt;
 constexpr uint8_t kCtrlAlt = AcceleratorFlag::Control | AcceleratorFlag::Alt;
+constexpr uint8_t kShift = AcceleratorFlag::Shift;
 constexpr CommandAvailability kEditableTable = CommandAvailability::EditableTable;
 
 // Alt with 'A' is claimed twice: as a key (sort ascending, what both menus show beside it) and as
@@ -50,6 +51,12 @@ const CommandEntry kCommands[] = {
     {.id = IDM_DATA_FILTER, .accelerators = {virtualKey('F', kCtrlAlt)}, .gridKey = K::ToggleFilter,
      .handler = &H::toggleFilter},
     {.id = IDM_DATA_DELETE_DUPLICATES, .handler = &H::deleteDuplicates},
+    {.id = IDM_DATA_COMPARE, .handler = &H::compareWithFile},
+    {.id = IDM_DATA_NEXT_DIFFERENCE, .accelerators = {virtualKey(AcceleratorKeyCode::F7)},
+     .handler = &H::nextDifference},
+    {.id = IDM_DATA_PREVIOUS_DIFFERENCE, .accelerators = {virtualKey(AcceleratorKeyCode::F7, kShift)},
+     .handler = &H::previousDifference},
+    {.id = IDM_DATA_CLEAR_COMPARISON, .handler = &H::clearComparison},
     {.id = IDM_DATA_SORT_ASCENDING, .accelerators = {virtualKey('A', kAlt)}, .handler = &H::sortAscending},
     {.id = IDM_DATA_SORT_DESCENDING, .accelerators = {virtualKey('D', kAlt)}, .handler = &H::sortDescending},
     {.id = IDM_DATA_ALTERNATE_ROWS, .handler = &H::toggleAlternateRows},

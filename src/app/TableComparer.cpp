@@ -1,6 +1,7 @@
 // Comparing the open table with a file: reading it beside the table, the comparison, its summary.
 #include "app/TableComparer.h"
 
+#include "app/DataDialogs.h"
 #include "app/ListItems.h"
 #include "app/Prompts.h"
 #include "files/TableFiles.h"
@@ -25,6 +26,17 @@ std::u16string comparisonSummaryText(const ComparisonSummary& s) {
                           u"，删除的行：" + number(s.rowsRemoved) + u"，改动的单元格：" + number(s.cellsChanged) + u"。";
     if (s.duplicateKeyRows > 0) text += u"\n键重复、未能配对的行：" + number(s.duplicateKeyRows) + u"。";
     return text;
+}
+
+void setUpCompareKeyList(CheckListModel& list, const Table& model) {
+    setUpKeyColumnList(list, model, Selection{0, 0, 0, 0, 0, 0});
+    for (CheckListItem& item : list.items) item.checked = 0;
+    list.refresh();
+}
+
+std::u16string compareKeyItemText(const CheckListItem& item, const Table& model) {
+    constexpr int32_t kHeaderRow = 1;
+    return keyColumnItemText(item, model, kHeaderRow);
 }
 
 std::vector<int32_t> compareKeyColumnsFrom(const std::vector<CheckListItem>& items) {

@@ -16,6 +16,11 @@ inline constexpr std::u16string_view kCompareCaption = u"比较";
 
 // The summary the message box shows after a comparison.
 std::u16string comparisonSummaryText(const ComparisonSummary& summary);
+// The key-column list of the compare dialog as it opens: select all, then one item per column up
+// to the last one holding anything, none ticked (rows pair by number unless the user ticks keys).
+void setUpCompareKeyList(CheckListModel& list, const Table& model);
+// An item's text in that list: the column's letters and the text of its first row, its header.
+std::u16string compareKeyItemText(const CheckListItem& item, const Table& model);
 // The key columns ticked in the key-column list (none: rows pair by their number).
 std::vector<int32_t> compareKeyColumnsFrom(const std::vector<CheckListItem>& items);
 

@@ -98,6 +98,10 @@ const MenuEntry kMainMenu[] = {
     {IDM_VIEW_GOTO, L"转跳(&G)         Ctrl+G"},
     {IDM_DATA_FILTER, L"设置过滤(&F)    Ctrl+Alt+F"},
     {IDM_DATA_DELETE_DUPLICATES, L"删除重复"},
+    {IDM_DATA_COMPARE, L"比较…"},
+    {IDM_DATA_NEXT_DIFFERENCE, L"下一处差异      F7"},
+    {IDM_DATA_PREVIOUS_DIFFERENCE, L"上一处差异      Shift+F7"},
+    {IDM_DATA_CLEAR_COMPARISON, L"清除比较"},
     {IDM_DATA_SORT_ASCENDING, L"升序排序        Alt+A"},
     {IDM_DATA_SORT_DESCENDING, L"降序排序        Alt+D"},
     {IDM_DATA_ALTERNATE_ROWS, L"隔行颜色"},
@@ -212,7 +216,7 @@ TEST(Resources, MenuGroupsCoverTheMenuOnce) {
                         TABVANE_MENU_IDS_SHELL,       TABVANE_MENU_IDS_UNDO,
                         TABVANE_MENU_IDS_CLIPBOARD,   TABVANE_MENU_IDS_ROWS_COLUMNS,
                         TABVANE_MENU_IDS_GRID_VIEW,   TABVANE_MENU_IDS_SORT,
-                        TABVANE_MENU_IDS_FILTER,      TABVANE_MENU_IDS_DUPLICATES,
+                        TABVANE_MENU_IDS_FILTER,      TABVANE_MENU_IDS_DUPLICATES,  TABVANE_MENU_IDS_COMPARE,
                         TABVANE_MENU_IDS_FIND,        TABVANE_MENU_IDS_SCRIPT_KINDS,
                         TABVANE_MENU_IDS_SCRIPT_RUN};
     std::multiset<UINT> grouped(std::begin(all), std::end(all));
@@ -265,7 +269,7 @@ TEST(Resources, AcceleratorTable) {
             return flags == o.flags && key == o.key && cmd == o.cmd;
         }
     };
-    const BYTE V = FVIRTKEY, A = FALT, C = FCONTROL;
+    const BYTE V = FVIRTKEY, A = FALT, C = FCONTROL, S = FSHIFT;
     std::vector<Key> expected = {
         {V | A, VK_RETURN, IDM_EDITOR_LINE_BREAK},
         {V | C | A, 'F', IDM_DATA_FILTER},
@@ -274,6 +278,8 @@ TEST(Resources, AcceleratorTable) {
         {A, 'R', IDM_REPLACE_NEXT},
         {V, VK_F5, IDM_SCRIPT_RUN_ALL},
         {V, VK_F8, IDM_SCRIPT_RUN_SELECTED},
+        {V, VK_F7, IDM_DATA_NEXT_DIFFERENCE},
+        {V | S, VK_F7, IDM_DATA_PREVIOUS_DIFFERENCE},
         {V | C | A, 'S', IDM_FILE_SAVE_AS},
         {A, '/', IDM_ABOUT},
         {A, '?', IDM_ABOUT},
