@@ -26,6 +26,8 @@ TEST_F(TableComparerTest, TellsTheSummaryAndMarksTheGridWithoutChangingEither) {
     const std::u16string path = dir.write("b.csv", other);
     const ModelSnapshot before(model);
     ASSERT_TRUE(compareWithFile(model, path, {1}, marks, prompts));
+    EXPECT_TRUE(prompts.messages.empty());  // told once the window shows the marks
+    tellComparison(marks, prompts);
     EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"改动的行：1，增加的行：1，删除的行：1，改动的单元格：1。"}));
     EXPECT_EQ(marks.cellFill(3, 2), kChangedCellColour);
     EXPECT_EQ(marks.rowFill(4), kOnlyHereRowColour);
@@ -35,6 +37,7 @@ TEST_F(TableComparerTest, TellsTheSummaryAndMarksTheGridWithoutChangingEither) {
 
 TEST_F(TableComparerTest, ItsOwnFileIsEqualAndAMissingFileIsTold) {
     ASSERT_TRUE(compareWithFile(model, dir.file("a.csv"), {}, marks, prompts));
+    tellComparison(marks, prompts);
     EXPECT_EQ(prompts.messages.back(), u"两个表格相同。");
     EXPECT_TRUE(marks.active());
     EXPECT_FALSE(compareWithFile(model, dir.file("missing.csv"), {}, marks, prompts));

@@ -61,6 +61,9 @@ bool compareWithFile(const Table& model, const std::u16string& path, const std::
     const TableComparison result = compareTables(model, other, keyColumns, &work);
     if (result.stopped) return false;
     marks.show(result);
-    prompts.showMessage(comparisonSummaryText(result.summary()), kCompareCaption);
     return true;
+}
+
+void tellComparison(const ComparisonMarks& marks, Prompts& prompts) {
+    prompts.showMessage(comparisonSummaryText(marks.summary()), kCompareCaption);
 }

@@ -25,7 +25,9 @@ std::u16string compareKeyItemText(const CheckListItem& item, const Table& model)
 std::vector<int32_t> compareKeyColumnsFrom(const std::vector<CheckListItem>& items);
 
 // Reads `path` (its progress and stop are the open table's), compares the open table with it by
-// `keyColumns` and marks the result, then shows the summary. A file that does not open is told and
-// leaves the marks as they were; a stopped read or comparison tells nothing. True when marked.
+// `keyColumns` and marks the result. A file that does not open is told and leaves the marks as they
+// were; a stopped read or comparison tells nothing. True when marked: the window shows the marks,
+// then tells the summary (tellComparison).
 bool compareWithFile(const Table& model, const std::u16string& path, const std::vector<int32_t>& keyColumns,
                      ComparisonMarks& marks, Prompts& prompts);
+void tellComparison(const ComparisonMarks& marks, Prompts& prompts);

@@ -62,11 +62,13 @@ void MainWindow::compareWithFile() {
     const INT_PTR ended = DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_COMPARE_KEYS), mWindow, compareKeysProc,
                                           reinterpret_cast<LPARAM>(&state));
     if (ended != IDOK) return;
-    if (::compareWithFile(mModel, *path, state.keyColumns, mComparison, *mPrompts)) {
-        mComparedStamp = tableStamp();
-        mView.setComparisonMarks(&mComparison);
-    }
+    if (!::compareWithFile(mModel, *path, state.keyColumns, mComparison, *mPrompts)) return;
+    mComparedStamp = tableStamp();
+    mView.setComparisonMarks(&mComparison);
+    // The marks are on screen before the summary box covers part of them.
     invalidate();
+    UpdateWindow(mWindow);
+    tellComparison(mComparison, *mPrompts);
 }
 
 void MainWindow::nextDifference() { goToDifference(true); }
