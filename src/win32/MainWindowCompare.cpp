@@ -16,7 +16,7 @@ struct CompareDialog {
 };
 
 // The list sits between the line of text above it and the buttons below it.
-constexpr int kListLeft = 6, kListTop = 20, kListMarginRight = 11, kListMarginBottom = 48;
+constexpr int kListLeft = 6, kListTop = 28, kListMarginRight = 11, kListMarginBottom = 48;
 
 INT_PTR CALLBACK compareKeysProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
