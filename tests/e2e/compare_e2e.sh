@@ -29,7 +29,6 @@ find_window_matching() {
   return 1
 }
 clipboard() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r'; }
-clipboard_has() { clipboard | grep -qF -- "$1"; }
 
 # The Data menu (the fourth title of the menu bar, just above the grid); from its first item, Up
 # goes round to the last ones: clear, previous, next, then 比较….
