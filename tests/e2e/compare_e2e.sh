@@ -38,7 +38,10 @@ wait_until 20 find_window_matching '^(打开|Open)$' || fail "比较… did not 
 xdotool type --delay 20 "$(windows_path "$work/other.csv")"
 xdotool key Return
 wait_until 20 find_window "比较方案" || fail "no key-column dialog after the file was chosen"
-send_keys_to "比较方案" Return || fail "the key-column dialog took no keys"
+# Its OK button, which has the focus: pressed as typed (a key sent to a window by its id can come
+# late, after the dialog went, and move the grid's selection).
+xdotool key Return
+wait_until 20 window_gone "比较方案" || fail "the key-column dialog stayed open"
 # The summary: rows 3 and 4 differ in column B, B has one row more.
 wait_until 30 find_window "比较" || fail "no summary after the comparison"
 summary="改动的行：2，增加的行：1，删除的行：0，改动的单元格：2。"
@@ -58,13 +61,15 @@ box_h=$(sed -n 's/^HEIGHT=//p' <<<"$box_size")
 xdotool mousemove 512 $(((768 - box_h) / 2 + box_h - 24)) click 1
 wait_until 20 window_gone "比较" || fail "the summary box stayed open"
 shot compare_e2e
-# From A1, F7 twice: B3 (y against Y), then B4 (z against Z).
+# From A1, F7 twice: B3 (y against Y), then B4 (z against Z). Each step is checked by copying
+# the current cell, which also makes sure the window has taken the key before the next one.
+current_cell_is() { xdotool key ctrl+c && [ "$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r\n')" = "$1" ]; }
 xdotool mousemove "$(cell_x 1)" "$(cell_y 1)" click 1
+wait_until 20 current_cell_is id || fail "A1 could not be chosen (clipboard: $(clipboard))"
 xdotool key F7
+wait_until 20 current_cell_is y || fail "the first F7 did not reach B3 (clipboard: $(clipboard))"
 xdotool key F7
-xdotool key ctrl+c
-wait_until 20 bash -c '[ "$(xclip -o -selection clipboard 2>/dev/null | tr -d "\r\n")" = z ]' ||
-  fail "F7 twice did not reach B4 (clipboard: $(clipboard))"
+wait_until 20 current_cell_is z || fail "the second F7 did not reach B4 (clipboard: $(clipboard))"
 cmp -s "$work/other.csv" "$work/other-as-written.csv" || fail "comparing changed the other file"
 case "$(xdotool getwindowname "$window_id")" in
   \**) fail "comparing marked the table as changed" ;;
