@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Comparing two tables as a person does: Tabvane.exe under Wine on a private X display, driven with
 # real X input (xdotool). Open a CSV, choose 数据 → 比较… from the menu bar, type the other file's
-# name into the file dialog, compare by row number, read the summary from its message box (Ctrl+C
-# copies a message box's text), then F7 twice: the second difference becomes the current cell,
-# which Ctrl+C puts on the clipboard.
+# name into the file dialog, compare by row number, read the summary from its message box (through
+# window_text.exe, built beside the program, which prints a window's texts), then F7 twice: the
+# second difference becomes the current cell, which Ctrl+C puts on the clipboard.
 #
 #   tests/e2e/compare_e2e.sh path/to/Tabvane.exe
 #
