@@ -30,6 +30,7 @@ int usage() {
                "       tabvane-cli replace IN OUT --find TEXT --replace TEXT [--mode normal|extended|regex]\n"
                "                   [--whole-cell] [--match-case]\n"
                "       tabvane-cli count IN --find TEXT [--mode normal|extended|regex] [--whole-cell] [--match-case]\n"
+               "       tabvane-cli diff A B [--key C1,C2,...]\n"
                "       tabvane-cli page IN --start N --rows M [--no-header] [--out OUT]\n"
                "       tabvane-cli page-save IN PAGE --start N --rows M [--no-header]\n"
                "       tabvane-cli append IN OUT ADD...\n"

@@ -8,15 +8,18 @@
 #include "model/ColumnLetters.h"
 #include "model/Table.h"
 #include "operations/DeleteDuplicates.h"
+#include "operations/TableCompare.h"
 #include "operations/SortRows.h"
 #include "operations/FindReplace.h"
 #include "operations/FindStatus.h"
 #include "operations/regex/Regex.h"
 #include "platform/AsciiCase.h"
 #include "platform/Utf.h"
+#include "Json.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -234,17 +237,94 @@ int countVerb(const Arguments& a) {
     return 0;
 }
 
+// A cell's value in a difference line: a number as a JSON number, a text as a string, nothing as null.
+void appendCellValue(const Table& model, int32_t row, int32_t col, std::string& out) {
+    const CellRecord& cell = model.cellAt(row, col);
+    if (model.isCellEmpty(row, col)) {
+        out += "null";
+        return;
+    }
+    const std::u16string text = model.getText(row, col);
+    const bool finite = cell.kind() == CellKind::Integer || (cell.isNumber() && std::isfinite(cell.real()));
+    if (finite)
+        out += utf16ToUtf8(text);
+    else
+        appendJsonString(text, out);
+}
+
+void printDifferences(const Table& a, const Table& b, const TableComparison& result) {
+    std::string line;
+    for (const CellDifference& d : result.cells) {
+        line = "{\"row\":" + std::to_string(d.rowA);
+        if (d.rowB != d.rowA) line += ",\"rowB\":" + std::to_string(d.rowB);
+        line += ",\"col\":" + std::to_string(d.col) + ",\"a\":";
+        appendCellValue(a, d.rowA, d.col, line);
+        line += ",\"b\":";
+        appendCellValue(b, d.rowB, d.col, line);
+        line += '}';
+        printLine(line);
+    }
+    for (const int32_t r : result.onlyInA) printLine("{\"removed\":" + std::to_string(r) + "}");
+    for (const int32_t r : result.onlyInB) printLine("{\"added\":" + std::to_string(r) + "}");
+    for (const DuplicateKeyRow& d : result.duplicateKeys)
+        printLine(std::string("{\"duplicateKey\":\"") + (d.inB ? "B" : "A") + "\",\"row\":" + std::to_string(d.row) +
+                  "}");
+    const ComparisonSummary s = result.summary();
+    printLine("{\"rowsChanged\":" + std::to_string(s.rowsChanged) + ",\"rowsAdded\":" + std::to_string(s.rowsAdded) +
+              ",\"rowsRemoved\":" + std::to_string(s.rowsRemoved) + ",\"cellsChanged\":" +
+              std::to_string(s.cellsChanged) + ",\"duplicateKeys\":" + std::to_string(s.duplicateKeyRows) + "}");
+}
+
+// Exits as diff(1) does: 0 when the tables are equal, 1 when they differ, kDiffTrouble otherwise.
+constexpr int kDiffDiffer = 1, kDiffTrouble = 2;
+
+int diffVerb(const Arguments& a) {
+    Table tableA, tableB;
+    if (!openTable(tableA, a.files[0]) || !openTable(tableB, a.files[1])) return kDiffTrouble;
+    std::vector<int32_t> keys;
+    if (a.values.count(u"--key")) {
+        const Table& wider = tableA.colCount() >= tableB.colCount() ? tableA : tableB;
+        const std::u16string& list = a.values.at(u"--key");
+        for (size_t start = 0; start <= list.size();) {
+            const size_t comma = std::min(list.find(u',', start), list.size());
+            int32_t column;
+            if (!tableColumn(wider, u"--key", list.substr(start, comma - start), column)) return kDiffTrouble;
+            keys.push_back(column);
+            start = comma + 1;
+        }
+    }
+    const TableComparison result = compareTables(tableA, tableB, keys);
+    printDifferences(tableA, tableB, result);
+    return result.equal() ? 0 : kDiffDiffer;
+}
+
 const std::set<std::u16string> kFindValues = {u"--find", u"--mode"};
 const std::set<std::u16string> kFindFlags = {u"--whole-cell", u"--match-case"};
 
 }  // namespace
 
 bool isOperationVerb(const std::u16string& verb) {
-    return verb == u"sort" || verb == u"dedupe" || verb == u"replace" || verb == u"count";
+    return verb == u"sort" || verb == u"dedupe" || verb == u"replace" || verb == u"count" ||
+           verb == u"diff";
 }
 
 int runOperation(const std::vector<std::u16string>& args) {
     const std::u16string& verb = args[0];
+    if (verb == u"diff") {
+        Arguments a;
+        std::u16string subject;
+        std::string reason;
+        if (!parseArguments(args, 2, {u"--key"}, {}, a, subject, reason)) {
+            fail(subject, reason == "needs two files: IN OUT" ? "needs two files: A B" : reason);
+            return kDiffTrouble;
+        }
+        try {
+            return diffVerb(a);
+        } catch (...) {
+            fail(a.files[0], describeCurrentException());
+            return kDiffTrouble;
+        }
+    }
     Arguments a;
     std::u16string subject;
     std::string reason;

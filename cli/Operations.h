@@ -1,5 +1,6 @@
 #pragma once
-// The table operations of tabvane-cli: sort, dedupe, replace and count on a file.
+// The table operations of tabvane-cli: sort, dedupe, replace and count on a file, and
+// diff of two files.
 //
 //   sort IN OUT --column C[:asc|:desc] [--column …] [--descending] → {"rowsSorted":N}
 //        (up to three keys, the first deciding first; --descending for the keys without a direction)
@@ -7,6 +8,8 @@
 //   replace IN OUT --find TEXT --replace TEXT [--mode normal|extended|regex] [--whole-cell] [--match-case]
 //                                                               → {"replaced":N}
 //   count IN --find TEXT [--mode …] [--whole-cell] [--match-case] → {"matches":N}
+//   diff A B [--key C1,C2,…]    → one line per difference, then {"rowsChanged":…,"cellsChanged":…}
+//                                 exit 0 when equal, 1 when they differ, 2 on trouble
 //
 // Columns are numbers from 1 or letters (A, B, …, AA, …). Each verb runs the operation over the
 // whole table as the program's command does and writes OUT by its extension.

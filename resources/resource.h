@@ -91,6 +91,10 @@
 #define IDM_DATA_ADD_26_COLUMNS 32842
 #define IDM_DATA_SET_SIZE       32843 /* row and column count dialog */
 #define IDM_DATA_COLUMN_PROFILE 34700
+#define IDM_DATA_COMPARE        34900 /* compare with another file */
+#define IDM_DATA_NEXT_DIFFERENCE 34901
+#define IDM_DATA_PREVIOUS_DIFFERENCE 34902
+#define IDM_DATA_CLEAR_COMPARISON 34903
 /* Find */
 #define IDM_FIND                32844
 #define IDM_FIND_NEXT           32845
@@ -146,6 +150,9 @@
     IDM_DATA_DELETE_DUPLICATES
 #define TABVANE_MENU_IDS_PROFILE \
     IDM_DATA_COLUMN_PROFILE
+#define TABVANE_MENU_IDS_COMPARE \
+    IDM_DATA_COMPARE, IDM_DATA_NEXT_DIFFERENCE, IDM_DATA_PREVIOUS_DIFFERENCE, \
+    IDM_DATA_CLEAR_COMPARISON
 #define TABVANE_MENU_IDS_FIND \
     IDM_FIND, IDM_FIND_NEXT, IDM_FIND_PREVIOUS, \
     IDM_REPLACE, IDM_REPLACE_NEXT, IDM_REPLACE_ALL
@@ -168,6 +175,7 @@
 #define IDD_COLUMN_PROFILE      34701 /* the figures and the chart are drawn at run time */
 #define IDD_OUTPUT              147 /* modeless output window, no controls */
 #define IDD_DELETE_DUPLICATES   148 /* the value list is added at run time */
+#define IDD_COMPARE_KEYS        34910 /* the key-column list is added at run time */
 #define IDD_PAGED_OPEN          149
 #define IDD_GOTO                151
 #define IDD_SORT_KEYS           34500 /* sort by up to three keys */
@@ -238,6 +246,7 @@
 #define IDC_DEDUP_MATCH_CASE    1003 /* check box */
 /* IDOK "删除重复项" (default button) */
 #define IDC_DEDUP_COLUMN_LIST   2300 /* the key-column list, created by the program */
+#define IDC_COMPARE_COLUMN_LIST 34920 /* the compare dialog's key-column list, created by the program */
 
 /* Paged open (149) */
 #define IDC_PAGED_KEEP_HEADER   1000 /* check box */

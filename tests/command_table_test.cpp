@@ -137,7 +137,8 @@ std::map<std::string, int> commandIds() {
 std::vector<Accelerator> acceleratorsOfResourceInOrder() {
     const std::map<std::string, int> ids = commandIds();
     const std::map<std::string, int> keyNames = {
-        {"VK_RETURN", AcceleratorKeyCode::Enter}, {"VK_F5", AcceleratorKeyCode::F5}, {"VK_F8", AcceleratorKeyCode::F8}};
+        {"VK_RETURN", AcceleratorKeyCode::Enter}, {"VK_F5", AcceleratorKeyCode::F5}, {"VK_F7", AcceleratorKeyCode::F7},
+        {"VK_F8", AcceleratorKeyCode::F8}};
     const std::map<std::string, int> flagNames = {
         {"VIRTKEY", AcceleratorFlag::VirtualKey}, {"ASCII", 0}, {"NOINVERT", AcceleratorFlag::NoInvert},
         {"SHIFT", AcceleratorFlag::Shift}, {"CONTROL", AcceleratorFlag::Control}, {"ALT", AcceleratorFlag::Alt}};

@@ -39,6 +39,10 @@ public:
     virtual void toggleFilter() = 0;
     virtual void deleteDuplicates() = 0;
     virtual void showColumnProfile() = 0;
+    virtual void compareWithFile() = 0;
+    virtual void nextDifference() = 0;
+    virtual void previousDifference() = 0;
+    virtual void clearComparison() = 0;
     virtual void sortAscending() = 0;
     virtual void sortDescending() = 0;
     virtual void sortByKeys() = 0;

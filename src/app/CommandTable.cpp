@@ -11,6 +11,7 @@ using H = CommandHandlers;
 using K = KeyAction;
 constexpr uint8_t kAlt = AcceleratorFlag::Alt;
 constexpr uint8_t kCtrlAlt = AcceleratorFlag::Control | AcceleratorFlag::Alt;
+constexpr uint8_t kShift = AcceleratorFlag::Shift;
 constexpr CommandAvailability kEditableTable = CommandAvailability::EditableTable;
 
 // Alt with 'A' is claimed twice: as a key (sort ascending, what both menus show beside it) and as
@@ -60,6 +61,12 @@ const CommandEntry kCommands[] = {
     {.id = IDM_DATA_ADD_300_ROWS, .handler = &H::addRows},
     {.id = IDM_DATA_ADD_26_COLUMNS, .handler = &H::addColumns},
     {.id = IDM_DATA_SET_SIZE, .accelerators = {virtualKey('R', kCtrlAlt)}, .handler = &H::showTableSizeDialog},
+    {.id = IDM_DATA_COMPARE, .handler = &H::compareWithFile},
+    {.id = IDM_DATA_NEXT_DIFFERENCE, .accelerators = {virtualKey(AcceleratorKeyCode::F7)},
+     .handler = &H::nextDifference},
+    {.id = IDM_DATA_PREVIOUS_DIFFERENCE, .accelerators = {virtualKey(AcceleratorKeyCode::F7, kShift)},
+     .handler = &H::previousDifference},
+    {.id = IDM_DATA_CLEAR_COMPARISON, .handler = &H::clearComparison},
     // Find
     {.id = IDM_FIND, .gridKey = K::Find, .handler = &H::find},
     {.id = IDM_FIND_NEXT, .gridKey = K::FindNext, .handler = &H::findNext},

@@ -26,7 +26,7 @@ constexpr uint8_t Alt = 0x10;
 
 // The virtual-key codes of the accelerators that are not letters.
 namespace AcceleratorKeyCode {
-constexpr uint16_t Enter = 0x0D, F5 = 0x74, F8 = 0x77;
+constexpr uint16_t Enter = 0x0D, F5 = 0x74, F7 = 0x76, F8 = 0x77;
 }  // namespace AcceleratorKeyCode
 
 // One key of the accelerator resource; key 0 is no key.

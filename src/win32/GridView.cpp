@@ -193,6 +193,11 @@ void GridView::paintRowHeader(const Pane& pane, const VisibleRange& v) {
     for (const ScreenSpan& row : rowSpans(pane, v.topRow, v.bottomRow, R.top)) {
         const int32_t r = row.index, y1 = row.from, y2 = row.to;
         const int k = rowHeaderState(mSelection, r);
+        const std::optional<uint32_t> marked = mComparison ? mComparison->rowFill(r) : std::nullopt;
+        if (k == 0 && marked) {
+            mCanvas.setSolidBrush(*marked);
+            mCanvas.fillRect(R.left, y1, R.right + 1, y2 + 1);
+        }
         if (k != 0) {
             mCanvas.setSolidBrush(colour(kRowHeaders[k]));
             mCanvas.fillRect(R.left, y1, R.right + 1, y2 + 1);
@@ -205,8 +210,20 @@ void GridView::paintRowHeader(const Pane& pane, const VisibleRange& v) {
         }
         const std::string number = std::to_string(r);
         mCanvas.drawText({R.left, y1, R.right, y2}, std::u16string(number.begin(), number.end()), CanvasCentre | CanvasMiddle);
+        if (mComparison) paintOtherRowsMark(R.left, R.right, r, y1, y2);
     }
     mCanvas.popClip();
+}
+
+void GridView::paintOtherRowsMark(int32_t left, int32_t right, int32_t row, int32_t top, int32_t bottom) {
+    constexpr int32_t kMarkThickness = 3;
+    // Rows only the other table has come below this row, or above the first one.
+    const bool below = mComparison->otherRowsBelow(row);
+    const bool aboveFirst = row == 1 && mComparison->otherRowsBelow(0);
+    if (!below && !aboveFirst) return;
+    mCanvas.setSolidBrush(kOnlyThereLineColour);
+    if (below) mCanvas.fillRect(left, bottom - kMarkThickness + 1, right + 1, bottom + 1);
+    if (aboveFirst) mCanvas.fillRect(left, top, right + 1, top + kMarkThickness);
 }
 
 std::vector<std::vector<TextSpill>> GridView::textSpills(const Pane& pane, const VisibleRange& v) {
@@ -263,6 +280,11 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v, const std::ve
             auto spill = std::find_if(rowSpill.begin(), rowSpill.end(), [c](const TextSpill& s) { return s.col == c; });
             ScreenRect textRect = T;
             if (spill != rowSpill.end()) textRect.right = rightEdgeOf(columns, spill->lastCol, C.right);
+            if (mComparison)
+                if (const std::optional<uint32_t> fill = mComparison->cellFill(r, c)) {
+                    mCanvas.setSolidBrush(*fill);
+                    mCanvas.fillRect(column.from, rowTop, column.to, rowBottom);
+                }
             mCanvas.pushClip(textRect);
             const CellRecord& cell = mModel.cellAt(r, c);
             if (cell.isScript()) {

@@ -4,6 +4,7 @@
 #include "model/CellRecord.h"
 #include "win32/Canvas.h"
 #include "view/GridLayout.h"
+#include "view/ComparisonMarks.h"
 #include "view/GridPaintRules.h"
 #include "view/TextSpill.h"
 
@@ -63,6 +64,8 @@ public:
 
     void attach(HWND window, HINSTANCE instance);
     void setScriptPainter(ScriptCellPainter* painter) { mScriptPainter = painter; }
+    // The marks of a comparison the grid paints (null: none); not owned.
+    void setComparisonMarks(const ComparisonMarks* marks) { mComparison = marks; }
     Canvas& canvas() { return mCanvas; }
 
     void paint(HDC dc, const ScreenRect& updateRect);
@@ -77,6 +80,7 @@ private:
     void paintCorner(const Pane& pane, const VisibleRange& v);
     void paintColumnHeader(const Pane& pane, const VisibleRange& v);
     void paintRowHeader(const Pane& pane, const VisibleRange& v);
+    void paintOtherRowsMark(int32_t left, int32_t right, int32_t row, int32_t top, int32_t bottom);
     // The texts that run on into empty cells, one list per row shown (in the order of rowSpans).
     std::vector<std::vector<TextSpill>> textSpills(const Pane& pane, const VisibleRange& v);
     void paintCells(const Pane& pane, const VisibleRange& v, const std::vector<std::vector<TextSpill>>& spills);
@@ -87,6 +91,7 @@ private:
     void selectCellFont();
 
     ScriptCellPainter* mScriptPainter = nullptr;
+    const ComparisonMarks* mComparison = nullptr;
     // Filter button, pressed button, active filter, active filter pressed (see filterIconIndex).
     std::array<HICON, kFilterIconCount> mFilterIcons{};
 };

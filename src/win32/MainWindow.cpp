@@ -83,6 +83,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::invalidate() {
+    dropStaleComparison();
     if (mWindow) InvalidateRect(mWindow, nullptr, FALSE);
 }
 

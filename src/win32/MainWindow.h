@@ -17,6 +17,7 @@
 #include "view/GridInteraction.h"
 #include "win32/GridView.h"
 #include "view/SelectionStatistics.h"
+#include "view/ComparisonMarks.h"
 
 #include <windows.h>
 
@@ -150,6 +151,15 @@ private:
     void showGoTo() override;          // MainWindow.cpp, with the about and table size dialogs
     void deleteDuplicates() override;  // MainWindowDataCommands.cpp, with sort and help
     void showColumnProfile() override;  // ColumnProfileWindow.cpp
+    // Comparing with another file (MainWindowCompare.cpp).
+    void compareWithFile() override;
+    void nextDifference() override;
+    void previousDifference() override;
+    void clearComparison() override;
+    void goToDifference(bool forward);
+    // The marks no longer line up with the table once it changed (an edit, undo, a script's write):
+    // they go.
+    void dropStaleComparison();
     void sortAscending() override;
     void sortDescending() override;
     void sortByKeys() override;
@@ -231,6 +241,17 @@ private:
     bool mClosingEditor = false;
     std::unique_ptr<FilterPopupWindow> mFilterPopup;
     std::unique_ptr<FindDialogWindows> mFindDialogs;
+    ComparisonMarks mComparison;
+    // What the table was when it was compared: any change of it makes the marks stale.
+    struct TableStamp {
+        int32_t rows = 0, cols = 0;
+        int64_t textBytes = 0;
+        size_t undoDepth = 0, redoDepth = 0;
+        const void* lastCommand = nullptr;
+        bool operator==(const TableStamp&) const = default;
+    };
+    TableStamp tableStamp() const;
+    TableStamp mComparedStamp;
 };
 
 // Centres a dialog over its owner window.

@@ -51,8 +51,15 @@ bool MainWindow::onCommand(int id) {
 
 // ---------------------------------------------------------------- file
 
-void MainWindow::newTable() { mDocument.newTable(); }
-void MainWindow::openFile() { mDocument.openWithDialog(); }
+// A new or opened table does not line up with what the last one was compared with.
+void MainWindow::newTable() {
+    mDocument.newTable();
+    clearComparison();
+}
+void MainWindow::openFile() {
+    mDocument.openWithDialog();
+    clearComparison();
+}
 void MainWindow::saveFile() { mDocument.save(); }
 void MainWindow::saveFileAs() { mDocument.saveAs(); }
 void MainWindow::saveVisibleRowsAs() { mDocument.savePartAs(TablePart::VisibleRows, mSelection); }

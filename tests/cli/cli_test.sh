@@ -192,6 +192,27 @@ check "missing output" "tabvane-cli: sort: needs two files: IN OUT" \
   "$(run sort ops.csv --column 1 2>&1 >/dev/null | tr -d '\r')"
 check "missing input" "tabvane-cli: nothere.csv: no such file" \
   "$(run count nothere.csv --find a 2>&1 >/dev/null | tr -d '\r')"
+# diff: one line per difference, then the summary; exit 0 equal, 1 different, 2 trouble.
+printf 'id,name,n\n1,a,1.0\n2,b,2\n3,c,3\n' > old.csv
+printf 'id,name,n\n2,b,2\n1,a,1\n4,d,4\n3,"c,c",3\n' > new.csv
+check "diff by key" '{"row":4,"rowB":5,"col":2,"a":"c","b":"c,c"}
+{"added":4}
+{"rowsChanged":1,"rowsAdded":1,"rowsRemoved":0,"cellsChanged":1,"duplicateKeys":0}
+1' "$(run diff old.csv new.csv --key A 2>/dev/null | tr -d '\r'; echo ${PIPESTATUS[0]})"
+check "diff by row number" '{"row":2,"col":1,"a":1,"b":2}
+{"row":2,"col":2,"a":"a","b":"b"}' "$(run diff old.csv new.csv 2>/dev/null | tr -d '\r' | head -n 2)"
+check "diff of equal tables" '{"rowsChanged":0,"rowsAdded":0,"rowsRemoved":0,"cellsChanged":0,"duplicateKeys":0}
+0' "$(run diff old.csv old.csv 2>/dev/null | tr -d '\r'; echo ${PIPESTATUS[0]})"
+printf 'id,v\n1,x\n1,y\n' > twice.csv
+check "diff reports repeated keys" '{"removed":3}
+{"removed":4}
+{"duplicateKey":"A","row":2}
+{"duplicateKey":"B","row":2}
+{"duplicateKey":"B","row":3}' "$(run diff old.csv twice.csv --key 1 2>/dev/null | tr -d '\r' | grep -v '^{"row' | head -n 5)"
+check "diff of a missing file" 2 "$(run diff old.csv nothere.csv >/dev/null 2>&1; echo $?)"
+check "diff with a bad key" "tabvane-cli: --key: not a column: 2x
+ 2" \
+  "$(run diff old.csv new.csv --key 2x 2>&1 >/dev/null | tr -d '\r'; echo " ${PIPESTATUS[0]}")"
 check "unknown verb" 1 "$(run frobnicate >/dev/null 2>&1; echo $?)"
 check "stdout carries only data" 1 "$(run info in.csv 2>/dev/null | wc -l | tr -d ' ')"
 

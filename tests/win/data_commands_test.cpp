@@ -4,6 +4,8 @@
 #include "app/FilterPopup.h"
 #include "app/UnresponsiveRun.h"
 #include "win32/CheckList.h"
+#include "view/ComparisonMarks.h"
+#include "../TestFiles.h"
 
 #include <commctrl.h>
 
@@ -804,6 +806,87 @@ TEST_F(MainWindowTest, ColumnProfileOpensOverTheCurrentColumnAndDrawsItsChart) {
         ASSERT_EQ(answer.captions(), std::vector<std::wstring>{L"列概况"});
     }
     EXPECT_GT(barPixels, 0u);
+}
+
+TEST_F(MainWindowTest, CompareMarksTheGridWalksItWithF7AndAnEditClearsIt) {
+    const std::u16string mine = writeTempFile(u"tabvane-compare-a.csv", "id,v\n1,x\n2,y\n3,z\n");
+    const std::u16string other = writeTempFile(u"tabvane-compare-b.csv", "id,v\n1,x\n2,Y\n4,w\n");
+    ASSERT_TRUE(grid->document().openPath(mine));
+    prompts.files.push_back(other);
+    Texts items;
+    {
+        DialogAnswerer answer([&](HWND dialog) {
+            HWND list = GetDlgItem(dialog, IDC_COMPARE_COLUMN_LIST);
+            auto* checkList = reinterpret_cast<CheckList*>(GetWindowLongPtrW(list, GWLP_USERDATA));
+            if (checkList)
+                for (const CheckListItem& item : checkList->model().items)
+                    items.push_back(checkList->itemText(item) + (item.checked ? u"+" : u"-"));
+            clickCheckBox(list, 1);  // column A is the key
+            saveWindowShot(dialog, "compare-dialog");
+            return IDOK;
+        });
+        command(IDM_DATA_COMPARE);
+        ASSERT_EQ(answer.captions(), std::vector<std::wstring>{L"比较方案"});
+    }
+    EXPECT_EQ(items.size(), 3u);  // select all, A, B: none ticked
+    for (const std::u16string& item : items) EXPECT_EQ(item.back(), u'-');
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back(), u"改动的行：1，增加的行：1，删除的行：1，改动的单元格：1。");
+    const Pane& pane = view().mainPane();
+    auto insideCell = [&](int32_t row, int32_t col) {
+        const ScreenRect r = view().toScreen(pane, view().cellRect(row, col));
+        return POINT{r.right - 3, r.top + 3};
+    };
+    const POINT changed = insideCell(3, 2), onlyHere = insideCell(4, 2), same = insideCell(2, 2);
+    EXPECT_TRUE(colourNear(pixel(changed.x, changed.y), kChangedCellColour, 0));
+    EXPECT_TRUE(colourNear(pixel(onlyHere.x, onlyHere.y), kOnlyHereRowColour, 0));
+    EXPECT_FALSE(colourNear(pixel(same.x, same.y), kChangedCellColour, 0));
+    // F7 from A1: the row below which B's own row comes (3), then the changed cell... in reading order.
+    grid->selection() = {1, 1, 1, 1, 1, 1};
+    command(IDM_DATA_NEXT_DIFFERENCE);
+    EXPECT_EQ(std::make_pair(grid->selection().currentRow, grid->selection().currentCol), std::make_pair(3, 1));
+    command(IDM_DATA_NEXT_DIFFERENCE);
+    EXPECT_EQ(std::make_pair(grid->selection().currentRow, grid->selection().currentCol), std::make_pair(3, 2));
+    command(IDM_DATA_PREVIOUS_DIFFERENCE);
+    EXPECT_EQ(std::make_pair(grid->selection().currentRow, grid->selection().currentCol), std::make_pair(3, 1));
+    EXPECT_EQ(TempDir::read(other), "id,v\n1,x\n2,Y\n4,w\n");  // read only
+    EXPECT_FALSE(grid->commands().isModified());
+    // An edit: the rows may no longer line up, the marks go.
+    grid->selection() = {2, 1, 2, 1, 2, 1};
+    command(IDM_EDIT_CLEAR);
+    EXPECT_FALSE(colourNear(pixel(changed.x, changed.y), kChangedCellColour, 0));
+    const size_t messages = prompts.messages.size();
+    command(IDM_EDIT_UNDO);
+    command(IDM_DATA_NEXT_DIFFERENCE);
+    EXPECT_EQ(grid->selection().currentRow, 2);  // nothing left to go to
+    EXPECT_EQ(prompts.messages.size(), messages);
+}
+
+TEST_F(MainWindowTest, CompareCanBeClearedAndACancelledChoiceComparesNothing) {
+    const std::u16string mine = writeTempFile(u"tabvane-compare-c.csv", "a\nb\n");
+    ASSERT_TRUE(grid->document().openPath(mine));
+    command(IDM_DATA_COMPARE);  // the file dialog cancelled
+    EXPECT_TRUE(prompts.messages.empty());
+    prompts.files.push_back(mine);  // its own saved version
+    {
+        DialogAnswerer answer([](HWND) { return IDOK; });
+        command(IDM_DATA_COMPARE);
+    }
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.back(), u"两个表格相同。");
+    grid->model().setText(1, 1, u"changed on screen only");
+    prompts.files.push_back(mine);
+    {
+        DialogAnswerer answer([](HWND) { return IDOK; });
+        command(IDM_DATA_COMPARE);
+    }
+    EXPECT_EQ(prompts.messages.back(), u"改动的行：1，增加的行：0，删除的行：0，改动的单元格：1。");
+    grid->selection() = {5, 5, 5, 5, 5, 5};  // away from the cell, whose colour the selection tints
+    const Pane& pane = view().mainPane();
+    const ScreenRect r = view().toScreen(pane, view().cellRect(1, 1));
+    EXPECT_TRUE(colourNear(pixel(r.right - 3, r.bottom - 3), kChangedCellColour, 0));
+    command(IDM_DATA_CLEAR_COMPARISON);
+    EXPECT_FALSE(colourNear(pixel(r.right - 3, r.bottom - 3), kChangedCellColour, 0));
 }
 
 }  // namespace

@@ -212,8 +212,9 @@ TEST_F(MainWindowTest, AcceleratorsMatchTheirExactModifiers) {
         for (const AcceleratorKey& key : command.accelerators) {
             if (!(key.flags & AcceleratorFlag::VirtualKey)) continue;
             const bool ctrl = key.flags & AcceleratorFlag::Control, alt = key.flags & AcceleratorFlag::Alt;
-            EXPECT_EQ(acceleratorCommand(window, key.key, ctrl, alt), command.id)
-                << key.key << " ctrl " << ctrl << " alt " << alt;
+            const bool shift = key.flags & AcceleratorFlag::Shift;
+            EXPECT_EQ(acceleratorCommand(window, key.key, ctrl, alt, shift), command.id)
+                << key.key << " ctrl " << ctrl << " alt " << alt << " shift " << shift;
         }
     }
 }

@@ -108,6 +108,10 @@ const MenuEntry kMainMenu[] = {
     {IDM_DATA_ADD_300_ROWS, L"添加300行"},
     {IDM_DATA_ADD_26_COLUMNS, L"添加26列"},
     {IDM_DATA_SET_SIZE, L"设置行列数     Ctrl+Alt+R"},
+    {IDM_DATA_COMPARE, L"比较…"},
+    {IDM_DATA_NEXT_DIFFERENCE, L"下一处差异      F7"},
+    {IDM_DATA_PREVIOUS_DIFFERENCE, L"上一处差异      Shift+F7"},
+    {IDM_DATA_CLEAR_COMPARISON, L"清除比较"},
     {IDM_FIND, L"查找(&F)              Ctrl+F"},
     {IDM_FIND_NEXT, L"查找下一个(&N)    F3"},
     {IDM_FIND_PREVIOUS, L"查找上一个(&B)    Shift+F3"},
@@ -217,7 +221,7 @@ TEST(Resources, MenuGroupsCoverTheMenuOnce) {
                         TABVANE_MENU_IDS_SHELL,       TABVANE_MENU_IDS_UNDO,
                         TABVANE_MENU_IDS_CLIPBOARD,   TABVANE_MENU_IDS_ROWS_COLUMNS,
                         TABVANE_MENU_IDS_GRID_VIEW,   TABVANE_MENU_IDS_SORT,
-                        TABVANE_MENU_IDS_FILTER,      TABVANE_MENU_IDS_DUPLICATES,
+                        TABVANE_MENU_IDS_FILTER,      TABVANE_MENU_IDS_DUPLICATES,  TABVANE_MENU_IDS_COMPARE,
                         TABVANE_MENU_IDS_FIND,        TABVANE_MENU_IDS_SCRIPT_KINDS,
                         TABVANE_MENU_IDS_SCRIPT_RUN,  TABVANE_MENU_IDS_PROFILE};
     std::multiset<UINT> grouped(std::begin(all), std::end(all));
@@ -270,7 +274,7 @@ TEST(Resources, AcceleratorTable) {
             return flags == o.flags && key == o.key && cmd == o.cmd;
         }
     };
-    const BYTE V = FVIRTKEY, A = FALT, C = FCONTROL;
+    const BYTE V = FVIRTKEY, A = FALT, C = FCONTROL, S = FSHIFT;
     std::vector<Key> expected = {
         {V | A, VK_RETURN, IDM_EDITOR_LINE_BREAK},
         {V | C | A, 'F', IDM_DATA_FILTER},
@@ -279,6 +283,8 @@ TEST(Resources, AcceleratorTable) {
         {A, 'R', IDM_REPLACE_NEXT},
         {V, VK_F5, IDM_SCRIPT_RUN_ALL},
         {V, VK_F8, IDM_SCRIPT_RUN_SELECTED},
+        {V, VK_F7, IDM_DATA_NEXT_DIFFERENCE},
+        {V | S, VK_F7, IDM_DATA_PREVIOUS_DIFFERENCE},
         {V | C | A, 'S', IDM_FILE_SAVE_AS},
         {A, '/', IDM_ABOUT},
         {A, '?', IDM_ABOUT},
