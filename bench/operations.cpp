@@ -1,4 +1,5 @@
-// Table-operation benchmark: sort by a numeric and by a text column, delete duplicates on one
+// Table-operation benchmark: sort by a numeric and by a text column and by two keys (city, then
+// value descending), delete duplicates on one
 // column and replace all of a short text, on TABVANE_BENCH_ROWS rows (default 5,000,000), each next
 // to the same operation in pandas on the same data in the same run.
 //
@@ -107,14 +108,15 @@ def best(work):
     return seconds, result
 sort_value, _ = best(lambda: frame.sort_values("value", kind="stable"))
 sort_name, _ = best(lambda: frame.sort_values("name", kind="stable"))
+sort_keys, _ = best(lambda: frame.sort_values(["city", "value"], ascending=[True, False], kind="stable"))
 dedupe, kept = best(lambda: frame.drop_duplicates(subset=["name"]))
 replace, replaced = best(lambda: frame["city"].str.replace("an", "AN", regex=False))
-print(sort_value, sort_name, dedupe, replace, len(frame) - len(kept), int((replaced != frame["city"]).sum()),
+print(sort_value, sort_name, sort_keys, dedupe, replace, len(frame) - len(kept), int((replaced != frame["city"]).sum()),
       pandas.__version__)
 )";
 
 struct PandasTimes {
-    double sortValue = 0, sortName = 0, dedupe = 0, replace = 0;
+    double sortValue = 0, sortName = 0, sortKeys = 0, dedupe = 0, replace = 0;
     int64_t deleted = 0, replaced = 0;
     std::string version;
 };
@@ -137,7 +139,7 @@ std::optional<PandasTimes> runPandas(const fs::path& csv) {
     if (pclose(pipe) != 0) return std::nullopt;
     PandasTimes times;
     std::istringstream fields(text);
-    if (!(fields >> times.sortValue >> times.sortName >> times.dedupe >> times.replace >> times.deleted >>
+    if (!(fields >> times.sortValue >> times.sortName >> times.sortKeys >> times.dedupe >> times.replace >> times.deleted >>
           times.replaced >> times.version))
         return std::nullopt;
     return times;
@@ -169,6 +171,14 @@ OurTime timeOurs(const std::function<std::unique_ptr<Command>(int64_t&)>& build)
 std::unique_ptr<Command> sortBy(Table& model, int32_t column, int64_t& sorted) {
     const Selection selection{1, column, 1, column, model.rowCount() - 1, column};
     auto command = sortSelection(model, selection, true, true);
+    sorted = int64_t(command->order().size());
+    return command;
+}
+
+// The file's first row holds the column names, as pandas reads them.
+std::unique_ptr<Command> sortByCityThenValue(Table& model, int64_t& sorted) {
+    const Selection selection{1, kCity, 1, kCity, model.rowCount() - 1, kCity};
+    auto command = sortSelectionByKeys(model, selection, {{kCity, true}, {kValue, false}}, true, SortHeader::Present);
     sorted = int64_t(command->order().size());
     return command;
 }
@@ -216,6 +226,7 @@ int main() {
 
     const OurTime sortValue = timeOurs([&](int64_t& n) { return sortBy(model, kValue, n); });
     const OurTime sortName = timeOurs([&](int64_t& n) { return sortBy(model, kName, n); });
+    const OurTime sortKeys = timeOurs([&](int64_t& n) { return sortByCityThenValue(model, n); });
     const OurTime dedupe = timeOurs([&](int64_t& n) { return dedupeNames(model, n); });
     FindOptions options;
     options.findText = u"an";
@@ -235,6 +246,8 @@ int main() {
              std::to_string(sortValue.figure) + " rows");
     printRow("sort by a text column", sortName.seconds, sortName.undo, pandas->sortName,
              std::to_string(sortName.figure) + " rows");
+    printRow("sort by city, value desc", sortKeys.seconds, sortKeys.undo, pandas->sortKeys,
+             std::to_string(sortKeys.figure) + " rows");
     printRow("delete duplicates (name)", dedupe.seconds, dedupe.undo, pandas->dedupe,
              "deleted: ours " + std::to_string(dedupe.figure) + ", pandas " + std::to_string(pandas->deleted));
     printRow("replace all \"an\"", replace.seconds, replace.undo, pandas->replace,
