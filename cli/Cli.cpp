@@ -7,6 +7,7 @@
 #include "Json.h"
 #include "Operations.h"
 #include "ProfileVerb.h"
+#include "SavePartVerb.h"
 #include "RunScripts.h"
 #include "files/FileKind.h"
 #include "model/Table.h"
@@ -36,6 +37,7 @@ int usage() {
                "       tabvane-cli append IN OUT ADD...\n"
                "       tabvane-cli split IN OUT --parts N | --rows N [--no-header]\n"
                "       tabvane-cli profile FILE --column C\n"
+               "       tabvane-cli save-part IN OUT --visible-rows | --selection R1,C1,R2,C2\n"
                "       tabvane-cli --version\n",
                stderr);
     return 1;
@@ -103,6 +105,7 @@ int runVerb(const std::vector<std::u16string>& args) {
     if (isFileVerb(verb)) return runFileVerb(args);
     if (verb == u"run-scripts") return runScripts(args);
     if (verb == u"profile") return runProfile(args);
+    if (verb == u"save-part") return runSavePart(args);
     return usage();
 }
 

@@ -9,9 +9,11 @@
 #include "platform/Platform.h"
 #include "platform/Utf.h"
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <new>
+#include <string>
 
 void printLine(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -72,4 +74,24 @@ void printRows(const Table& model) {
         line += ']';
         printLine(line);
     }
+}
+
+std::optional<Selection> parseSelection(const std::u16string& text) {
+    std::string ascii = utf16ToUtf8(text);
+    int32_t values[4];
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t end = i < 3 ? ascii.find(',', start) : ascii.size();
+        if (end == std::string::npos || end == start) return std::nullopt;
+        try {
+            size_t used = 0;
+            long long value = std::stoll(ascii.substr(start, end - start), &used);
+            if (used != end - start || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+            values[i] = static_cast<int32_t>(value);
+        } catch (...) {
+            return std::nullopt;
+        }
+        start = end + 1;
+    }
+    return Selection{values[0], values[1], values[0], values[1], values[2], values[3]};
 }

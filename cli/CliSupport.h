@@ -1,9 +1,11 @@
 #pragma once
 // What every verb of tabvane-cli shares: output lines, failure messages, opening the input and
 // saving the output.
+#include "commands/Selection.h"
 #include "files/FileFailure.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 class Table;
@@ -23,3 +25,6 @@ bool openInput(Table& model, const std::u16string& path, std::string& reason, FI
 // cannot (a failure the writer throws included). The English reason is always filled in, the
 // Chinese one only when the writer said more than that it failed.
 bool saveOutput(Table& model, const std::u16string& path, FileFailure& reason);
+// "R1,C1,R2,C2": the first row and column and the last row and column of a block; none when the text
+// is not four integers.
+std::optional<Selection> parseSelection(const std::u16string& text);

@@ -313,5 +313,16 @@ check "profile column beyond the table" "tabvane-cli: --column: column 3 is beyo
 check "profile without a column" 1 "$(run profile profile.csv >/dev/null 2>&1; echo $?)"
 check "profile missing file" 1 "$(run profile nothere.csv --column A >/dev/null 2>&1; echo $?)"
 
+# save-part: a block, or the rows a file shows (a text file hides none), written by the output's type.
+printf 'a,b,c\n1,2,3\n4,5,6\n' > part.csv
+run save-part part.csv block.csv --selection 2,2,3,3 2>/dev/null
+check "save-part selection" "2,3|5,6" "$(tr -d '\r' < block.csv | paste -sd '|')"
+run save-part part.csv shown.csv --visible-rows 2>/dev/null
+check "save-part visible rows" "a,b,c|1,2,3|4,5,6" "$(tr -d '\r' < shown.csv | paste -sd '|')"
+check "save-part leaves the input" "a,b,c|1,2,3|4,5,6" "$(tr -d '\r' < part.csv | paste -sd '|')"
+check "save-part block beyond the table" "tabvane-cli: --selection: reaches beyond the table" \
+  "$(run save-part part.csv x.csv --selection 1,1,9,1 2>&1 | grep -v '^Spend: ' | tr -d '\r')"
+check "save-part without a part" 1 "$(run save-part part.csv x.csv >/dev/null 2>&1; echo $?)"
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
