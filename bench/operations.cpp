@@ -1,5 +1,5 @@
 // Table-operation benchmark: sort by a numeric and by a text column and by two keys (city, then
-// value descending), delete duplicates on one
+// value descending), save the rows a filter leaves shown (every city but one), delete duplicates on one
 // column and replace all of a short text, on TABVANE_BENCH_ROWS rows (default 5,000,000), each next
 // to the same operation in pandas on the same data in the same run.
 //
@@ -19,6 +19,7 @@
 #include "operations/DeleteDuplicates.h"
 #include "operations/SortRows.h"
 #include "operations/FindReplace.h"
+#include "operations/TablePart.h"
 #include "platform/Utf.h"
 
 #include <chrono>
@@ -48,6 +49,8 @@ const char* const kCities[] = {"Amsterdam", "Antwerp",  "Berlin",    "Bordeaux",
                                "Nantes",    "Oslo",     "Paris",     "Quebec",   "Rome",     "Santiago",
                                "Tehran",    "Utrecht",  "Vienna",    "Warsaw",   "Xian",     "Zagreb"};
 constexpr size_t kCityCount = sizeof(kCities) / sizeof(kCities[0]);
+// The city whose rows a filter hides for the save of the shown rows.
+const char* const kHiddenCity = kCities[0];
 
 int64_t envRows() {
     const char* text = std::getenv("TABVANE_BENCH_ROWS");
@@ -111,12 +114,13 @@ sort_name, _ = best(lambda: frame.sort_values("name", kind="stable"))
 sort_keys, _ = best(lambda: frame.sort_values(["city", "value"], ascending=[True, False], kind="stable"))
 dedupe, kept = best(lambda: frame.drop_duplicates(subset=["name"]))
 replace, replaced = best(lambda: frame["city"].str.replace("an", "AN", regex=False))
-print(sort_value, sort_name, sort_keys, dedupe, replace, len(frame) - len(kept), int((replaced != frame["city"]).sum()),
+save_shown, _ = best(lambda: frame[frame["city"] != sys.argv[3]].to_csv(sys.argv[1] + ".shown.csv", index=False))
+print(sort_value, sort_name, sort_keys, dedupe, replace, save_shown, len(frame) - len(kept), int((replaced != frame["city"]).sum()),
       pandas.__version__)
 )";
 
 struct PandasTimes {
-    double sortValue = 0, sortName = 0, sortKeys = 0, dedupe = 0, replace = 0;
+    double sortValue = 0, sortName = 0, sortKeys = 0, dedupe = 0, replace = 0, saveShown = 0;
     int64_t deleted = 0, replaced = 0;
     std::string version;
 };
@@ -130,7 +134,7 @@ std::optional<PandasTimes> runPandas(const fs::path& csv) {
         return std::nullopt;
     }
     const std::string command = std::string(kDebianPython) + " '" + script.string() + "' '" + csv.string() + "' " +
-                                std::to_string(kRepeats);
+                                std::to_string(kRepeats) + " '" + kHiddenCity + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return std::nullopt;
     std::string text;
@@ -139,7 +143,7 @@ std::optional<PandasTimes> runPandas(const fs::path& csv) {
     if (pclose(pipe) != 0) return std::nullopt;
     PandasTimes times;
     std::istringstream fields(text);
-    if (!(fields >> times.sortValue >> times.sortName >> times.sortKeys >> times.dedupe >> times.replace >> times.deleted >>
+    if (!(fields >> times.sortValue >> times.sortName >> times.sortKeys >> times.dedupe >> times.replace >> times.saveShown >> times.deleted >>
           times.replaced >> times.version))
         return std::nullopt;
     return times;
@@ -242,6 +246,20 @@ int main() {
         replace.figure = outcome.count;
     }
 
+    // Save the shown rows: the rows of one city hidden as a filter hides them, then the part copied
+    // and written as 另存可见行 does.
+    const std::u16string cityText = utf8ToUtf16(kHiddenCity);
+    for (int32_t r = 2; r < model.rowCount(); ++r) model.setRowHidden(r, model.getText(r, kCity) == cityText);
+    const std::u16string shownPath = utf8ToUtf16((dir / "operations-shown.csv").string());
+    double saveShown = 1e300;
+    for (int i = 0; i < kRepeats; ++i)
+        saveShown = std::min(saveShown, secondsOf([&] {
+                                 Table part;
+                                 copyTablePart(model, partLayout(model, TablePart::VisibleRows, Selection{}), part);
+                                 writeDelimited(part, shownPath, u',');
+                             }));
+    for (int32_t r = 2; r < model.rowCount(); ++r) model.setRowHidden(r, false);
+
     printRow("sort by a number column", sortValue.seconds, sortValue.undo, pandas->sortValue,
              std::to_string(sortValue.figure) + " rows");
     printRow("sort by a text column", sortName.seconds, sortName.undo, pandas->sortName,
@@ -253,6 +271,7 @@ int main() {
     printRow("replace all \"an\"", replace.seconds, replace.undo, pandas->replace,
              "cells: ours " + std::to_string(replace.figure) + " (whole table), pandas " +
                  std::to_string(pandas->replaced) + " (city column)");
+    printRow("save the shown rows", saveShown, 0, pandas->saveShown, std::string("all but ") + kHiddenCity);
     const bool same = dedupe.figure == pandas->deleted && replace.figure == pandas->replaced;
     if (!same) std::printf("\nthe figures of ours and pandas differ: the comparison is not like for like\n");
     return same ? 0 : 1;
