@@ -9,6 +9,7 @@
 #include "files/PageEdges.h"
 #include "files/SafeFile.h"
 #include "files/TableFiles.h"
+#include "files/delimited/TextFormatNames.h"
 #include "model/LongWork.h"
 #include "model/NumberText.h"
 #include "model/Table.h"
@@ -60,7 +61,7 @@ std::u16string reasonLine(const FileFailure& failure) {
 }  // namespace
 
 std::u16string makeTitle(const std::u16string& path, const PagedOpenState& page, int32_t rowCount,
-                         std::u16string_view text, bool modified) {
+                         std::u16string_view text, bool modified, std::u16string_view format) {
     std::u16string title = modified ? u"*" : u"";
     title += path.empty() ? u"New" : path;
     if (page.isOpen()) {
@@ -72,6 +73,7 @@ std::u16string makeTitle(const std::u16string& path, const PagedOpenState& page,
         }
         title += u"[" + formatInteger(page.startRow) + u"/" + formatInteger(count) + u"]";
     }
+    if (!format.empty()) title += u" [" + std::u16string(format) + u"]";
     title += u" - Tabvane";
     if (!text.empty()) title += u" ( " + std::u16string(text) + u" )";
     return title;
@@ -461,6 +463,11 @@ int Document::saveToPath(const std::u16string& path) {
 
 void Document::updateTitle(std::u16string_view text) {
     mTitleFigures = std::u16string(text);  // text may be a view of the figures themselves
-    mPendingTitle = makeTitle(mPath, mPage, mModel.rowCount(), mTitleFigures, mCommands.isModified());
+    // A table saved as another kind of file keeps the text format it was read with: only a
+    // delimited file shows it.
+    const std::u16string format = !mPath.empty() && isTextKind(fileKind(mPath))
+                                      ? describeTextFormat(mModel.textFormat(), platform::ansiCodePage())
+                                      : std::u16string();
+    mPendingTitle = makeTitle(mPath, mPage, mModel.rowCount(), mTitleFigures, mCommands.isModified(), format);
     if (mPostTitle) mPostTitle(mPendingTitle);
 }

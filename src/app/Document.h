@@ -36,10 +36,11 @@ struct PagedOpenState {
     bool isOpen() const { return !pagePath.empty(); }
 };
 
-// "<path or New>[<page>] - Tabvane", with a "*" in front while the table has unsaved changes and the
-// statistics text in brackets when there is one.
+// "<path or New>[<page>] [<format>] - Tabvane", with a "*" in front while the table has unsaved
+// changes and the statistics text in brackets when there is one. `format` names how a delimited
+// file is encoded (see describeTextFormat); empty for other files, which then show none.
 std::u16string makeTitle(const std::u16string& path, const PagedOpenState& page, int32_t rowCount,
-                         std::u16string_view text, bool modified);
+                         std::u16string_view text, bool modified, std::u16string_view format = {});
 // The name the save-as dialog proposes: the path without its extension, or "New.tvd".
 std::u16string proposedSaveAsName(const std::u16string& path);
 
