@@ -53,8 +53,10 @@ TEST(TextFormatNames, CommandLineNames) {
         std::optional<char16_t> separator;
     };
     const Case separators[] = {
-        {u"tab", u'\t'}, {u",", u','}, {u";", u';'}, {u"|", u'|'}, {u"、", u'、'},
-        {u"\"", std::nullopt}, {u"\n", std::nullopt}, {u"\r", std::nullopt}, {u"", std::nullopt}, {u";;", std::nullopt},
+        {u"tab", u'\t'}, {u",", u','}, {u";", u';'}, {u"|", u'|'}, {u" ", u' '}, {u"#", u'#'},
+        {u"\"", std::nullopt}, {u"\n", std::nullopt}, {u"\r", std::nullopt}, {u"", std::nullopt},
+        {u";;", std::nullopt}, {u"、", std::nullopt}, {u"x", std::nullopt}, {u"7", std::nullopt},
+        {u".", std::nullopt}, {u"-", std::nullopt},
     };
     for (const Case& c : separators) EXPECT_EQ(separatorFromToken(c.token), c.separator);
 }

@@ -188,7 +188,8 @@ struct RowsAhead {
 // with a byte order mark: the common table is written in one pass, and only one that needs it pays
 // for a second. `unicode`, when given, tells whether that happened.
 bool writeWholeFile(const TextFileFormat& format, SafeFileWriter& out,
-                    const std::function<Written(TextFileEncoder&)>& body, bool* wroteUnicode = nullptr) {
+                    const std::function<Written(TextFileEncoder&)>& body, bool* wroteUnicode = nullptr,
+                    AnsiShortfall shortfall = AnsiShortfall::WriteUtf8Bom, bool* lacksCharacters = nullptr) {
     auto pass = [&](TextFileEncoder& encoder) {
         if (!out.write(encoder.byteOrderMark())) return Written::Failed;
         const Written result = body(encoder);
@@ -197,6 +198,10 @@ bool writeWholeFile(const TextFileFormat& format, SafeFileWriter& out,
     TextFileEncoder encoder(format);
     Written result = pass(encoder);
     if (wroteUnicode) *wroteUnicode = false;
+    if (result == Written::NeedsUnicode && shortfall == AnsiShortfall::Fail) {
+        if (lacksCharacters) *lacksCharacters = true;
+        return false;
+    }
     if (result == Written::NeedsUnicode && out.restart()) {
         TextFileFormat unicodeFormat = format;
         unicodeFormat.encoding = TextFileEncoding::Utf8Bom;
@@ -245,7 +250,8 @@ bool reportRow(const Table& model, const LongWork& work, int32_t row, int32_t st
 }
 }  // namespace
 
-bool writeDelimited(Table& model, const std::u16string& path, char16_t separator) {
+bool writeDelimited(Table& model, const std::u16string& path, char16_t separator, AnsiShortfall shortfall,
+                    bool* lacksCharacters) {
     LongWork work(model);
     SafeFileWriter out(path, &model.workStop());
     if (!out.open()) return false;
@@ -277,7 +283,7 @@ bool writeDelimited(Table& model, const std::u16string& path, char16_t separator
             result = Written::NeedsUnicode;
         asciiOnly = copiedAscii && !encoder.wroteNonAscii() && encoder.byteOrderMark().empty() && !encoder.isWide();
         return result;
-    }, &unicode) && out.commit();
+    }, &unicode, shortfall, lacksCharacters) && out.commit();
     if (ok && !unicode)
         followSave(model, path, separator, places, asciiOnly, extent.lastColumn);
     else if (ok)

@@ -83,6 +83,12 @@ std::optional<TextFileEncoding> writableEncodingFromToken(std::u16string_view to
 
 std::optional<char16_t> separatorFromToken(std::u16string_view token) {
     if (token == u"tab") return u'\t';
-    if (token.size() != 1 || token[0] == kQuote || token[0] == u'\r' || token[0] == u'\n') return std::nullopt;
-    return token[0];
+    if (token.size() != 1) return std::nullopt;
+    const char16_t c = token[0];
+    // The writer's separator is one ASCII unit; letters, digits and the characters of numbers would
+    // run into the fields written unquoted, and a quote opens a quoted field.
+    const bool punctuation = c == u' ' || (c > u' ' && c < 0x7F && !(c >= u'0' && c <= u'9') &&
+                                           !((c | 0x20) >= u'a' && (c | 0x20) <= u'z'));
+    if (!punctuation || c == kQuote || c == u'.' || c == u'-' || c == u'+') return std::nullopt;
+    return c;
 }

@@ -23,5 +23,6 @@ std::u16string describeTextFormat(const TextFileFormat& format, unsigned ansiCod
 std::string encodingToken(TextFileEncoding encoding);
 // The encodings a file can be written in by choice: every name above but "utf-16be".
 std::optional<TextFileEncoding> writableEncodingFromToken(std::u16string_view token);
-// "tab" or a single character; none for a quote or a line end, which cannot separate fields.
+// "tab" or a single ASCII punctuation character or the space; none for letters, digits, the signs
+// and point of numbers and the quote, which cannot separate fields written unquoted.
 std::optional<char16_t> separatorFromToken(std::u16string_view token);
