@@ -46,7 +46,7 @@ void giveRoomToType(Table& read) {
         read.resize(read.rowCount(), kNewTableColumns);
 }
 
-bool isTextKind(FileKind kind) { return kind == FileKindOther || kind == FileKindText || kind == FileKindCsv; }
+bool isTextKind(FileKind kind) { return isDelimitedKind(kind); }
 
 bool holdsNoData(const Table& table) {
     for (int32_t c = 1; c < table.colCount(); ++c)
@@ -370,7 +370,8 @@ bool Document::writesEmptyFile(const std::u16string& path) const {
     return mOpenedEmpty && isTextKind(fileKind(path)) && holdsNoData(mModel);
 }
 
-Document::SaveEnd Document::writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure) {
+Document::SaveEnd Document::writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure,
+                                      const std::optional<TextSaveChoice>& choice) {
     LongWork work(mModel);
     bool written = false;
     try {
@@ -385,9 +386,10 @@ Document::SaveEnd Document::writeTable(const std::u16string& path, bool allowPag
         } else if (writesEmptyFile(path)) {
             Table empty;  // the file's own encoding: an empty UTF-8 file with its mark keeps the mark
             empty.setTextFormat(mModel.textFormat());
-            written = saveTableFile(empty, path, &failure);
+            written = choice ? saveTableFile(empty, path, *choice, &failure) : saveTableFile(empty, path, &failure);
+            if (written) mModel.setTextFormat(empty.textFormat());
         } else {
-            written = saveTableFile(mModel, path, &failure);
+            written = choice ? saveTableFile(mModel, path, *choice, &failure) : saveTableFile(mModel, path, &failure);
         }
     } catch (...) {
         written = false;
@@ -414,11 +416,25 @@ int Document::finishSave(SaveEnd end, const std::u16string& path, const FileFail
     return 0;
 }
 
+bool Document::askTextFormat(const std::u16string& path, std::optional<TextSaveChoice>& choice) {
+    choice.reset();
+    const FileKind kind = fileKind(path);
+    if (!asksTextFormat(kind)) return true;
+    const TextFormatOffer offer = offerTextFormat(mModel.textFormat(), kind, platform::ansiCodePage());
+    const std::optional<TextFormatPick> pick = mPrompts->chooseTextFormat(offer);
+    if (!pick) return false;
+    choice = choiceOf(offer, *pick);
+    return true;
+}
+
 int Document::save() {
     if (mPath.empty()) {
         auto chosen = mPrompts->chooseFileToSave(u"New.tvd", dialogFolder());
         if (!chosen) return 0;
+        std::optional<TextSaveChoice> choice;
+        if (!askTextFormat(*chosen, choice)) return 0;
         mPath = *chosen;
+        return saveToPath(mPath, choice);
     }
     FileFailure failure;
     if (changedSinceRead()) {
@@ -448,17 +464,19 @@ bool Document::changedSinceRead() const {
 int Document::saveAs() {
     auto chosen = mPrompts->chooseFileToSave(proposedSaveAsName(mPath), dialogFolder());
     if (!chosen) return 0;
+    std::optional<TextSaveChoice> choice;
+    if (!askTextFormat(*chosen, choice)) return 0;
     mPath = *chosen;
     mReadIdentity.reset();
     // The new file holds the table itself, not a page of a larger file: a later save writes it
     // whole, never splices the page into it at the larger file's offsets.
     mPage = PagedOpenState{};
-    return saveToPath(mPath);
+    return saveToPath(mPath, choice);
 }
 
-int Document::saveToPath(const std::u16string& path) {
+int Document::saveToPath(const std::u16string& path, const std::optional<TextSaveChoice>& choice) {
     FileFailure failure;
-    return finishSave(writeTable(path, false, failure), path, failure);
+    return finishSave(writeTable(path, false, failure, choice), path, failure);
 }
 
 void Document::updateTitle(std::u16string_view text) {

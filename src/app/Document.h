@@ -80,7 +80,8 @@ public:
     // leaves the file as it was and the table modified.
     int save();
     int saveAs();
-    int saveToPath(const std::u16string& path);
+    // `choice`, when given, is the encoding and separator the user chose for a delimited file.
+    int saveToPath(const std::u16string& path, const std::optional<TextSaveChoice>& choice = std::nullopt);
     // The title of the table as it is now; `text` is the selection's figures, which stay in the
     // title until the next call (an edit or a save marking the table changes only the "*").
     void updateTitle(std::u16string_view text = {});
@@ -116,7 +117,11 @@ private:
     bool savesPageInPlace(const std::u16string& path) const;
     bool writesEmptyFile(const std::u16string& path) const;
     enum class SaveEnd { Written, Failed, Stopped };
-    SaveEnd writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure);
+    SaveEnd writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure,
+                       const std::optional<TextSaveChoice>& choice = std::nullopt);
+    // Asks how a delimited file about to be saved at `path` is written: false when the user cancels.
+    // `choice` stays empty for other files and when the user keeps what the table was read as.
+    bool askTextFormat(const std::u16string& path, std::optional<TextSaveChoice>& choice);
     int finishSave(SaveEnd end, const std::u16string& path, const FileFailure& failure);
     void resetPagedOpen();
     void resetViewForNewDocument();
