@@ -245,4 +245,11 @@
 #define IDC_GOTO_ROW            1003 /* edit */
 #define IDC_GOTO_COLUMN         1004 /* edit */
 
+/* Text format (34300): the encoding and separator of a delimited file, asked after Save As chose
+ * its name. Both lists are filled by the program. */
+#define IDD_TEXT_FORMAT         34300
+#define IDC_TEXT_ENCODING       34301 /* drop-down list */
+#define IDC_TEXT_SEPARATOR      34302 /* drop-down list */
+#define IDC_TEXT_SEPARATOR_LABEL 34303 /* static "分隔符：" */
+
 #endif /* TABVANE_RESOURCE_H */
