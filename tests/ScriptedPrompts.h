@@ -50,6 +50,14 @@ struct ScriptedPrompts : Prompts {
         formatPicks.pop_front();
         return pick;
     }
+    std::deque<std::optional<size_t>> reopenPicks;  // answers of the reopen question; the default when out
+    std::optional<size_t> chooseReopenEncoding(const TextFormatOffer& offer) override {
+        formatOffers.push_back(offer);
+        if (reopenPicks.empty()) return offer.defaultEncoding;
+        auto pick = reopenPicks.front();
+        reopenPicks.pop_front();
+        return pick;
+    }
     std::optional<std::u16string> nextFile(std::u16string_view folder) {
         folders.emplace_back(folder);
         if (files.empty()) return std::nullopt;

@@ -105,3 +105,59 @@ TEST(TextFormatOffer, SaveAsAsksAfterTheName) {
     EXPECT_EQ(app.prompts.formatOffers.size(), asked);  // a native file has no encoding to ask for
 }
 }  // namespace
+
+namespace {
+// A UTF-8 file read again as ANSI and back: unsaved edits are asked about first, and unchanged
+// bytes are saved as they were, whichever encoding the table was read with.
+TEST(TextFormatOffer, ReopenWithAnotherEncoding) {
+    App app;
+    const std::string bytes = "\xE4\xB8\xAD\xE6\x96\x87,1\n";  // "中文" in UTF-8
+    const auto csv = app.dir.write("utf8.csv", bytes);
+    ASSERT_TRUE(app.document.openPath(csv));
+    EXPECT_EQ(app.model.getText(1, 1), u"中文");
+
+    app.edit(u"x", 1, 2);
+    app.prompts.answers = {Prompts::Answer::Cancel};
+    app.document.reopenWithEncoding();
+    EXPECT_EQ(app.model.getText(1, 2), u"x");  // kept: the user cancelled the question
+    EXPECT_TRUE(app.prompts.formatOffers.empty());
+
+    app.prompts.answers = {Prompts::Answer::No};
+    app.prompts.reopenPicks = {size_t(1)};
+    app.document.reopenWithEncoding();
+    ASSERT_EQ(app.prompts.formatOffers.size(), 1u);
+    const TextFormatOffer& offer = app.prompts.formatOffers[0];
+    ASSERT_EQ(offer.encodings.size(), 2u);
+    EXPECT_EQ(offer.encodings[offer.defaultEncoding].label, u"UTF-8");
+    EXPECT_EQ(offer.encodings[1].label, u"ANSI (GBK)");
+    EXPECT_TRUE(offer.separators.empty());
+    EXPECT_EQ(app.model.textFormat().encoding, TextFileEncoding::Ansi);
+    EXPECT_NE(app.model.getText(1, 1), u"中文");
+    EXPECT_EQ(app.model.getInteger(1, 2), 1);
+    EXPECT_FALSE(app.commands.isModified());
+    EXPECT_EQ(app.titles.back(), csv + u" [GBK, 逗号, LF] - Tabvane");
+    ASSERT_EQ(app.document.save(), 1);
+    EXPECT_EQ(TempDir::read(csv), bytes);
+
+    app.prompts.reopenPicks = {size_t(0)};
+    app.document.reopenWithEncoding();
+    EXPECT_EQ(app.prompts.formatOffers.back().defaultEncoding, 1u);
+    EXPECT_EQ(app.model.getText(1, 1), u"中文");
+    EXPECT_EQ(app.titles.back(), csv + u" [UTF-8, 逗号, LF] - Tabvane");
+
+    // A file whose mark says its encoding, and a native file, have nothing to choose.
+    for (const char* name : {"marked.csv", "table.tvd"}) {
+        SCOPED_TRACE(name);
+        App other;
+        const auto path = other.dir.write("marked.csv", "\xEF\xBB\xBF" "a,b\n");
+        ASSERT_TRUE(other.document.openPath(path));
+        if (std::string(name) == "table.tvd") {
+            other.prompts.files.push_back(other.dir.file(name));
+            ASSERT_EQ(other.document.saveAs(), 1);
+        }
+        other.document.reopenWithEncoding();
+        EXPECT_EQ(other.prompts.messages.back(), u"只有不带BOM的UTF-8或ANSI文本文件才能以其他编码重新打开");
+        EXPECT_TRUE(other.prompts.formatOffers.empty() || std::string(name) == "table.tvd");
+    }
+}
+}  // namespace

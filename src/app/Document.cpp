@@ -31,6 +31,7 @@ constexpr std::u16string_view kFileMissing = u"文件不存在：";
 constexpr std::u16string_view kSaveFailed = u"保存文件失败：";
 constexpr std::u16string_view kSaveChangesQuestion = u"文件已经改变，是否要保存?";
 constexpr std::u16string_view kSaveChangesCaption = u"文件保存";
+constexpr std::u16string_view kReopenOnlyText = u"只有不带BOM的UTF-8或ANSI文本文件才能以其他编码重新打开";
 // Asked before Save writes over a file that another program changed; the path goes between the two.
 constexpr std::u16string_view kChangedOnDiskBefore = u"文件“";
 constexpr std::u16string_view kChangedOnDiskAfter =
@@ -194,6 +195,19 @@ bool Document::restoreJournalBase(const JournalBase& base) {
     return true;
 }
 
+void Document::reopenWithEncoding() {
+    const FileKind kind = mPath.empty() ? FileKindNative : fileKind(mPath);
+    const TextFormatOffer offer = offerReopenEncoding(mModel.textFormat(), kind, platform::ansiCodePage());
+    if (offer.encodings.empty() || mPage.isOpen()) {
+        mPrompts->showMessage(kReopenOnlyText, kCaption);
+        return;
+    }
+    if (!confirmDiscard()) return;
+    const std::optional<size_t> pick = mPrompts->chooseReopenEncoding(offer);
+    if (!pick) return;
+    load(mPath, reopenEncodingOf(offer, *pick));
+}
+
 void Document::openWithDialog() {
     if (!confirmDiscard()) return;
     if (auto path = mPrompts->chooseFileToOpen(dialogFolder())) {
@@ -222,7 +236,7 @@ void Document::openAtStart(const std::u16string& path) {
 // The file is read into a table of its own, which takes the document's table's place only once the
 // whole file is in it: a read that fails, runs out of memory or is stopped leaves the table, its
 // history and the page it may be all as they were. The user who stopped it is told nothing.
-bool Document::load(const std::u16string& path) {
+bool Document::load(const std::u16string& path, std::optional<SourceEncoding> byteEncoding) {
     LongWork work(mModel);
     // Taken before the read: a change made while the file is read is one the table may lack.
     const std::optional<FileIdentity> identity = identifyFile(path);
@@ -233,7 +247,7 @@ bool Document::load(const std::u16string& path) {
         Table read;
         read.shareProgressWith(mModel);
         try {
-            opened = openTableFile(read, path, &failure);
+            opened = byteEncoding ? openTextFileAs(read, path, *byteEncoding) : openTableFile(read, path, &failure);
         } catch (...) {
             opened = false;  // out of memory while loading: the user is told
         }

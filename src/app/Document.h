@@ -67,6 +67,9 @@ public:
     // table asks whether to save it. True when its edits may go: nothing was changed, the save
     // succeeded, or the user chose No. Cancel, a cancelled save dialog or a failed save give false.
     bool confirmDiscard();
+    // Reads the delimited file again as UTF-8 or ANSI, as the user picks, after asking to save a
+    // modified table. Other files (and a page of one) are told that they cannot.
+    void reopenWithEncoding();
     // Opens a page of a large file (a native file opens whole) as the paged-open dialog asks for it;
     // `encoding` is the file's encoding when a count of the whole file has found it. Asks to save a
     // modified table first.
@@ -109,7 +112,7 @@ public:
     PagedOpenState& pagedOpen() { return mPage; }
 
 private:
-    bool load(const std::u16string& path);
+    bool load(const std::u16string& path, std::optional<SourceEncoding> byteEncoding = std::nullopt);
     bool readPage(const PagedOpenState& request, std::optional<SourceEncoding> encoding);
     void startNewTable(int32_t rows, int32_t cols);
     std::vector<std::u16string> appendUnasked(const std::vector<std::u16string>& paths);

@@ -40,6 +40,8 @@ public:
     virtual std::optional<TextFormatPick> chooseTextFormat(const TextFormatOffer& offer) {
         return TextFormatPick{offer.defaultEncoding, offer.defaultSeparator};
     }
+    // The encoding a file is read again with (an offer without separators); nothing on cancel.
+    virtual std::optional<size_t> chooseReopenEncoding(const TextFormatOffer& offer) { return offer.defaultEncoding; }
 
 protected:
     ~Prompts() = default;

@@ -3,6 +3,7 @@
 // ones that keep the file as it was read chosen first, and what the user's pick means.
 #include "files/FileKind.h"
 #include "files/TableFiles.h"
+#include "files/delimited/EncodingDetection.h"
 #include "model/TextFileFormat.h"
 
 #include <optional>
@@ -40,3 +41,10 @@ TextFormatOffer offerTextFormat(const TextFileFormat& format, FileKind kind, uns
 // What the pick asks of the save: nothing when it is the defaults (the save then writes as a plain
 // save does), else the encoding and separator to write with.
 std::optional<TextSaveChoice> choiceOf(const TextFormatOffer& offer, const TextFormatPick& pick);
+
+// Reopening with another encoding offers UTF-8 and ANSI for a delimited file read without a byte
+// order mark, which are what the detection can mistake one for the other; nothing for other files.
+// The encoding it was read with is the default.
+TextFormatOffer offerReopenEncoding(const TextFileFormat& format, FileKind kind, unsigned ansiCodePage);
+// The encoding to read the file with for the picked entry of that offer.
+SourceEncoding reopenEncodingOf(const TextFormatOffer& offer, size_t pick);

@@ -29,7 +29,21 @@ bool openTableFile(Table& model, const std::u16string& path, FileFailure* reason
     }
 }
 
+bool openTextFileAs(Table& model, const std::u16string& path, SourceEncoding byteEncoding, FILE* timingOutput) {
+    LongWork work(model);
+    DelimitedReadOptions options;
+    options.timingOutput = timingOutput;
+    options.byteEncoding = byteEncoding;
+    return readDelimited(model, path, separatorFor(fileKind(path)), options);
+}
+
 namespace {
+void setAnsiFailure(FileFailure* reason) {
+    const std::u16string name = codePageName(platform::ansiCodePage());
+    setFailure(reason, "some characters cannot be written in the ANSI code page " + utf16ToUtf8(name),
+               u"有字符无法用 ANSI 编码（" + name + u"）保存，请选择 UTF-8 等编码");
+}
+
 // Writes a delimited file with the user's choice of encoding and separator; the table takes them as
 // its format once they are written, and keeps its own when they are not.
 bool writeChosenText(Table& model, const std::u16string& path, FileKind kind, const TextSaveChoice& choice,
@@ -38,17 +52,14 @@ bool writeChosenText(Table& model, const std::u16string& path, FileKind kind, co
     TextFileFormat chosen = before;
     if (chosen.encoding != choice.encoding) chosen.strayByte = -1;  // the odd byte of a UTF-16 file read
     chosen.encoding = choice.encoding;
+    chosen.encodingChosen = true;
     model.setTextFormat(chosen);
     const AnsiShortfall shortfall =
         choice.encoding == TextFileEncoding::Ansi ? AnsiShortfall::Fail : AnsiShortfall::WriteUtf8Bom;
     bool lacksCharacters = false;
     if (!writeDelimited(model, path, choice.separator, shortfall, &lacksCharacters)) {
         model.setTextFormat(before);
-        if (lacksCharacters) {
-            const std::u16string name = codePageName(platform::ansiCodePage());
-            setFailure(reason, "some characters cannot be written in the ANSI code page " + utf16ToUtf8(name),
-                       u"有字符无法用 ANSI 编码（" + name + u"）保存，请选择 UTF-8 等编码");
-        }
+        if (lacksCharacters) setAnsiFailure(reason);
         return false;
     }
     TextFileFormat format = model.textFormat();
@@ -66,7 +77,13 @@ bool writeTableFile(Table& model, const std::u16string& path, FileFailure* reaso
         }
         default: {
             const char16_t separator = separatorForSave(model.textFormat(), kind);
-            if (!writeDelimited(model, path, separator)) return false;
+            const bool chosenAnsi = model.textFormat().encodingChosen && model.textFormat().encoding == TextFileEncoding::Ansi;
+            bool lacksCharacters = false;
+            if (!writeDelimited(model, path, separator, chosenAnsi ? AnsiShortfall::Fail : AnsiShortfall::WriteUtf8Bom,
+                                &lacksCharacters)) {
+                if (lacksCharacters) setAnsiFailure(reason);
+                return false;
+            }
             TextFileFormat format = model.textFormat();
             format.kindSeparator = separatorFor(kind);
             model.setTextFormat(format);

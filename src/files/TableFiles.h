@@ -2,6 +2,7 @@
 // Opening and saving a whole table with the reader or writer its file's name calls for.
 #include "files/FileFailure.h"
 #include "files/FileKind.h"
+#include "files/delimited/EncodingDetection.h"
 #include "model/TextFileFormat.h"
 
 #include <cstdio>
@@ -28,6 +29,9 @@ struct TextSaveChoice {
 };
 bool saveTableFile(Table& model, const std::u16string& path, const TextSaveChoice& choice,
                    FileFailure* reason = nullptr);
+// Reads a delimited file without a byte order mark as UTF-8 or ANSI, whatever its bytes suggest.
+bool openTextFileAs(Table& model, const std::u16string& path, SourceEncoding byteEncoding,
+                    FILE* timingOutput = stdout);
 // The separator a delimited file of `kind` is saved with: the one the table's text was read with
 // when that file was of the same kind, else the kind's own.
 char16_t separatorForSave(const TextFileFormat& format, FileKind kind);

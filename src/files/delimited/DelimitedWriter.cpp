@@ -193,7 +193,9 @@ bool writeWholeFile(const TextFileFormat& format, SafeFileWriter& out,
     auto pass = [&](TextFileEncoder& encoder) {
         if (!out.write(encoder.byteOrderMark())) return Written::Failed;
         const Written result = body(encoder);
-        return result == Written::Done && encoder.misreadAsUtf8() ? Written::NeedsUnicode : result;
+        // ANSI the user chose stays ANSI, even where a reader would guess UTF-8.
+        const bool misread = encoder.misreadAsUtf8() && !format.encodingChosen;
+        return result == Written::Done && misread ? Written::NeedsUnicode : result;
     };
     TextFileEncoder encoder(format);
     Written result = pass(encoder);
@@ -218,6 +220,7 @@ bool writeWholeFile(const TextFileFormat& format, SafeFileWriter& out,
 // copied from an ASCII file cannot be misread.
 bool wouldReadAsUtf8(SafeFileWriter& out, const TextFileEncoder& encoder, bool copiedAscii) {
     if (encoder.format().encoding != TextFileEncoding::Ansi || encoder.wroteNonUtf8()) return false;
+    if (encoder.format().encodingChosen) return false;
     if (copiedAscii && !encoder.wroteNonAscii()) return false;
     return out.flush() && detectEncoding(out.temporaryPath()) == SourceEncoding::Utf8;
 }
