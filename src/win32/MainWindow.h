@@ -125,6 +125,7 @@ private:
     void openFile() override;
     void saveFile() override;
     void saveFileAs() override;
+    void reopenWithEncoding() override;
     void openPaged() override;        // PagedOpenDialogWindow.cpp
     void appendFiles() override;      // PagedOpenDialogWindow.cpp
     void showSplitDialog() override;  // SplitDialogWindow.cpp

@@ -55,6 +55,7 @@ void MainWindow::newTable() { mDocument.newTable(); }
 void MainWindow::openFile() { mDocument.openWithDialog(); }
 void MainWindow::saveFile() { mDocument.save(); }
 void MainWindow::saveFileAs() { mDocument.saveAs(); }
+void MainWindow::reopenWithEncoding() { mDocument.reopenWithEncoding(); }
 void MainWindow::exitProgram() { DestroyWindow(mWindow); }
 
 // ---------------------------------------------------------------- edit

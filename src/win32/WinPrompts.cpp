@@ -139,6 +139,8 @@ std::optional<std::u16string> WinPrompts::chooseSplitPath(std::u16string_view fo
 }
 
 namespace {
+constexpr const wchar_t* kReopenCaption = L"按编码重新打开";
+
 // The offer on its way into the dialog and the pick on its way out.
 struct TextFormatQuestion {
     const TextFormatOffer* offer;
@@ -164,6 +166,12 @@ INT_PTR CALLBACK textFormatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         centreOverParent(dialog);
         fillList(dialog, IDC_TEXT_ENCODING, question->offer->encodings, question->offer->defaultEncoding);
         fillList(dialog, IDC_TEXT_SEPARATOR, question->offer->separators, question->offer->defaultSeparator);
+        // Reading a file again asks for the encoding alone.
+        if (question->offer->separators.empty()) {
+            SetWindowTextW(dialog, kReopenCaption);
+            ShowWindow(GetDlgItem(dialog, IDC_TEXT_SEPARATOR), SW_HIDE);
+            ShowWindow(GetDlgItem(dialog, IDC_TEXT_SEPARATOR_LABEL), SW_HIDE);
+        }
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;
@@ -187,4 +195,10 @@ std::optional<TextFormatPick> WinPrompts::chooseTextFormat(const TextFormatOffer
                                            textFormatProc, reinterpret_cast<LPARAM>(&question));
     if (answer != IDOK) return std::nullopt;
     return question.pick;
+}
+
+std::optional<size_t> WinPrompts::chooseReopenEncoding(const TextFormatOffer& offer) {
+    const std::optional<TextFormatPick> pick = chooseTextFormat(offer);
+    if (!pick) return std::nullopt;
+    return pick->encoding;
 }

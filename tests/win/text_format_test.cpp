@@ -2,6 +2,8 @@
 // what was read, and Save As asks in the program's own dialog, which the test answers.
 #include "MainWindowFixture.h"
 #include "win32/DialogText.h"
+#include "files/delimited/TextFormatNames.h"
+#include "platform/Platform.h"
 #include "win32/WinPrompts.h"
 
 #include <filesystem>
@@ -90,6 +92,35 @@ TEST_F(MainWindowTest, SaveAsAsksTheEncodingAndSeparator) {
     EXPECT_EQ(grid->document().currentPath(), out);
     grid->setPrompts(&prompts);
     for (const std::u16string& path : {in, out, other}) DeleteFileW(wide(path));
+}
+
+// Read again as ANSI from the File menu: the dialog asks for the encoding alone.
+TEST_F(MainWindowTest, ReopenWithEncodingFromTheMenu) {
+    const std::u16string in = writeTempFile(u"tabvane-reopen.csv", "\xE4\xB8\xAD\xE6\x96\x87,1\n");
+    RealFormatDialog answers;
+    answers.real.setOwner(window);
+    grid->setPrompts(&answers);
+    ASSERT_TRUE(grid->document().openPath(in));
+    EXPECT_EQ(grid->model().getText(1, 1), u"中文");
+    std::vector<std::u16string> encodings;
+    bool separatorShown = true;
+    DialogDriver driver(L"按编码重新打开", [&](HWND dialog) {
+        encodings = listItems(dialog, IDC_TEXT_ENCODING);
+        separatorShown = IsWindowVisible(GetDlgItem(dialog, IDC_TEXT_SEPARATOR));
+        saveWindowShot(dialog, "reopen_encoding");
+        SendDlgItemMessageW(dialog, IDC_TEXT_ENCODING, CB_SETCURSEL, 1, 0);  // ANSI
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return true;
+    });
+    command(IDM_FILE_REOPEN_ENCODING);
+    ASSERT_TRUE(driver.finished());
+    ASSERT_EQ(encodings.size(), 2u);
+    EXPECT_EQ(encodings[0], u"UTF-8");
+    EXPECT_FALSE(separatorShown);
+    EXPECT_EQ(grid->model().textFormat().encoding, TextFileEncoding::Ansi);
+    EXPECT_EQ(title(), in + u" [" + codePageName(platform::ansiCodePage()) + u", 逗号, LF] - Tabvane");
+    grid->setPrompts(&prompts);
+    DeleteFileW(wide(in));
 }
 
 }  // namespace
