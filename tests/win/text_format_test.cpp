@@ -25,6 +25,9 @@ struct RealFormatDialog : ScriptedPrompts {
     std::optional<TextFormatPick> chooseTextFormat(const TextFormatOffer& offer) override {
         return real.chooseTextFormat(offer);
     }
+    std::optional<size_t> chooseReopenEncoding(const TextFormatOffer& offer) override {
+        return real.chooseReopenEncoding(offer);
+    }
 };
 
 std::vector<std::u16string> listItems(HWND dialog, int id) {
