@@ -55,7 +55,7 @@ TEST(Document, TheTitleMarksUnsavedChanges) {
     App app;
     const auto csv = app.dir.write("m.csv", "x,y\n");
     ASSERT_TRUE(app.document.openPath(csv));
-    const std::u16string saved = csv + u" [GBK, 逗号, LF] - Tabvane", modified = u"*" + saved;
+    const std::u16string saved = csv + u" [" + ansiName() + u", 逗号, LF] - Tabvane", modified = u"*" + saved;
     EXPECT_EQ(app.titles.back(), saved);
     app.edit(u"a");
     EXPECT_EQ(app.titles.back(), modified);
@@ -109,7 +109,7 @@ TEST(Document, OpenSuccessAndFailure) {
     ASSERT_TRUE(app.document.openPath(csv));
     EXPECT_EQ(app.document.currentPath(), csv);
     EXPECT_EQ(app.model.getInteger(2, 2), 2);
-    EXPECT_EQ(app.titles.back(), csv + u" [GBK, 逗号, LF] - Tabvane");
+    EXPECT_EQ(app.titles.back(), csv + u" [" + ansiName() + u", 逗号, LF] - Tabvane");
 
     app.edit(u"changed");
     const auto missing = app.dir.file("missing.csv");
@@ -303,7 +303,7 @@ TEST(Document, StartWithTheFileOnTheCommandLine) {
         EXPECT_EQ(app.model.rowCount(), c.rows);
         EXPECT_EQ(app.model.colCount(), c.cols);
         EXPECT_EQ(app.document.currentPath(), c.opened ? path : u"");
-        EXPECT_EQ(app.titles.back(), (c.opened ? path + u" [GBK, 逗号, LF]" : u"New") + u" - Tabvane");
+        EXPECT_EQ(app.titles.back(), (c.opened ? path + u" [" + ansiName() + u", 逗号, LF]" : u"New") + u" - Tabvane");
         EXPECT_FALSE(app.commands.isModified());
     }
 }
@@ -315,12 +315,12 @@ TEST(Document, AnEmptyFileOpensAsANewTableAndSavesBackAsItWas) {
         const char* name;
         std::string bytes;
         int32_t rows, cols;
-        std::u16string_view format;  // as the title names it
+        std::u16string format;  // as the title names it
     };
     const Case cases[] = {
-        {"no byte", "", 300, 26, u"GBK, 逗号, LF"},
+        {"no byte", "", 300, 26, ansiName() + u", 逗号, LF"},
         {"a UTF-8 mark alone", "\xEF\xBB\xBF", 300, 26, u"UTF-8 BOM, 逗号, LF"},
-        {"empty lines", "\n\r\n\n", 4, 26, u"GBK, 逗号, LF"},
+        {"empty lines", "\n\r\n\n", 4, 26, ansiName() + u", 逗号, LF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,7 +95,7 @@ TEST(TextFormatOffer, SaveAsAsksAfterTheName) {
     EXPECT_EQ(app.document.saveAs(), 0);
     ASSERT_FALSE(app.prompts.messages.empty());
     EXPECT_EQ(app.prompts.messages.back(),
-              u"保存文件失败：" + lossy + u"\n有字符无法用 ANSI 编码（GBK）保存，请选择 UTF-8 等编码");
+              u"保存文件失败：" + lossy + u"\n有字符无法用 ANSI 编码（" + ansiName() + u"）保存，请选择 UTF-8 等编码");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(lossy)));
     EXPECT_TRUE(app.commands.isModified());
 
@@ -129,13 +129,13 @@ TEST(TextFormatOffer, ReopenWithAnotherEncoding) {
     const TextFormatOffer& offer = app.prompts.formatOffers[0];
     ASSERT_EQ(offer.encodings.size(), 2u);
     EXPECT_EQ(offer.encodings[offer.defaultEncoding].label, u"UTF-8");
-    EXPECT_EQ(offer.encodings[1].label, u"ANSI (GBK)");
+    EXPECT_EQ(offer.encodings[1].label, u"ANSI (" + ansiName() + u")");
     EXPECT_TRUE(offer.separators.empty());
     EXPECT_EQ(app.model.textFormat().encoding, TextFileEncoding::Ansi);
     EXPECT_NE(app.model.getText(1, 1), u"中文");
     EXPECT_EQ(app.model.getInteger(1, 2), 1);
     EXPECT_FALSE(app.commands.isModified());
-    EXPECT_EQ(app.titles.back(), csv + u" [GBK, 逗号, LF] - Tabvane");
+    EXPECT_EQ(app.titles.back(), csv + u" [" + ansiName() + u", 逗号, LF] - Tabvane");
     ASSERT_EQ(app.document.save(), 1);
     EXPECT_EQ(TempDir::read(csv), bytes);
 

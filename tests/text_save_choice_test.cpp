@@ -2,6 +2,8 @@
 // read is copied unless both are its own, and an ANSI choice that would lose a character fails.
 #include "TestFiles.h"
 #include "files/TableFiles.h"
+#include "files/delimited/TextFormatNames.h"
+#include "platform/Platform.h"
 #include "model/Table.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +27,9 @@ TEST(TextSaveChoice, WritesByTheRulesUnlessTheChoiceIsTheFilesOwn) {
         {"another encoding", quoted, {E::Utf8Bom, u','}, "\xEF\xBB\xBF" "a,1\r\nb,2\r\n", E::Utf8Bom},
         {"UTF-16", "x,\xE7\x94\xB2\n", {E::Utf16Le, u'\t'}, std::string("\xFF\xFEx\0\t\0\x32\x75\n\0", 10), E::Utf16Le},
         {"UTF-8 with its mark taken off", "\xEF\xBB\xBFx,\xE7\x94\xB2\n", {E::Utf8, u','}, "x,\xE7\x94\xB2\n", E::Utf8},
-        {"ANSI that carries the text", "x,\xE7\x94\xB2\n", {E::Ansi, u','}, "x,\xBC\xD7\n", E::Ansi},
+        // "é" is in GBK and in Windows-1252, as other bytes.
+        {"ANSI that carries the text", "x,\xC3\xA9\n", {E::Ansi, u','}, "x," + platform::utf16ToAnsi(u"é") + "\n",
+         E::Ansi},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +57,8 @@ TEST(TextSaveChoice, AnsiThatWouldLoseACharacterIsRefused) {
     const std::u16string out = dir.file("out.csv");
     FileFailure failure;
     EXPECT_FALSE(saveTableFile(table, out, TextSaveChoice{E::Ansi, u','}, &failure));
-    EXPECT_EQ(failure.chinese, u"有字符无法用 ANSI 编码（GBK）保存，请选择 UTF-8 等编码");
+    EXPECT_EQ(failure.chinese,
+              u"有字符无法用 ANSI 编码（" + codePageName(platform::ansiCodePage()) + u"）保存，请选择 UTF-8 等编码");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(out)));
     EXPECT_EQ(table.textFormat(), before);
     // A plain save still falls back to UTF-8 with its mark, as it always did for ANSI.
