@@ -54,9 +54,12 @@ bool openInput(Table& model, const std::u16string& path, std::string& reason, FI
     return false;
 }
 
-bool saveOutput(Table& model, const std::u16string& path, FileFailure& reason) {
+bool saveOutput(Table& model, const std::u16string& path, FileFailure& reason, const TextSaveChoice* choice) {
     reason = FileFailure{};
-    if (guarded([&](FileFailure& f) { return !path.empty() && saveTableFile(model, path, &f); }, reason)) return true;
+    if (guarded([&](FileFailure& f) {
+            return !path.empty() && (choice ? saveTableFile(model, path, *choice, &f) : saveTableFile(model, path, &f));
+        }, reason))
+        return true;
     if (!reason.known()) reason.english = "cannot write the file";
     return false;
 }

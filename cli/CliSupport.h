@@ -9,6 +9,7 @@
 #include <string>
 
 class Table;
+struct TextSaveChoice;
 
 // One line on standard output.
 void printLine(const std::string& line);
@@ -24,7 +25,9 @@ bool openInput(Table& model, const std::u16string& path, std::string& reason, FI
 // Saves the table by the path's file type the way the program does; false with the reason when it
 // cannot (a failure the writer throws included). The English reason is always filled in, the
 // Chinese one only when the writer said more than that it failed.
-bool saveOutput(Table& model, const std::u16string& path, FileFailure& reason);
+// With a choice, a delimited file is written in the chosen encoding and separator.
+bool saveOutput(Table& model, const std::u16string& path, FileFailure& reason,
+                const TextSaveChoice* choice = nullptr);
 // "R1,C1,R2,C2": the first row and column and the last row and column of a block; none when the text
 // is not four integers.
 std::optional<Selection> parseSelection(const std::u16string& text);

@@ -60,6 +60,7 @@
 #define IDM_FILE_SAVE_SELECTION 34511 /* a copy of the selected block */
 #define IDM_FILE_APPEND         32815
 #define IDM_FILE_SPLIT          32816
+#define IDM_FILE_REOPEN_ENCODING 34310
 #define IDM_EXIT                105
 /* Edit */
 #define IDM_EDIT_UNDO           32818
@@ -126,7 +127,7 @@
  */
 #define TABVANE_MENU_IDS_FILES \
     IDM_FILE_NEW, IDM_FILE_OPEN, IDM_FILE_SAVE, IDM_FILE_SAVE_AS, \
-    IDM_FILE_SAVE_VISIBLE_ROWS, IDM_FILE_SAVE_SELECTION
+    IDM_FILE_SAVE_VISIBLE_ROWS, IDM_FILE_SAVE_SELECTION, IDM_FILE_REOPEN_ENCODING
 #define TABVANE_MENU_IDS_PAGED_FILES \
     IDM_FILE_PAGED_OPEN, IDM_FILE_APPEND, IDM_FILE_SPLIT
 #define TABVANE_MENU_IDS_SHELL \
@@ -274,5 +275,12 @@
 /* Go to (151): both fields start as "1" from the template. */
 #define IDC_GOTO_ROW            1003 /* edit */
 #define IDC_GOTO_COLUMN         1004 /* edit */
+
+/* Text format (34300): the encoding and separator of a delimited file, asked after Save As chose
+ * its name. Both lists are filled by the program. */
+#define IDD_TEXT_FORMAT         34300
+#define IDC_TEXT_ENCODING       34301 /* drop-down list */
+#define IDC_TEXT_SEPARATOR      34302 /* drop-down list */
+#define IDC_TEXT_SEPARATOR_LABEL 34303 /* static "分隔符：" */
 
 #endif /* TABVANE_RESOURCE_H */

@@ -5,6 +5,8 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
 #include "app/Document.h"
+#include "files/delimited/TextFormatNames.h"
+#include "platform/Platform.h"
 #include "commands/CommandHistory.h"
 #include "files/delimited/RecordSource.h"
 #include "model/Table.h"
@@ -12,6 +14,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The title's name of the ANSI code page the tests run with ("GBK" for 936).
+inline std::u16string ansiName() { return codePageName(platform::ansiCodePage()); }
 
 // A command that writes one cell, enough to make the document modified.
 class SetCell : public Command {

@@ -14,6 +14,8 @@ struct ScriptedPrompts : Prompts {
     std::vector<std::u16string> warnings;        // the texts of the questions asked by askOverwriteChanged
     std::deque<std::optional<std::u16string>> files;  // for the open and save dialogs; cancel when out
     std::deque<std::vector<std::u16string>> fileLists;  // for the append dialog; cancel when out
+    std::vector<TextFormatOffer> formatOffers;   // what each encoding and separator question offered
+    std::deque<std::optional<TextFormatPick>> formatPicks;  // its answers; the defaults when out
 
     void showMessage(std::u16string_view text, std::u16string_view) override { messages.emplace_back(text); }
     Answer askYesNoCancel(std::u16string_view text, std::u16string_view) override {
@@ -41,6 +43,21 @@ struct ScriptedPrompts : Prompts {
     }
     std::optional<std::u16string> chooseFileToPage(std::u16string_view folder) override { return nextFile(folder); }
     std::optional<std::u16string> chooseSplitPath(std::u16string_view folder) override { return nextFile(folder); }
+    std::optional<TextFormatPick> chooseTextFormat(const TextFormatOffer& offer) override {
+        formatOffers.push_back(offer);
+        if (formatPicks.empty()) return TextFormatPick{offer.defaultEncoding, offer.defaultSeparator};
+        auto pick = formatPicks.front();
+        formatPicks.pop_front();
+        return pick;
+    }
+    std::deque<std::optional<size_t>> reopenPicks;  // answers of the reopen question; the default when out
+    std::optional<size_t> chooseReopenEncoding(const TextFormatOffer& offer) override {
+        formatOffers.push_back(offer);
+        if (reopenPicks.empty()) return offer.defaultEncoding;
+        auto pick = reopenPicks.front();
+        reopenPicks.pop_front();
+        return pick;
+    }
     std::optional<std::u16string> nextFile(std::u16string_view folder) {
         folders.emplace_back(folder);
         if (files.empty()) return std::nullopt;

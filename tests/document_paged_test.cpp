@@ -18,7 +18,7 @@ TEST(DocumentPaged, OpenEditSaveInPlace) {
     App app;
     const std::u16string path = app.dir.write("big.dat", tenLines());
     ASSERT_TRUE(app.document.openPage(pageOf(path, 4, 3)));
-    EXPECT_EQ(app.titles.back(), path + u"[4/3] - Tabvane");
+    EXPECT_EQ(app.titles.back(), path + u"[4/3] [" + ansiName() + u", 分号, LF] - Tabvane");
     EXPECT_EQ(app.model.getText(2, 2), u"n4");
     EXPECT_FALSE(app.commands.isModified());
     for (const char16_t* text : {u"a longer name", u"x"}) {
@@ -32,7 +32,7 @@ TEST(DocumentPaged, OpenEditSaveInPlace) {
 
     // The last page is short: the title counts the lines shown.
     ASSERT_TRUE(app.document.openPage(pageOf(path, 9, 500)));
-    EXPECT_EQ(app.titles.back(), path + u"[9/2] - Tabvane");
+    EXPECT_EQ(app.titles.back(), path + u"[9/2] [" + ansiName() + u", 分号, LF] - Tabvane");
 }
 
 // A page saved under another name becomes that file's whole table: later saves write it whole
@@ -44,7 +44,7 @@ TEST(DocumentPaged, SaveAsLeavesThePage) {
     const std::u16string other = app.dir.file("page.csv");
     app.prompts.files.push_back(other);
     ASSERT_EQ(app.document.saveAs(), 1);
-    EXPECT_EQ(app.titles.back(), other + u" - Tabvane");
+    EXPECT_EQ(app.titles.back(), other + u" [" + ansiName() + u", 分号, LF] - Tabvane");
     app.edit(u"x", 2, 2);
     ASSERT_EQ(app.document.save(), 1);
     Table back;

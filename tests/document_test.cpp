@@ -32,13 +32,30 @@ TEST(Document, Titles) {
     // A last page shorter than the page size shows the lines actually there (less a kept header).
     page.pageSize = 5000;
     EXPECT_EQ(makeTitle(u"C:\\big.csv", page, 301, u"", false), u"C:\\big.csv[1001/299] - Tabvane");
+    // A delimited file's format stands after the name and the page, before the program's name.
+    EXPECT_EQ(makeTitle(u"C:\\big.csv", page, 301, u"求和=3", true, u"GBK, 逗号, CRLF"),
+              u"*C:\\big.csv[1001/299] [GBK, 逗号, CRLF] - Tabvane ( 求和=3 )");
+    EXPECT_EQ(makeTitle(u"C:\\t.txt", none, 300, u"", false, u"UTF-8, 制表符, LF"),
+              u"C:\\t.txt [UTF-8, 制表符, LF] - Tabvane");
+}
+
+// What was read shows in the title; a table saved as a native file shows no text format.
+TEST(Document, TheTitleNamesTheFilesFormat) {
+    App app;
+    const auto csv = app.dir.write("u.csv", "\xEF\xBB\xBF名,值\r\n甲,1\r\n");
+    ASSERT_TRUE(app.document.openPath(csv));
+    EXPECT_EQ(app.titles.back(), csv + u" [UTF-8 BOM, 逗号, CRLF] - Tabvane");
+    const auto tvd = app.dir.file("u.tvd");
+    app.prompts.files.push_back(tvd);
+    ASSERT_EQ(app.document.saveAs(), 1);
+    EXPECT_EQ(app.titles.back(), tvd + u" - Tabvane");
 }
 
 TEST(Document, TheTitleMarksUnsavedChanges) {
     App app;
     const auto csv = app.dir.write("m.csv", "x,y\n");
     ASSERT_TRUE(app.document.openPath(csv));
-    const std::u16string saved = csv + u" - Tabvane", modified = u"*" + saved;
+    const std::u16string saved = csv + u" [" + ansiName() + u", 逗号, LF] - Tabvane", modified = u"*" + saved;
     EXPECT_EQ(app.titles.back(), saved);
     app.edit(u"a");
     EXPECT_EQ(app.titles.back(), modified);
@@ -92,7 +109,7 @@ TEST(Document, OpenSuccessAndFailure) {
     ASSERT_TRUE(app.document.openPath(csv));
     EXPECT_EQ(app.document.currentPath(), csv);
     EXPECT_EQ(app.model.getInteger(2, 2), 2);
-    EXPECT_EQ(app.titles.back(), csv + u" - Tabvane");
+    EXPECT_EQ(app.titles.back(), csv + u" [" + ansiName() + u", 逗号, LF] - Tabvane");
 
     app.edit(u"changed");
     const auto missing = app.dir.file("missing.csv");
@@ -286,7 +303,7 @@ TEST(Document, StartWithTheFileOnTheCommandLine) {
         EXPECT_EQ(app.model.rowCount(), c.rows);
         EXPECT_EQ(app.model.colCount(), c.cols);
         EXPECT_EQ(app.document.currentPath(), c.opened ? path : u"");
-        EXPECT_EQ(app.titles.back(), (c.opened ? path : u"New") + u" - Tabvane");
+        EXPECT_EQ(app.titles.back(), (c.opened ? path + u" [" + ansiName() + u", 逗号, LF]" : u"New") + u" - Tabvane");
         EXPECT_FALSE(app.commands.isModified());
     }
 }
@@ -298,11 +315,12 @@ TEST(Document, AnEmptyFileOpensAsANewTableAndSavesBackAsItWas) {
         const char* name;
         std::string bytes;
         int32_t rows, cols;
+        std::u16string format;  // as the title names it
     };
     const Case cases[] = {
-        {"no byte", "", 300, 26},
-        {"a UTF-8 mark alone", "\xEF\xBB\xBF", 300, 26},
-        {"empty lines", "\n\r\n\n", 4, 26},
+        {"no byte", "", 300, 26, ansiName() + u", 逗号, LF"},
+        {"a UTF-8 mark alone", "\xEF\xBB\xBF", 300, 26, u"UTF-8 BOM, 逗号, LF"},
+        {"empty lines", "\n\r\n\n", 4, 26, ansiName() + u", 逗号, LF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,7 +329,7 @@ TEST(Document, AnEmptyFileOpensAsANewTableAndSavesBackAsItWas) {
         ASSERT_TRUE(app.document.openPath(path));
         EXPECT_EQ(app.model.rowCount(), c.rows);
         EXPECT_EQ(app.model.colCount(), c.cols);
-        EXPECT_EQ(app.titles.back(), path + u" - Tabvane");
+        EXPECT_EQ(app.titles.back(), path + u" [" + std::u16string(c.format) + u"] - Tabvane");
         EXPECT_FALSE(app.commands.isModified());
         EXPECT_EQ(app.document.save(), 1);
         EXPECT_EQ(TempDir::read(path), c.bytes);

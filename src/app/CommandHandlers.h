@@ -16,6 +16,7 @@ public:
     virtual void appendFiles() = 0;
     virtual void showSplitDialog() = 0;
     virtual void exitProgram() = 0;
+    virtual void reopenWithEncoding() = 0;
     // Edit
     virtual void undo() = 0;
     virtual void redo() = 0;

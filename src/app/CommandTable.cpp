@@ -29,6 +29,7 @@ const CommandEntry kCommands[] = {
     {.id = IDM_FILE_SAVE_SELECTION, .handler = &H::saveSelectionAs},
     {.id = IDM_FILE_APPEND, .gridKey = K::Append, .handler = &H::appendFiles},
     {.id = IDM_FILE_SPLIT, .gridKey = K::Split, .handler = &H::showSplitDialog},
+    {.id = IDM_FILE_REOPEN_ENCODING, .handler = &H::reopenWithEncoding},
     {.id = IDM_EXIT, .handler = &H::exitProgram},
     // Edit
     {.id = IDM_EDIT_UNDO, .gridKey = K::Undo, .handler = &H::undo},

@@ -9,6 +9,7 @@
 #include "files/PageEdges.h"
 #include "files/SafeFile.h"
 #include "files/TableFiles.h"
+#include "files/delimited/TextFormatNames.h"
 #include "model/LongWork.h"
 #include "model/NumberText.h"
 #include "model/Table.h"
@@ -31,6 +32,7 @@ constexpr std::u16string_view kSaveFailed = u"保存文件失败：";
 constexpr std::u16string_view kPartOverOpenFile = u"不能用部分数据覆盖当前打开的文件：";
 constexpr std::u16string_view kSaveChangesQuestion = u"文件已经改变，是否要保存?";
 constexpr std::u16string_view kSaveChangesCaption = u"文件保存";
+constexpr std::u16string_view kReopenOnlyText = u"只有不带BOM的UTF-8或ANSI文本文件才能以其他编码重新打开";
 // Asked before Save writes over a file that another program changed; the path goes between the two.
 constexpr std::u16string_view kChangedOnDiskBefore = u"文件“";
 constexpr std::u16string_view kChangedOnDiskAfter =
@@ -46,7 +48,7 @@ void giveRoomToType(Table& read) {
         read.resize(read.rowCount(), kNewTableColumns);
 }
 
-bool isTextKind(FileKind kind) { return kind == FileKindOther || kind == FileKindText || kind == FileKindCsv; }
+bool isTextKind(FileKind kind) { return isDelimitedKind(kind); }
 
 bool holdsNoData(const Table& table) {
     for (int32_t c = 1; c < table.colCount(); ++c)
@@ -61,7 +63,7 @@ std::u16string reasonLine(const FileFailure& failure) {
 }  // namespace
 
 std::u16string makeTitle(const std::u16string& path, const PagedOpenState& page, int32_t rowCount,
-                         std::u16string_view text, bool modified) {
+                         std::u16string_view text, bool modified, std::u16string_view format) {
     std::u16string title = modified ? u"*" : u"";
     title += path.empty() ? u"New" : path;
     if (page.isOpen()) {
@@ -73,6 +75,7 @@ std::u16string makeTitle(const std::u16string& path, const PagedOpenState& page,
         }
         title += u"[" + formatInteger(page.startRow) + u"/" + formatInteger(count) + u"]";
     }
+    if (!format.empty()) title += u" [" + std::u16string(format) + u"]";
     title += u" - Tabvane";
     if (!text.empty()) title += u" ( " + std::u16string(text) + u" )";
     return title;
@@ -193,6 +196,19 @@ bool Document::restoreJournalBase(const JournalBase& base) {
     return true;
 }
 
+void Document::reopenWithEncoding() {
+    const FileKind kind = mPath.empty() ? FileKindNative : fileKind(mPath);
+    const TextFormatOffer offer = offerReopenEncoding(mModel.textFormat(), kind, platform::ansiCodePage());
+    if (offer.encodings.empty() || mPage.isOpen()) {
+        mPrompts->showMessage(kReopenOnlyText, kCaption);
+        return;
+    }
+    if (!confirmDiscard()) return;
+    const std::optional<size_t> pick = mPrompts->chooseReopenEncoding(offer);
+    if (!pick) return;
+    load(mPath, reopenEncodingOf(offer, *pick));
+}
+
 void Document::openWithDialog() {
     if (!confirmDiscard()) return;
     if (auto path = mPrompts->chooseFileToOpen(dialogFolder())) {
@@ -221,7 +237,7 @@ void Document::openAtStart(const std::u16string& path) {
 // The file is read into a table of its own, which takes the document's table's place only once the
 // whole file is in it: a read that fails, runs out of memory or is stopped leaves the table, its
 // history and the page it may be all as they were. The user who stopped it is told nothing.
-bool Document::load(const std::u16string& path) {
+bool Document::load(const std::u16string& path, std::optional<SourceEncoding> byteEncoding) {
     LongWork work(mModel);
     // Taken before the read: a change made while the file is read is one the table may lack.
     const std::optional<FileIdentity> identity = identifyFile(path);
@@ -232,7 +248,7 @@ bool Document::load(const std::u16string& path) {
         Table read;
         read.shareProgressWith(mModel);
         try {
-            opened = openTableFile(read, path, &failure);
+            opened = byteEncoding ? openTextFileAs(read, path, *byteEncoding) : openTableFile(read, path, &failure);
         } catch (...) {
             opened = false;  // out of memory while loading: the user is told
         }
@@ -369,7 +385,8 @@ bool Document::writesEmptyFile(const std::u16string& path) const {
     return mOpenedEmpty && isTextKind(fileKind(path)) && holdsNoData(mModel);
 }
 
-Document::SaveEnd Document::writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure) {
+Document::SaveEnd Document::writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure,
+                                      const std::optional<TextSaveChoice>& choice) {
     LongWork work(mModel);
     bool written = false;
     try {
@@ -384,9 +401,10 @@ Document::SaveEnd Document::writeTable(const std::u16string& path, bool allowPag
         } else if (writesEmptyFile(path)) {
             Table empty;  // the file's own encoding: an empty UTF-8 file with its mark keeps the mark
             empty.setTextFormat(mModel.textFormat());
-            written = saveTableFile(empty, path, &failure);
+            written = choice ? saveTableFile(empty, path, *choice, &failure) : saveTableFile(empty, path, &failure);
+            if (written) mModel.setTextFormat(empty.textFormat());
         } else {
-            written = saveTableFile(mModel, path, &failure);
+            written = choice ? saveTableFile(mModel, path, *choice, &failure) : saveTableFile(mModel, path, &failure);
         }
     } catch (...) {
         written = false;
@@ -413,11 +431,25 @@ int Document::finishSave(SaveEnd end, const std::u16string& path, const FileFail
     return 0;
 }
 
+bool Document::askTextFormat(const std::u16string& path, std::optional<TextSaveChoice>& choice) {
+    choice.reset();
+    const FileKind kind = fileKind(path);
+    if (!asksTextFormat(kind)) return true;
+    const TextFormatOffer offer = offerTextFormat(mModel.textFormat(), kind, platform::ansiCodePage());
+    const std::optional<TextFormatPick> pick = mPrompts->chooseTextFormat(offer);
+    if (!pick) return false;
+    choice = choiceOf(offer, *pick);
+    return true;
+}
+
 int Document::save() {
     if (mPath.empty()) {
         auto chosen = mPrompts->chooseFileToSave(u"New.tvd", dialogFolder());
         if (!chosen) return 0;
+        std::optional<TextSaveChoice> choice;
+        if (!askTextFormat(*chosen, choice)) return 0;
         mPath = *chosen;
+        return saveToPath(mPath, choice);
     }
     FileFailure failure;
     if (changedSinceRead()) {
@@ -447,17 +479,19 @@ bool Document::changedSinceRead() const {
 int Document::saveAs() {
     auto chosen = mPrompts->chooseFileToSave(proposedSaveAsName(mPath), dialogFolder());
     if (!chosen) return 0;
+    std::optional<TextSaveChoice> choice;
+    if (!askTextFormat(*chosen, choice)) return 0;
     mPath = *chosen;
     mReadIdentity.reset();
     // The new file holds the table itself, not a page of a larger file: a later save writes it
     // whole, never splices the page into it at the larger file's offsets.
     mPage = PagedOpenState{};
-    return saveToPath(mPath);
+    return saveToPath(mPath, choice);
 }
 
-int Document::saveToPath(const std::u16string& path) {
+int Document::saveToPath(const std::u16string& path, const std::optional<TextSaveChoice>& choice) {
     FileFailure failure;
-    return finishSave(writeTable(path, false, failure), path, failure);
+    return finishSave(writeTable(path, false, failure, choice), path, failure);
 }
 
 namespace {
@@ -497,6 +531,11 @@ int Document::savePartAs(TablePart part, const Selection& selection) {
 
 void Document::updateTitle(std::u16string_view text) {
     mTitleFigures = std::u16string(text);  // text may be a view of the figures themselves
-    mPendingTitle = makeTitle(mPath, mPage, mModel.rowCount(), mTitleFigures, mCommands.isModified());
+    // A table saved as another kind of file keeps the text format it was read with: only a
+    // delimited file shows it.
+    const std::u16string format = !mPath.empty() && isTextKind(fileKind(mPath))
+                                      ? describeTextFormat(mModel.textFormat(), platform::ansiCodePage())
+                                      : std::u16string();
+    mPendingTitle = makeTitle(mPath, mPage, mModel.rowCount(), mTitleFigures, mCommands.isModified(), format);
     if (mPostTitle) mPostTitle(mPendingTitle);
 }

@@ -37,10 +37,11 @@ struct PagedOpenState {
     bool isOpen() const { return !pagePath.empty(); }
 };
 
-// "<path or New>[<page>] - Tabvane", with a "*" in front while the table has unsaved changes and the
-// statistics text in brackets when there is one.
+// "<path or New>[<page>] [<format>] - Tabvane", with a "*" in front while the table has unsaved
+// changes and the statistics text in brackets when there is one. `format` names how a delimited
+// file is encoded (see describeTextFormat); empty for other files, which then show none.
 std::u16string makeTitle(const std::u16string& path, const PagedOpenState& page, int32_t rowCount,
-                         std::u16string_view text, bool modified);
+                         std::u16string_view text, bool modified, std::u16string_view format = {});
 // The name the save-as dialog proposes: the path without its extension, or "New.tvd".
 std::u16string proposedSaveAsName(const std::u16string& path);
 
@@ -67,6 +68,9 @@ public:
     // table asks whether to save it. True when its edits may go: nothing was changed, the save
     // succeeded, or the user chose No. Cancel, a cancelled save dialog or a failed save give false.
     bool confirmDiscard();
+    // Reads the delimited file again as UTF-8 or ANSI, as the user picks, after asking to save a
+    // modified table. Other files (and a page of one) are told that they cannot.
+    void reopenWithEncoding();
     // Opens a page of a large file (a native file opens whole) as the paged-open dialog asks for it;
     // `encoding` is the file's encoding when a count of the whole file has found it. Asks to save a
     // modified table first.
@@ -80,7 +84,8 @@ public:
     // leaves the file as it was and the table modified.
     int save();
     int saveAs();
-    int saveToPath(const std::u16string& path);
+    // `choice`, when given, is the encoding and separator the user chose for a delimited file.
+    int saveToPath(const std::u16string& path, const std::optional<TextSaveChoice>& choice = std::nullopt);
     // Writes a copy of a part of the table (its visible rows, or the selected block) to a file the
     // user chooses, by that file's kind; the table, its path and its modified mark stay as they
     // were. The open file itself is refused: it is what the table's unchanged bytes are read from.
@@ -113,7 +118,7 @@ public:
     PagedOpenState& pagedOpen() { return mPage; }
 
 private:
-    bool load(const std::u16string& path);
+    bool load(const std::u16string& path, std::optional<SourceEncoding> byteEncoding = std::nullopt);
     bool readPage(const PagedOpenState& request, std::optional<SourceEncoding> encoding);
     void startNewTable(int32_t rows, int32_t cols);
     std::vector<std::u16string> appendUnasked(const std::vector<std::u16string>& paths);
@@ -121,7 +126,11 @@ private:
     bool savesPageInPlace(const std::u16string& path) const;
     bool writesEmptyFile(const std::u16string& path) const;
     enum class SaveEnd { Written, Failed, Stopped };
-    SaveEnd writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure);
+    SaveEnd writeTable(const std::u16string& path, bool allowPagedSave, FileFailure& failure,
+                       const std::optional<TextSaveChoice>& choice = std::nullopt);
+    // Asks how a delimited file about to be saved at `path` is written: false when the user cancels.
+    // `choice` stays empty for other files and when the user keeps what the table was read as.
+    bool askTextFormat(const std::u16string& path, std::optional<TextSaveChoice>& choice);
     int finishSave(SaveEnd end, const std::u16string& path, const FileFailure& failure);
     void resetPagedOpen();
     void resetViewForNewDocument();

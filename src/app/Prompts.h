@@ -1,6 +1,8 @@
 #pragma once
 // Every question the program asks the user goes through here, so that tests can answer them and no
 // test ever waits for a person.
+#include "app/TextFormatOffer.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,13 @@ public:
     virtual std::vector<std::u16string> chooseFilesToAppend(std::u16string_view) { return {}; }
     virtual std::optional<std::u16string> chooseFileToPage(std::u16string_view) { return std::nullopt; }
     virtual std::optional<std::u16string> chooseSplitPath(std::u16string_view) { return std::nullopt; }
+    // After a delimited file's name was chosen for a save: the encoding and separator to write it
+    // with; nothing when the user cancels. The offer's defaults where nothing else is given.
+    virtual std::optional<TextFormatPick> chooseTextFormat(const TextFormatOffer& offer) {
+        return TextFormatPick{offer.defaultEncoding, offer.defaultSeparator};
+    }
+    // The encoding a file is read again with (an offer without separators); nothing on cancel.
+    virtual std::optional<size_t> chooseReopenEncoding(const TextFormatOffer& offer) { return offer.defaultEncoding; }
 
 protected:
     ~Prompts() = default;

@@ -13,5 +13,8 @@ enum FileKind : int {
 // Case-insensitive suffix test; a suffix counts only when the path is longer than it.
 FileKind fileKind(const std::u16string& path);
 
+// Delimited text: every kind but the native file and workbooks.
+inline bool isDelimitedKind(FileKind kind) { return kind == FileKindOther || kind == FileKindText || kind == FileKindCsv; }
+
 // The separator a delimited file of this kind uses.
 inline char16_t separatorFor(FileKind kind) { return kind == FileKindCsv ? u',' : u'\t'; }

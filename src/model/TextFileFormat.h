@@ -27,6 +27,9 @@ struct TextFileFormat {
     // A UTF-16 file of odd size ends with a byte that is no character: it is written back after
     // the text (-1: none).
     int16_t strayByte = -1;
+    // The user chose the encoding (read again as, or saved as, ANSI or UTF-8): saves keep to it. A
+    // text ANSI cannot carry then fails the save, and ANSI bytes that look like UTF-8 stay ANSI.
+    bool encodingChosen = false;
 
     bool operator==(const TextFileFormat&) const = default;
 };

@@ -28,6 +28,9 @@ inline std::string utf16ToAnsi(std::u16string_view text) {
 // no best-fit look-alike, and the bytes decode back to the same text. Otherwise returns false and
 // leaves out as it was.
 bool appendUtf16AsAnsiExactly(std::u16string_view text, std::string& out);
+// The number of that code page (936, 1252, …), or 0 when it is known by a name only (an iconv
+// encoding name given in TABVANE_ANSI_CODEPAGE).
+unsigned ansiCodePage();
 
 // Milliseconds since some fixed moment; sleep for a number of milliseconds.
 uint64_t tickCount();

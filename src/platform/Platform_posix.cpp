@@ -163,6 +163,13 @@ void appendUtf16AsAnsi(std::u16string_view text, std::string& out) {
     out.resize(written);
 }
 
+unsigned ansiCodePage() {
+    const std::string charset = ansiCharset();
+    if (charset.rfind("CP", 0) != 0 || charset.size() == 2) return 0;
+    if (charset.find_first_not_of("0123456789", 2) != std::string::npos) return 0;
+    return static_cast<unsigned>(std::strtoul(charset.c_str() + 2, nullptr, 10));
+}
+
 bool appendUtf16AsAnsiExactly(std::u16string_view text, std::string& out) {
     if (isAscii(text)) {
         out.append(text.begin(), text.end());

@@ -68,6 +68,8 @@ void appendUtf16AsAnsi(std::u16string_view text, std::string& out) {
     if (n > 0) WideCharToMultiByte(CP_ACP, 0, src, static_cast<int>(text.size()), out.data() + start, n, nullptr, nullptr);
 }
 
+unsigned ansiCodePage() { return GetACP(); }
+
 bool appendUtf16AsAnsiExactly(std::u16string_view text, std::string& out) {
     if (isAscii(text)) {
         out.append(text.begin(), text.end());

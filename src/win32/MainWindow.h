@@ -128,6 +128,7 @@ private:
     void saveFileAs() override;
     void saveVisibleRowsAs() override;
     void saveSelectionAs() override;
+    void reopenWithEncoding() override;
     void openPaged() override;        // PagedOpenDialogWindow.cpp
     void appendFiles() override;      // PagedOpenDialogWindow.cpp
     void showSplitDialog() override;  // SplitDialogWindow.cpp

@@ -64,6 +64,7 @@ void MainWindow::saveFile() { mDocument.save(); }
 void MainWindow::saveFileAs() { mDocument.saveAs(); }
 void MainWindow::saveVisibleRowsAs() { mDocument.savePartAs(TablePart::VisibleRows, mSelection); }
 void MainWindow::saveSelectionAs() { mDocument.savePartAs(TablePart::Selection, mSelection); }
+void MainWindow::reopenWithEncoding() { mDocument.reopenWithEncoding(); }
 void MainWindow::exitProgram() { DestroyWindow(mWindow); }
 
 // ---------------------------------------------------------------- edit

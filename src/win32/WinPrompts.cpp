@@ -2,6 +2,8 @@
 #include "win32/WinPrompts.h"
 
 #include "platform/WideText.h"
+#include "resource.h"
+#include "win32/MainWindow.h"
 
 #include <commdlg.h>
 
@@ -134,4 +136,69 @@ std::optional<std::u16string> WinPrompts::chooseSplitPath(std::u16string_view fo
     ofn.lpstrDefExt = L"csv";
     if (!GetSaveFileNameW(&ofn)) return std::nullopt;
     return std::u16string(fromWide(path));
+}
+
+namespace {
+constexpr const wchar_t* kReopenCaption = L"按编码重新打开";
+
+// The offer on its way into the dialog and the pick on its way out.
+struct TextFormatQuestion {
+    const TextFormatOffer* offer;
+    TextFormatPick pick;
+};
+
+template <class Labelled>
+void fillList(HWND dialog, int id, const std::vector<Labelled>& items, size_t chosen) {
+    for (const Labelled& item : items)
+        SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item.label)));
+    SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+}
+
+size_t chosenItem(HWND dialog, int id, size_t fallback) {
+    const LRESULT index = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
+    return index == CB_ERR ? fallback : static_cast<size_t>(index);
+}
+
+INT_PTR CALLBACK textFormatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        const auto* question = reinterpret_cast<TextFormatQuestion*>(lParam);
+        centreOverParent(dialog);
+        fillList(dialog, IDC_TEXT_ENCODING, question->offer->encodings, question->offer->defaultEncoding);
+        fillList(dialog, IDC_TEXT_SEPARATOR, question->offer->separators, question->offer->defaultSeparator);
+        // Reading a file again asks for the encoding alone.
+        if (question->offer->separators.empty()) {
+            SetWindowTextW(dialog, kReopenCaption);
+            ShowWindow(GetDlgItem(dialog, IDC_TEXT_SEPARATOR), SW_HIDE);
+            ShowWindow(GetDlgItem(dialog, IDC_TEXT_SEPARATOR_LABEL), SW_HIDE);
+        }
+        return TRUE;
+    }
+    if (message != WM_COMMAND) return FALSE;
+    const WORD id = LOWORD(wParam);
+    if (id != IDOK && id != IDCANCEL) return FALSE;
+    if (id == IDOK) {
+        auto* question = reinterpret_cast<TextFormatQuestion*>(GetWindowLongPtrW(dialog, DWLP_USER));
+        question->pick.encoding = chosenItem(dialog, IDC_TEXT_ENCODING, question->offer->defaultEncoding);
+        question->pick.separator = chosenItem(dialog, IDC_TEXT_SEPARATOR, question->offer->defaultSeparator);
+    }
+    EndDialog(dialog, id);
+    return TRUE;
+}
+}  // namespace
+
+// A dialog of its own after the file dialog: the common dialog's own extensions differ between
+// Windows versions and Wine, a plain dialog from the resources does not.
+std::optional<TextFormatPick> WinPrompts::chooseTextFormat(const TextFormatOffer& offer) {
+    TextFormatQuestion question{&offer, TextFormatPick{offer.defaultEncoding, offer.defaultSeparator}};
+    const INT_PTR answer = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_TEXT_FORMAT), mOwner,
+                                           textFormatProc, reinterpret_cast<LPARAM>(&question));
+    if (answer != IDOK) return std::nullopt;
+    return question.pick;
+}
+
+std::optional<size_t> WinPrompts::chooseReopenEncoding(const TextFormatOffer& offer) {
+    const std::optional<TextFormatPick> pick = chooseTextFormat(offer);
+    if (!pick) return std::nullopt;
+    return pick->encoding;
 }

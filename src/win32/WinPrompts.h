@@ -16,6 +16,8 @@ public:
     std::vector<std::u16string> chooseFilesToAppend(std::u16string_view folder) override;
     std::optional<std::u16string> chooseFileToPage(std::u16string_view folder) override;
     std::optional<std::u16string> chooseSplitPath(std::u16string_view folder) override;
+    std::optional<TextFormatPick> chooseTextFormat(const TextFormatOffer& offer) override;
+    std::optional<size_t> chooseReopenEncoding(const TextFormatOffer& offer) override;
 
 private:
     HWND mOwner = nullptr;

@@ -19,7 +19,8 @@ printf 'name,qty,price\nwidget,3,2.50\n"a,b",-7,x\n' > in.csv
 
 # The version set in CMakeLists.txt (ctest passes it on).
 check "version" "tabvane-cli ${TABVANE_EXPECTED_VERSION:-unknown}" "$(run --version 2>/dev/null | tr -d '\r')"
-check "info" '{"rows":4,"cols":4,"textBytes":152}' "$(run info in.csv 2>/dev/null | tr -d '\r')"
+check "info" '{"rows":4,"cols":4,"textBytes":152,"encoding":"ansi","separator":",","lineEnd":"LF"}' \
+  "$(run info in.csv 2>/dev/null | tr -d '\r')"
 check "dump" '{"rows":4,"cols":4,"textBytes":152}
 [[0,"name"],[0,"qty"],[0,"price"]]
 [[0,"widget"],[1,"3"],[2,"2.5"]]
@@ -31,6 +32,52 @@ run convert out.tvd back.csv 2>/dev/null; check "convert back" 0 $?
 check "round trip bytes" "$(printf 'name,qty,price\nwidget,3,2.5\n"a,b",-7,x\n.')" "$(cat back.csv; echo .)"
 run convert in.csv out.txt 2>/dev/null
 check "tab output" "$(printf 'name\tqty\tprice\nwidget\t3\t2.5\na,b\t-7\tx\n.')" "$(cat out.txt; echo .)"
+check "info of a native file" '{"rows":4,"cols":4,"textBytes":192,"encoding":null,"separator":null,"lineEnd":null}' \
+  "$(run info out.tvd 2>/dev/null | tr -d '\r')"
+
+# Encodings and separators chosen for the output; info tells what a file was read as. The input is
+# UTF-8 with its mark, ";" and CRLF, and holds a character no ANSI code page has.
+printf '\xef\xbb\xbf名;值\r\n甲;\xf0\x9f\x98\x80\r\n' > u.csv
+check "info of UTF-8 with a mark" '"encoding":"utf-8-bom","separator":";","lineEnd":"CRLF"}' \
+  "$(run info u.csv 2>/dev/null | tr -d '\r' | sed 's/.*,"encoding"/"encoding"/')"
+rows_of() { run dump "$1" 2>/dev/null | tr -d '\r' | tail -n +2; }
+# encoding option, what info reads back, the file's first bytes
+while read -r option encoding head; do
+  run convert u.csv "enc-$option.csv" --encoding "$option" 2>/dev/null
+  check "convert --encoding $option: exit" 0 $?
+  check "convert --encoding $option: read back as" "\"encoding\":\"$encoding\",\"separator\":\";\",\"lineEnd\":\"CRLF\"}" \
+    "$(run info "enc-$option.csv" 2>/dev/null | tr -d '\r' | sed 's/.*,"encoding"/"encoding"/')"
+  check "convert --encoding $option: first bytes" "$head" "$(head -c 4 "enc-$option.csv" | od -An -tx1 | tr -d ' \n')"
+  check "convert --encoding $option: same table" "$(rows_of u.csv)" "$(rows_of "enc-$option.csv")"
+done <<'CASES'
+utf-8 utf-8 e5908d3b
+utf-8-bom utf-8-bom efbbbfe5
+utf-16le utf-16le fffe0d54
+CASES
+printf 'a,b\n1,2\n' > plain.csv
+run convert plain.csv ansi.csv --encoding ansi 2>/dev/null
+check "convert --encoding ansi" "$(printf 'a,b\n1,2\n.')" "$(cat ansi.csv; echo .)"
+# ANSI that would lose a character is refused, and nothing is written.
+err=$(run convert u.csv lossy.csv --encoding ansi 2>&1 >/dev/null | tr -d '\r' | grep -v '^Spend: ')
+check "convert --encoding ansi refuses a lost character" "tabvane-cli: lossy.csv: some characters cannot be written in the ANSI code page" \
+  "${err% *}"
+check "convert --encoding ansi writes nothing then" "no file" "$([ -e lossy.csv ] && echo file || echo no file)"
+run convert in.csv semi.csv --separator ';' 2>/dev/null
+check "convert --separator ;" "$(printf 'name;qty;price\nwidget;3;2.5\na,b;-7;x\n.')" "$(cat semi.csv; echo .)"
+run convert in.csv tabbed.csv --separator tab 2>/dev/null
+check "convert --separator tab" "$(printf 'name\tqty\tprice\nwidget\t3\t2.5\na,b\t-7\tx\n.')" "$(cat tabbed.csv; echo .)"
+# option, value, the message after the option's name
+while read -r option value message; do
+  check "convert $option $value" "tabvane-cli: $option: $message" \
+    "$(run convert in.csv bad.csv "$option" "$value" 2>&1 >/dev/null | tr -d '\r' | grep -v '^Spend: ')"
+done <<'CASES'
+--encoding latin1 must be utf-8, utf-8-bom, ansi or utf-16le
+--encoding utf-16be must be utf-8, utf-8-bom, ansi or utf-16le
+--separator x must be tab or one punctuation character
+--separator ;; must be tab or one punctuation character
+CASES
+check "convert --encoding to a native file" "tabvane-cli: --encoding: applies to delimited text files only" \
+  "$(run convert in.csv bad.tvd --encoding utf-8 2>&1 >/dev/null | tr -d '\r' | grep -v '^Spend: ')"
 
 # A save never replaces what is not a regular file. Natively only, with a pipe made here and a link
 # of our own to a device, so that even a faulty save could only replace something in this folder.

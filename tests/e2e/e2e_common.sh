@@ -59,6 +59,23 @@ windows_path() { echo "Z:$(realpath "$1" | sed 's|/|\\|g')"; }
 
 # A top-level window whose title is exactly the given text; its id goes to found_window.
 found_window=""
+# The window of a table file: its title is the name, for a delimited file the format it was read
+# with in brackets ("a.csv [GBK, 逗号, LF]"), then " - Tabvane". found_title receives the title.
+find_table_window() {
+  local id name
+  for id in $(xdotool search --name . 2>/dev/null); do
+    name="$(xdotool getwindowname "$id" 2>/dev/null)"
+    case "$name" in
+      "$1 - Tabvane" | "$1 ["*"] - Tabvane")
+        found_window=$id
+        found_title=$name
+        return 0
+        ;;
+    esac
+  done
+  return 1
+}
+
 find_window() {
   local id
   for id in $(xdotool search --name . 2>/dev/null); do
@@ -174,10 +191,10 @@ e2e_launch() {
 # Waits for the window that shows the file and for the grid in it; a second argument "*" when
 # the table comes up with unsaved changes (the title's mark before the name).
 e2e_wait_for_table() {
-  main_title="$(windows_path "$1") - Tabvane"
-  local shown="${2:-}$main_title"
-  wait_until 60 find_window "$shown" || fail "no window titled \"$shown\""
+  local shown="${2:-}$(windows_path "$1")"
+  wait_until 60 find_table_window "$shown" || fail "no window titled \"$shown [...] - Tabvane\""
   window_id=$found_window
+  main_title="${found_title#\*}"
   eval "$(xdotool getwindowgeometry --shell "$window_id")"
   top=""
   left=""

@@ -2,6 +2,8 @@
 #include "MainWindowFixture.h"
 #include "app/CommandTable.h"
 #include "app/HelpPage.h"
+#include "files/delimited/TextFormatNames.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -313,7 +315,7 @@ TEST_F(MainWindowTest, TheTitleMarksUnsavedChanges) {
 TEST_F(MainWindowTest, TitleFollowsTheFile) {
     const std::u16string path = writeTempFile(u"tabvane-title-test.csv", "a,b\n1,2\n");
     ASSERT_TRUE(grid->document().openPath(path));
-    EXPECT_EQ(title(), path + u" - Tabvane");
+    EXPECT_EQ(title(), path + u" [" + codePageName(platform::ansiCodePage()) + u", 逗号, LF] - Tabvane");
     EXPECT_EQ(grid->model().getInteger(2, 2), 2);
     DeleteFileW(wide(path));
 }
@@ -578,7 +580,8 @@ TEST(StartUp, TheFileOnTheCommandLineLeavesATableToTypeInto) {
         const bool told = std::find(prompts.messages.begin(), prompts.messages.end(),
                                     std::u16string(c.told ? c.told : u"") + c.path) != prompts.messages.end();
         EXPECT_EQ(told, c.told != nullptr);
-        EXPECT_EQ(title, std::u16string(c.name) + u" - Tabvane");
+        const std::u16string format = u" [" + codePageName(platform::ansiCodePage()) + u", 逗号, LF]";
+        EXPECT_EQ(title, std::u16string(c.name) + (c.told ? u"" : format) + u" - Tabvane");
         EXPECT_EQ(program->model().rowCount(), 300);
         EXPECT_EQ(program->model().colCount(), 26);
         EXPECT_EQ(typed, u"x");

@@ -3,6 +3,8 @@
 #include "MainWindowFixture.h"
 #include "win32/DialogText.h"
 #include "commands/CellEdit.h"
+#include "files/delimited/TextFormatNames.h"
+#include "platform/Platform.h"
 
 #include <filesystem>
 #include <fstream>
@@ -84,7 +86,7 @@ TEST_F(PagedWindow, PageThroughEditAndSaveInPlace) {
     EXPECT_EQ(totals.back(), u"120000");
     EXPECT_EQ(starts, (std::vector<std::u16string>{u"119998", u"1501", u"501"}));
     EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"没有下一页了"}));
-    EXPECT_EQ(title(), big.u16string() + u"[501/500] - Tabvane");
+    EXPECT_EQ(title(), big.u16string() + u"[501/500] [" + codePageName(platform::ansiCodePage()) + u", 逗号, LF] - Tabvane");
     pumpMessages();
     saveWindowShot(window, "paged_title");
     Table& model = grid->model();

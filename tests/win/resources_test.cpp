@@ -74,6 +74,7 @@ const MenuEntry kMainMenu[] = {
     {IDM_FILE_NEW, L"新建(&N)          Ctrl+N"},
     {IDM_FILE_OPEN, L"打开(&O)          Ctrl+O"},
     {IDM_FILE_PAGED_OPEN, L"分页打开(&H)    Alt+O"},
+    {IDM_FILE_REOPEN_ENCODING, L"按编码重新打开(&E)"},
     {IDM_FILE_SAVE, L"保存(&S)          Ctrl+S"},
     {IDM_FILE_SAVE_AS, L"另存(&A)          Ctrl+Alt+S"},
     {IDM_FILE_SAVE_VISIBLE_ROWS, L"另存可见行…"},
@@ -856,7 +857,7 @@ TEST(ResourcesDialogs, ColumnProfile) {
 TEST(ResourcesDialogs, ChineseDialogsUseSongTi) {
     for (UINT id : {IDD_FILTER_POPUP, IDD_ABOUTBOX, IDD_SPLIT, IDD_TABLE_SIZE, IDD_SORT_SCHEME,
                     IDD_FIND, IDD_REPLACE, IDD_DELETE_DUPLICATES, IDD_PAGED_OPEN, IDD_GOTO,
-                    IDD_COLUMN_PROFILE}) {
+                    IDD_COLUMN_PROFILE, IDD_TEXT_FORMAT}) {
         TemplateInfo t = readTemplate(id);
         EXPECT_EQ(t.typeface, L"宋体") << id;
         EXPECT_EQ(t.pointSize, 9) << id;

@@ -416,6 +416,7 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
     RecordSource source;
     if (!source.open(path, separator, bufferUnits ? bufferUnits : RecordSource::kRecordUnits, bufferUnits))
         return false;
+    if (options.byteEncoding) source.fixByteEncoding(*options.byteEncoding);
 
     model.reportProgress(0);
     // 100 tells the progress listener that the work is over, whatever its outcome.
@@ -484,6 +485,12 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
     // Fewer records than counted (the file changed between the passes) leave no empty rows behind.
     storer.finish();
     if (row + 1 != model.rowCount()) model.resize(row + 1, model.colCount());
+    if (options.byteEncoding) {
+        TextFileFormat format = model.textFormat();
+        format.encodingChosen = true;
+        model.setTextFormat(format);
+        if (identity) model.source().setFormat(format);
+    }
     if (!lastRecordEnded && model.textFormat().finalLineEnd) {
         TextFileFormat format = model.textFormat();
         format.finalLineEnd = false;

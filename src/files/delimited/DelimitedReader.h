@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files/delimited/EncodingDetection.h"
 #include "model/TextFileFormat.h"
 #include "platform/FileIdentity.h"
 
@@ -41,6 +42,8 @@ struct DelimitedReadOptions {
     int threads = 0;
     // Where the counting pass writes its "Spend: <ms>" line (null: nowhere).
     FILE* timingOutput = nullptr;
+    // UTF-8 or ANSI for a file without a byte order mark, in place of what its bytes suggest.
+    std::optional<SourceEncoding> byteEncoding;
 };
 bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
                    const DelimitedReadOptions& options);

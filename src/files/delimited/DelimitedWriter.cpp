@@ -188,15 +188,22 @@ struct RowsAhead {
 // with a byte order mark: the common table is written in one pass, and only one that needs it pays
 // for a second. `unicode`, when given, tells whether that happened.
 bool writeWholeFile(const TextFileFormat& format, SafeFileWriter& out,
-                    const std::function<Written(TextFileEncoder&)>& body, bool* wroteUnicode = nullptr) {
+                    const std::function<Written(TextFileEncoder&)>& body, bool* wroteUnicode = nullptr,
+                    AnsiShortfall shortfall = AnsiShortfall::WriteUtf8Bom, bool* lacksCharacters = nullptr) {
     auto pass = [&](TextFileEncoder& encoder) {
         if (!out.write(encoder.byteOrderMark())) return Written::Failed;
         const Written result = body(encoder);
-        return result == Written::Done && encoder.misreadAsUtf8() ? Written::NeedsUnicode : result;
+        // ANSI the user chose stays ANSI, even where a reader would guess UTF-8.
+        const bool misread = encoder.misreadAsUtf8() && !format.encodingChosen;
+        return result == Written::Done && misread ? Written::NeedsUnicode : result;
     };
     TextFileEncoder encoder(format);
     Written result = pass(encoder);
     if (wroteUnicode) *wroteUnicode = false;
+    if (result == Written::NeedsUnicode && shortfall == AnsiShortfall::Fail) {
+        if (lacksCharacters) *lacksCharacters = true;
+        return false;
+    }
     if (result == Written::NeedsUnicode && out.restart()) {
         TextFileFormat unicodeFormat = format;
         unicodeFormat.encoding = TextFileEncoding::Utf8Bom;
@@ -213,6 +220,7 @@ bool writeWholeFile(const TextFileFormat& format, SafeFileWriter& out,
 // copied from an ASCII file cannot be misread.
 bool wouldReadAsUtf8(SafeFileWriter& out, const TextFileEncoder& encoder, bool copiedAscii) {
     if (encoder.format().encoding != TextFileEncoding::Ansi || encoder.wroteNonUtf8()) return false;
+    if (encoder.format().encodingChosen) return false;
     if (copiedAscii && !encoder.wroteNonAscii()) return false;
     return out.flush() && detectEncoding(out.temporaryPath()) == SourceEncoding::Utf8;
 }
@@ -245,7 +253,8 @@ bool reportRow(const Table& model, const LongWork& work, int32_t row, int32_t st
 }
 }  // namespace
 
-bool writeDelimited(Table& model, const std::u16string& path, char16_t separator) {
+bool writeDelimited(Table& model, const std::u16string& path, char16_t separator, AnsiShortfall shortfall,
+                    bool* lacksCharacters) {
     LongWork work(model);
     SafeFileWriter out(path, &model.workStop());
     if (!out.open()) return false;
@@ -277,7 +286,7 @@ bool writeDelimited(Table& model, const std::u16string& path, char16_t separator
             result = Written::NeedsUnicode;
         asciiOnly = copiedAscii && !encoder.wroteNonAscii() && encoder.byteOrderMark().empty() && !encoder.isWide();
         return result;
-    }, &unicode) && out.commit();
+    }, &unicode, shortfall, lacksCharacters) && out.commit();
     if (ok && !unicode)
         followSave(model, path, separator, places, asciiOnly, extent.lastColumn);
     else if (ok)

@@ -17,7 +17,13 @@ class Table;
 // keeps its unchanged fields' bytes, while the file read is unchanged on disk and is written with
 // its own encoding and separator (see SourceCopy). After a save the table's source map follows the
 // new file.
-bool writeDelimited(Table& model, const std::u16string& path, char16_t separator);
+//
+// A text the ANSI code page cannot carry (or ANSI bytes a reader would take for UTF-8) makes the
+// file UTF-8 with a byte order mark, unless the user chose ANSI: then the save fails and
+// `lacksCharacters`, when given, says that this was why.
+enum class AnsiShortfall { WriteUtf8Bom, Fail };
+bool writeDelimited(Table& model, const std::u16string& path, char16_t separator,
+                    AnsiShortfall shortfall = AnsiShortfall::WriteUtf8Bom, bool* lacksCharacters = nullptr);
 // Replaces the bytes from headBytes to tailOffset of the large file at path with the table's rows
 // (the first row only when includeFirstRow). The rows take the table's text format, which is the
 // file's own; when the file is in the ANSI code page and a row holds a character the code page

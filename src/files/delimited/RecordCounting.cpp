@@ -98,7 +98,7 @@ int64_t RecordCounting::countPass(RecordSource& source, int64_t every,
     const uint64_t started = platform::tickCount();
     // The pass reads every byte anyway: a file without a byte order mark is told UTF-8 or ANSI by
     // all of it, so that text far into the file is not misread.
-    source.mCheckingUtf8 = source.mUnitSize == 1 && source.mStartOffset == 0;
+    source.mCheckingUtf8 = source.mUnitSize == 1 && source.mStartOffset == 0 && !source.mEncodingFixed;
     source.mUtf8 = Utf8Check{};
     source.rewind();
     // The first record boundary past the middle of the file is kept for readers that split it.

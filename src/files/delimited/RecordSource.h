@@ -51,6 +51,13 @@ public:
     // Settles a byte file's encoding as a whole pass over the file found it (Utf8 or Ansi), for a
     // source whose records are read without counting them first.
     void settleByteEncoding(SourceEncoding kind);
+    // Reads a byte file without a byte order mark as UTF-8 or ANSI whatever its bytes suggest (the
+    // user said which): the count then leaves the encoding as it is.
+    void fixByteEncoding(SourceEncoding kind) {
+        settleByteEncoding(kind);
+        mEncodingFixed = mKind == kind;
+    }
+    bool encodingFixed() const { return mEncodingFixed; }
     // The next record as UTF-16 field texts (no fields for an empty record).
     void nextRecord(std::vector<std::u16string>& fields);
     // The next record split into fields but not decoded; fieldUnits/fieldText give them.
@@ -194,6 +201,7 @@ private:
     int64_t mMiddle = -1;         // during a counting pass: the offset to take a boundary after
     int64_t mBoundaryOffset = -1, mBoundaryRecord = -1;  // what middleBoundary() reports
     LineEnd mLineEnd = LineEnd::None;
+    bool mEncodingFixed = false;
     bool mCheckingUtf8 = false;  // during a counting pass: every refill goes through mUtf8
     bool mOnlyAscii = false;     // see sawOnlyAscii
     Utf8Check mUtf8;
