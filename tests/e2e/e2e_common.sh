@@ -100,13 +100,22 @@ save_and_dump() {
 
 # Sends keys to the window of this title. Wine may put a new X window in place of a box it just
 # showed, so a send that finds its window gone (an X error before any key went out) looks the
-# title up again and tries once more, until the deadline of 20 s.
+# title up again and tries once more. When sends to the window keep failing while it is there, the
+# keys go to the focus instead: a box Wine shows is the window that has it. Deadline: 20 s.
 send_keys_to() {
   local title=$1
   shift
-  local deadline=$(($(date +%s) + 20))
+  local deadline=$(($(date +%s) + 20)) tries=0
   while [ "$(date +%s)" -lt "$deadline" ]; do
-    if find_window "$title" && xdotool key --window "$found_window" "$@" 2>/dev/null; then return 0; fi
+    if find_window "$title"; then
+      if xdotool key --window "$found_window" "$@" 2>"$work/send_keys.err"; then return 0; fi
+      tries=$((tries + 1))
+      if [ "$tries" -ge 5 ]; then
+        echo "$e2e_name: keys to \"$title\" by window failed ($(head -n 1 "$work/send_keys.err")); sent to the focus" >&2
+        xdotool key "$@"
+        return 0
+      fi
+    fi
     sleep 0.2
   done
   return 1
