@@ -44,6 +44,21 @@ void setAnsiFailure(FileFailure* reason) {
                u"有字符无法用 ANSI 编码（" + name + u"）保存，请选择 UTF-8 等编码");
 }
 
+// Writes the table as delimited text; once written, the table's format takes the separator the
+// saved file's kind asks for, as a read of that file would have it.
+bool writeText(Table& model, const std::u16string& path, FileKind kind, char16_t separator, AnsiShortfall shortfall,
+               FileFailure* reason) {
+    bool lacksCharacters = false;
+    if (!writeDelimited(model, path, separator, shortfall, &lacksCharacters)) {
+        if (lacksCharacters) setAnsiFailure(reason);
+        return false;
+    }
+    TextFileFormat format = model.textFormat();
+    format.kindSeparator = separatorFor(kind);
+    model.setTextFormat(format);
+    return true;
+}
+
 // Writes a delimited file with the user's choice of encoding and separator; the table takes them as
 // its format once they are written, and keeps its own when they are not.
 bool writeChosenText(Table& model, const std::u16string& path, FileKind kind, const TextSaveChoice& choice,
@@ -56,16 +71,9 @@ bool writeChosenText(Table& model, const std::u16string& path, FileKind kind, co
     model.setTextFormat(chosen);
     const AnsiShortfall shortfall =
         choice.encoding == TextFileEncoding::Ansi ? AnsiShortfall::Fail : AnsiShortfall::WriteUtf8Bom;
-    bool lacksCharacters = false;
-    if (!writeDelimited(model, path, choice.separator, shortfall, &lacksCharacters)) {
-        model.setTextFormat(before);
-        if (lacksCharacters) setAnsiFailure(reason);
-        return false;
-    }
-    TextFileFormat format = model.textFormat();
-    format.kindSeparator = separatorFor(kind);
-    model.setTextFormat(format);
-    return true;
+    if (writeText(model, path, kind, choice.separator, shortfall, reason)) return true;
+    model.setTextFormat(before);
+    return false;
 }
 
 bool writeTableFile(Table& model, const std::u16string& path, FileFailure* reason) {
@@ -78,16 +86,8 @@ bool writeTableFile(Table& model, const std::u16string& path, FileFailure* reaso
         default: {
             const char16_t separator = separatorForSave(model.textFormat(), kind);
             const bool chosenAnsi = model.textFormat().encodingChosen && model.textFormat().encoding == TextFileEncoding::Ansi;
-            bool lacksCharacters = false;
-            if (!writeDelimited(model, path, separator, chosenAnsi ? AnsiShortfall::Fail : AnsiShortfall::WriteUtf8Bom,
-                                &lacksCharacters)) {
-                if (lacksCharacters) setAnsiFailure(reason);
-                return false;
-            }
-            TextFileFormat format = model.textFormat();
-            format.kindSeparator = separatorFor(kind);
-            model.setTextFormat(format);
-            return true;
+            return writeText(model, path, kind, separator, chosenAnsi ? AnsiShortfall::Fail : AnsiShortfall::WriteUtf8Bom,
+                             reason);
         }
     }
 }
