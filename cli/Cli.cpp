@@ -41,6 +41,7 @@ int usage() {
                "       tabvane-cli split IN OUT --parts N | --rows N [--no-header]\n"
                "       tabvane-cli profile FILE --column C\n"
                "       tabvane-cli save-part IN OUT --visible-rows | --selection R1,C1,R2,C2\n"
+               "       tabvane-cli run-scripts FILE [--out OUT] [--selection R1,C1,R2,C2]\n"
                "       tabvane-cli --version\n",
                stderr);
     return 1;

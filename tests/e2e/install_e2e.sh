@@ -35,7 +35,7 @@ installed="$profile/AppData/Local/Programs/Tabvane"
 shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tabvane.lnk"
 
 wine_run msiexec /i "$(windows_path "$msi")" /qn || fail "the quiet install failed"
-for file in Tabvane.exe tabvane-cli.exe TabvaneHelp.html plugin/tcc/libtcc.dll plugin/tcc/include/tabvane.h; do
+for file in Tabvane.exe tabvane-cli.exe TabvaneHelp.html TabvaneHelp.en.html plugin/tcc/libtcc.dll plugin/tcc/include/tabvane.h; do
   [ -f "$installed/$file" ] || fail "the install lacks $file"
 done
 [ -f "$shortcut" ] || fail "the install made no Start-menu shortcut"
