@@ -461,6 +461,9 @@ TEST(Resources, Manifest) {
     EXPECT_NE(xml.find("Microsoft.Windows.Common-Controls"), std::string::npos);
     EXPECT_NE(xml.find("version=\"6.0.0.0\""), std::string::npos);
     EXPECT_NE(xml.find("level=\"asInvoker\""), std::string::npos);
+    // Per-monitor DPI awareness v2, with per-monitor v1 and the system DPI where it is missing.
+    EXPECT_NE(xml.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
+    EXPECT_NE(xml.find(">true/pm</dpiAware>"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
