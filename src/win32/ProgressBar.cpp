@@ -55,8 +55,9 @@ void ProgressBar::createStopButton() {
                                   GetModuleHandleW(nullptr), nullptr);
     if (!mStopButton) return;
     if (!mButtonFont)
-        mButtonFont = CreateFontW(windowScale(mOwner).toDevice(kButtonFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, kButtonFontFace);
+        mButtonFont = CreateFontW(windowScale(mOwner).toDevice(kButtonFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                                  FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0,
+                                  kButtonFontFace);
     if (mButtonFont) SendMessageW(mStopButton, WM_SETFONT, reinterpret_cast<WPARAM>(mButtonFont), TRUE);
 }
 
