@@ -67,8 +67,16 @@ wait_until 20 lines_at_scale || fail "the grid is not drawn 1.5 times as large"
 # The Data menu: its title is the fourth of the menu bar, above the client area.
 xdotool mousemove $((left + 30)) $((top - 12)) click 1
 xdotool key Right Right Right
-sleep_until_menu() { on_screen 'sys.exit(0)'; }
-wait_until 5 sleep_until_menu
+# The menu is open once its first item shows highlighted (the system's RGB 50,150,250) below the
+# menu bar, over the grid.
+menu_open() {
+  on_screen '
+left, top = args
+sys.exit(0 if any(near(rgb(x, y), (50, 150, 250), 8) for y in range(top + 4, top + 40, 2)
+                  for x in range(left + 150, left + 500, 4)) else 1)
+' "$left" "$top"
+}
+wait_until 20 menu_open || fail "the Data menu did not open"
 shot high_dpi_menu
 xdotool key Escape Escape
 
