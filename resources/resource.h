@@ -31,9 +31,10 @@
  * Icons
  *
  * 107/108 hold 16, 32 (and 48) pixel images. The grid and list images are
- * drawn at their own size; load them with that size so that nothing is
- * stretched, e.g. LoadImageW(inst, MAKEINTRESOURCEW(IDI_FILTER), IMAGE_ICON,
- * 17, 17, 0).
+ * drawn at their own size, and again at 1.25, 1.5 and 2 times that size for
+ * screens of 120, 144 and 192 DPI; load them with the size at the screen's
+ * DPI so that nothing is stretched, e.g. LoadImageW(inst,
+ * MAKEINTRESOURCEW(IDI_FILTER), IMAGE_ICON, 26, 26, 0) at 144 DPI.
  * ---------------------------------------------------------------------- */
 #define IDI_TABVANE                 107 /* application icon (class icon) */
 #define IDI_SMALL                   108 /* small application icon; about box */

@@ -78,6 +78,19 @@ TEST(ProgressSteps, BarSitsInTheMiddleOfTheClientArea) {
     EXPECT_EQ(odd.y, 5);
 }
 
+TEST(ProgressSteps, BarAndButtonGrowWithTheScreensDpi) {
+    const ProgressPlace bar = progressPlace(1200, 900, DpiScale(144));
+    EXPECT_EQ(bar.width, 750);
+    EXPECT_EQ(bar.height, 30);
+    EXPECT_EQ(bar.x, 225);
+    EXPECT_EQ(bar.y, 435);
+    const StopButtonPlace button = stopButtonPlace(1200, 900, DpiScale(144));
+    EXPECT_EQ(button.width, 120);
+    EXPECT_EQ(button.height, 36);
+    EXPECT_EQ(button.x, 540);
+    EXPECT_EQ(button.y, 435 + 30 + 12);
+}
+
 TEST(SortScheme, EndingAndExpand) {
     EXPECT_EQ(sortSchemeResult(true, true), 1);
     EXPECT_EQ(sortSchemeResult(true, false), 2);

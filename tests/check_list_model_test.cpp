@@ -209,4 +209,26 @@ TEST(CheckListPaint, OnlyTheRowsOnScreenOfAMillionItems) {
     EXPECT_EQ(list.indexAt(100 - 30 + 1), -1);
 }
 
+TEST(CheckListModel, SettingsFollowTheScreensDpiAndComeBack) {
+    CheckListModel list;
+    rescaleSettings(list.settings, 96, 144);
+    const CheckListSettings& s = list.settings;
+    EXPECT_EQ(s.itemHeight, 24);
+    EXPECT_EQ(s.iconSize, 24);
+    EXPECT_EQ(s.leftMargin, 5);  // 4.5 rounds up
+    EXPECT_EQ(s.extraWidth, 45);
+    // The hit tests use them: the check boxes run from 5 to 29, the items are 24 high.
+    list.items.assign(3, CheckListItem{});
+    list.setClientSize(200, 200);
+    EXPECT_TRUE(list.onCheckBox(28));
+    EXPECT_FALSE(list.onCheckBox(30));
+    EXPECT_EQ(list.indexAt(47), 1);
+    EXPECT_EQ(list.indexAt(49), 2);
+    rescaleSettings(list.settings, 144, 96);
+    const CheckListSettings defaults;
+    EXPECT_EQ(s.itemHeight, defaults.itemHeight);
+    EXPECT_EQ(s.leftMargin, defaults.leftMargin);
+    EXPECT_EQ(s.wheelStepY, defaults.wheelStepY);
+}
+
 }  // namespace

@@ -13,11 +13,11 @@ The output is byte-for-byte reproducible: no time stamps, no randomness.
 Icons (the numbers are the resource ids used in Tabvane.rc):
     107 tabvane.ico           application icon: 48, 32 and 16 pixels
     108 tabvane_small.ico     small application icon: 16 and 32 pixels
-    139 filter.ico            filter button in a header cell, 17 x 17
+    139 filter.ico            filter button in a header cell, 17 x 17 (and 21, 26, 34)
     140 filter_active_pressed.ico
     141 filter_active.ico     filter button of a column that hides rows
     142 filter_pressed.ico
-    143 check_on.ico          ticked check box of the value list, 16 x 16
+    143 check_on.ico          ticked check box of the value list, 16 x 16 (and 20, 24, 32)
     144 check_off.ico         empty check box of the value list, 16 x 16
 """
 
@@ -287,51 +287,61 @@ def app_icon(size):
     return c
 
 
-def filter_button(pressed, active):
-    """17 x 17 drop-down button drawn in a header cell that carries a filter.
+def filter_button(pressed, active, size=17):
+    """17 x 17 drop-down button drawn in a header cell that carries a filter,
+    and the same drawn larger for screens of more than 96 DPI.
     The active variants add a funnel: the column hides rows."""
-    c = Canvas(17, 17)
+    k = size / 17
+    edge = max(1, round(k))
+    c = Canvas(size, size)
     if pressed:
-        c.vgradient(1, 1, 16, 16, PRESSED_TOP, PRESSED_BOTTOM)
-        c.frame(0, 0, 17, 17, PRESSED_EDGE)
+        c.vgradient(edge, edge, size - edge, size - edge, PRESSED_TOP, PRESSED_BOTTOM)
+        c.frame(0, 0, size, size, PRESSED_EDGE, edge)
     else:
-        c.vgradient(1, 1, 16, 16, BUTTON_TOP, BUTTON_BOTTOM)
-        c.frame(0, 0, 17, 17, BUTTON_EDGE)
-    c.round_corners(0, 0, 17, 17, 1)
-    shift = 1 if pressed else 0
+        c.vgradient(edge, edge, size - edge, size - edge, BUTTON_TOP, BUTTON_BOTTOM)
+        c.frame(0, 0, size, size, BUTTON_EDGE, edge)
+    c.round_corners(0, 0, size, size, 1)
+    shift = edge if pressed else 0
     if active:
         # funnel on the left, a small arrow on the right
-        fx, fy = 2 + shift, 3 + shift
-        c.polygon([(fx, fy), (fx + 8, fy), (fx + 5, fy + 4), (fx + 5, fy + 10),
-                   (fx + 3, fy + 9), (fx + 3, fy + 4)], FUNNEL)
-        ax, ay = 10 + shift, 10 + shift
-        c.polygon([(ax, ay), (ax + 5, ay), (ax + 2.5, ay + 2.5)], GLYPH)
+        fx, fy = 2 * k + shift, 3 * k + shift
+        c.polygon([(fx, fy), (fx + 8 * k, fy), (fx + 5 * k, fy + 4 * k), (fx + 5 * k, fy + 10 * k),
+                   (fx + 3 * k, fy + 9 * k), (fx + 3 * k, fy + 4 * k)], FUNNEL)
+        ax, ay = 10 * k + shift, 10 * k + shift
+        c.polygon([(ax, ay), (ax + 5 * k, ay), (ax + 2.5 * k, ay + 2.5 * k)], GLYPH)
     else:
-        ax, ay = 5.5 + shift, 7 + shift
-        c.polygon([(ax, ay), (ax + 7, ay), (ax + 3.5, ay + 3.5)], GLYPH)
+        ax, ay = 5.5 * k + shift, 7 * k + shift
+        c.polygon([(ax, ay), (ax + 7 * k, ay), (ax + 3.5 * k, ay + 3.5 * k)], GLYPH)
     return c
 
 
-def check_box(checked):
-    """16 x 16 image of a 13 x 13 check box, empty or ticked."""
-    c = Canvas(16, 16)
-    c.vgradient(2, 2, 15, 15, BOX_TOP, BOX_BOTTOM)
-    c.frame(1, 1, 15, 15, BOX_EDGE)
+def check_box(checked, size=16):
+    """16 x 16 image of a 13 x 13 check box, empty or ticked, and the same
+    drawn larger for screens of more than 96 DPI."""
+    k = size / 16
+    c = Canvas(size, size)
+    c.vgradient(round(2 * k), round(2 * k), round(15 * k), round(15 * k), BOX_TOP, BOX_BOTTOM)
+    c.frame(round(k), round(k), round(15 * k), round(15 * k), BOX_EDGE, max(1, round(k)))
     if checked:
-        c.polyline([(4.0, 8.0), (6.8, 10.8), (12.0, 4.8)], 2.0, TICK)
+        c.polyline([(4.0 * k, 8.0 * k), (6.8 * k, 10.8 * k), (12.0 * k, 4.8 * k)], 2.0 * k, TICK)
     return c
 
+
+# The grid and the value list load their icons at the screen's DPI: 96, 120, 144 and 192 DPI
+# each find an image drawn at their size (17 and 16 pixels at 96 DPI, rounded as the program rounds).
+FILTER_SIZES = (17, 21, 26, 34)
+CHECK_SIZES = (16, 20, 24, 32)
 
 ICONS = [
     # (file name, resource id, canvases)
     ("tabvane.ico", 107, lambda: [app_icon(48), app_icon(32), app_icon(16)]),
     ("tabvane_small.ico", 108, lambda: [app_icon(16), app_icon(32)]),
-    ("filter.ico", 139, lambda: [filter_button(False, False)]),
-    ("filter_active_pressed.ico", 140, lambda: [filter_button(True, True)]),
-    ("filter_active.ico", 141, lambda: [filter_button(False, True)]),
-    ("filter_pressed.ico", 142, lambda: [filter_button(True, False)]),
-    ("check_on.ico", 143, lambda: [check_box(True)]),
-    ("check_off.ico", 144, lambda: [check_box(False)]),
+    ("filter.ico", 139, lambda: [filter_button(False, False, n) for n in FILTER_SIZES]),
+    ("filter_active_pressed.ico", 140, lambda: [filter_button(True, True, n) for n in FILTER_SIZES]),
+    ("filter_active.ico", 141, lambda: [filter_button(False, True, n) for n in FILTER_SIZES]),
+    ("filter_pressed.ico", 142, lambda: [filter_button(True, False, n) for n in FILTER_SIZES]),
+    ("check_on.ico", 143, lambda: [check_box(True, n) for n in CHECK_SIZES]),
+    ("check_off.ico", 144, lambda: [check_box(False, n) for n in CHECK_SIZES]),
 ]
 
 

@@ -61,8 +61,8 @@ CellEditorPlacement placeCellEditor(const CellEditorRequest& request, const Text
         r = {left, top, left + w - 1, top + h - 1};
     }
     if (placement.rendererMode != RendererMode::Plain) {
-        r.right = std::max(r.right, r.left + kScriptEditorWidth);
-        r.bottom = std::max(r.bottom, r.top + kScriptEditorHeight);
+        r.right = std::max(r.right, r.left + request.scriptWidth);
+        r.bottom = std::max(r.bottom, r.top + request.scriptHeight);
     }
     if (r.bottom - r.top > 200 && r.right - r.left > 200) {
         placement.large = true;

@@ -18,6 +18,10 @@ class Table;
 // at most the drawing area's. The grid's canvas answers it.
 using TextBoxMeasure = std::function<std::pair<int32_t, int32_t>(const ScreenRect& inside)>;
 
+// Script cells get at least 640 × 520 pixels (96-DPI ones).
+inline constexpr int32_t kScriptEditorWidth = 640;
+inline constexpr int32_t kScriptEditorHeight = 520;
+
 struct CellEditorRequest {
     ScreenRect block;      // the selected block on screen (it may reach far beyond the window)
     ScreenRect cellsArea;  // the part of the client area that shows cells
@@ -28,6 +32,8 @@ struct CellEditorRequest {
     // Room the editor needs beside the measured text: its insets and the caret after the last
     // character, so that the text shows whole with the caret at its end.
     int32_t roomWidth = 0, roomHeight = 0;
+    // The least size of a script's editor (window pixels).
+    int32_t scriptWidth = kScriptEditorWidth, scriptHeight = kScriptEditorHeight;
 };
 
 struct CellEditorPlacement {
@@ -44,10 +50,6 @@ inline constexpr int32_t kCellEditorTopInset = 1;
 inline constexpr int32_t kCellEditorExtentMargin = 2;
 inline constexpr int32_t kCellEditorRoomWidth = kCellEditorLeftInset + kCellEditorExtentMargin;
 inline constexpr int32_t kCellEditorRoomHeight = kCellEditorTopInset + kCellEditorExtentMargin;
-
-// Script cells get at least 640 × 520 pixels.
-inline constexpr int32_t kScriptEditorWidth = 640;
-inline constexpr int32_t kScriptEditorHeight = 520;
 
 // Typing covers the visible part of the block; editing a text grows the editor to the text's
 // measure and the room beside it. Either way the editor stays inside the client area and is never

@@ -6,6 +6,7 @@
 #include "operations/ApplyFilter.h"
 #include "operations/FilterValues.h"
 #include "view/CheckListModel.h"
+#include "view/DpiScale.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,12 +35,12 @@ struct PopupPlace {
 PopupPlace placeFilterPopup(int32_t cellTop, int32_t cellRight, int32_t cellBottom, int32_t popupWidth, int32_t popupHeight,
                             int32_t screenHeight, int32_t captionHeight);
 
-// Where the value list goes inside the pop-up's client area.
+// Where the value list goes inside the pop-up's client area (window pixels at the scale's DPI).
 struct ListPlace {
     int32_t x = 0, y = 0, width = 0, height = 0;
 };
-inline ListPlace valueListPlace(int32_t clientWidth, int32_t clientHeight) {
-    return {6, 35, clientWidth - 11, clientHeight - 91};
+inline ListPlace valueListPlace(int32_t clientWidth, int32_t clientHeight, const DpiScale& scale = {}) {
+    return {scale.toDevice(6), scale.toDevice(35), clientWidth - scale.toDevice(11), clientHeight - scale.toDevice(91)};
 }
 
 class FilterPopup {

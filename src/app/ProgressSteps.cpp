@@ -13,17 +13,21 @@ ProgressStep progressStep(int percent, bool barShown, bool held) {
     return step;
 }
 
-ProgressPlace progressPlace(int clientWidth, int clientHeight) {
+ProgressPlace progressPlace(int clientWidth, int clientHeight, const DpiScale& scale) {
     ProgressPlace place;
+    place.width = scale.toDevice(place.width);
+    place.height = scale.toDevice(place.height);
     place.x = clientWidth / 2 - place.width / 2;
     place.y = clientHeight / 2 - place.height / 2;
     return place;
 }
 
-StopButtonPlace stopButtonPlace(int clientWidth, int clientHeight) {
-    const ProgressPlace bar = progressPlace(clientWidth, clientHeight);
+StopButtonPlace stopButtonPlace(int clientWidth, int clientHeight, const DpiScale& scale) {
+    const ProgressPlace bar = progressPlace(clientWidth, clientHeight, scale);
     StopButtonPlace place;
+    place.width = scale.toDevice(place.width);
+    place.height = scale.toDevice(place.height);
     place.x = clientWidth / 2 - place.width / 2;
-    place.y = bar.y + bar.height + kStopButtonGap;
+    place.y = bar.y + bar.height + scale.toDevice(kStopButtonGap);
     return place;
 }

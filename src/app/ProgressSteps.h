@@ -2,6 +2,8 @@
 // What one progress report does to the progress bar: the bar appears with the first report below
 // 100, moves to the reported position (kept within 0…100), and goes away at 100 or more. While a
 // script run holds the bar, it stays up with a Stop button under it until the run ends.
+#include "view/DpiScale.h"
+
 #include <string_view>
 
 struct ProgressStep {
@@ -14,16 +16,17 @@ struct ProgressStep {
 // held: a script run holds the bar, so a report never closes it (100 or more fills it).
 ProgressStep progressStep(int percent, bool barShown, bool held = false);
 
-// The bar: 500 × 20 pixels in the middle of the main window's client area.
+// The bar: 500 × 20 pixels (96-DPI ones, scaled to the window's) in the middle of the main
+// window's client area.
 struct ProgressPlace {
     int x = 0, y = 0, width = 500, height = 20;
 };
-ProgressPlace progressPlace(int clientWidth, int clientHeight);
+ProgressPlace progressPlace(int clientWidth, int clientHeight, const DpiScale& scale = {});
 
 // The Stop button of a script run: centred under the bar.
 struct StopButtonPlace {
     int x = 0, y = 0, width = 80, height = 24;
 };
-StopButtonPlace stopButtonPlace(int clientWidth, int clientHeight);
+StopButtonPlace stopButtonPlace(int clientWidth, int clientHeight, const DpiScale& scale = {});
 inline constexpr int kStopButtonGap = 8;  // between the bar and the button
 inline constexpr std::u16string_view kStopButtonText = u"停止";

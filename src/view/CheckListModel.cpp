@@ -1,6 +1,8 @@
 // The check-box list's size, hit tests, clicks, ticks, scrolling and visible rows, and its item texts.
 #include "view/CheckListModel.h"
 
+#include "view/DpiScale.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -156,4 +158,10 @@ std::u16string suffixText(const CheckListItem& item) {
 std::u16string_view shownText(std::u16string_view text, bool multiLine) {
     if (multiLine) return text;
     return text.substr(0, text.find(u'\n'));
+}
+
+void rescaleSettings(CheckListSettings& settings, int32_t fromDpi, int32_t toDpi) {
+    for (int32_t* pixels : {&settings.leftMargin, &settings.iconGap, &settings.itemHeight, &settings.iconSize,
+                            &settings.extraWidth, &settings.wheelStepX, &settings.wheelStepY})
+        *pixels = DpiScale::rescaled(*pixels, fromDpi, toDpi);
 }

@@ -32,6 +32,10 @@ struct CheckListSettings {
     bool showSuffix = true;
 };
 
+// The settings' pixel sizes (margins, item height, icons, wheel steps) taken from a screen of one
+// DPI to another; the list's settings start as 96-DPI ones.
+void rescaleSettings(CheckListSettings& settings, int32_t fromDpi, int32_t toDpi);
+
 // What a scroll-bar message asks for.
 enum class CheckListScroll { LineUp, LineDown, PageUp, PageDown, Track, Top, Bottom };
 

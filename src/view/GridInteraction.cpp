@@ -8,7 +8,7 @@
 #include <algorithm>
 
 namespace {
-// The filter button sits in the bottom right corner of its cell, this many pixels square.
+// The filter button sits in the bottom right corner of its cell, this many 96-DPI pixels square.
 constexpr int32_t kFilterButtonSize = 17;
 
 // The first line (row or column) whose far edge lies within the tolerance of content position t,
@@ -137,14 +137,14 @@ int32_t GridInteraction::hitTest(int32_t x, int32_t y) {
     const Pane& pane = mLayout.paneAtPoint(x, y);
     const int32_t x0 = mLayout.cellsLeft(pane);
     const int32_t y0 = mLayout.cellsTop(pane);
-    const double zoom = mLayout.zoom();
+    const double scale = mLayout.scale();
     const Table& model = mLayout.model();
     int32_t result = MouseMode::Selecting;
 
     // A row's bottom border in the number strip, or a column's right border in the letter strip.
     auto hitBorder = [&](bool rows) {
-        const int32_t t = rows ? pane.scrollY + static_cast<int32_t>((y - y0) / zoom)
-                               : pane.scrollX + static_cast<int32_t>((x - x0) / zoom);
+        const int32_t t = rows ? pane.scrollY + static_cast<int32_t>((y - y0) / scale)
+                               : pane.scrollX + static_cast<int32_t>((x - x0) / scale);
         auto sizeOf = [&](int32_t i) { return rows ? mLayout.rowHeight(i) : mLayout.columnWidth(i); };
         const int32_t tolerance = s.resizeTolerance;
         const int32_t index = rows ? borderAt(t, pane.topRow, pane.topRowY, model.rowCount(), tolerance, sizeOf)
@@ -163,7 +163,8 @@ int32_t GridInteraction::hitTest(int32_t x, int32_t y) {
     const auto [row, col] = mLayout.cellAtPoint(x, y, true);
     if (model.filterState().columns.count(cellKey(row, col))) {
         const ScreenRect r = mLayout.toScreen(pane, mLayout.cellRect(row, col));
-        if (x >= r.right - kFilterButtonSize && y >= r.bottom - kFilterButtonSize) {
+        const int32_t button = mLayout.dpiScale().toDevice(kFilterButtonSize);
+        if (x >= r.right - button && y >= r.bottom - button) {
             s.hitValue = row;
             s.hitIndex = col;
             s.dragStart = r.right;
@@ -249,7 +250,7 @@ ButtonUpResult GridInteraction::buttonUp(bool samePlace) {
             result.eraseDragLine = true;
             result.rows = s.mouseMode == MouseMode::RowBorder;
             if (samePlace) break;
-            int32_t size = s.hitValue + rnd((s.dragLast - s.dragStart) / mLayout.zoom());
+            int32_t size = s.hitValue + rnd((s.dragLast - s.dragStart) / mLayout.scale());
             // Below 1 pixel the column or row takes no room at all.
             if (size < 1) size = -1;
             result.resize = true;
@@ -283,9 +284,9 @@ DoubleClickResult GridInteraction::doubleClick(int32_t x, int32_t y) {
     const bool inMain = x >= main.left && x <= main.right && y >= main.top && y <= main.bottom;
     if (kind == MouseMode::Selecting && inMain) {
         const Pane& pane = mLayout.paneAtPoint(x, y);
-        const double zoom = mLayout.zoom();
-        const int32_t cx = pane.scrollX + static_cast<int32_t>((x - mLayout.cellsLeft(pane)) / zoom);
-        const int32_t cy = pane.scrollY + static_cast<int32_t>((y - mLayout.cellsTop(pane)) / zoom);
+        const double scale = mLayout.scale();
+        const int32_t cx = pane.scrollX + static_cast<int32_t>((x - mLayout.cellsLeft(pane)) / scale);
+        const int32_t cy = pane.scrollY + static_cast<int32_t>((y - mLayout.cellsTop(pane)) / scale);
         const bool beyondWidth = cx > pane.contentWidth, beyondHeight = cy > pane.contentHeight;
         const int32_t rows = model.rowCount(), cols = model.colCount();
         if (beyondWidth || beyondHeight) {
@@ -420,7 +421,7 @@ bool GridInteraction::pageMove(bool down) {
     const int32_t col = mLayout.cellAtPoint(first.left + 1, first.top + 1, true).second;
     if (row != s.firstRow) return moveTo(row, col);
     mSelection = Selection{row, col, row, col, row, col};
-    const int32_t scroll = static_cast<int32_t>(pageHeight(mLayout, pane) / mLayout.zoom());
+    const int32_t scroll = static_cast<int32_t>(pageHeight(mLayout, pane) / mLayout.scale());
     mLayout.scrollBy(0, down ? scroll : -scroll);
     return true;
 }

@@ -15,6 +15,8 @@ constexpr int32_t kMaxZoomPercent = 400;
 constexpr int32_t kMinZoomPercent = 25;
 constexpr double kPercent = 100;
 constexpr double kZoomStep = 0.15;  // one zoom-in or zoom-out command
+// The row-number strip is this much wider than the widest number on screen.
+constexpr int32_t kRowNumberPadding = 8;
 int32_t wholePercent(double zoom) { return static_cast<int32_t>(zoom * kPercent); }
 
 // A shown row's or column's stored size as drawn: 0 stands for the default size.
@@ -65,21 +67,21 @@ int32_t GridLayout::cellsTop(const Pane& pane) const {
 int32_t GridLayout::rowHeaderWidth() const {
     // The strip is as wide as the number of the last row on screen needs.
     const Pane& pane = rowReferencePane();
-    const int32_t top = cellsTop(pane) - rnd((pane.scrollY - pane.topRowY) * mZoom);
+    const int32_t top = cellsTop(pane) - rnd((pane.scrollY - pane.topRowY) * scale());
     int32_t lastVisible = rowCount() - 1;
     int64_t sum = 0;
     for (int32_t r = std::max(pane.topRow, 1); r < rowCount(); ++r) {
         const int32_t h = rowHeight(r);
         if (h == 0) continue;
         sum += h;
-        if (top + rnd(static_cast<double>(sum) * mZoom) >= pane.bottom) {
+        if (top + rnd(static_cast<double>(sum) * scale()) >= pane.bottom) {
             lastVisible = r;
             break;
         }
     }
-    int32_t width = 8;
+    int32_t width = mDpi.toDevice(kRowNumberPadding);
     for (char c : std::to_string(std::max(lastVisible, 0))) width += mSurface.charWidth(static_cast<char16_t>(c));
-    return std::max(width, rnd(mSettings.minRowHeaderWidth * mZoom));
+    return std::max(width, rnd(mSettings.minRowHeaderWidth * scale()));
 }
 
 // ---------------------------------------------------------------- geometry
@@ -145,8 +147,8 @@ ContentRect GridLayout::blockRect(const Selection& s) const {
 ScreenRect GridLayout::toScreen(const Pane& pane, const ContentRect& rect) const {
     const int32_t x0 = cellsLeft(pane);
     const int32_t y0 = cellsTop(pane);
-    return {x0 + rnd((rect.x1 - pane.scrollX) * mZoom), y0 + rnd((rect.y1 - pane.scrollY) * mZoom),
-            x0 + rnd((rect.x2 - pane.scrollX) * mZoom), y0 + rnd((rect.y2 - pane.scrollY) * mZoom)};
+    return {x0 + rnd((rect.x1 - pane.scrollX) * scale()), y0 + rnd((rect.y1 - pane.scrollY) * scale()),
+            x0 + rnd((rect.x2 - pane.scrollX) * scale()), y0 + rnd((rect.y2 - pane.scrollY) * scale())};
 }
 
 ScreenRect GridLayout::blockScreenRect(const Selection& selection) const {
@@ -165,30 +167,30 @@ VisibleRange GridLayout::visibleRange(const Pane& pane) const {
     const int32_t strip = headerStripHeight();
     const int32_t left = pane.left + rowHeader;
     const int32_t top = pane.top + (pane.showsColumnLetters() ? strip : 0);
-    int32_t right = left + rnd((pane.contentWidth - pane.scrollX) * mZoom);
-    int32_t bottom = top + rnd((pane.contentHeight - pane.scrollY) * mZoom);
+    int32_t right = left + rnd((pane.contentWidth - pane.scrollX) * scale());
+    int32_t bottom = top + rnd((pane.contentHeight - pane.scrollY) * scale());
     v.bottomRow = rowCount() - 1;
     v.rightCol = colCount() - 1;
 
-    const int32_t rowShift = rnd((pane.scrollY - pane.topRowY) * mZoom);
+    const int32_t rowShift = rnd((pane.scrollY - pane.topRowY) * scale());
     int64_t sum = 0;
     for (int32_t r = pane.topRow; r < rowCount(); ++r) {
         const int32_t h = rowHeight(r);
         if (h == 0) continue;
         sum += h;
-        if (top + rnd(static_cast<double>(sum) * mZoom) - rowShift >= pane.bottom) {
+        if (top + rnd(static_cast<double>(sum) * scale()) - rowShift >= pane.bottom) {
             v.bottomRow = r;
             bottom = pane.bottom;
             break;
         }
     }
-    const int32_t colShift = rnd((pane.scrollX - pane.leftColX) * mZoom);
+    const int32_t colShift = rnd((pane.scrollX - pane.leftColX) * scale());
     sum = 0;
     for (int32_t c = pane.leftCol; c < colCount(); ++c) {
         const int32_t w = columnWidth(c);
         if (w == 0) continue;
         sum += w;
-        if (left + rnd(static_cast<double>(sum) * mZoom) - colShift >= pane.right) {
+        if (left + rnd(static_cast<double>(sum) * scale()) - colShift >= pane.right) {
             v.rightCol = c;
             right = pane.right;
             break;
@@ -244,12 +246,12 @@ std::pair<int32_t, int32_t> GridLayout::cellAtPoint(int32_t x, int32_t y, bool f
 
     int32_t col = 0;
     if (forceCell || !pane.showsRowNumbers() || x > x0) {
-        const int32_t contentX = pane.scrollX + static_cast<int32_t>((x - x0) / mZoom);
+        const int32_t contentX = pane.scrollX + static_cast<int32_t>((x - x0) / scale());
         col = walk(contentX, pane.leftColX, pane.leftCol, colCount(), [&](int32_t c) { return columnWidth(c); });
     }
     int32_t row = 0;
     if (forceCell || !pane.showsColumnLetters() || y > pane.top + headerStripHeight()) {
-        const int32_t contentY = pane.scrollY + static_cast<int32_t>((y - y0) / mZoom);
+        const int32_t contentY = pane.scrollY + static_cast<int32_t>((y - y0) / scale());
         row = walk(contentY, pane.topRowY, pane.topRow, rowCount(), [&](int32_t r) { return rowHeight(r); });
     }
     return {std::min(row, std::max(rowCount() - 1, 0)), std::min(col, std::max(colCount() - 1, 0))};
@@ -276,12 +278,12 @@ std::vector<ScreenSpan> lineSpans(int32_t first, int32_t last, int32_t base, dou
 }  // namespace
 
 std::vector<ScreenSpan> GridLayout::rowSpans(const Pane& pane, int32_t first, int32_t last, int32_t top) const {
-    return lineSpans(first, last, top - rnd((pane.scrollY - pane.topRowY) * mZoom), mZoom,
+    return lineSpans(first, last, top - rnd((pane.scrollY - pane.topRowY) * scale()), scale(),
                      [this](int32_t row) { return rowHeight(row); });
 }
 
 std::vector<ScreenSpan> GridLayout::columnSpans(const Pane& pane, int32_t first, int32_t last, int32_t left) const {
-    return lineSpans(first, last, left - rnd((pane.scrollX - pane.leftColX) * mZoom), mZoom,
+    return lineSpans(first, last, left - rnd((pane.scrollX - pane.leftColX) * scale()), scale(),
                      [this](int32_t col) { return columnWidth(col); });
 }
 
@@ -325,11 +327,11 @@ void scrollAxis(ScrollAxis axis, int32_t delta, int32_t viewSize, int32_t limit,
 void GridLayout::scrollPane(Pane& pane, int32_t dx, int32_t dy) {
     if (dx != 0 && (pane.scrollFlags & PaneScroll::Horizontal))
         scrollAxis({pane.scrollX, pane.minScrollX, pane.leftCol, pane.leftColX}, dx,
-                   static_cast<int32_t>((pane.right - pane.left + 1) / mZoom), mSettings.scrollMargin + pane.contentWidth,
+                   static_cast<int32_t>((pane.right - pane.left + 1) / scale()), mSettings.scrollMargin + pane.contentWidth,
                    colCount(), [this](int32_t col) { return columnWidth(col); });
     if (dy != 0 && (pane.scrollFlags & PaneScroll::Vertical))
         scrollAxis({pane.scrollY, pane.minScrollY, pane.topRow, pane.topRowY}, dy,
-                   static_cast<int32_t>((pane.bottom - pane.top + 1) / mZoom), mSettings.scrollMargin + pane.contentHeight,
+                   static_cast<int32_t>((pane.bottom - pane.top + 1) / scale()), mSettings.scrollMargin + pane.contentHeight,
                    rowCount(), [this](int32_t row) { return rowHeight(row); });
 }
 
@@ -353,7 +355,7 @@ void GridLayout::ensureVisible(int32_t row, int32_t col) {
     else if (r.right > pane.right) dx = r.right - pane.right;
     if (r.top < y0) dy = r.top - y0;
     else if (r.bottom > pane.bottom) dy = r.bottom - pane.bottom;
-    scrollBy(static_cast<int32_t>(dx / mZoom), static_cast<int32_t>(dy / mZoom));
+    scrollBy(static_cast<int32_t>(dx / scale()), static_cast<int32_t>(dy / scale()));
     updateScrollRanges();
 }
 
@@ -379,8 +381,8 @@ int32_t GridLayout::columnOverscroll(int32_t startCol, int32_t offset, int32_t v
 
 void GridLayout::pullBackOverscroll() {
     Pane& m = mMainPane;
-    const int32_t viewHeight = static_cast<int32_t>((m.bottom - m.top + 1) / mZoom);
-    const int32_t viewWidth = static_cast<int32_t>((m.right - m.left + 1) / mZoom);
+    const int32_t viewHeight = static_cast<int32_t>((m.bottom - m.top + 1) / scale());
+    const int32_t viewWidth = static_cast<int32_t>((m.right - m.left + 1) / scale());
     const int32_t dy = rowOverscroll(m.topRow, m.scrollY - m.topRowY, viewHeight);
     const int32_t dx = columnOverscroll(m.leftCol, m.scrollX - m.leftColX, viewWidth);
     scrollPane(m, dx, dy);
@@ -389,7 +391,7 @@ void GridLayout::pullBackOverscroll() {
 // ---------------------------------------------------------------- size, zoom, resets
 
 void GridLayout::selectHeaderFont() {
-    mSurface.selectFont(rnd(mSettings.headerFontHeight * mZoom), mSettings.headerFontFace);
+    mSurface.selectFont(rnd(mSettings.headerFontHeight * scale()), mSettings.headerFontFace);
 }
 
 void GridLayout::onSize(const ScreenRect& client) {
@@ -407,6 +409,15 @@ void GridLayout::onSize(const ScreenRect& client) {
 
 void GridLayout::setZoom(double zoom) {
     mZoom = zoom;
+    relayoutAtNewScale();
+}
+
+void GridLayout::setDpi(int32_t dpi) {
+    mDpi = DpiScale(dpi);
+    relayoutAtNewScale();
+}
+
+void GridLayout::relayoutAtNewScale() {
     selectHeaderFont();
     pullBackOverscroll();
     if (!mPanes.empty()) rebuildPanes();
@@ -616,9 +627,9 @@ void GridLayout::rebuildPanes() {
 
 void GridLayout::updateScrollRanges() {
     const Pane& p = lastPane();
-    const int32_t vMax = rnd((mSettings.scrollMargin + p.contentHeight - p.minScrollY) * mZoom);
+    const int32_t vMax = rnd((mSettings.scrollMargin + p.contentHeight - p.minScrollY) * scale());
     const int32_t vPage = p.bottom - p.top - (p.showsColumnLetters() ? headerStripHeight() : 0) + 1;
-    const int32_t hMax = rnd((mSettings.scrollMargin + p.contentWidth - p.minScrollX) * mZoom);
+    const int32_t hMax = rnd((mSettings.scrollMargin + p.contentWidth - p.minScrollX) * scale());
     const int32_t hPage = p.right - p.left - (p.showsRowNumbers() ? rowHeaderWidth() : 0) + 1;
     mScrollBars.setRange(true, vMax, vPage);
     mScrollBars.setRange(false, hMax, hPage);
@@ -626,14 +637,14 @@ void GridLayout::updateScrollRanges() {
 
 void GridLayout::updateScrollPositions() {
     const Pane& p = lastPane();
-    mScrollBars.setPosition(true, rnd((p.scrollY - p.minScrollY) * mZoom), true);
-    mScrollBars.setPosition(false, rnd((p.scrollX - p.minScrollX) * mZoom), true);
+    mScrollBars.setPosition(true, rnd((p.scrollY - p.minScrollY) * scale()), true);
+    mScrollBars.setPosition(false, rnd((p.scrollX - p.minScrollX) * scale()), true);
 }
 
 bool GridLayout::onScrollBar(bool vertical, int code) {
     const GridScrollBars::State bar = mScrollBars.state(vertical);
     int32_t pos = bar.pos;
-    const int32_t line = vertical ? mSettings.defaultRowHeight : mSettings.defaultColumnWidth;
+    const int32_t line = mDpi.toDevice(vertical ? mSettings.defaultRowHeight : mSettings.defaultColumnWidth);
     switch (code) {
         case ScrollLineUp: pos -= line; break;
         case ScrollLineDown: pos += line; break;
@@ -647,7 +658,7 @@ bool GridLayout::onScrollBar(bool vertical, int code) {
     mScrollBars.setPosition(vertical, pos, false);
     const int32_t clamped = mScrollBars.state(vertical).pos;
     if (clamped == bar.pos) return false;
-    const int32_t delta = static_cast<int32_t>((clamped - bar.pos) / mZoom);
+    const int32_t delta = static_cast<int32_t>((clamped - bar.pos) / scale());
     if (vertical)
         scrollBy(0, delta);
     else

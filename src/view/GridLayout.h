@@ -4,6 +4,7 @@
 // selection and the settings; the drawing surface and the scroll bars are reached through two small
 // interfaces so that all of this runs (and is tested) without a window.
 #include "commands/Selection.h"
+#include "view/DpiScale.h"
 #include "model/CellRange.h"
 #include "view/GridSettings.h"
 #include "view/Pane.h"
@@ -71,7 +72,7 @@ public:
     int32_t rowHeight(int32_t row) const;
     int32_t columnWidth(int32_t col) const;
     int32_t rowHeaderWidth() const;
-    int32_t headerStripHeight() const { return rnd(mSettings.headerHeight * mZoom); }
+    int32_t headerStripHeight() const { return rnd(mSettings.headerHeight * scale()); }
 
     // ---- geometry
     ContentRect columnSpan(int32_t c1, int32_t c2) const;  // x1, x2 only
@@ -95,6 +96,8 @@ public:
     // ---- state changes
     void onSize(const ScreenRect& client);
     void setZoom(double zoom);
+    // The screen the window is on: its sizes in the table stay as they are, the screen's grow.
+    void setDpi(int32_t dpi);
     bool zoomBy(int32_t percent);  // Ctrl+wheel; true when the zoom changed
     bool zoomIn();                 // the menu's zoom steps
     bool zoomOut();
@@ -116,6 +119,9 @@ public:
 
     // ---- state
     double zoom() const { return mZoom; }
+    const DpiScale& dpiScale() const { return mDpi; }
+    // Window pixels per stored pixel: the zoom on a screen of this DPI.
+    double scale() const { return mZoom * mDpi.factor(); }
     int32_t frozenX() const { return mFrozenX; }
     int32_t frozenY() const { return mFrozenY; }
     const Pane& mainPane() const { return mMainPane; }
@@ -139,6 +145,7 @@ protected:
 private:
     const Pane& rowReferencePane() const;
     void selectHeaderFont();
+    void relayoutAtNewScale();
     void scrollPane(Pane& pane, int32_t dx, int32_t dy);
     int32_t rowOverscroll(int32_t startRow, int32_t offset, int32_t viewHeight) const;
     int32_t columnOverscroll(int32_t startCol, int32_t offset, int32_t viewWidth) const;
@@ -154,6 +161,7 @@ private:
     std::vector<Pane> mPanes;
     Pane mMainPane;
     double mZoom = 1.0;
+    DpiScale mDpi;
 };
 
 // The go-to fields: a base-10 integer after optional blanks and a sign, up to the first other

@@ -1,5 +1,6 @@
 #pragma once
-// Colours, fonts and metrics of the grid. Sizes are unscaled pixels; colours are 0x00BBGGRR.
+// Colours, fonts and metrics of the grid. Sizes are unscaled pixels (of a 96-DPI screen at zoom 1);
+// colours are 0x00BBGGRR.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include "win32/Canvas.h"
 
 #include "platform/WideText.h"
+#include "view/DpiScale.h"
 
 #include <gdiplus.h>
 
@@ -98,6 +99,13 @@ void Canvas::setFont(int32_t height, const std::u16string& face) {
     mFont = font;
     measureSpace();
     std::fill(mWidthCache.begin(), mWidthCache.end(), 0);
+}
+
+void Canvas::setDpi(int dpi) {
+    const DpiScale scale(dpi);
+    mLineGap = scale.toDevice(kLineGap);
+    mTopPad = scale.toDevice(kTopPad);
+    if (mDc) measureSpace();
 }
 
 void Canvas::setPen(COLORREF colour, int width) {

@@ -46,6 +46,8 @@ public:
     void copyTo(HDC target, const ScreenRect& rect) const;
 
     void setFont(int32_t height, const std::u16string& face);
+    // The screen's DPI: the gap between lines of text and the pad above them grow with it.
+    void setDpi(int dpi);
     void setPen(COLORREF colour, int width);
     // Takes ownership of a brush or pen the caller made, deleting the previous one.
     void setBrush(HBRUSH brush);
@@ -80,6 +82,9 @@ public:
     int lastGdiplusStatus() const { return mGdiplusStatus; }
 
 private:
+    static constexpr int kLineGap = 3;  // 96-DPI pixels
+    static constexpr int kTopPad = 2;
+
     void measureSpace();
     void applyClip();
 
@@ -90,9 +95,8 @@ private:
     HPEN mPen = nullptr, mOldPen = nullptr;
     HFONT mFont = nullptr, mOldFont = nullptr;
     HBRUSH mBrush = nullptr, mOldBrush = nullptr;
-    int mLineGap = 3;
-    int mTopPad = 2;
-    int mBottomPad = 1;
+    int mLineGap = kLineGap;
+    int mTopPad = kTopPad;
     SIZE mSpaceSize{0, 0};
     std::vector<HRGN> mClipRegions;
     std::vector<ScreenRect> mClipRects;

@@ -1,6 +1,7 @@
 // The check-box list window: its class, scroll bars, painting of the visible items and its messages.
 #include "win32/CheckList.h"
 
+#include "win32/WindowDpi.h"
 #include "win32/WindowOwner.h"
 
 #include <windowsx.h>
@@ -40,14 +41,35 @@ bool CheckList::create(HWND parent, int x, int y, int width, int height) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kClassName;
     RegisterClassExW(&wc);  // a second list finds the class registered
-    mChecked = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kCheckedIcon), IMAGE_ICON, 16, 16, 0));
-    mUnchecked = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kUncheckedIcon), IMAGE_ICON, 16, 16, 0));
+    setDpi(windowDpi(parent));
+    loadIcons();
     mWindow = CreateWindowExW(0, kClassName, kClassName, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL,
                               x, y, width, height, parent, nullptr, instance, this);
     if (!mWindow) return false;
     mCanvas.setWindow(mWindow);
     onSize();
     return true;
+}
+
+void CheckList::setDpi(int dpi) {
+    if (dpi <= 0 || dpi == mDpi) return;
+    rescaleSettings(mModel.settings, mDpi, dpi);
+    fontHeight = DpiScale::rescaled(fontHeight, mDpi, dpi);
+    mDpi = dpi;
+    mCanvas.setDpi(dpi);
+    if (!mWindow) return;
+    loadIcons();
+    onSize();
+    refresh();
+}
+
+void CheckList::loadIcons() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    const int size = mModel.settings.iconSize;
+    for (auto [icon, id] : {std::pair{&mChecked, kCheckedIcon}, std::pair{&mUnchecked, kUncheckedIcon}}) {
+        if (*icon) DestroyIcon(*icon);
+        *icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0));
+    }
 }
 
 void CheckList::onSize() {
@@ -170,6 +192,7 @@ LRESULT CheckList::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_ERASEBKGND: return 1;
+        case WM_DPICHANGED_AFTERPARENT: setDpi(windowDpi(mWindow)); return 0;
         case WM_SIZE:
             if (mCanvas.window()) onSize();
             return 0;

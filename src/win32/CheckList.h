@@ -4,6 +4,7 @@
 // the items are plain records, their texts asked for only while they are painted.
 #include "win32/Canvas.h"
 #include "view/CheckListModel.h"
+#include "view/DpiScale.h"
 
 #include <windows.h>
 
@@ -27,6 +28,10 @@ public:
     // Free for the owner (the filter pop-up keeps its column here).
     int ownerValue = 0;
 
+    // The list is on a screen of this DPI: its font, icons, rows and margins follow. It starts at
+    // its parent's.
+    void setDpi(int dpi);
+
     // After the items changed: the model's sizes, the scroll bars and a repaint.
     void refresh();
     // Draws the visible rows into the canvas (the window's paint copies it to the screen).
@@ -46,9 +51,11 @@ private:
     void updateScrollBars();
     void paintItem(const CheckListItem& item, int32_t left, int32_t top, int32_t right);
     void onScroll(bool vertical, int code);
+    void loadIcons();
 
     CheckListModel mModel;
     Canvas mCanvas;
     HWND mWindow = nullptr;
     HICON mChecked = nullptr, mUnchecked = nullptr;
+    int mDpi = kBaseDpi;  // the DPI the settings' and the font's pixels are for
 };

@@ -1,6 +1,7 @@
 // The column profile dialog: the figures of the current column on the left and its histogram or
 // bar chart on the right, drawn through a Canvas. What goes where is decided in view/ProfileChart.
 #include "win32/MainWindow.h"
+#include "win32/WindowDpi.h"
 
 #include "operations/ColumnProfile.h"
 #include "resource.h"
@@ -23,6 +24,7 @@ struct ProfileDialog {
     int32_t column;
     ColumnProfile profile;
     Canvas canvas;
+    DpiScale scale;  // the dialog's screen; the margins and the font are 96-DPI pixels
 };
 
 // The space above the button, where everything is drawn.
@@ -41,12 +43,14 @@ void paintProfile(ProfileDialog& state) {
     canvas.fillRect(area.left, area.top, area.right, area.bottom);
     canvas.setTextColour(kText);
     const int32_t lineHeight = canvas.lineHeight();
-    int32_t y = kMargin;
+    const int32_t margin = state.scale.toDevice(kMargin);
+    int32_t y = margin;
     for (const std::u16string& line : profileFigureLines(state.model, state.column, state.profile)) {
-        canvas.textRun(kMargin, y, line);
+        canvas.textRun(margin, y, line);
         y += lineHeight;
     }
-    const ScreenRect plot{kMargin + kFiguresWidth, kMargin, area.right - kMargin, area.bottom - kMargin};
+    const ScreenRect plot{margin + state.scale.toDevice(kFiguresWidth), margin, area.right - margin,
+                          area.bottom - margin};
     const ProfileChart chart = layoutProfileChart(state.model, state.column, state.profile, plot, lineHeight,
                                                   [&](std::u16string_view text) { return canvas.stringWidth(text); });
     canvas.setSolidBrush(kBar);
@@ -65,7 +69,9 @@ INT_PTR CALLBACK profileProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
             state->canvas.setWindow(dialog);
             state->canvas.setBuffer(drawingArea(dialog));
-            state->canvas.setFont(kFontHeight, kFontFace);
+            state->scale = windowScale(dialog);
+            state->canvas.setDpi(state->scale.dpi());
+            state->canvas.setFont(state->scale.toDevice(kFontHeight), kFontFace);
             return TRUE;
         case WM_PAINT: {
             PAINTSTRUCT ps;
@@ -90,7 +96,7 @@ INT_PTR CALLBACK profileProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 void MainWindow::showColumnProfile() {
     const int32_t column = mSelection.currentCol;
     if (column < 1 || column >= mModel.colCount()) return;
-    ProfileDialog state{mModel, column, profileColumn(mModel, column), {}};
+    ProfileDialog state{mModel, column, profileColumn(mModel, column), {}, {}};
     if (state.profile.stopped) return;  // the user stopped it on the progress bar: nothing to show
     DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_COLUMN_PROFILE), mWindow, profileProc,
                     reinterpret_cast<LPARAM>(&state));

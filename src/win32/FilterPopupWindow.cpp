@@ -4,6 +4,7 @@
 #include "win32/DialogText.h"
 #include "win32/MainWindow.h"
 #include "win32/PrivateMessages.h"
+#include "win32/WindowDpi.h"
 #include "operations/ApplyFilter.h"
 #include "resource.h"
 
@@ -72,12 +73,14 @@ void FilterPopupWindow::onInit() {
     HWND combo = GetDlgItem(mDialog, IDC_FILTER_CONDITION);
     for (const std::u16string& name : filterConditionNames())
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-    SendMessageW(combo, CB_SETITEMHEIGHT, 0, 15);
+    constexpr int kConditionItemHeight = 15;  // 96-DPI pixels
+    const DpiScale scale = windowScale(mDialog);
+    SendMessageW(combo, CB_SETITEMHEIGHT, 0, scale.toDevice(kConditionItemHeight));
     SendMessageW(combo, CB_SETCURSEL, kInitialFilterCondition, 0);
 
     RECT client{};
     GetClientRect(mDialog, &client);
-    const ListPlace at = valueListPlace(client.right, client.bottom);
+    const ListPlace at = valueListPlace(client.right, client.bottom, scale);
     mList = std::make_unique<CheckList>();
     if (!mList->create(mDialog, at.x, at.y, at.width, at.height)) return;
     SetWindowLongPtrW(mList->window(), GWLP_ID, IDC_FILTER_VALUE_LIST);

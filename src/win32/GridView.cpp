@@ -19,8 +19,12 @@ constexpr GridColour kRowHeaders[] = {Slot::RowHeader, Slot::RowHeaderWholeSelec
 // The icons of the filter button's looks, in filterIconIndex order.
 constexpr int kFilterIconIds[kFilterIconCount] = {IDI_FILTER, IDI_FILTER_PRESSED, IDI_FILTER_ACTIVE,
                                                   IDI_FILTER_ACTIVE_PRESSED};
-// The button's icon sits this many pixels in from the cell's right and bottom edges.
-constexpr int32_t kFilterIconInset = TABVANE_FILTER_ICON_SIZE + 1;
+// The button's icon sits one pixel more than its size in from the cell's right and bottom edges.
+constexpr int32_t kFilterIconInset = 1;
+// Below this zoom the cells are too small to read: only the headers are drawn.
+constexpr double kSmallestReadableZoom = 0.4;
+// Rows that only the other table of a comparison has are marked by a bar this thick.
+constexpr int32_t kOtherRowsMarkThickness = 3;
 
 // The width of a text's widest line.
 int32_t widestLine(Canvas& canvas, std::u16string_view text) {
@@ -75,14 +79,30 @@ GridView::GridView(Table& model, Selection& selection, GridSettings& settings)
 void GridView::attach(HWND window, HINSTANCE instance) {
     mCanvas.setWindow(window);
     mBars.setWindow(window);
-    for (int i = 0; i < kFilterIconCount; ++i)
-        mFilterIcons[i] = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kFilterIconIds[i]), IMAGE_ICON,
-                                                        TABVANE_FILTER_ICON_SIZE, TABVANE_FILTER_ICON_SIZE, 0));
+    mInstance = instance;
+    loadFilterIcons();
 }
 
-void GridView::selectZoomedHeaderFont() { mCanvas.setFont(rnd(mSettings.headerFontHeight * zoom()), mSettings.headerFontFace); }
+void GridView::setScreenDpi(int dpi) {
+    mCanvas.setDpi(dpi);
+    setDpi(dpi);
+    loadFilterIcons();
+}
 
-void GridView::selectCellFont() { mCanvas.setFont(rnd(mSettings.cellFontHeight * zoom()), mSettings.headerFontFace); }
+int32_t GridView::filterIconSize() const { return dpiScale().toDevice(TABVANE_FILTER_ICON_SIZE); }
+
+void GridView::loadFilterIcons() {
+    const int32_t size = filterIconSize();
+    for (int i = 0; i < kFilterIconCount; ++i) {
+        if (mFilterIcons[i]) DestroyIcon(mFilterIcons[i]);
+        mFilterIcons[i] = static_cast<HICON>(
+            LoadImageW(mInstance, MAKEINTRESOURCEW(kFilterIconIds[i]), IMAGE_ICON, size, size, 0));
+    }
+}
+
+void GridView::selectZoomedHeaderFont() { mCanvas.setFont(rnd(mSettings.headerFontHeight * scale()), mSettings.headerFontFace); }
+
+void GridView::selectCellFont() { mCanvas.setFont(rnd(mSettings.cellFontHeight * scale()), mSettings.headerFontFace); }
 
 void GridView::paint(HDC dc, const ScreenRect& updateRect) {
     if (!mCanvas.dc()) return;
@@ -216,20 +236,20 @@ void GridView::paintRowHeader(const Pane& pane, const VisibleRange& v) {
 }
 
 void GridView::paintOtherRowsMark(int32_t left, int32_t right, int32_t row, int32_t top, int32_t bottom) {
-    constexpr int32_t kMarkThickness = 3;
+    const int32_t thickness = dpiScale().toDevice(kOtherRowsMarkThickness);
     // Rows only the other table has come below this row, or above the first one.
     const bool below = mComparison->otherRowsBelow(row);
     const bool aboveFirst = row == 1 && mComparison->otherRowsBelow(0);
     if (!below && !aboveFirst) return;
     mCanvas.setSolidBrush(kOnlyThereLineColour);
-    if (below) mCanvas.fillRect(left, bottom - kMarkThickness + 1, right + 1, bottom + 1);
-    if (aboveFirst) mCanvas.fillRect(left, top, right + 1, top + kMarkThickness);
+    if (below) mCanvas.fillRect(left, bottom - thickness + 1, right + 1, bottom + 1);
+    if (aboveFirst) mCanvas.fillRect(left, top, right + 1, top + thickness);
 }
 
 std::vector<std::vector<TextSpill>> GridView::textSpills(const Pane& pane, const VisibleRange& v) {
     std::vector<std::vector<TextSpill>> spills;
-    const double z = zoom();
-    if (z < 0.4) return spills;
+    if (zoom() < kSmallestReadableZoom) return spills;
+    const double z = scale();
     selectCellFont();
     const int32_t pad = rnd(2 * z);
     const LineSize width = [this](int32_t col) { return columnWidth(col); };
@@ -245,8 +265,8 @@ std::vector<std::vector<TextSpill>> GridView::textSpills(const Pane& pane, const
 }
 
 void GridView::paintCells(const Pane& pane, const VisibleRange& v, const std::vector<std::vector<TextSpill>>& spills) {
-    const double z = zoom();
-    if (z < 0.4) return;  // too small to read: only the headers are drawn
+    if (zoom() < kSmallestReadableZoom) return;  // too small to read: only the headers are drawn
+    const double z = scale();
     const ScreenRect C = v.cellsRect;
     mCanvas.setTextColour(colour(Slot::CellText));
     selectCellFont();
@@ -303,8 +323,9 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v, const std::ve
                 const bool active = !filter->second.empty();
                 const bool pressed =
                     mSettings.mouseMode == MouseMode::FilterButton && mSettings.hitValue == r && mSettings.hitIndex == c;
-                mCanvas.drawIcon(mFilterIcons[filterIconIndex(active, pressed)], T.right - kFilterIconInset,
-                                 rowBottom - kFilterIconInset, TABVANE_FILTER_ICON_SIZE);
+                const int32_t icon = filterIconSize(), inset = icon + kFilterIconInset;
+                mCanvas.drawIcon(mFilterIcons[filterIconIndex(active, pressed)], T.right - inset,
+                                 rowBottom - inset, icon);
             }
             mCanvas.popClip();
         }
@@ -313,8 +334,7 @@ void GridView::paintCells(const Pane& pane, const VisibleRange& v, const std::ve
 }
 
 void GridView::paintGridLines(const Pane& p, const VisibleRange& v, const std::vector<std::vector<TextSpill>>& spills) {
-    const double z = zoom();
-    if (z < 0.4) return;
+    if (zoom() < kSmallestReadableZoom) return;
     const ScreenRect C = v.cellsRect;
     mCanvas.setPen(colour(Slot::GridLine), 1);
     mCanvas.pushClip({C.left + 1, C.top + 1, C.right, C.bottom});

@@ -63,6 +63,9 @@ public:
     GridView(Table& model, Selection& selection, GridSettings& settings);
 
     void attach(HWND window, HINSTANCE instance);
+    // The window is on a screen of this DPI (at first, and after a move to another one): fonts,
+    // icons and the layout follow; the table's sizes stay as they are.
+    void setScreenDpi(int dpi);
     void setScriptPainter(ScriptCellPainter* painter) { mScriptPainter = painter; }
     // The marks of a comparison the grid paints (null: none); not owned.
     void setComparisonMarks(const ComparisonMarks* marks) { mComparison = marks; }
@@ -89,9 +92,12 @@ private:
     COLORREF colour(GridColour slot) const { return mSettings.colors[static_cast<size_t>(slot)]; }
     void selectZoomedHeaderFont();
     void selectCellFont();
+    void loadFilterIcons();
+    int32_t filterIconSize() const;
 
     ScriptCellPainter* mScriptPainter = nullptr;
     const ComparisonMarks* mComparison = nullptr;
     // Filter button, pressed button, active filter, active filter pressed (see filterIconIndex).
     std::array<HICON, kFilterIconCount> mFilterIcons{};
+    HINSTANCE mInstance = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "model/NumberText.h"
 #include "platform/WideText.h"
 #include "win32/DialogText.h"
+#include "win32/WindowDpi.h"
 #include "win32/WindowOwner.h"
 #include "resource.h"
 
@@ -121,6 +122,7 @@ HWND MainWindow::createMainWindow(HINSTANCE instance) {
     mOutput.create(instance, window);
     mView.attach(window, instance);
     createCellEditor();
+    applyScreenDpi(windowDpi(window));
     if (HMENU menu = GetMenu(window)) greyMenuItemsWithoutHandler(menu);
     RECT client{};
     GetClientRect(window, &client);
@@ -153,6 +155,11 @@ int MainWindow::run(HINSTANCE instance, int showCommand, const std::vector<std::
 }
 
 // ---------------------------------------------------------------- the window
+
+void MainWindow::applyScreenDpi(int dpi) {
+    mView.setScreenDpi(dpi);
+    if (mCellEditor.window()) scaleCellEditor();
+}
 
 void MainWindow::onClose() {
     // A save that fails or is cancelled keeps the window open: the edits exist nowhere else.
@@ -192,6 +199,20 @@ LRESULT MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             const int width = LOWORD(lParam), height = HIWORD(lParam);
             mClient = {0, 0, width, height};
             mView.onSize({0, 0, width, height});
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            // Moved to a screen of another DPI (or its DPI changed): an open edit is stored as a
+            // focus loss stores it, then everything is laid out again at the new scale, in the
+            // frame the system suggests.
+            if (!scriptRunning()) commitOpenEdit();
+            {
+                std::unique_lock<std::mutex> scriptWrites;
+                if (scriptRunning() && !mHoldingScriptWrites) scriptWrites = mScripts->lockTable();
+                applyScreenDpi(dpiOfDpiChange(wParam));
+            }
+            moveToSuggestedRect(window, lParam);
+            invalidate();
             return 0;
         }
         case WM_CLOSE:

@@ -114,6 +114,9 @@ private:
     // Carries out a change that may touch any cell on screen, then repaints the grid.
     void repaintAfter(const std::function<void()>& change);
     void createCellEditor();
+    void scaleCellEditor();
+    // The window is on a screen of this DPI: the grid, its editor and its fonts follow.
+    void applyScreenDpi(int dpi);
     void storeEdit(int key, const std::u16string& text, bool seriesFill);
     // The text field of the main window that a key message is for, if it is one (MainWindowKeys.cpp).
     std::optional<TextField> textFieldOf(HWND window) const;

@@ -10,12 +10,19 @@ void MainWindow::createCellEditor() {
     if (!mCellEditor.create(mWindow, {0, 0, 0, 0}, false)) return;
     ShowWindow(mCellEditor.window(), SW_HIDE);
     mCellEditor.setInPlace(true);
-    mCellEditor.setExtentMargin(kCellEditorExtentMargin);
-    mCellEditor.setOffsets(kCellEditorLeftInset, kCellEditorTopInset, 0, 0);
+    scaleCellEditor();
     mCellEditor.onCommit = [this](int key, const std::u16string& text) { commitEdit(key, text); };
     mCellEditor.onCancel = [this](int, const std::u16string&) { cancelEdit(); };
     mCellEditor.onWheel = [](WPARAM, LPARAM) {};
     mCellEditor.onExtentChange = [this] { fitEditorToText(); };
+}
+
+// The editor's insets and margin at the grid's DPI.
+void MainWindow::scaleCellEditor() {
+    const DpiScale& scale = mView.dpiScale();
+    mCellEditor.setDpi(scale.dpi());
+    mCellEditor.setExtentMargin(scale.toDevice(kCellEditorExtentMargin));
+    mCellEditor.setOffsets(scale.toDevice(kCellEditorLeftInset), scale.toDevice(kCellEditorTopInset), 0, 0);
 }
 
 CellEditorPlacement MainWindow::editorPlacement(bool startEmpty, CellKind kind, const std::u16string& text) {
@@ -28,8 +35,11 @@ CellEditorPlacement MainWindow::editorPlacement(bool startEmpty, CellKind kind, 
     request.startEmpty = startEmpty;
     request.kind = kind;
     request.gutterWidth = mCellEditor.gutterWidth();
-    request.roomWidth = kCellEditorRoomWidth;
-    request.roomHeight = kCellEditorRoomHeight;
+    const DpiScale& scale = mView.dpiScale();
+    request.roomWidth = scale.toDevice(kCellEditorRoomWidth);
+    request.roomHeight = scale.toDevice(kCellEditorRoomHeight);
+    request.scriptWidth = scale.toDevice(kScriptEditorWidth);
+    request.scriptHeight = scale.toDevice(kScriptEditorHeight);
     Canvas& canvas = mView.canvas();
     return placeCellEditor(request, [&](const ScreenRect& inside) {
         const SIZE size = canvas.measureText(inside, text);
@@ -47,7 +57,7 @@ void MainWindow::openEditor(bool startEmpty) {
     const std::u16string text = startEmpty ? std::u16string() : mModel.getText(range.firstRow, range.firstCol);
     const CellKind kind = mModel.cellAt(range.firstRow, range.firstCol).kind();  // Text outside the table
     const CellEditorPlacement placement = editorPlacement(startEmpty, kind, text);
-    mCellEditor.setFontHeight(rnd(mSettings.cellFontHeight * mView.zoom()));
+    mCellEditor.setFontHeight(rnd(mSettings.cellFontHeight * mView.scale()));
     mCellEditor.setRendererMode(placement.rendererMode);
     mCellEditor.setScrollBars(placement.large);
     mCellEditor.setGutter(placement.large);

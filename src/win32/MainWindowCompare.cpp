@@ -5,6 +5,7 @@
 #include "app/TableComparer.h"
 #include "resource.h"
 #include "win32/CheckList.h"
+#include "win32/WindowDpi.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ INT_PTR CALLBACK compareKeysProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         RECT client{};
         GetClientRect(dialog, &client);
         state->columns = std::make_unique<CheckList>();
-        if (state->columns->create(dialog, kListLeft, kListTop, client.right - kListMarginRight,
-                                   client.bottom - kListTop - kListMarginBottom)) {
+        const DpiScale scale = windowScale(dialog);
+        if (state->columns->create(dialog, scale.toDevice(kListLeft), scale.toDevice(kListTop),
+                                   client.right - scale.toDevice(kListMarginRight),
+                                   client.bottom - scale.toDevice(kListTop + kListMarginBottom))) {
             SetWindowLongPtrW(state->columns->window(), GWLP_ID, IDC_COMPARE_COLUMN_LIST);
             state->columns->itemText = [state](const CheckListItem& item) {
                 return compareKeyItemText(item, state->model);

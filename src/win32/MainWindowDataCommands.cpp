@@ -11,6 +11,7 @@
 #include "platform/WideText.h"
 #include "resource.h"
 #include "win32/CheckList.h"
+#include "win32/WindowDpi.h"
 
 #include <shellapi.h>
 
@@ -103,7 +104,10 @@ void createKeyColumnList(HWND dialog, DuplicateDialog& state) {
     RECT client{};
     GetClientRect(dialog, &client);
     state.columns = std::make_unique<CheckList>();
-    if (!state.columns->create(dialog, 6, 55, client.right - 11, client.bottom - 110)) return;
+    const DpiScale scale = windowScale(dialog);  // the list's insets are 96-DPI pixels
+    if (!state.columns->create(dialog, scale.toDevice(6), scale.toDevice(55), client.right - scale.toDevice(11),
+                               client.bottom - scale.toDevice(110)))
+        return;
     SetWindowLongPtrW(state.columns->window(), GWLP_ID, IDC_DEDUP_COLUMN_LIST);
     const int32_t headerRow = keyColumnHeaderRow(state.model, state.selection);
     state.columns->itemText = [&state, headerRow](const CheckListItem& item) {

@@ -16,22 +16,29 @@
 #include <memory>
 
 namespace {
-// The grid's cell font at zoom 1, as the fitting of widths and heights measures text. The canvas
-// gets the zoomed header font back afterwards: the layout measures the row numbers in it.
+// The grid's cell font at zoom 1 on a 96-DPI screen, as the fitting of widths and heights
+// measures text: the sizes it finds are the table's, whatever the screen. The canvas gets the
+// scaled header font back afterwards: the layout measures the row numbers in it.
 class CellFontMeasurer : public CanvasMetrics {
 public:
-    CellFontMeasurer(Canvas& canvas, const GridSettings& settings, double zoom)
-        : CanvasMetrics(canvas), mCanvas(canvas), mSettings(settings), mZoom(zoom) {
+    CellFontMeasurer(Canvas& canvas, const GridSettings& settings, const GridLayout& view)
+        : CanvasMetrics(canvas), mCanvas(canvas), mSettings(settings), mScale(view.scale()),
+          mDpi(view.dpiScale().dpi()) {
+        mCanvas.setDpi(kBaseDpi);
         mCanvas.setFont(settings.cellFontHeight, settings.headerFontFace);
     }
-    ~CellFontMeasurer() { mCanvas.setFont(rnd(mSettings.headerFontHeight * mZoom), mSettings.headerFontFace); }
+    ~CellFontMeasurer() {
+        mCanvas.setDpi(mDpi);
+        mCanvas.setFont(rnd(mSettings.headerFontHeight * mScale), mSettings.headerFontFace);
+    }
     CellFontMeasurer(const CellFontMeasurer&) = delete;
     CellFontMeasurer& operator=(const CellFontMeasurer&) = delete;
 
 private:
     Canvas& mCanvas;
     const GridSettings& mSettings;
-    double mZoom;
+    double mScale;
+    int mDpi;
 };
 
 // The figures of one statistics round, carried by the posted message to the window.
@@ -97,7 +104,7 @@ void MainWindow::onDoubleClick(POINT point) {
     switch (result.kind) {
         case DoubleClickResult::FitColumns:
         case DoubleClickResult::FitRows: {
-            CellFontMeasurer measurer(mView.canvas(), mSettings, mView.zoom());
+            CellFontMeasurer measurer(mView.canvas(), mSettings, mView);
             if (result.kind == DoubleClickResult::FitColumns)
                 run(fitColumnWidths(mModel, mSelection, result.first, result.last, measurer));
             else

@@ -4,6 +4,7 @@
 
 #include "app/ProgressSteps.h"
 #include "platform/WideText.h"
+#include "win32/WindowDpi.h"
 
 #include <commctrl.h>
 
@@ -38,7 +39,7 @@ void ProgressBar::create() {
     InitCommonControlsEx(&controls);
     RECT client{};
     GetClientRect(mOwner, &client);
-    const ProgressPlace place = progressPlace(client.right, client.bottom);
+    const ProgressPlace place = progressPlace(client.right, client.bottom, windowScale(mOwner));
     mBar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, place.x, place.y, place.width,
                            place.height, mOwner, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (mBar) SendMessageW(mBar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
@@ -47,15 +48,16 @@ void ProgressBar::create() {
 void ProgressBar::createStopButton() {
     RECT client{};
     GetClientRect(mOwner, &client);
-    const StopButtonPlace place = stopButtonPlace(client.right, client.bottom);
+    const StopButtonPlace place = stopButtonPlace(client.right, client.bottom, windowScale(mOwner));
     mStopButton = CreateWindowExW(0, L"BUTTON", wide(std::u16string(kStopButtonText)),
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, place.x, place.y, place.width,
                                   place.height, mOwner, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStopButtonId)),
                                   GetModuleHandleW(nullptr), nullptr);
     if (!mStopButton) return;
     if (!mButtonFont)
-        mButtonFont = CreateFontW(kButtonFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, kButtonFontFace);
+        mButtonFont = CreateFontW(windowScale(mOwner).toDevice(kButtonFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                                  FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0,
+                                  kButtonFontFace);
     if (mButtonFont) SendMessageW(mStopButton, WM_SETFONT, reinterpret_cast<WPARAM>(mButtonFont), TRUE);
 }
 

@@ -2,6 +2,7 @@
 #include "win32/TextEditor.h"
 
 #include "win32/CanvasMetrics.h"
+#include "win32/WindowDpi.h"
 #include "win32/WindowOwner.h"
 #include "editor/ScriptRenders.h"
 
@@ -54,6 +55,7 @@ bool TextEditor::create(HWND parent, const ScreenRect& rect, bool withScrollBars
                               rect.bottom - rect.top + 1, parent, nullptr, instance, this);
     if (!mWindow) return false;
     mCanvas.setWindow(mWindow);
+    setDpi(windowDpi(mWindow));
     resizeBuffer();
     afterChange();
     return true;
@@ -118,6 +120,22 @@ void TextEditor::setGutter(bool on) {
     mCore.gutter = on;
     mCore.updateExtent();
     if (mWindow) afterChange();
+}
+
+void TextEditor::setDpi(int dpi) {
+    if (dpi <= 0 || dpi == mDpi) return;
+    auto rescale = [&](int& pixels) { pixels = DpiScale::rescaled(pixels, mDpi, dpi); };
+    rescale(mCore.fontHeight);
+    rescale(mCore.gutterWidth);
+    rescale(mCore.extentMargin);
+    rescale(mCore.horizontalWheelStep);
+    rescale(mCore.verticalWheelStep);
+    for (int& offset : mCore.offsets) rescale(offset);
+    mDpi = dpi;
+    mCanvas.setDpi(dpi);
+    if (!mCanvas.dc()) return;  // the buffer, made next, takes the font
+    applyFont();
+    afterChange();
 }
 
 void TextEditor::setFontHeight(int height) {
@@ -284,7 +302,8 @@ void TextEditor::paintScript(ScriptLanguage language, const TextEditorRect& area
 }
 
 void TextEditor::paintGutter(const TextEditorRect& area) {
-    const int lineX = area.left - 3;
+    constexpr int kLineToText = 3;  // the gutter's line stands this far left of the text (96-DPI pixels)
+    const int lineX = area.left - DpiScale(mDpi).toDevice(kLineToText);
     mCanvas.setPen(mGutterLineColour, 1);
     mCanvas.line(lineX, 0, lineX, mCore.clientRect().bottom);
     mCanvas.setTextColour(mGutterNumberColour);
@@ -402,6 +421,9 @@ LRESULT TextEditor::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
     mCore.hasCommit = static_cast<bool>(onCommit);
     switch (message) {
+    case WM_DPICHANGED_AFTERPARENT:
+        setDpi(windowDpi(mWindow));
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(mWindow, &ps);

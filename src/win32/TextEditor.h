@@ -13,6 +13,7 @@
 #include "editor/ScriptKeywords.h"
 #include "editor/ScriptLanguage.h"
 #include "editor/TextEditorCore.h"
+#include "view/DpiScale.h"
 #include "win32/Canvas.h"
 
 #include <windows.h>
@@ -51,6 +52,10 @@ public:
     void setReadOnly(bool readOnly) { mCore.editable = !readOnly; }
     void setScrollBars(bool on);
     void setGutter(bool on);
+    // Sizes are window pixels. The editor starts at its window's DPI; a move to a screen of
+    // another DPI rescales its font, gutter, insets and margins.
+    void setDpi(int dpi);
+    int dpi() const { return mDpi; }
     void setFontHeight(int height);
     void setBackground(COLORREF colour) { mBackground = colour; }
     // Insets of the text from the window's edges: left, top, right, bottom.
@@ -107,6 +112,7 @@ private:
     };
     ScrollState mShownScroll;
     std::pair<int, int> mToldExtent{-1, -1};  // the content size onExtentChange last told of
+    int mDpi = kBaseDpi;  // the DPI the core's pixel sizes are for
     int mCaretHeight = 0;  // 0 while the window has no caret
     bool mMouseDown = false;
     COLORREF mBackground = RGB(255, 255, 255);

@@ -1,5 +1,5 @@
 // The output window's text shown by the program's own editor control: read-only, with both scroll
-// bars, on the output window's grey, text 3, 3, 2, 2 pixels in from the edges.
+// bars, on the output window's grey, text 3, 3, 2, 2 pixels (at 96 DPI) in from the edges.
 #include "win32/OutputText.h"
 #include "win32/TextEditor.h"
 
@@ -13,7 +13,8 @@ public:
         mEditor.create(parent, {0, 0, 9, 9}, true);
         mEditor.setReadOnly(true);
         mEditor.setBackground(kBackground);
-        mEditor.setOffsets(3, 3, 2, 2);
+        const DpiScale scale(mEditor.dpi());
+        mEditor.setOffsets(scale.toDevice(3), scale.toDevice(3), scale.toDevice(2), scale.toDevice(2));
     }
 
     void clear() override { mEditor.setText(u""); }

@@ -371,9 +371,9 @@ TEST(Resources, IconsHaveTheirSizes) {
     EXPECT_EQ(iconSizes(IDI_TABVANE), (Sizes{{16, 16}, {32, 32}, {48, 48}}));
     EXPECT_EQ(iconSizes(IDI_SMALL), (Sizes{{16, 16}, {32, 32}}));
     for (UINT id : {IDI_FILTER, IDI_FILTER_PRESSED, IDI_FILTER_ACTIVE, IDI_FILTER_ACTIVE_PRESSED})
-        EXPECT_EQ(iconSizes(id), (Sizes{{17, 17}})) << id;
+        EXPECT_EQ(iconSizes(id), (Sizes{{17, 17}, {21, 21}, {26, 26}, {34, 34}})) << id;  // 96 to 192 DPI
     for (UINT id : {IDI_CHECK_ON, IDI_CHECK_OFF})
-        EXPECT_EQ(iconSizes(id), (Sizes{{16, 16}})) << id;
+        EXPECT_EQ(iconSizes(id), (Sizes{{16, 16}, {20, 20}, {24, 24}, {32, 32}})) << id;
 
     struct Load {
         UINT id;
@@ -382,7 +382,8 @@ TEST(Resources, IconsHaveTheirSizes) {
     for (Load l : {Load{IDI_TABVANE, 32}, Load{IDI_TABVANE, 48}, Load{IDI_TABVANE, 16},
                    Load{IDI_SMALL, 16}, Load{IDI_FILTER, 17}, Load{IDI_FILTER_PRESSED, 17},
                    Load{IDI_FILTER_ACTIVE, 17}, Load{IDI_FILTER_ACTIVE_PRESSED, 17},
-                   Load{IDI_CHECK_ON, 16}, Load{IDI_CHECK_OFF, 16}}) {
+                   Load{IDI_CHECK_ON, 16}, Load{IDI_CHECK_OFF, 16}, Load{IDI_FILTER, 26},
+                   Load{IDI_CHECK_ON, 24}}) {
         SCOPED_TRACE(l.id);
         HICON icon = static_cast<HICON>(
             LoadImageW(instance(), MAKEINTRESOURCEW(l.id), IMAGE_ICON, l.size, l.size, 0));
@@ -461,6 +462,9 @@ TEST(Resources, Manifest) {
     EXPECT_NE(xml.find("Microsoft.Windows.Common-Controls"), std::string::npos);
     EXPECT_NE(xml.find("version=\"6.0.0.0\""), std::string::npos);
     EXPECT_NE(xml.find("level=\"asInvoker\""), std::string::npos);
+    // Per-monitor DPI awareness v2, with per-monitor v1 and the system DPI where it is missing.
+    EXPECT_NE(xml.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
+    EXPECT_NE(xml.find(">true/pm</dpiAware>"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
