@@ -1,4 +1,4 @@
-// The Chinese status texts of each find and replace outcome.
+// The status texts of each find and replace outcome, in the interface's language.
 #include "operations/FindStatus.h"
 
 #include "model/NumberText.h"
