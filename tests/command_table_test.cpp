@@ -206,6 +206,19 @@ TEST(CommandTable, TheResourceOrderGivesTheTablesCommands) {
         }
 }
 
+// The English copy of the resources has no accelerator table of its own: the one checked here is
+// the table of both languages.
+TEST(CommandTable, OneAcceleratorTableServesBothLanguages) {
+    size_t tables = 0;
+    for (const char* file : {"/Tabvane.rc", "/Tabvane.en.rc"}) {
+        const std::string rc = fileText(std::string(TABVANE_RESOURCES_DIR) + file);
+        EXPECT_FALSE(rc.empty()) << file;
+        for (size_t at = rc.find(" ACCELERATORS"); at != std::string::npos; at = rc.find(" ACCELERATORS", at + 1))
+            ++tables;
+    }
+    EXPECT_EQ(tables, 1u);
+}
+
 TEST(CommandTable, AcceleratorsAreThoseOfTheResource) {
     std::multiset<Accelerator> table;
     for (const CommandEntry& command : commandTable())

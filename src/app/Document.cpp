@@ -14,8 +14,10 @@
 #include "model/NumberText.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
+#include "platform/Utf.h"
 #include "recovery/EditJournal.h"
 #include "view/GridLayout.h"
+#include "texts/UiText.h"
 
 #include <algorithm>
 #include <new>
@@ -56,9 +58,18 @@ bool holdsNoData(const Table& table) {
     return true;
 }
 
+// The reason in the interface's language. The English one is the command-line tool's, which follows
+// a colon there; on a line of its own it starts a sentence.
+std::u16string interfaceReason(const FileFailure& failure) {
+    if (uiLanguage() == UiLanguage::Chinese || failure.english.empty()) return failure.chinese;
+    std::u16string reason = utf8ToUtf16(failure.english);
+    if (reason.front() >= u'a' && reason.front() <= u'z') reason.front() = char16_t(reason.front() - u'a' + u'A');
+    return reason + u".";
+}
+
 // The reason of a failure on a line of its own under the message, when the reader or writer gave one.
 std::u16string reasonLine(const FileFailure& failure) {
-    return failure.chinese.empty() ? std::u16string() : u"\n" + failure.chinese;
+    return failure.chinese.empty() ? std::u16string() : u"\n" + interfaceReason(failure);
 }
 }  // namespace
 
@@ -110,7 +121,7 @@ void Document::resetViewForNewDocument() {
 
 bool Document::confirmDiscard() {
     if (!mCommands.isModified()) return true;
-    switch (mPrompts->askYesNoCancel(kSaveChangesQuestion, kSaveChangesCaption)) {
+    switch (mPrompts->askYesNoCancel(uiText(kSaveChangesQuestion), uiText(kSaveChangesCaption))) {
         case Prompts::Answer::Yes: return save() != 0;  // a failed save has said why; the table stays
         case Prompts::Answer::No: return true;
         case Prompts::Answer::Cancel: break;
@@ -200,7 +211,7 @@ void Document::reopenWithEncoding() {
     const FileKind kind = mPath.empty() ? FileKindNative : fileKind(mPath);
     const TextFormatOffer offer = offerReopenEncoding(mModel.textFormat(), kind, platform::ansiCodePage());
     if (offer.encodings.empty() || mPage.isOpen()) {
-        mPrompts->showMessage(kReopenOnlyText, kCaption);
+        mPrompts->showMessage(uiText(kReopenOnlyText), kCaption);
         return;
     }
     if (!confirmDiscard()) return;
@@ -228,7 +239,7 @@ void Document::openAtStart(const std::u16string& path) {
     // The new table comes first, so that the message stands over a table and not an empty window.
     if (!platform::fileExists(path)) {
         startNewTable(kNewTableRows, kNewTableColumns);
-        mPrompts->showMessage(std::u16string(kFileMissing) + path, kCaption);
+        mPrompts->showMessage(uiText(kFileMissing) + path, kCaption);
     } else if (!openPath(path)) {
         startNewTable(kNewTableRows, kNewTableColumns);
     }
@@ -259,7 +270,7 @@ bool Document::load(const std::u16string& path, std::optional<SourceEncoding> by
         }
     }  // the table that was shown goes right away, before anything else is done
     if (!opened) {
-        if (!work.stopped()) mPrompts->showMessage(std::u16string(kOpenFailed) + path + reasonLine(failure), kCaption);
+        if (!work.stopped()) mPrompts->showMessage(uiText(kOpenFailed) + path + reasonLine(failure), kCaption);
         return false;
     }
     resetPagedOpen();
@@ -302,7 +313,7 @@ bool Document::readPage(const PagedOpenState& request, std::optional<SourceEncod
         if (opened) mModel.swap(read);
     }
     if (!opened) {
-        if (!work.stopped()) mPrompts->showMessage(std::u16string(kOpenFailed) + path, kCaption);
+        if (!work.stopped()) mPrompts->showMessage(uiText(kOpenFailed) + path, kCaption);
         return false;
     }
     mPath = path;
@@ -427,7 +438,7 @@ int Document::finishSave(SaveEnd end, const std::u16string& path, const FileFail
         }
         return 1;
     }
-    mPrompts->showMessage(std::u16string(kSaveFailed) + path + reasonLine(failure), kCaption);
+    mPrompts->showMessage(uiText(kSaveFailed) + path + reasonLine(failure), kCaption);
     return 0;
 }
 
@@ -453,8 +464,8 @@ int Document::save() {
     }
     FileFailure failure;
     if (changedSinceRead()) {
-        const std::u16string question = std::u16string(kChangedOnDiskBefore) + mPath + std::u16string(kChangedOnDiskAfter);
-        switch (mPrompts->askOverwriteChanged(question, kSaveChangesCaption)) {
+        const std::u16string question = uiText(kChangedOnDiskBefore) + mPath + uiText(kChangedOnDiskAfter);
+        switch (mPrompts->askOverwriteChanged(question, uiText(kSaveChangesCaption))) {
             case Prompts::Answer::Yes: break;
             case Prompts::Answer::No: return saveAs();
             case Prompts::Answer::Cancel: return 0;
@@ -508,7 +519,7 @@ int Document::savePartAs(TablePart part, const Selection& selection) {
     auto chosen = mPrompts->chooseFileToSave(proposedSaveAsName(mPath), dialogFolder());
     if (!chosen) return 0;
     if (namesFile(*chosen, mPath) || (mPage.isOpen() && namesFile(*chosen, mPage.pagePath))) {
-        mPrompts->showMessage(std::u16string(kPartOverOpenFile) + *chosen, kCaption);
+        mPrompts->showMessage(uiText(kPartOverOpenFile) + *chosen, kCaption);
         return 0;
     }
     // The copy is a table of its own, written without the open table's progress bar.
@@ -525,7 +536,7 @@ int Document::savePartAs(TablePart part, const Selection& selection) {
         mFolder.used(*chosen);
         return 1;
     }
-    mPrompts->showMessage(std::u16string(kSaveFailed) + *chosen + reasonLine(failure), kCaption);
+    mPrompts->showMessage(uiText(kSaveFailed) + *chosen + reasonLine(failure), kCaption);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "operations/ChoiceLists.h"
 #include "operations/FilterChoice.h"
 #include "operations/FilterCondition.h"
+#include "texts/UiText.h"
 
 std::optional<int32_t> filterHeaderRowOf(const FilterState& state, int32_t column) {
     for (const auto& [key, rows] : state.columns)
@@ -12,11 +13,11 @@ std::optional<int32_t> filterHeaderRowOf(const FilterState& state, int32_t colum
     return std::nullopt;
 }
 
-const std::vector<std::u16string>& filterConditionNames() {
-    static const std::vector<std::u16string> names = {
-        u"等于", u"不等于", u"大于", u"大于等于", u"小于", u"小于等于",
-        u"包含", u"不包含", u"以开头", u"开头不是", u"以结尾", u"结尾不是",
-    };
+std::vector<std::u16string> filterConditionNames() {
+    std::vector<std::u16string> names;
+    for (const char16_t* name : {u"等于", u"不等于", u"大于", u"大于等于", u"小于", u"小于等于",
+                                 u"包含", u"不包含", u"以开头", u"开头不是", u"以结尾", u"结尾不是"})
+        names.push_back(uiText(name));
     return names;
 }
 

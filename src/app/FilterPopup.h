@@ -22,7 +22,7 @@ struct FilterState;
 std::optional<int32_t> filterHeaderRowOf(const FilterState& state, int32_t column);
 
 // The texts of the condition list, in the order of FilterCondition.
-const std::vector<std::u16string>& filterConditionNames();
+std::vector<std::u16string> filterConditionNames();
 // The condition chosen when the pop-up opens: contains.
 constexpr int kInitialFilterCondition = 6;
 

@@ -2,6 +2,7 @@
 #include "app/PagedOpenDialog.h"
 
 #include "files/delimited/PagedFile.h"
+#include "texts/UiText.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ PagedOpenInput checkPagedOpen(std::u16string_view path, std::u16string_view star
                               std::u16string_view totalText, bool counted) {
     PagedOpenInput input;
     if (path.empty()) {
-        input.refusal = kPathRequired;
+        input.refusal = uiText(kPathRequired);
         return input;
     }
     input.totalRows = pagedFieldNumber(totalText);

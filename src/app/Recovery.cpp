@@ -6,6 +6,7 @@
 #include "commands/CommandHistory.h"
 #include "platform/Platform.h"
 #include "recovery/JournalRecovery.h"
+#include "texts/UiText.h"
 
 namespace {
 constexpr std::u16string_view kCaption = u"恢复未保存的编辑";
@@ -18,12 +19,12 @@ constexpr std::u16string_view kPartlyBefore = u"未能恢复全部编辑，表�
 constexpr std::u16string_view kKeptAt = u"\n\n恢复记录已保留在：\n";
 
 std::u16string nameOf(const FoundJournal& found) {
-    return found.journal.base.path.empty() ? std::u16string(kNewTableName) : found.journal.base.path;
+    return found.journal.base.path.empty() ? uiText(kNewTableName) : found.journal.base.path;
 }
 
 void reportKept(Prompts& prompts, std::u16string_view before, const FoundJournal& found) {
     const std::u16string kept = setJournalAside(found);
-    prompts.showMessage(std::u16string(before) + nameOf(found) + std::u16string(kKeptAt) + kept, kCaption);
+    prompts.showMessage(uiText(before) + nameOf(found) + uiText(kKeptAt) + kept, uiText(kCaption));
 }
 
 bool restore(const FoundJournal& found, Document& document, Table& model, CommandHistory& history,
@@ -56,8 +57,8 @@ bool offerRecovery(const std::u16string& folder, Document& document, Table& mode
             case FoundJournal::State::SourceChanged: reportKept(prompts, kChangedBefore, found); continue;
             case FoundJournal::State::Recoverable: break;
         }
-        const std::u16string question = std::u16string(kAskBefore) + nameOf(found) + std::u16string(kAskAfter);
-        switch (prompts.askYesNoCancel(question, kCaption)) {
+        const std::u16string question = uiText(kAskBefore) + nameOf(found) + uiText(kAskAfter);
+        switch (prompts.askYesNoCancel(question, uiText(kCaption))) {
             case Prompts::Answer::Yes: return restore(found, document, model, history, prompts);
             case Prompts::Answer::No: deleteJournal(found); break;
             case Prompts::Answer::Cancel: break;

@@ -6,6 +6,7 @@
 #include "operations/ChoiceLists.h"
 #include "operations/SortRows.h"
 #include "view/CheckListModel.h"
+#include "texts/UiText.h"
 
 #include <algorithm>
 
@@ -56,14 +57,14 @@ void SortKeysChoice::chooseExpand(bool expand) {
 
 std::vector<std::u16string> SortKeysChoice::keyTexts(size_t key) const {
     std::vector<std::u16string> texts;
-    if (key != 0) texts.emplace_back(kNoSortKeyText);
+    if (key != 0) texts.emplace_back(uiText(kNoSortKeyText));
     const int32_t headerRow = mScheme.header() ? mHeaderRow : 0;
     for (int32_t column : mColumns) {
         std::u16string text = columnLetters(column);
         if (headerRow > 0) {
             const std::u16string cell = mModel.getText(headerRow, column);
             const std::u16string_view header = shownText(cell, false);
-            if (!header.empty()) text += u"（" + std::u16string(header) + u"）";
+            if (!header.empty()) text += uiText(u"（") + std::u16string(header) + uiText(u"）");
         }
         texts.push_back(std::move(text));
     }

@@ -2,6 +2,7 @@
 #include "app/SplitDialog.h"
 
 #include "files/FileKind.h"
+#include "texts/UiText.h"
 
 #include <climits>
 
@@ -21,7 +22,7 @@ SplitInput checkSplitInput(bool byRows, std::u16string_view rowsText, std::u16st
     const std::u16string_view text = byRows ? rowsText : partsText;
     const SplitField field = byRows ? SplitField::Rows : SplitField::Parts;
     auto refuse = [&](const char16_t* message, SplitField at) {
-        input.refusal = message;
+        input.refusal = uiText(message);
         input.field = at;
         return input;
     };

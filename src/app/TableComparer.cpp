@@ -9,6 +9,7 @@
 #include "model/Table.h"
 #include "operations/ChoiceLists.h"
 #include "view/ComparisonMarks.h"
+#include "texts/UiText.h"
 
 namespace {
 constexpr std::u16string_view kOpenFailed = u"打开文件失败：";
@@ -21,10 +22,11 @@ std::u16string number(int64_t n) {
 }  // namespace
 
 std::u16string comparisonSummaryText(const ComparisonSummary& s) {
-    if (s == ComparisonSummary{}) return u"两个表格相同。";
-    std::u16string text = u"改动的行：" + number(s.rowsChanged) + u"，增加的行：" + number(s.rowsAdded) +
-                          u"，删除的行：" + number(s.rowsRemoved) + u"，改动的单元格：" + number(s.cellsChanged) + u"。";
-    if (s.duplicateKeyRows > 0) text += u"\n键重复、未能配对的行：" + number(s.duplicateKeyRows) + u"。";
+    if (s == ComparisonSummary{}) return uiText(u"两个表格相同。");
+    std::u16string text = uiText(u"改动的行：") + number(s.rowsChanged) + uiText(u"，增加的行：") + number(s.rowsAdded) +
+                          uiText(u"，删除的行：") + number(s.rowsRemoved) + uiText(u"，改动的单元格：") +
+                          number(s.cellsChanged) + uiText(u"。");
+    if (s.duplicateKeyRows > 0) text += uiText(u"\n键重复、未能配对的行：") + number(s.duplicateKeyRows) + uiText(u"。");
     return text;
 }
 
@@ -55,7 +57,7 @@ bool compareWithFile(const Table& model, const std::u16string& path, const std::
         opened = false;  // out of memory while reading: told as a file that did not open
     }
     if (!opened) {
-        if (!work.stopped()) prompts.showMessage(std::u16string(kOpenFailed) + path, kFailureCaption);
+        if (!work.stopped()) prompts.showMessage(uiText(kOpenFailed) + path, kFailureCaption);
         return false;
     }
     const TableComparison result = compareTables(model, other, keyColumns, &work);
@@ -65,5 +67,5 @@ bool compareWithFile(const Table& model, const std::u16string& path, const std::
 }
 
 void tellComparison(const ComparisonMarks& marks, Prompts& prompts) {
-    prompts.showMessage(comparisonSummaryText(marks.summary()), kCompareCaption);
+    prompts.showMessage(comparisonSummaryText(marks.summary()), uiText(kCompareCaption));
 }

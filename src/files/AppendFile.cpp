@@ -7,6 +7,7 @@
 #include "files/workbook/WorkbookRowSource.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
+#include "texts/UiText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -166,7 +167,7 @@ std::vector<std::u16string> appendFiles(Table& model, const std::vector<std::u16
 }
 
 std::u16string appendFailureMessage(const std::vector<std::u16string>& failed, size_t chosen) {
-    std::u16string message = u"打开文件失败：";
+    std::u16string message = uiText(u"打开文件失败：");
     for (const std::u16string& path : failed) {
         message += path;
         if (chosen > 1) message += u';';

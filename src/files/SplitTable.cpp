@@ -6,6 +6,7 @@
 #include "model/LongWork.h"
 #include "model/NumberText.h"
 #include "model/Table.h"
+#include "texts/UiText.h"
 
 #include <algorithm>
 
@@ -59,9 +60,9 @@ SplitResult splitTable(Table& model, const std::u16string& path, bool keepHeader
 
 std::u16string splitFailureMessage(const std::u16string& path, const SplitResult& result) {
     if (!result.knownType)
-        return u"无法识别的文件保存类型(仅能保存CSV或TXT)：" + path.substr(extensionStart(path));
+        return uiText(u"无法识别的文件保存类型(仅能保存CSV或TXT)：") + path.substr(extensionStart(path));
     if (result.failed.empty()) return {};
-    std::u16string message = u"保存文件失败：";
+    std::u16string message = uiText(u"保存文件失败：");
     for (const std::u16string& failed : result.failed) message += failed + u";";
     return message;
 }

@@ -3,12 +3,13 @@
 
 #include "model/ColumnLetters.h"
 #include "model/Table.h"
+#include "texts/UiText.h"
 
 #include <algorithm>
 
-std::u16string selectAllText() { return u"全选"; }
+std::u16string selectAllText() { return uiText(u"全选"); }
 
-std::u16string emptyValueText() { return u"(空白)"; }
+std::u16string emptyValueText() { return uiText(u"(空白)"); }
 
 std::u16string valueItemText(const Table& model, int32_t column, const ValueItem& item) {
     if (item.row == 0) return selectAllText();
@@ -39,7 +40,7 @@ std::vector<ValueItem> keyColumnItems(const Table& model, const Selection& s) {
 std::u16string keyColumnText(const ValueItem& item, std::u16string_view header) {
     if (item.row == 0) return selectAllText();
     std::u16string text = columnLetters(item.row);
-    if (!header.empty()) text += u"（" + std::u16string(header) + u"）";
+    if (!header.empty()) text += uiText(u"（") + std::u16string(header) + uiText(u"）");
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "model/Table.h"
 #include "model/NumberText.h"
 #include "operations/DuplicateRows.h"
+#include "texts/UiText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -171,7 +172,8 @@ Selection selectionToDeduplicate(const Table& model, const Selection& s) {
 }
 
 std::u16string duplicateResultText(int64_t deleted, int64_t kept) {
-    return u"已删除：" + formatInteger(deleted) + u"个重复项，保留：" + formatInteger(kept) + u"个唯一值。";
+    return uiText(u"已删除：") + formatInteger(deleted) + uiText(u"个重复项，保留：") + formatInteger(kept) +
+           uiText(u"个唯一值。");
 }
 
 std::string DeleteDuplicates::serialize() const {

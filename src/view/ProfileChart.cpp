@@ -4,6 +4,7 @@
 #include "model/ColumnLetters.h"
 #include "model/Table.h"
 #include "view/SelectionStatistics.h"
+#include "texts/UiText.h"
 
 #include <algorithm>
 
@@ -79,16 +80,17 @@ void barChart(const Table& model, int32_t column, const ColumnProfile& p, const 
 
 std::vector<std::u16string> profileFigureLines(const Table& model, int32_t column, const ColumnProfile& p) {
     std::vector<std::u16string> lines;
-    lines.push_back(u"列：" + columnLetters(column));
-    lines.push_back(u"数字：" + count(p.numbers) + u"  文本：" + count(p.texts) + u"  空单元格：" + count(p.empty));
-    lines.push_back(u"不同值：" + count(p.distinct));
+    lines.push_back(uiText(u"列：") + columnLetters(column));
+    lines.push_back(uiText(u"数字：") + count(p.numbers) + uiText(u"  文本：") + count(p.texts) + uiText(u"  空单元格：") +
+                    count(p.empty));
+    lines.push_back(uiText(u"不同值：") + count(p.distinct));
     if (p.hasFigures) {
         const NumberFigures& f = p.figures;
-        lines.push_back(u"最小值：" + formatFigure(f.min) + u"  最大值：" + formatFigure(f.max));
-        lines.push_back(u"平均值：" + formatFigure(f.mean) + u"  中位数：" + formatFigure(f.median));
-        lines.push_back(u"标准差：" + formatFigure(f.deviation));
+        lines.push_back(uiText(u"最小值：") + formatFigure(f.min) + uiText(u"  最大值：") + formatFigure(f.max));
+        lines.push_back(uiText(u"平均值：") + formatFigure(f.mean) + uiText(u"  中位数：") + formatFigure(f.median));
+        lines.push_back(uiText(u"标准差：") + formatFigure(f.deviation));
     }
-    if (!p.top.empty()) lines.push_back(u"最常见的值：");
+    if (!p.top.empty()) lines.push_back(uiText(u"最常见的值："));
     for (const ProfileValue& v : p.top) lines.push_back(u"  " + valueLabel(model, column, v) + u"  ×" + count(v.count));
     return lines;
 }

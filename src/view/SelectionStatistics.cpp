@@ -2,6 +2,7 @@
 #include "view/SelectionStatistics.h"
 
 #include "model/Table.h"
+#include "texts/UiText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -50,7 +51,7 @@ std::u16string selectionStatistics(const Table& model, const Selection& s, const
     // average is 0 rather than a division by zero.
     const double average = numbers ? sum / static_cast<double>(numbers) : 0.0;
     const std::string digits = std::to_string(count);
-    return u"求和=" + formatFigure(sum) + u" 平均=" + formatFigure(average) + u" 计数=" +
+    return uiText(u"求和=") + formatFigure(sum) + uiText(u" 平均=") + formatFigure(average) + uiText(u" 计数=") +
            std::u16string(digits.begin(), digits.end());
 }
 

@@ -7,6 +7,7 @@
 #include "resource.h"
 #include "view/ProfileChart.h"
 #include "win32/Canvas.h"
+#include "win32/InterfaceLanguage.h"
 
 namespace {
 
@@ -98,6 +99,6 @@ void MainWindow::showColumnProfile() {
     if (column < 1 || column >= mModel.colCount()) return;
     ProfileDialog state{mModel, column, profileColumn(mModel, column), {}, {}};
     if (state.profile.stopped) return;  // the user stopped it on the progress bar: nothing to show
-    DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_COLUMN_PROFILE), mWindow, profileProc,
+    interfaceDialogBox(mInstance, IDD_COLUMN_PROFILE, mWindow, profileProc,
                     reinterpret_cast<LPARAM>(&state));
 }

@@ -4,6 +4,7 @@
 #include "win32/DialogText.h"
 #include "win32/MainWindow.h"
 #include "win32/PrivateMessages.h"
+#include "win32/InterfaceLanguage.h"
 #include "win32/WindowDpi.h"
 #include "operations/ApplyFilter.h"
 #include "resource.h"
@@ -37,7 +38,7 @@ FilterPopupWindow::~FilterPopupWindow() { close(); }
 
 bool FilterPopupWindow::open(HINSTANCE instance) {
     if (mPopup->stopped()) return false;  // the user stopped the count of a big column's values
-    mDialog = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_FILTER_POPUP), mGrid.window(), dialogProc,
+    mDialog = createInterfaceDialog(instance, IDD_FILTER_POPUP, mGrid.window(), dialogProc,
                                  reinterpret_cast<LPARAM>(this));
     if (!mDialog) return false;
     place();

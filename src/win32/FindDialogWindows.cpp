@@ -4,6 +4,7 @@
 #include "platform/WideText.h"
 #include "win32/DialogText.h"
 #include "win32/MainWindow.h"
+#include "win32/InterfaceLanguage.h"
 #include "resource.h"
 
 namespace {
@@ -84,7 +85,7 @@ void FindDialogWindows::show(bool replace) {
     if (!dialog) {
         // Controls being made notify the dialog; its options are not read back until they are set.
         mShowingFields = true;
-        dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(replace ? IDD_REPLACE : IDD_FIND),
+        dialog = createInterfaceDialog(GetModuleHandleW(nullptr), replace ? IDD_REPLACE : IDD_FIND,
                                     mGrid.window(), dialogProc, reinterpret_cast<LPARAM>(this));
         mShowingFields = false;
         if (!dialog) return;

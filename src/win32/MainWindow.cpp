@@ -17,7 +17,9 @@
 #include "win32/DialogText.h"
 #include "win32/WindowDpi.h"
 #include "win32/WindowOwner.h"
+#include "win32/InterfaceLanguage.h"
 #include "resource.h"
+#include "texts/UiText.h"
 
 #include <windowsx.h>
 
@@ -108,13 +110,17 @@ HWND MainWindow::createMainWindow(HINSTANCE instance) {
     wc.hIconSm = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SMALL));
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszMenuName = MAKEINTRESOURCEW(IDR_MAINMENU);
     wc.lpszClassName = className[0] ? className : kDefaultClassName;
     RegisterClassExW(&wc);  // a second window in the same process finds the class registered
+    // The menu bar of the interface's language, not the class's (see InterfaceLanguage.h).
+    HMENU menuBar = loadInterfaceMenu(instance, IDR_MAINMENU);
     HWND window = CreateWindowExW(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menuBar,
                                   instance, this);
-    if (!window) return nullptr;
+    if (!window) {
+        if (menuBar) DestroyMenu(menuBar);
+        return nullptr;
+    }
     mWindow = window;
     if (!mAccelerators) mAccelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_MAINACCEL));
     mWinPrompts.setOwner(window);
@@ -169,7 +175,7 @@ void MainWindow::onClose() {
 
 void MainWindow::onContextMenu(HWND window, LPARAM lParam) {
     POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    HMENU menu = LoadMenuW(mInstance, MAKEINTRESOURCEW(IDR_GRIDPOPUP));
+    HMENU menu = loadInterfaceMenu(mInstance, IDR_GRIDPOPUP);
     if (!menu) return;
     HMENU popup = GetSubMenu(menu, 0);
     greyMenuItemsWithoutHandler(popup);
@@ -351,7 +357,7 @@ INT_PTR CALLBACK MainWindow::aboutProc(HWND dialog, UINT message, WPARAM wParam,
     return FALSE;
 }
 
-void MainWindow::showAbout() { DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_ABOUTBOX), mWindow, aboutProc, 0); }
+void MainWindow::showAbout() { interfaceDialogBox(mInstance, IDD_ABOUTBOX, mWindow, aboutProc, 0); }
 
 INT_PTR CALLBACK MainWindow::tableSizeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
@@ -383,7 +389,7 @@ INT_PTR CALLBACK MainWindow::tableSizeProc(HWND dialog, UINT message, WPARAM wPa
 }
 
 void MainWindow::showTableSizeDialog() {
-    DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_TABLE_SIZE), mWindow, tableSizeProc, reinterpret_cast<LPARAM>(this));
+    interfaceDialogBox(mInstance, IDD_TABLE_SIZE, mWindow, tableSizeProc, reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CALLBACK MainWindow::goToProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -408,7 +414,7 @@ INT_PTR CALLBACK MainWindow::goToProc(HWND dialog, UINT message, WPARAM wParam, 
     const auto col = parseLeadingInteger(dialogItemText(dialog, IDC_GOTO_COLUMN));
     if (!row || !col) {
         // Not a number: say so and let the user correct it.
-        MessageBoxW(dialog, L"请输入数字", L"Tabvane", MB_OK);
+        MessageBoxW(dialog, wide(uiText(u"请输入数字")), L"Tabvane", MB_OK);
         SetFocus(GetDlgItem(dialog, row ? IDC_GOTO_COLUMN : IDC_GOTO_ROW));
         return TRUE;
     }
@@ -419,5 +425,5 @@ INT_PTR CALLBACK MainWindow::goToProc(HWND dialog, UINT message, WPARAM wParam, 
 }
 
 void MainWindow::showGoTo() {
-    DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_GOTO), mWindow, goToProc, reinterpret_cast<LPARAM>(this));
+    interfaceDialogBox(mInstance, IDD_GOTO, mWindow, goToProc, reinterpret_cast<LPARAM>(this));
 }

@@ -5,6 +5,7 @@
 #include "app/TableComparer.h"
 #include "resource.h"
 #include "win32/CheckList.h"
+#include "win32/InterfaceLanguage.h"
 #include "win32/WindowDpi.h"
 
 namespace {
@@ -62,7 +63,7 @@ void MainWindow::compareWithFile() {
     if (!path) return;
     mDocument.choseInDialog(*path);
     CompareDialog state{mModel, nullptr, {}};
-    const INT_PTR ended = DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_COMPARE_KEYS), mWindow, compareKeysProc,
+    const INT_PTR ended = interfaceDialogBox(mInstance, IDD_COMPARE_KEYS, mWindow, compareKeysProc,
                                           reinterpret_cast<LPARAM>(&state));
     if (ended != IDOK) return;
     if (!::compareWithFile(mModel, *path, state.keyColumns, mComparison, *mPrompts)) return;

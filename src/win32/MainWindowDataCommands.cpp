@@ -11,7 +11,9 @@
 #include "platform/WideText.h"
 #include "resource.h"
 #include "win32/CheckList.h"
+#include "win32/InterfaceLanguage.h"
 #include "win32/WindowDpi.h"
+#include "texts/UiText.h"
 
 #include <shellapi.h>
 
@@ -159,7 +161,7 @@ void MainWindow::sortSelection(bool ascending) {
     SortHeader header = SortHeader::Detect;
     if (sortAsksExpand(scope)) {
         SortSchemeChoice choice(sortQuestion(mModel, scope));
-        const INT_PTR ended = DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_SORT_SCHEME), mWindow, sortSchemeProc,
+        const INT_PTR ended = interfaceDialogBox(mInstance, IDD_SORT_SCHEME, mWindow, sortSchemeProc,
                                               reinterpret_cast<LPARAM>(&choice));
         const std::optional<bool> chosen = sortExpandFrom(static_cast<int>(ended));
         if (!chosen) return;
@@ -174,21 +176,23 @@ void MainWindow::sortSelection(bool ascending) {
 void MainWindow::deleteDuplicates() {
     const Selection scope = selectionToDeduplicate(mModel, mSelection);
     DuplicateDialog state{mModel, scope, nullptr, false, {}};
-    const INT_PTR ended = DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_DELETE_DUPLICATES), mWindow,
+    const INT_PTR ended = interfaceDialogBox(mInstance, IDD_DELETE_DUPLICATES, mWindow,
                                           duplicatesProc, reinterpret_cast<LPARAM>(&state));
     if (ended != 1) return;
     auto command = ::deleteDuplicates(mModel, scope, state.choice);
     if (!command) return;  // the table is locked: no change and no message
     const int64_t deleted = command->deleted(), kept = command->kept();
     run(std::move(command));
-    mPrompts->showMessage(duplicateResultText(deleted, kept), u"删除重复");
+    mPrompts->showMessage(duplicateResultText(deleted, kept), uiText(u"删除重复"));
     invalidate();
 }
 
 // ---------------------------------------------------------------- help
 
 void MainWindow::openHelp() {
-    const std::u16string page = mHelpPage.empty() ? helpPagePath(platform::programFolder(), u'\\') : mHelpPage;
+    const auto exists = [](const std::u16string& path) { return GetFileAttributesW(wide(path)) != INVALID_FILE_ATTRIBUTES; };
+    const std::u16string page =
+        mHelpPage.empty() ? interfaceHelpPagePath(platform::programFolder(), u'\\', exists) : mHelpPage;
     const auto opened = reinterpret_cast<INT_PTR>(ShellExecuteW(mWindow, L"open", wide(page), nullptr, nullptr, SW_SHOWNORMAL));
     if (opened <= kShellExecuteFailed) mPrompts->showMessage(helpPageFailureText(page), u"Tabvane");
 }

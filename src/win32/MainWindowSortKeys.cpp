@@ -1,6 +1,7 @@
 // The sort by several keys (数据 → 排序…): its dialog shows and reads the choice that
 // app/SortKeysDialog makes; the sort itself is the one-column sort's command.
 #include "win32/MainWindow.h"
+#include "win32/InterfaceLanguage.h"
 
 #include "app/SortKeysDialog.h"
 #include "operations/SortRows.h"
@@ -84,7 +85,7 @@ INT_PTR CALLBACK sortKeysProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 void MainWindow::sortByKeys() {
     const Selection scope = selectionToSort(mSelection);
     SortKeysChoice choice(mModel, scope);
-    const INT_PTR ended = DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_SORT_KEYS), mWindow, sortKeysProc,
+    const INT_PTR ended = interfaceDialogBox(mInstance, IDD_SORT_KEYS, mWindow, sortKeysProc,
                                           reinterpret_cast<LPARAM>(&choice));
     if (ended != IDOK) return;
     run(sortSelectionByKeys(mModel, scope, choice.keys(), choice.scheme().expand(), choice.scheme().sortHeader()));

@@ -1,5 +1,6 @@
 // Creating, filling, showing and hiding the output window.
 #include "win32/OutputWindow.h"
+#include "win32/InterfaceLanguage.h"
 
 #include "resource.h"
 
@@ -16,7 +17,7 @@ OutputWindow::~OutputWindow() {
 
 void OutputWindow::create(HINSTANCE instance, HWND owner) {
     if (mWindow) return;
-    mWindow = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_OUTPUT), owner, dialogProc,
+    mWindow = createInterfaceDialog(instance, IDD_OUTPUT, owner, dialogProc,
                                  reinterpret_cast<LPARAM>(this));
     if (!mWindow) return;
     mDisplay->create(mWindow);

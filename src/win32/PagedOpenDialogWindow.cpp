@@ -7,7 +7,9 @@
 #include "files/delimited/RecordCounter.h"
 #include "model/NumberText.h"
 #include "win32/DialogText.h"
+#include "win32/InterfaceLanguage.h"
 #include "resource.h"
+#include "texts/UiText.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ bool onButton(HWND dialog, PagedOpenSession& session, int id) {
             if (auto next = nextPageStart(start, size, pagedFieldNumber(dialogItemText(dialog, IDC_PAGED_TOTAL))))
                 setDialogItemText(dialog, IDC_PAGED_START, formatInteger(*next));
             else
-                session.grid->prompts().showMessage(kNoNextPage, kNextPageCaption);
+                session.grid->prompts().showMessage(uiText(kNoNextPage), uiText(kNextPageCaption));
             return true;
         case IDC_PAGED_OPEN: {
             const std::u16string path = dialogItemText(dialog, IDC_PAGED_PATH);
@@ -63,7 +65,7 @@ bool onButton(HWND dialog, PagedOpenSession& session, int id) {
                 checkPagedOpen(path, dialogItemText(dialog, IDC_PAGED_START), dialogItemText(dialog, IDC_PAGED_COUNT),
                                dialogItemText(dialog, IDC_PAGED_TOTAL), session.state.counted && path == session.state.pagePath);
             if (!input.refusal.empty()) {
-                session.grid->prompts().showMessage(input.refusal, kPathRequiredCaption);
+                session.grid->prompts().showMessage(input.refusal, uiText(kPathRequiredCaption));
                 return true;
             }
             if (path != session.state.pagePath) {  // typed rather than browsed: not counted
@@ -116,7 +118,7 @@ INT_PTR CALLBACK MainWindow::pagedOpenProc(HWND dialog, UINT message, WPARAM wPa
 
 void MainWindow::openPaged() {
     PagedOpenSession session{this, mDocument.pagedOpen(), {}};
-    const INT_PTR result = DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_PAGED_OPEN), mWindow, pagedOpenProc,
+    const INT_PTR result = interfaceDialogBox(mInstance, IDD_PAGED_OPEN, mWindow, pagedOpenProc,
                                            reinterpret_cast<LPARAM>(&session));
     session.counter.stop();  // whatever ended the dialog, no worker outlives it
     if (result != IDC_PAGED_OPEN) return;

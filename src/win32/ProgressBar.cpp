@@ -4,6 +4,7 @@
 
 #include "app/ProgressSteps.h"
 #include "platform/WideText.h"
+#include "texts/UiText.h"
 #include "win32/WindowDpi.h"
 
 #include <commctrl.h>
@@ -49,7 +50,7 @@ void ProgressBar::createStopButton() {
     RECT client{};
     GetClientRect(mOwner, &client);
     const StopButtonPlace place = stopButtonPlace(client.right, client.bottom, windowScale(mOwner));
-    mStopButton = CreateWindowExW(0, L"BUTTON", wide(std::u16string(kStopButtonText)),
+    mStopButton = CreateWindowExW(0, L"BUTTON", wide(uiText(kStopButtonText)),
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, place.x, place.y, place.width,
                                   place.height, mOwner, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStopButtonId)),
                                   GetModuleHandleW(nullptr), nullptr);

@@ -3,6 +3,7 @@
 #include "win32/MainWindow.h"
 #include "app/SplitDialog.h"
 #include "win32/DialogText.h"
+#include "win32/InterfaceLanguage.h"
 #include "resource.h"
 
 namespace {
@@ -56,5 +57,5 @@ INT_PTR CALLBACK MainWindow::splitProc(HWND dialog, UINT message, WPARAM wParam,
 }
 
 void MainWindow::showSplitDialog() {
-    DialogBoxParamW(mInstance, MAKEINTRESOURCEW(IDD_SPLIT), mWindow, splitProc, reinterpret_cast<LPARAM>(this));
+    interfaceDialogBox(mInstance, IDD_SPLIT, mWindow, splitProc, reinterpret_cast<LPARAM>(this));
 }

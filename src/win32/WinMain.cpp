@@ -1,6 +1,7 @@
 // The program's entry point.
 #include "win32/MainWindow.h"
 #include "win32/Canvas.h"
+#include "win32/InterfaceLanguage.h"
 #include "platform/SharedLibrary.h"
 
 namespace {
@@ -15,5 +16,6 @@ MainWindow gApplication;
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    chooseInterfaceLanguage();
     return gApplication.run(instance, showCommand, platform::commandLineArguments());
 }

@@ -2,8 +2,10 @@
 #include "win32/WinPrompts.h"
 
 #include "platform/WideText.h"
+#include "texts/UiText.h"
 #include "resource.h"
 #include "win32/MainWindow.h"
+#include "win32/InterfaceLanguage.h"
 
 #include <commdlg.h>
 
@@ -13,9 +15,9 @@
 
 namespace {
 // Filter strings are pairs of zero-terminated texts ending in an extra zero.
-std::u16string filterOf(std::initializer_list<const char16_t*> parts) {
+std::u16string filterOf(std::initializer_list<std::u16string> parts) {
     std::u16string filter;
-    for (const char16_t* part : parts) {
+    for (const std::u16string& part : parts) {
         filter += part;
         filter.push_back(u'\0');
     }
@@ -59,7 +61,7 @@ namespace {
 
 // What the open and the save dialog share: owner, filter list, path buffer (MAX_PATH), title and
 // the folder they start in (none: the system's choice). The texts must outlive the dialog.
-OPENFILENAMEW fileDialog(HWND owner, const std::u16string& filter, wchar_t* path, const wchar_t* title, DWORD flags,
+OPENFILENAMEW fileDialog(HWND owner, const std::u16string& filter, wchar_t* path, const std::u16string& title, DWORD flags,
                          const std::u16string& folder) {
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -68,7 +70,7 @@ OPENFILENAMEW fileDialog(HWND owner, const std::u16string& filter, wchar_t* path
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = path;
     ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrTitle = title;
+    ofn.lpstrTitle = wide(title);
     ofn.lpstrInitialDir = folder.empty() ? nullptr : wide(folder);
     ofn.Flags = flags | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     return ofn;
@@ -79,9 +81,10 @@ OPENFILENAMEW fileDialog(HWND owner, const std::u16string& filter, wchar_t* path
 std::optional<std::u16string> WinPrompts::chooseFileToOpen(std::u16string_view folder) {
     wchar_t path[MAX_PATH] = L"";
     const std::u16string start(folder);
-    const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;.tvd;.xls;.xlsx)",
-                                            u"*.csv;*.txt;*.tvd;*.xls;*.xlsx;", u"所有文件", u"*.*"});
-    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"请选择一个文件", OFN_FILEMUSTEXIST, start);
+    const std::u16string filter = filterOf({uiText(u"Tabvane支持文件(.csv;.txt;.tvd;.xls;.xlsx)"),
+                                            u"*.csv;*.txt;*.tvd;*.xls;*.xlsx;", uiText(u"所有文件"), u"*.*"});
+    const std::u16string title = uiText(u"请选择一个文件");
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, title, OFN_FILEMUSTEXIST, start);
     if (!GetOpenFileNameW(&ofn)) return std::nullopt;
     return std::u16string(fromWide(path));
 }
@@ -91,9 +94,10 @@ std::optional<std::u16string> WinPrompts::chooseFileToSave(std::u16string_view i
     const std::u16string start(folder);
     const std::u16string initial(initialName.substr(0, MAX_PATH - 1));
     std::copy(initial.begin(), initial.end(), path);
-    const std::u16string filter = filterOf({u"tvd文件", u"*.tvd", u"csv文件", u"*.csv", u"txt文件", u"*.txt",
-                                            u"xls文件", u"*.xls", u"xlsx文件", u"*.xlsx"});
-    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"保存到", OFN_OVERWRITEPROMPT, start);
+    const std::u16string filter = filterOf({uiText(u"tvd文件"), u"*.tvd", uiText(u"csv文件"), u"*.csv", uiText(u"txt文件"), u"*.txt",
+                                            uiText(u"xls文件"), u"*.xls", uiText(u"xlsx文件"), u"*.xlsx"});
+    const std::u16string title = uiText(u"保存到");
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, title, OFN_OVERWRITEPROMPT, start);
     ofn.lpstrDefExt = L"tvd";
     if (!GetSaveFileNameW(&ofn)) return std::nullopt;
     return std::u16string(fromWide(path));
@@ -104,9 +108,10 @@ std::vector<std::u16string> WinPrompts::chooseFilesToAppend(std::u16string_view 
     // Several names come back as the folder and then each name, zero-terminated, ending in an extra
     // zero; a single name comes back as one full path.
     std::vector<wchar_t> buffer(65536, L'\0');
-    const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;.tvd;.xls;.xlsx)",
-                                            u"*.csv;*.txt;*.tvd;*.xls;*.xlsx;", u"所有文件", u"*.*"});
-    OPENFILENAMEW ofn = fileDialog(mOwner, filter, buffer.data(), L"请选择文件",
+    const std::u16string filter = filterOf({uiText(u"Tabvane支持文件(.csv;.txt;.tvd;.xls;.xlsx)"),
+                                            u"*.csv;*.txt;*.tvd;*.xls;*.xlsx;", uiText(u"所有文件"), u"*.*"});
+    const std::u16string title = uiText(u"请选择文件");
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, buffer.data(), title,
                                    OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_EXPLORER, start);
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
     if (!GetOpenFileNameW(&ofn)) return {};
@@ -122,8 +127,9 @@ std::vector<std::u16string> WinPrompts::chooseFilesToAppend(std::u16string_view 
 std::optional<std::u16string> WinPrompts::chooseFileToPage(std::u16string_view folder) {
     wchar_t path[MAX_PATH] = L"";
     const std::u16string start(folder);
-    const std::u16string filter = filterOf({u"Tabvane支持文件(.csv;.txt;)", u"*.csv;*.txt;", u"所有文件", u"*.*"});
-    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"请选择一个文件", OFN_FILEMUSTEXIST, start);
+    const std::u16string filter = filterOf({uiText(u"Tabvane支持文件(.csv;.txt;)"), u"*.csv;*.txt;", uiText(u"所有文件"), u"*.*"});
+    const std::u16string title = uiText(u"请选择一个文件");
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, title, OFN_FILEMUSTEXIST, start);
     if (!GetOpenFileNameW(&ofn)) return std::nullopt;
     return std::u16string(fromWide(path));
 }
@@ -131,15 +137,16 @@ std::optional<std::u16string> WinPrompts::chooseFileToPage(std::u16string_view f
 std::optional<std::u16string> WinPrompts::chooseSplitPath(std::u16string_view folder) {
     wchar_t path[MAX_PATH] = L"";
     const std::u16string start(folder);
-    const std::u16string filter = filterOf({u"csv文件", u"*.csv", u"txt文件", u"*.txt"});
-    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, L"保存到", OFN_OVERWRITEPROMPT, start);
+    const std::u16string filter = filterOf({uiText(u"csv文件"), u"*.csv", uiText(u"txt文件"), u"*.txt"});
+    const std::u16string title = uiText(u"保存到");
+    OPENFILENAMEW ofn = fileDialog(mOwner, filter, path, title, OFN_OVERWRITEPROMPT, start);
     ofn.lpstrDefExt = L"csv";
     if (!GetSaveFileNameW(&ofn)) return std::nullopt;
     return std::u16string(fromWide(path));
 }
 
 namespace {
-constexpr const wchar_t* kReopenCaption = L"按编码重新打开";
+constexpr std::u16string_view kReopenCaption = u"按编码重新打开";
 
 // The offer on its way into the dialog and the pick on its way out.
 struct TextFormatQuestion {
@@ -168,7 +175,7 @@ INT_PTR CALLBACK textFormatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         fillList(dialog, IDC_TEXT_SEPARATOR, question->offer->separators, question->offer->defaultSeparator);
         // Reading a file again asks for the encoding alone.
         if (question->offer->separators.empty()) {
-            SetWindowTextW(dialog, kReopenCaption);
+            SetWindowTextW(dialog, wide(uiText(kReopenCaption)));
             ShowWindow(GetDlgItem(dialog, IDC_TEXT_SEPARATOR), SW_HIDE);
             ShowWindow(GetDlgItem(dialog, IDC_TEXT_SEPARATOR_LABEL), SW_HIDE);
         }
@@ -191,7 +198,7 @@ INT_PTR CALLBACK textFormatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 // Windows versions and Wine, a plain dialog from the resources does not.
 std::optional<TextFormatPick> WinPrompts::chooseTextFormat(const TextFormatOffer& offer) {
     TextFormatQuestion question{&offer, TextFormatPick{offer.defaultEncoding, offer.defaultSeparator}};
-    const INT_PTR answer = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_TEXT_FORMAT), mOwner,
+    const INT_PTR answer = interfaceDialogBox(GetModuleHandleW(nullptr), IDD_TEXT_FORMAT, mOwner,
                                            textFormatProc, reinterpret_cast<LPARAM>(&question));
     if (answer != IDOK) return std::nullopt;
     return question.pick;

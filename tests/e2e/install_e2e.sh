@@ -56,8 +56,8 @@ shot install_e2e_installed
 # The .tvd through its association, as the shell opens it: the open command of the type that .tvd
 # names. Windows finds these per-user classes through HKEY_CLASSES_ROOT; Wine's shell does not look
 # there (its `start` only reads the machine's classes), so the command is read and run here.
-reg_default() {  # the default value of a key, as `reg query` prints it
-  wine_run reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p'
+reg_default() {  # the default value of a key, as `reg query` prints it ("(Default)" in Wine's language)
+  wine_run reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *([^)]*) *REG_SZ *//p'
 }
 prog_id=$(reg_default 'HKCU\Software\Classes\.tvd')
 [ "$prog_id" = Tabvane.tvn.1.5 ] || fail ".tvd names the type \"$prog_id\""

@@ -4,6 +4,7 @@
 #include "app/HelpPage.h"
 #include "files/delimited/TextFormatNames.h"
 #include "platform/Platform.h"
+#include "texts/UiText.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -128,6 +129,25 @@ void collectMenuItems(HMENU menu, std::vector<std::pair<UINT, bool>>& items) {
         if (id == 0 || id == static_cast<UINT>(-1)) continue;  // a separator
         items.emplace_back(id, (GetMenuState(menu, i, MF_BYPOSITION) & MF_GRAYED) != 0);
     }
+}
+
+// The menu bar comes in the interface's language: the program's own Chinese, or English.
+TEST_F(MainWindowTest, MenuBarIsInTheInterfacesLanguage) {
+    wchar_t text[64] = L"";
+    GetMenuStringW(GetMenu(window), 0, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"文件(&F)");
+    setUiLanguage(UiLanguage::English);
+    MainWindow english;
+    english.setPrompts(&prompts);
+    HWND englishWindow = english.createMainWindow(GetModuleHandleW(nullptr));
+    setUiLanguage(UiLanguage::Chinese);
+    ASSERT_NE(englishWindow, nullptr);
+    GetMenuStringW(GetMenu(englishWindow), 0, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"&File");
+    GetMenuStringW(GetMenu(englishWindow), IDM_FILE_OPEN, text, 64, MF_BYCOMMAND);
+    EXPECT_STREQ(text, L"&Open…\tCtrl+O");
+    DestroyWindow(englishWindow);
+    pumpMessages();
 }
 
 // Every feature of the menus works now: no item of the menu bar or the grid's pop-up menu is greyed,

@@ -19,10 +19,15 @@
 #include <vector>
 
 #include "resource.h"
+#include "win32/InterfaceLanguage.h"
 
 namespace {
 
 HINSTANCE instance() { return GetModuleHandleW(nullptr); }
+
+// The two copies of the menus, dialogs and strings.
+const LANGID kChinese = resourceLanguageOf(UiLanguage::Chinese);
+const LANGID kEnglish = resourceLanguageOf(UiLanguage::English);
 
 std::wstring menuText(HMENU menu, UINT item, UINT flag) {
     wchar_t buf[256] = {};
@@ -49,9 +54,12 @@ struct Resource {
     DWORD size = 0;
 };
 
-Resource findResource(LPCWSTR type, UINT id) {
+// The resource in the given language, or where there is one copy only (icons, version, manifest)
+// the one the system finds.
+Resource findResource(LPCWSTR type, UINT id, LANGID language = 0) {
     Resource r;
-    HRSRC info = FindResourceW(instance(), MAKEINTRESOURCEW(id), type);
+    HRSRC info = language ? FindResourceExW(instance(), type, MAKEINTRESOURCEW(id), language)
+                          : FindResourceW(instance(), MAKEINTRESOURCEW(id), type);
     if (!info) return r;
     HGLOBAL mem = LoadResource(instance(), info);
     if (!mem) return r;
@@ -171,7 +179,8 @@ void collectCommands(HMENU menu, std::vector<std::pair<UINT, UINT>>& out) {
 
 class MenuHandle {
 public:
-    explicit MenuHandle(UINT id) : menu_(LoadMenuW(instance(), MAKEINTRESOURCEW(id))) {}
+    explicit MenuHandle(UINT id, LANGID language = kChinese)
+        : menu_(LoadMenuIndirectW(resourceInLanguage(instance(), RT_MENU, id, language))) {}
     ~MenuHandle() {
         if (menu_) DestroyMenu(menu_);
     }
@@ -309,10 +318,13 @@ TEST(Resources, AcceleratorTable) {
 // Strings, icons, version, manifest
 // ---------------------------------------------------------------------------
 
-std::wstring loadString(UINT id) {
-    wchar_t buf[101] = {};
-    int n = LoadStringW(instance(), id, buf, 101);
-    return std::wstring(buf, n > 0 ? n : 0);
+// A string of one language's table: the strings come in blocks of 16, each its length and units.
+std::wstring loadString(UINT id, LANGID language = kChinese) {
+    Resource r = findResource(RT_STRING, id / 16 + 1, language);
+    const WORD* p = reinterpret_cast<const WORD*>(r.data);
+    if (!p) return {};
+    for (UINT i = 0; i < id % 16; ++i) p += 1 + *p;
+    return std::wstring(reinterpret_cast<const wchar_t*>(p + 1), *p);
 }
 
 TEST(Resources, Strings) {
@@ -320,6 +332,14 @@ TEST(Resources, Strings) {
     EXPECT_EQ(loadString(IDS_WINDOW_CLASS), L"TABVANE");
     EXPECT_EQ(loadString(IDS_TABLE_FILE_TYPE), L"Tabvane表格文件");
     EXPECT_EQ(loadString(IDS_TEXT_FILE_TYPE), L"Tabvane文本文件");
+    // The system's own lookup, which the window's title and class take, finds them too.
+    wchar_t title[101] = L"";
+    EXPECT_EQ(LoadStringW(instance(), IDS_APP_TITLE, title, 101), 7);
+    EXPECT_EQ(loadString(IDS_APP_TITLE, kEnglish), L"Tabvane");
+    EXPECT_EQ(loadString(IDS_WINDOW_CLASS, kEnglish), L"TABVANE");
+    // The names Explorer shows through FriendlyTypeName, which it reads in the user's language.
+    EXPECT_EQ(loadString(IDS_TABLE_FILE_TYPE, kEnglish), L"Tabvane Table File");
+    EXPECT_EQ(loadString(IDS_TEXT_FILE_TYPE, kEnglish), L"Tabvane Text File");
 }
 
 // Sizes listed in an icon group (RT_GROUP_ICON), as (width, height).
@@ -478,8 +498,10 @@ INT_PTR CALLBACK quietDialogProc(HWND, UINT msg, WPARAM, LPARAM) {
 // A modeless instance of a dialog resource, destroyed with the object.
 class Dialog {
 public:
-    explicit Dialog(UINT id)
-        : wnd_(CreateDialogParamW(instance(), MAKEINTRESOURCEW(id), nullptr, quietDialogProc, 0)) {}
+    explicit Dialog(UINT id, LANGID language = kChinese)
+        : wnd_(CreateDialogIndirectParamW(
+              instance(), static_cast<LPCDLGTEMPLATEW>(resourceInLanguage(instance(), RT_DIALOG, id, language)), nullptr,
+              quietDialogProc, 0)) {}
     ~Dialog() {
         if (wnd_) DestroyWindow(wnd_);
     }
@@ -591,9 +613,9 @@ struct TemplateInfo {
     std::wstring typeface;
 };
 
-TemplateInfo readTemplate(UINT id) {
+TemplateInfo readTemplate(UINT id, LANGID language = kChinese) {
     TemplateInfo t;
-    Resource r = findResource(RT_DIALOG, id);
+    Resource r = findResource(RT_DIALOG, id, language);
     if (!r.data || r.size < 26) return t;
     const unsigned char* p = r.data;
     WORD signature;
@@ -867,6 +889,174 @@ TEST(ResourcesDialogs, ChineseDialogsUseSongTi) {
         EXPECT_EQ(t.pointSize, 9) << id;
         EXPECT_EQ(t.style & WS_VISIBLE, 0u) << id;
     }
+}
+
+// ---------------------------------------------------------------------------
+// The English copy
+// ---------------------------------------------------------------------------
+
+bool holdsChinese(const std::wstring& text) {
+    return std::any_of(text.begin(), text.end(), [](wchar_t c) {
+        return (c >= 0x3000 && c <= 0x303F) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF);
+    });
+}
+
+// The key an item shows: after the tab in English, after the run of spaces in Chinese.
+std::wstring shownKey(const std::wstring& text) {
+    size_t at = text.rfind(L'\t');
+    if (at == std::wstring::npos) at = text.rfind(L"  ");
+    if (at == std::wstring::npos) return {};
+    const size_t first = text.find_first_not_of(L" \t", at);
+    const size_t last = text.find_last_not_of(L' ');
+    return first == std::wstring::npos ? std::wstring() : text.substr(first, last - first + 1);
+}
+
+// The letter after a single & (lower case), or 0.
+wchar_t accessKey(const std::wstring& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != L'&') continue;
+        if (text[i + 1] != L'&') return static_cast<wchar_t>(towlower(text[i + 1]));
+        ++i;
+    }
+    return 0;
+}
+
+// Both menus item by item: the same commands, separators and submenus in the same places, the same
+// keys shown; the English texts hold no Chinese and no two items of one menu share an access key.
+void expectSameMenu(HMENU chinese, HMENU english) {
+    const int count = GetMenuItemCount(chinese);
+    ASSERT_EQ(GetMenuItemCount(english), count);
+    std::set<wchar_t> keys;
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(GetMenuItemID(english, i), GetMenuItemID(chinese, i));
+        EXPECT_EQ(GetMenuState(english, i, MF_BYPOSITION) & MF_SEPARATOR,
+                  GetMenuState(chinese, i, MF_BYPOSITION) & MF_SEPARATOR);
+        const std::wstring text = menuText(english, i, MF_BYPOSITION);
+        EXPECT_FALSE(holdsChinese(text)) << "English item " << i;
+        EXPECT_EQ(shownKey(text), shownKey(menuText(chinese, i, MF_BYPOSITION)));
+        if (const wchar_t key = accessKey(text)) {
+            EXPECT_TRUE(keys.insert(key).second) << "access key twice";
+        }
+        HMENU chineseSub = GetSubMenu(chinese, i), englishSub = GetSubMenu(english, i);
+        ASSERT_EQ(englishSub != nullptr, chineseSub != nullptr);
+        if (chineseSub) expectSameMenu(chineseSub, englishSub);
+    }
+}
+
+TEST(ResourcesEnglish, MenusMatchTheChineseOnes) {
+    for (UINT id : {IDR_MAINMENU, IDR_GRIDPOPUP}) {
+        SCOPED_TRACE(id);
+        MenuHandle chinese(id, kChinese), english(id, kEnglish);
+        ASSERT_NE(english.get(), nullptr);
+        expectSameMenu(chinese.get(), english.get());
+    }
+    MenuHandle english(IDR_MAINMENU, kEnglish);
+    const wchar_t* titles[] = {L"&File", L"&Edit", L"&View", L"&Data", L"&Search", L"Sc&ript", L"&Help"};
+    for (int i = 0; i < static_cast<int>(std::size(titles)); ++i)
+        EXPECT_EQ(menuText(english.get(), i, MF_BYPOSITION), titles[i]);
+    EXPECT_EQ(menuText(english.get(), IDM_FILE_SAVE_AS, MF_BYCOMMAND), L"Save &As…\tCtrl+Alt+S");
+    EXPECT_EQ(menuText(english.get(), IDM_DATA_DELETE_DUPLICATES, MF_BYCOMMAND), L"Delete &Duplicates…");
+}
+
+// The accelerators hold no text: one table serves both languages.
+TEST(ResourcesEnglish, OneAcceleratorTableServesBothLanguages) {
+    EXPECT_NE(findResource(RT_ACCELERATOR, IDR_MAINACCEL, kChinese).data, nullptr);
+    EXPECT_EQ(findResource(RT_ACCELERATOR, IDR_MAINACCEL, kEnglish).data, nullptr);
+}
+
+std::vector<HWND> childrenOf(HWND dialog) {
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    return children;
+}
+
+// Whether a control's text fits it in the dialog's font: on one line for buttons, wrapped within
+// its height for labels. Check boxes and radio buttons give their box room.
+bool textFits(HWND control) {
+    const std::wstring text = windowText(control);
+    if (text.empty()) return true;
+    RECT box{};
+    GetClientRect(control, &box);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    const bool button = className(control) == L"button";
+    const LONG kind = style & BS_TYPEMASK;
+    if (button && kind == BS_GROUPBOX) return true;
+    const bool marked = button && (kind == BS_AUTOCHECKBOX || kind == BS_AUTORADIOBUTTON);
+    constexpr int kMarkRoom = 16, kPushRoom = 4;
+    const int room = box.right - (marked ? kMarkRoom : button ? kPushRoom : 0);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT need{0, 0, room, 0};
+    DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | (button ? DT_SINGLELINE : DT_WORDBREAK));
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return need.right <= room && need.bottom <= box.bottom;
+}
+
+// Each English dialog is its Chinese one in English: the same size, the same controls in the same
+// order with the same ids, classes and styles, texts without Chinese that fit their controls, tidy.
+TEST(ResourcesEnglish, DialogsMatchTheChineseOnes) {
+    for (UINT id : {IDD_FILTER_POPUP, IDD_ABOUTBOX, IDD_SPLIT, IDD_TABLE_SIZE, IDD_SORT_SCHEME, IDD_SORT_KEYS,
+                    IDD_FIND, IDD_REPLACE, IDD_OUTPUT, IDD_COLUMN_PROFILE, IDD_DELETE_DUPLICATES,
+                    IDD_COMPARE_KEYS, IDD_PAGED_OPEN, IDD_GOTO, IDD_TEXT_FORMAT}) {
+        SCOPED_TRACE(id);
+        const TemplateInfo chineseTemplate = readTemplate(id, kChinese), englishTemplate = readTemplate(id, kEnglish);
+        EXPECT_EQ(englishTemplate.cx, chineseTemplate.cx);
+        EXPECT_EQ(englishTemplate.cy, chineseTemplate.cy);
+        EXPECT_EQ(englishTemplate.style, chineseTemplate.style);
+        EXPECT_EQ(englishTemplate.typeface, L"MS Shell Dlg");
+        EXPECT_EQ(englishTemplate.pointSize, 8);
+        Dialog chinese(id, kChinese), english(id, kEnglish);
+        ASSERT_NE(english.get(), nullptr);
+        const std::wstring caption = windowText(english.get());
+        EXPECT_FALSE(holdsChinese(caption));
+        EXPECT_EQ(caption.empty(), windowText(chinese.get()).empty());
+        const std::vector<HWND> chineseControls = childrenOf(chinese.get()), englishControls = childrenOf(english.get());
+        ASSERT_EQ(englishControls.size(), chineseControls.size());
+        for (size_t i = 0; i < englishControls.size(); ++i) {
+            HWND c = chineseControls[i], e = englishControls[i];
+            SCOPED_TRACE(GetDlgCtrlID(c));
+            EXPECT_EQ(GetDlgCtrlID(e), GetDlgCtrlID(c));
+            EXPECT_EQ(className(e), className(c));
+            EXPECT_EQ(GetWindowLongW(e, GWL_STYLE), GetWindowLongW(c, GWL_STYLE));
+            const std::wstring chineseText = windowText(c), englishText = windowText(e);
+            if (holdsChinese(chineseText))
+                EXPECT_FALSE(englishText.empty() || holdsChinese(englishText));
+            else
+                EXPECT_EQ(englishText, chineseText);
+            EXPECT_TRUE(textFits(e)) << "clipped: " << std::string(englishText.begin(), englishText.end());
+        }
+        expectTidyLayout(english.get());
+    }
+}
+
+TEST(ResourcesEnglish, DialogsOfTheEnglishInterface) {
+    Dialog find(IDD_FIND, kEnglish);
+    EXPECT_EQ(windowText(find.get()), L"Find");
+    expectControl(find, {IDC_FIND_NEXT, Kind::DefPush, L"Find Next"});
+    EXPECT_EQ(staticTexts(find.get()), (std::multiset<std::wstring>{L"Find what:", L"Search mode"}));
+    // Value lists go where the Chinese dialogs have them.
+    Dialog filter(IDD_FILTER_POPUP, kEnglish);
+    expectListAreaFree(filter.get(), 6, 35, 11, 91);
+    Dialog duplicates(IDD_DELETE_DUPLICATES, kEnglish);
+    expectListAreaFree(duplicates.get(), 6, 55, 11, 110);
+}
+
+// The interface follows the user's Windows interface language: Chinese for every Chinese one,
+// English for every other.
+TEST(InterfaceLanguage, ChineseForChineseAndEnglishForEveryOther) {
+    const std::pair<LANGID, UiLanguage> cases[] = {
+        {MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED), UiLanguage::Chinese},
+        {MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL), UiLanguage::Chinese},
+        {MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SINGAPORE), UiLanguage::Chinese},
+        {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), UiLanguage::English},
+        {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_UK), UiLanguage::English},
+        {MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), UiLanguage::English},
+        {MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN), UiLanguage::English},
+        {MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), UiLanguage::English},
+    };
+    for (const auto& [language, shown] : cases) EXPECT_EQ(interfaceLanguageFor(language), shown) << language;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "files/delimited/TextFormatNames.h"
 
 #include "platform/Utf.h"
+#include "texts/UiText.h"
 
 namespace {
 struct NamedCodePage {
@@ -57,7 +58,7 @@ std::u16string encodingName(TextFileEncoding encoding, unsigned ansiCodePage) {
 
 std::u16string separatorName(char16_t separator) {
     for (const NamedSeparator& named : kSeparators)
-        if (named.separator == separator) return named.name;
+        if (named.separator == separator) return uiText(named.name);
     return std::u16string(1, separator);
 }
 
