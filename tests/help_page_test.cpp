@@ -1,8 +1,9 @@
-// The help pages keep up with the program: the Chinese page names every item of the menus as
-// Tabvane.rc shows it, and both pages show every verb that tabvane-cli's usage lists.
+// The help pages keep up with the program: each page names every item of the menus as its
+// interface's resources show it, and both pages show every verb that tabvane-cli's usage lists.
 #include <gtest/gtest.h>
 
 #ifdef TABVANE_SOURCE_DIR
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,7 +27,7 @@ std::string trimmed(const std::string& text) {
 }
 
 // A menu text as the user reads it: without its "(&X)" key letter (or a lone "&") and without the
-// key column, which starts at the first run of two spaces.
+// key column, which starts at the first run of two spaces (Chinese) or at a tab (English).
 std::string shownName(std::string text) {
     for (size_t amp; (amp = text.find('&')) != std::string::npos;) {
         const bool inBrackets = amp > 0 && text[amp - 1] == '(' && amp + 2 < text.size() && text[amp + 2] == ')';
@@ -35,7 +36,7 @@ std::string shownName(std::string text) {
         else
             text.erase(amp, 1);
     }
-    return trimmed(text.substr(0, text.find("  ")));
+    return trimmed(text.substr(0, std::min(text.find("  "), text.find("\\t"))));
 }
 
 // The names of the popups and items of one menu resource, in the resource's order.
@@ -82,14 +83,24 @@ bool showsVerb(const std::string& page, const std::string& verb) {
 }
 }  // namespace
 
-TEST(HelpPage, TheChinesePageNamesEveryMenuItem) {
-    const std::string rc = fileText(TABVANE_SOURCE_DIR "/resources/Tabvane.rc");
-    const std::string page = fileText(kChinesePage);
-    ASSERT_FALSE(page.empty()) << kChinesePage;
-    for (const char* menu : {"IDR_MAINMENU", "IDR_GRIDPOPUP"}) {
-        const std::vector<std::string> names = menuNames(rc, menu);
-        EXPECT_FALSE(names.empty()) << menu;
-        for (const std::string& name : names) EXPECT_NE(page.find(name), std::string::npos) << menu << ": " << name;
+TEST(HelpPage, EachPageNamesEveryMenuItemOfItsInterface) {
+    const struct {
+        const char* resources;
+        const std::string& page;
+    } interfaces[] = {
+        {TABVANE_SOURCE_DIR "/resources/Tabvane.rc", kChinesePage},
+        {TABVANE_SOURCE_DIR "/resources/Tabvane.en.rc", kEnglishPage},
+    };
+    for (const auto& interface : interfaces) {
+        const std::string rc = fileText(interface.resources);
+        const std::string page = fileText(interface.page);
+        ASSERT_FALSE(page.empty()) << interface.page;
+        for (const char* menu : {"IDR_MAINMENU", "IDR_GRIDPOPUP"}) {
+            const std::vector<std::string> names = menuNames(rc, menu);
+            EXPECT_FALSE(names.empty()) << interface.resources << ": " << menu;
+            for (const std::string& name : names)
+                EXPECT_NE(page.find(name), std::string::npos) << interface.page << ": " << menu << ": " << name;
+        }
     }
 }
 
@@ -104,6 +115,8 @@ TEST(HelpPage, MenuNamesLoseTheirKeyLetterAndKeyColumn) {
         {"另存可见行…", "另存可见行…"},
         {"放大             Ctrl+WheelUp", "放大"},
         {"文件(&F)", "文件"},
+        {"&Open…\\tCtrl+O", "Open…"},
+        {"Sort &Ascending\\tAlt+A", "Sort Ascending"},
     };
     for (const auto& c : cases) EXPECT_EQ(shownName(c.resource), c.shown) << c.resource;
 }

@@ -117,7 +117,7 @@ INT_PTR CALLBACK MainWindow::pagedOpenProc(HWND dialog, UINT message, WPARAM wPa
 }
 
 void MainWindow::openPaged() {
-    PagedOpenSession session{this, mDocument.pagedOpen(), {}};
+    PagedOpenSession session{this, mDocument.pagedOpen(), RecordCounter{}};
     const INT_PTR result = interfaceDialogBox(mInstance, IDD_PAGED_OPEN, mWindow, pagedOpenProc,
                                            reinterpret_cast<LPARAM>(&session));
     session.counter.stop();  // whatever ended the dialog, no worker outlives it
