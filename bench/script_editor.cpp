@@ -1,11 +1,14 @@
 // The script editor's keystroke without a window: the editor core takes a typed character and the
 // syntax renderer lays out the view again, as the window's paint has it do, on a 1 MB script of
 // each language, at its end and in its middle. Measured with a fixed-width font; the figures beside
-// the target of 16 ms a key. The window's own figures, under Wine, are in bench/win/editor.cpp.
+// the target of 16 ms a key, with the process's peak memory so far. The window's own figures, under
+// Wine, are in bench/win/editor.cpp.
 #include "ScriptTexts.h"
 
 #include "editor/ScriptKeywords.h"
 #include "editor/TextEditorCore.h"
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +59,12 @@ double typingMilliseconds(ScriptLanguage language, const std::u16string& script,
     return ms / kKeystrokes;
 }
 
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;  // the kernel reports kB
+}
+
 }  // namespace
 
 int main() {
@@ -67,9 +76,10 @@ int main() {
             for (int round = 0; round < kRounds; ++round)
                 best = std::min(best, typingMilliseconds(language, script, atMiddle));
             std::printf("editor core, %-10s script (%zu units, %zu lines), key at the %-6s %7.3f ms (target %.0f ms, "
-                        "%.2fx): %s\n",
+                        "%.3fx): %s; peak memory %.1f MB\n",
                         bench_scripts::languageName(language), script.size(), lines, atMiddle ? "middle" : "end", best,
-                        kTargetMilliseconds, best / kTargetMilliseconds, best <= kTargetMilliseconds ? "PASS" : "MISS");
+                        kTargetMilliseconds, best / kTargetMilliseconds, best <= kTargetMilliseconds ? "PASS" : "MISS",
+                        peakMegabytes());
         }
     }
     std::fflush(stdout);

@@ -2,11 +2,14 @@
 // insert and the repaint of the back buffer) at its end and in its middle, as plain text and with
 // the syntax colours of each script language. The system's multi-line EDIT control, given the same
 // text and the same keystrokes, is the peer the times are compared with. Target: a keystroke under
-// 16 ms. Each figure is the best of three rounds. Run under Wine by `make bench`.
+// 16 ms. Each figure is the best of three rounds; the process's peak memory so far is printed beside
+// the editor's. Run under Wine by `make bench`.
 #include "../ScriptTexts.h"
 
 #include "win32/TextEditor.h"
 #include "win32/Canvas.h"
+
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -116,16 +119,23 @@ Times measureEditControl(HWND parent, const std::u16string& text) {
     return t;
 }
 
+double peakMegabytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return static_cast<double>(counters.PeakWorkingSetSize) / (1024 * 1024);
+}
+
 const char* verdict(double ms) { return ms <= kTargetMilliseconds ? "PASS" : "MISS"; }
 
 void report(const char* name, const Times& editor, const Times& peer) {
-    std::printf("  %-24s set text %8.2f ms (%.2fx the EDIT control)\n", name, editor.setText,
+    std::printf("  %-32s set text %8.2f ms (%.2fx the EDIT control)\n", name, editor.setText,
                 editor.setText / peer.setText);
-    std::printf("  %-24s key at the end %6.2f ms (%.2fx; target 16 ms: %.2fx): %s; in the middle %6.2f ms (%.2fx; "
-                "target 16 ms: %.2fx): %s\n",
+    std::printf("  %-32s key at the end %6.2f ms (%.2fx; target 16 ms: %.2fx): %s; in the middle %6.2f ms (%.2fx; "
+                "target 16 ms: %.2fx): %s; peak memory %.1f MB\n",
                 "", editor.keyAtEnd, editor.keyAtEnd / peer.keyAtEnd, editor.keyAtEnd / kTargetMilliseconds,
                 verdict(editor.keyAtEnd), editor.keyInMiddle, editor.keyInMiddle / peer.keyInMiddle,
-                editor.keyInMiddle / kTargetMilliseconds, verdict(editor.keyInMiddle));
+                editor.keyInMiddle / kTargetMilliseconds, verdict(editor.keyInMiddle), peakMegabytes());
 }
 
 }  // namespace
@@ -141,7 +151,7 @@ int main() {
         std::printf("%s script: %zu UTF-16 units in %zu lines\n", bench_scripts::languageName(language), text.size(),
                     lines);
         const Times peer = measureEditControl(parent, text);
-        std::printf("  %-24s set text %8.2f ms, key at the end %6.2f ms, in the middle %6.2f ms\n",
+        std::printf("  %-32s set text %8.2f ms, key at the end %6.2f ms, in the middle %6.2f ms\n",
                     "EDIT control (peer)", peer.setText, peer.keyAtEnd, peer.keyInMiddle);
         if (language == ScriptLanguage::C)
             report("TextEditor, plain text", measureTextEditor(parent, text, RendererMode::Plain), peer);

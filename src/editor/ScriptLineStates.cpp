@@ -80,6 +80,10 @@ ScriptResume ScriptLineStates::resumeAt(std::u16string_view text, std::span<cons
 // known or the computed starts agree with the stored ones where those still follow from the text.
 void ScriptLineStates::lexDownTo(std::u16string_view text, std::span<const size_t> lineStarts, size_t line) {
     if (line < mKnown) return;
+    // Until the text was lexed to its end once, no stored start below can be trusted to agree: the
+    // first time goes to the end (as every paint did before the starts were kept), so that later
+    // edits stop a line or two below themselves.
+    if (mChainFrom >= mLines.size()) line = mLines.size() - 1;
     const bool c = *mLanguage == ScriptLanguage::C;
     const size_t first = mKnown - 1;
     if (first < mAboveEnd) mAboveStale = true;
@@ -115,7 +119,8 @@ void ScriptLineStates::lexDownTo(std::u16string_view text, std::span<const size_
         const ScriptLineStart next{lexer.carry(), tracker.inEnumBody};
         agreed = i >= mChainFrom && next == mLines[i].start;
         mLines[i].start = next;
-        if (agreed || i >= line) break;
+        // The last line is lexed too, so that reaching it leaves every line known.
+        if (agreed || (i >= line && i + 1 < mLines.size())) break;
     }
     splice(mDeclarations, firstDeclarationOf(first), replaced, fresh.begin(), fresh.end());
     if (agreed || i == mLines.size()) {
