@@ -2,8 +2,9 @@
 // Everything of the "TextEditor" editor control that needs no window: the text with its filtering,
 // password display, caret and selection, the edit history, the typing aids (automatic indentation,
 // closing of brackets and quotes, tab indent of a selection), the geometry (caret position, hit
-// testing, content extent, scrolling) over a text-measuring interface, and what each key, character,
-// click and wheel turn does. The window (TextEditor) feeds it messages and carries out the reactions that
+// testing, content extent, scrolling) over a text-measuring interface, the syntax colours of the view
+// (lexed from the line states it keeps across edits), and what each key, character, click and wheel
+// turn does. The window (TextEditor) feeds it messages and carries out the reactions that
 // need the system: the clipboard, the host's callbacks, a new font.
 #include "editor/EditHistory.h"
 #include "commands/TextMetrics.h"
