@@ -1,16 +1,26 @@
-// The text editor with a large script: how long setting a 1 MB text of 20,000 lines takes, and one
-// keystroke at its end (the insert and the repaint of the back buffer), as plain text and as a C
-// script with syntax colours. The system's multi-line EDIT control, given the same text and the
-// same keystroke, is the peer the times are compared with. Target: a keystroke under 16 ms.
-// Run under Wine by `make bench`.
+// The text editor with a large script: how long setting a 1 MB text takes, and one keystroke (the
+// insert and the repaint of the back buffer) at its end and in its middle, as plain text and with
+// the syntax colours of each script language. The system's multi-line EDIT control, given the same
+// text and the same keystrokes, is the peer the times are compared with. Target: a keystroke under
+// 16 ms. Each figure is the best of three rounds; the process's peak memory so far is printed beside
+// the editor's. Run under Wine by `make bench`.
+#include "../ScriptTexts.h"
+
 #include "win32/TextEditor.h"
 #include "win32/Canvas.h"
 
+#include <psapi.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 namespace {
+
+constexpr int kKeystrokes = 20;
+constexpr int kRounds = 3;
+constexpr double kTargetMilliseconds = 16;
 
 void pumpMessages() {
     MSG msg;
@@ -24,23 +34,25 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// 20,000 lines of about 52 characters: a little over 1 MB of UTF-16.
-std::u16string scriptText() {
-    std::u16string text;
-    for (int i = 0; i < 20000; ++i) {
-        const std::string n = std::to_string(i);
-        const std::string line = "int value" + n + " = get(" + n + ", 2) * 3; /* row " + n + " */\n";
-        text.append(line.begin(), line.end());
-    }
-    return text;
-}
-
-constexpr int kKeystrokes = 20;
-
 struct Times {
     double setText = 0;
-    double keystroke = 0;
+    double keyAtEnd = 0;
+    double keyInMiddle = 0;
 };
+
+// The best of kRounds rounds of kKeystrokes keys, milliseconds a key; `place` puts the caret
+// before each round, `key` types one character and shows it.
+template <typename Place, typename Key>
+double bestKeystroke(Place place, Key key) {
+    double best = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        place();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kKeystrokes; ++i) key();
+        best = std::min(best, millisecondsSince(start) / kKeystrokes);
+    }
+    return best;
+}
 
 Times measureTextEditor(HWND parent, const std::u16string& text, RendererMode rendererMode) {
     TextEditor editor;
@@ -53,14 +65,24 @@ Times measureTextEditor(HWND parent, const std::u16string& text, RendererMode re
     editor.setText(text);
     editor.paintBuffer();
     t.setText = millisecondsSince(start);
-    editor.core().setCaret(editor.text().size());  // the end of the text, scrolled into view
-    editor.paintBuffer();
-    start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kKeystrokes; ++i) {
+    auto key = [&] {
         SendMessageW(editor.window(), WM_CHAR, u'x', 1);
         editor.paintBuffer();
-    }
-    t.keystroke = millisecondsSince(start) / kKeystrokes;
+    };
+    // The caret at the end of the text, or of the middle line, scrolled into view.
+    t.keyAtEnd = bestKeystroke(
+        [&] {
+            editor.core().setCaret(editor.text().size());
+            editor.paintBuffer();
+        },
+        key);
+    const size_t middle = bench_scripts::middleLineEnd(editor.text());
+    t.keyInMiddle = bestKeystroke(
+        [&] {
+            editor.core().setCaret(middle);
+            editor.paintBuffer();
+        },
+        key);
     return t;
 }
 
@@ -79,24 +101,41 @@ Times measureEditControl(HWND parent, const std::u16string& text) {
     UpdateWindow(edit);
     t.setText = millisecondsSince(start);
     SetFocus(edit);
-    const auto end = static_cast<WPARAM>(crlf.size());
-    SendMessageW(edit, EM_SETSEL, end, end);
-    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
-    UpdateWindow(edit);
-    start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kKeystrokes; ++i) {
+    auto placeAt = [&](WPARAM at) {
+        SendMessageW(edit, EM_SETSEL, at, at);
+        SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+        UpdateWindow(edit);
+    };
+    auto key = [&] {
         SendMessageW(edit, WM_CHAR, u'x', 1);
         UpdateWindow(edit);
-    }
-    t.keystroke = millisecondsSince(start) / kKeystrokes;
+    };
+    t.keyAtEnd = bestKeystroke([&] { placeAt(static_cast<WPARAM>(GetWindowTextLengthW(edit))); }, key);
+    // The middle line's end, counted with the carriage returns before it.
+    const size_t middle = bench_scripts::middleLineEnd(text);
+    const auto middleInEdit = static_cast<WPARAM>(middle + std::count(text.begin(), text.begin() + middle, u'\n'));
+    t.keyInMiddle = bestKeystroke([&] { placeAt(middleInEdit); }, key);
     DestroyWindow(edit);
     return t;
 }
 
+double peakMegabytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return static_cast<double>(counters.PeakWorkingSetSize) / (1024 * 1024);
+}
+
+const char* verdict(double ms) { return ms <= kTargetMilliseconds ? "PASS" : "MISS"; }
+
 void report(const char* name, const Times& editor, const Times& peer) {
-    std::printf("%-26s set text %8.2f ms (%.2fx the EDIT control), keystroke %6.2f ms (%.2fx; target < 16 ms): %s\n",
-                name, editor.setText, editor.setText / peer.setText, editor.keystroke, editor.keystroke / peer.keystroke,
-                editor.keystroke < 16 ? "PASS" : "MISS");
+    std::printf("  %-32s set text %8.2f ms (%.2fx the EDIT control)\n", name, editor.setText,
+                editor.setText / peer.setText);
+    std::printf("  %-32s key at the end %6.2f ms (%.2fx; target 16 ms: %.2fx): %s; in the middle %6.2f ms (%.2fx; "
+                "target 16 ms: %.2fx): %s; peak memory %.1f MB\n",
+                "", editor.keyAtEnd, editor.keyAtEnd / peer.keyAtEnd, editor.keyAtEnd / kTargetMilliseconds,
+                verdict(editor.keyAtEnd), editor.keyInMiddle, editor.keyInMiddle / peer.keyInMiddle,
+                editor.keyInMiddle / kTargetMilliseconds, verdict(editor.keyInMiddle), peakMegabytes());
 }
 
 }  // namespace
@@ -106,12 +145,19 @@ int main() {
     HWND parent = CreateWindowExW(0, L"STATIC", L"editor bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1300, 840,
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     pumpMessages();
-    const std::u16string text = scriptText();
-    std::printf("text: %zu UTF-16 units in 20,000 lines\n", text.size());
-    const Times peer = measureEditControl(parent, text);
-    std::printf("%-26s set text %8.2f ms, keystroke %6.2f ms\n", "EDIT control (peer)", peer.setText, peer.keystroke);
-    report("TextEditor, plain text", measureTextEditor(parent, text, RendererMode::Plain), peer);
-    report("TextEditor, C script colours", measureTextEditor(parent, text, RendererMode::C), peer);
+    for (ScriptLanguage language : {ScriptLanguage::C, ScriptLanguage::Python, ScriptLanguage::Exprtk}) {
+        const std::u16string text = bench_scripts::largeScript(language);
+        const size_t lines = std::count(text.begin(), text.end(), u'\n') + 1;
+        std::printf("%s script: %zu UTF-16 units in %zu lines\n", bench_scripts::languageName(language), text.size(),
+                    lines);
+        const Times peer = measureEditControl(parent, text);
+        std::printf("  %-32s set text %8.2f ms, key at the end %6.2f ms, in the middle %6.2f ms\n",
+                    "EDIT control (peer)", peer.setText, peer.keyAtEnd, peer.keyInMiddle);
+        if (language == ScriptLanguage::C)
+            report("TextEditor, plain text", measureTextEditor(parent, text, RendererMode::Plain), peer);
+        const std::string coloured = std::string("TextEditor, ") + bench_scripts::languageName(language) + " colours";
+        report(coloured.c_str(), measureTextEditor(parent, text, rendererModeOfLanguage(language)), peer);
+    }
     DestroyWindow(parent);
     std::fflush(stdout);
     return 0;

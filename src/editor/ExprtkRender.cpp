@@ -18,7 +18,9 @@ size_t cellNameLength(std::u16string_view name) {
 
 }  // namespace
 
-void ExprtkRender::render(std::u16string_view text) { renderTokens(text, exprtkSyntax()); }
+void ExprtkRender::renderFrom(std::u16string_view text, const ScriptResume& from) {
+    renderTokens(text, exprtkSyntax(), from);
+}
 
 std::u16string_view ExprtkRender::nameKey(const Token& name) {
     if (inTable(name)) return name.text;

@@ -4,9 +4,10 @@
 // coloured by. Colours are Windows colour values 0x00BBGGRR.
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 constexpr uint32_t rgb(uint8_t red, uint8_t green, uint8_t blue) {
     return uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16;
@@ -35,5 +36,10 @@ public:
     size_t size() const { return mColours.size(); }
 
 private:
-    std::map<std::u16string, uint32_t, std::less<>> mColours;
+    // Looked up by a view into the text, without making a string of it.
+    struct WordHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view word) const { return std::hash<std::u16string_view>{}(word); }
+    };
+    std::unordered_map<std::u16string, uint32_t, WordHash, std::equal_to<>> mColours;
 };

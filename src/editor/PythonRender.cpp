@@ -1,7 +1,9 @@
 // The Python renderer: names after class and def, known words, calls and variables.
 #include "editor/ScriptRenders.h"
 
-void PythonRender::render(std::u16string_view text) { renderTokens(text, pySyntax()); }
+void PythonRender::renderFrom(std::u16string_view text, const ScriptResume& from) {
+    renderTokens(text, pySyntax(), from);
+}
 
 std::u16string_view PythonRender::nameKey(const Token& name) {
     const Token& before = previous(1);

@@ -48,8 +48,22 @@ public:
     // What is open at the end of the last token.
     enum class State : uint8_t { Normal = 0, SingleQuoted = 1, DoubleQuoted = 2, Block = 3 };
 
+    // All the lexer carries from one line to the next: lexing a line from its start needs nothing
+    // else, so a line can be lexed again on its own after an edit.
+    struct Carry {
+        State state = State::Normal;
+        char16_t blockQuote = 0;  // in a Block: 0 in a block comment, else the triple-quote character
+
+        bool operator==(const Carry&) const = default;
+    };
+
     // The text must outlive the lexer and its tokens.
     ScriptLexer(std::u16string_view text, const ScriptSyntax& syntax) : mText(text), mSyntax(syntax) {}
+    // Goes on from the start of a line (`position` just after a line feed, or 0), numbered `line`,
+    // with what the line before carried over.
+    ScriptLexer(std::u16string_view text, const ScriptSyntax& syntax, size_t position, int line, Carry carry)
+        : mText(text), mSyntax(syntax), mPos(position), mLine(line), mState(carry.state),
+          mBlockQuote(carry.state == State::Block ? carry.blockQuote : 0) {}
 
     // The next token; a token of kind End (and again End) once the text is used up.
     Token next();
@@ -57,6 +71,8 @@ public:
     // The line the lexer has reached: after the last token, the number of lines of the text.
     int line() const { return mLine; }
     State state() const { return mState; }
+    // What goes on into the next line; read after a line break.
+    Carry carry() const { return {mState, mState == State::Block ? mBlockQuote : char16_t(0)}; }
 
 private:
     Token take(TokenKind kind, size_t start);

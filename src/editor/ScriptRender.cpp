@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-void ScriptRender::render(std::u16string_view) {}
+void ScriptRender::renderFrom(std::u16string_view, const ScriptResume&) {}
 
 void ScriptRender::start(std::u16string_view text) {
     mText = text;
@@ -20,11 +20,19 @@ void ScriptRender::start(std::u16string_view text) {
     mLineVisible = false;
 }
 
-void ScriptRender::renderTokens(std::u16string_view text, const ScriptSyntax& syntax) {
+void ScriptRender::renderTokens(std::u16string_view text, const ScriptSyntax& syntax, const ScriptResume& from) {
     start(text);
-    ScriptLexer lexer(text, syntax);
+    ScriptLexer lexer(text, syntax, from.position, from.line, from.start.lexer);
     mLexer = &lexer;
-    bool more = enterLine(1);
+    bool more = true;
+    if (from.line == 1) {
+        more = enterLine(1);
+    } else {
+        // As if the line break above had just been taken: the first token enters the line.
+        mLine = from.line - 1;
+        mNextLineStart = from.position;
+        mPrevious[0].kind = TokenKind::LineBreak;
+    }
     while (more) {
         const Token token = takeToken();
         if (token.kind == TokenKind::End) break;

@@ -4,10 +4,12 @@
 // lays out the visible lines as coloured runs for the window to draw, and selectionRects gives what
 // to invert for the selection.
 //
-// Lines are laid out from the top of the text; lexing stops at the first line below the view, and
-// only runs that reach into the text rectangle are kept.
+// Lines are laid out from the top of the text, or from a line further down that the caller knows how
+// to start (renderFrom); lexing stops at the first line below the view, and only runs that reach
+// into the text rectangle are kept.
 #include "editor/KeywordTable.h"
 #include "editor/ScriptLexer.h"
+#include "editor/ScriptResume.h"
 #include "editor/StyleRuns.h"
 #include "commands/TextMetrics.h"
 
@@ -25,7 +27,10 @@ public:
 
     // Lays out the text. The base renderer draws nothing. The text must outlive the results, which
     // point into it.
-    virtual void render(std::u16string_view text);
+    void render(std::u16string_view text) { renderFrom(text, ScriptResume{}); }
+    // The same, lexing from a line start at or above the view: the lines above it are not looked at,
+    // `from` stands for them.
+    virtual void renderFrom(std::u16string_view text, const ScriptResume& from);
 
     const RunsByColour& runsByColour() const { return mRuns; }
     // The parts of the laid-out lines that the selection [start, end) covers, one rectangle a line.
@@ -40,9 +45,9 @@ public:
     const std::vector<int>& lineNumbers() const { return mLineNumbers; }
 
 protected:
-    // The paint every language shares: lexes the text with the syntax, gives each token on a visible
-    // line its style key and lays out the runs line by line.
-    void renderTokens(std::u16string_view text, const ScriptSyntax& syntax);
+    // The paint every language shares: lexes the text with the syntax from `from`, gives each token
+    // on a visible line its style key and lays out the runs line by line.
+    void renderTokens(std::u16string_view text, const ScriptSyntax& syntax, const ScriptResume& from);
 
     // The style key of a name on a visible line; by default its own text when the table has it,
     // else "C_Var".

@@ -1,6 +1,9 @@
 // The editor control's text, caret, selection, typing aids, edit history, geometry and input reactions.
 #include "editor/TextEditorCore.h"
 
+#include "editor/ScriptRenders.h"
+#include "editor/Splice.h"
+
 #include <algorithm>
 
 namespace {
@@ -58,6 +61,7 @@ void TextEditorCore::setText(std::u16string_view text) {
     mCaret = mText.size();
     mSelection = {};
     updateExtent();
+    mScriptLines.reset(mScriptLines.language(), mLineStarts.size());
 }
 
 void TextEditorCore::appendText(std::u16string_view text) {
@@ -85,6 +89,7 @@ void TextEditorCore::setPassword(bool on) {
     }
     mPassword = on;
     updateExtent();
+    mScriptLines.reset(mScriptLines.language(), mLineStarts.size());
 }
 
 std::u16string TextEditorCore::selectedText() const {
@@ -167,10 +172,19 @@ void TextEditorCore::replaceRange(size_t position, size_t length, std::u16string
     widths.push_back(measureLine(starts.back(), stop < mText.size() ? stop + 1 : stop));
     const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(inserted.size()) - static_cast<std::ptrdiff_t>(length);
     for (size_t line = lastLine + 1; line < mLineStarts.size(); ++line) mLineStarts[line] += shift;
-    mLineStarts.erase(mLineStarts.begin() + firstLine, mLineStarts.begin() + lastLine + 1);
-    mLineStarts.insert(mLineStarts.begin() + firstLine, starts.begin(), starts.end());
-    mLineWidths.erase(mLineWidths.begin() + firstLine, mLineWidths.begin() + lastLine + 1);
-    mLineWidths.insert(mLineWidths.begin() + firstLine, widths.begin(), widths.end());
+    // All lines are looked at for the widest one only when a line as wide as it got narrower.
+    const size_t touchedLines = lastLine - firstLine + 1;
+    const auto touchedFrom = mLineWidths.begin() + static_cast<std::ptrdiff_t>(firstLine);
+    const bool widestTouched =
+        std::count(touchedFrom, touchedFrom + static_cast<std::ptrdiff_t>(touchedLines), mWidestLine) > 0;
+    splice(mLineStarts, firstLine, touchedLines, starts.begin(), starts.end());
+    splice(mLineWidths, firstLine, touchedLines, widths.begin(), widths.end());
+    const int widestNew = *std::max_element(widths.begin(), widths.end());
+    if (widestNew >= mWidestLine)
+        mWidestLine = widestNew;
+    else if (widestTouched)
+        mWidestLine = *std::max_element(mLineWidths.begin(), mLineWidths.end());
+    mScriptLines.replaceLines(firstLine, touchedLines, starts.size());
     // The pairs move with their characters; a pair loses its meaning when either character goes.
     auto follows = [&](size_t& at) {
         if (at >= position + length) {
@@ -191,6 +205,7 @@ void TextEditorCore::rebuildLines() {
             mLineStarts.push_back(i + 1);
         }
     mLineWidths.push_back(measureLine(mLineStarts.back(), mText.size()));
+    mWidestLine = *std::max_element(mLineWidths.begin(), mLineWidths.end());
 }
 
 int TextEditorCore::measureLine(size_t begin, size_t end) const {
@@ -588,8 +603,7 @@ void TextEditorCore::updateExtent() {
 }
 
 void TextEditorCore::refreshExtent() {
-    const int widest = mLineWidths.empty() ? 0 : *std::max_element(mLineWidths.begin(), mLineWidths.end());
-    mContentWidth = widest + extentMargin;
+    mContentWidth = mWidestLine + extentMargin;
     mContentHeight = static_cast<int>(lineCount()) * lineHeight() + extentMargin;
     scrollTo(mScrollX, mScrollY);
 }
@@ -650,6 +664,16 @@ bool TextEditorCore::caretShown() const {
     const Point p = caretPoint(mCaret);
     const int bottom = p.y + lineHeight();
     return (p.y >= r.top && p.y < r.bottom) || (bottom > r.top && bottom <= r.bottom);
+}
+
+std::unique_ptr<ScriptRender> TextEditorCore::renderScript(ScriptLanguage language, KeywordTable& keywords) {
+    if (!mMetrics) return nullptr;
+    if (mScriptLines.language() != language) mScriptLines.reset(language, mLineStarts.size());
+    const TextEditorRect area = textRect();
+    const ScreenRect rect{area.left, area.top, area.right - 1, area.bottom - 1};
+    auto render = makeScriptRender(language, *mMetrics, keywords, rect, mScrollX, mScrollY);
+    render->renderFrom(mText, mScriptLines.resumeAt(mText, mLineStarts, firstVisibleLine()));
+    return render;
 }
 
 size_t TextEditorCore::firstVisibleLine() const { return static_cast<size_t>(mScrollY / lineHeight()); }

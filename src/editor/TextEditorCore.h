@@ -2,15 +2,19 @@
 // Everything of the "TextEditor" editor control that needs no window: the text with its filtering,
 // password display, caret and selection, the edit history, the typing aids (automatic indentation,
 // closing of brackets and quotes, tab indent of a selection), the geometry (caret position, hit
-// testing, content extent, scrolling) over a text-measuring interface, and what each key, character,
-// click and wheel turn does. The window (TextEditor) feeds it messages and carries out the reactions that
+// testing, content extent, scrolling) over a text-measuring interface, the syntax colours of the view
+// (lexed from the line states it keeps across edits), and what each key, character, click and wheel
+// turn does. The window (TextEditor) feeds it messages and carries out the reactions that
 // need the system: the clipboard, the host's callbacks, a new font.
 #include "editor/EditHistory.h"
 #include "commands/TextMetrics.h"
 #include "editor/ScriptLanguage.h"
+#include "editor/ScriptLineStates.h"
+#include "editor/ScriptRender.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,6 +149,12 @@ public:
     size_t lineStart(size_t line) const;  // index of the first character of a line (from 0)
     int lineWidth(size_t line) const;     // drawn width, tabs four spaces wide
 
+    // ---- syntax colours
+    // The displayed text laid out in the colours of a script language for the current view, lexed
+    // only from the first visible line: the line states kept across edits stand for the lines above.
+    // Null without metrics. The renderer points into the text: use it before the next change.
+    std::unique_ptr<ScriptRender> renderScript(ScriptLanguage language, KeywordTable& keywords);
+
 private:
     int unitWidth(char16_t unit) const;
     // Every change of the displayed text goes through these two, which keep the line tables.
@@ -193,6 +203,8 @@ private:
     // measures only the lines it touches.
     std::vector<size_t> mLineStarts{0};
     std::vector<int> mLineWidths{0};
+    int mWidestLine = 0;  // the largest of mLineWidths
+    ScriptLineStates mScriptLines;  // for the language last painted in
     std::vector<AutoPair> mAutoPairs;  // outer pairs first
 };
 

@@ -4,7 +4,6 @@
 #include "win32/CanvasMetrics.h"
 #include "win32/WindowDpi.h"
 #include "win32/WindowOwner.h"
-#include "editor/ScriptRenders.h"
 
 #include <imm.h>
 #include <windowsx.h>
@@ -253,7 +252,7 @@ void TextEditor::paint() {
     mCanvas.setTextColour(mTextColour);
     mCanvas.pushClip({text.left, text.top, text.right - 1, text.bottom - 1});
     if (const auto language = languageOfRendererMode(mCore.rendererMode))
-        paintScript(*language, text);
+        paintScript(*language);
     else
         paintPlain(text);
     mCanvas.popClip();
@@ -285,12 +284,9 @@ void TextEditor::paintPlain(const TextEditorRect& area) {
     }
 }
 
-void TextEditor::paintScript(ScriptLanguage language, const TextEditorRect& area) {
-    const ScreenRect rect{area.left, area.top, area.right - 1, area.bottom - 1};
-    auto render =
-        makeScriptRender(language, *mMetrics, mKeywords.of(language), rect, mCore.scrollX(), mCore.scrollY());
-    const std::u16string& text = mCore.displayText();
-    render->render(text);
+void TextEditor::paintScript(ScriptLanguage language) {
+    const auto render = mCore.renderScript(language, mKeywords.of(language));
+    if (!render) return;
     // One text-colour change per colour, in ascending colour order.
     for (const auto& [colour, runs] : render->runsByColour()) {
         mCanvas.setTextColour(colour);

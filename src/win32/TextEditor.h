@@ -84,7 +84,7 @@ private:
     void applyFont();
     void paint();
     void paintPlain(const TextEditorRect& area);
-    void paintScript(ScriptLanguage language, const TextEditorRect& area);
+    void paintScript(ScriptLanguage language);
     void paintGutter(const TextEditorRect& area);
     void afterChange();  // extent, scroll bars, caret, repaint
     void updateScrollBars();
