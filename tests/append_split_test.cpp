@@ -160,7 +160,9 @@ TEST_F(AppendSplit, ADamagedNativeFileFailsToAppendAsItFailsToOpen) {
         Table m;
         fill(m, {{u"name", u"qty"}, {u"a", u"1"}});
         EXPECT_EQ(appendFile(m, path, 0, 99), c.opens);
-        if (!c.opens) EXPECT_EQ(rowsOf(m), (std::vector<std::string>{"name|qty", "a|1"}));
+        if (!c.opens) {
+            EXPECT_EQ(rowsOf(m), (std::vector<std::string>{"name|qty", "a|1"}));
+        }
     }
 }
 
