@@ -42,7 +42,11 @@ bool holdsField(const Table& model, const CellRecord& cell, NumberClass kind, in
 }  // namespace
 
 SourceCopy::SourceCopy(const Table& model, FILE* file, int64_t size)
-    : mModel(model), mFile(file), mFileSize(size), mColumnsInPlace(model.source().columnsInPlace()) {}
+    : mModel(model),
+      mFile(file),
+      mFileSize(size),
+      mColumnsInPlace(model.source().columnsInPlace()),
+      mScattered(model.source(), file, int64_t(kRecordBufferUnits)) {}
 
 SourceCopy::~SourceCopy() { close(); }
 
