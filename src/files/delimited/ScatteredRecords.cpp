@@ -1,15 +1,20 @@
 // Reading the records of a batch of rows in one sweep through the file.
 #include "files/delimited/ScatteredRecords.h"
 
+#include "model/SecondThread.h"
 #include "model/SourceMap.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace {
 // The file is swept in blocks of this size; a record longer than a block is read the caller's way.
 constexpr int64_t kBlockBytes = 4 << 20;
 constexpr int64_t kLongestGathered = 64 << 10;
+// A batch whose records lie in at least this many blocks is swept by two threads.
+constexpr size_t kTwoThreadsFromBlocks = 2;
 }  // namespace
 
 bool ScatteredRecords::gatherable(int32_t r) const {
@@ -62,18 +67,50 @@ bool ScatteredRecords::readRecords(uint64_t bytes) {
         if (mSlots[i] != kNotRead) byBlock[next[size_t((recordOffset(mFirst + int32_t(i)) - lowest) / kBlockBytes)]++] = uint32_t(i);
 
     mBytes.resize(size_t(bytes));
+    const Sweep sweep{byBlock, starts, reach, lowest};
+    const size_t blocks = perBlock.size();
+    if (blocks < kTwoThreadsFromBlocks || !secondFile()) return sweepBlocks(sweep, 0, blocks, mFile);
+    // The blocks from the one where half of the records are done on go to a second thread; each
+    // writes only its own rows' slots.
+    size_t half = 0;
+    while (half < blocks && starts[half] < starts.back() / 2) ++half;
+    bool secondDone = false;
+    std::thread second;
+    try {
+        second = std::thread([&] { secondDone = sweepBlocks(sweep, half, blocks, mSecondFile); });
+    } catch (const std::system_error&) {
+        return sweepBlocks(sweep, 0, blocks, mFile);
+    }
+    const bool firstDone = sweepBlocks(sweep, 0, half, mFile);
+    second.join();
+    return firstDone && secondDone;
+}
+
+bool ScatteredRecords::sweepBlocks(const Sweep& sweep, size_t firstBlock, size_t endBlock, FILE* file) {
     std::string block;
-    for (size_t b = 0; b < perBlock.size(); ++b) {
-        if (perBlock[b] == 0) continue;
-        const int64_t from = lowest + int64_t(b) * kBlockBytes;
-        block.resize(reach[b]);
-        if (!platform::seekTo(mFile, from) || std::fread(block.data(), 1, block.size(), mFile) != block.size())
+    for (size_t b = firstBlock; b < endBlock; ++b) {
+        if (sweep.starts[b] == sweep.starts[b + 1]) continue;
+        const int64_t from = sweep.lowest + int64_t(b) * kBlockBytes;
+        block.resize(sweep.reach[b]);
+        if (!platform::seekTo(file, from) || std::fread(block.data(), 1, block.size(), file) != block.size())
             return false;
-        for (uint32_t k = starts[b]; k < starts[b + 1]; ++k) {
-            const uint32_t i = byBlock[k];
+        for (uint32_t k = sweep.starts[b]; k < sweep.starts[b + 1]; ++k) {
+            const uint32_t i = sweep.byBlock[k];
             const int32_t r = mFirst + int32_t(i);
             std::copy_n(block.data() + (recordOffset(r) - from), recordLength(r), mBytes.data() + mSlots[i]);
         }
     }
     return true;
+}
+
+FILE* ScatteredRecords::secondFile() {
+    if (!mSecondTried && second_thread::allowed()) mSecondFile = platform::openFile(mPath, "rb");
+    mSecondTried = true;
+    return mSecondFile;
+}
+
+void ScatteredRecords::close() {
+    if (mSecondFile) std::fclose(mSecondFile);
+    mSecondFile = nullptr;
+    mSecondTried = true;  // and none is opened again
 }

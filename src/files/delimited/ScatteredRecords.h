@@ -14,8 +14,15 @@ class ScatteredRecords {
 public:
     // `refillBytes`: what the save reads for a record that lies outside what it has read last, the
     // cost a batch of scattered records is weighed against.
-    ScatteredRecords(const SourceMap& map, FILE* file, int64_t refillBytes)
-        : mMap(map), mFile(file), mRefillBytes(refillBytes) {}
+    // A second handle on the file at `path` (the file that `file` reads) lets a second thread sweep
+    // half of each batch.
+    ScatteredRecords(const SourceMap& map, FILE* file, std::u16string path, int64_t refillBytes)
+        : mMap(map), mFile(file), mPath(std::move(path)), mRefillBytes(refillBytes) {}
+    ScatteredRecords(const ScatteredRecords&) = delete;
+    ScatteredRecords& operator=(const ScatteredRecords&) = delete;
+    ~ScatteredRecords() { close(); }
+    // Lets go of the second handle (before the file may be replaced, where open files cannot be).
+    void close();
 
     // Row r's record, when it is one of the scattered rows read ahead. Rows are asked for in
     // ascending order up to `end`; `copiesWhole(r)` tells which rows are their records as they stand
@@ -55,13 +62,28 @@ private:
     bool worthReading() const;
     // Reads the batch's records into mBytes at their slots; false when the file would not give them.
     bool readRecords(uint64_t bytes);
+    // The records of the rows `byBlock` names between `first` and `last` (their blocks' shares of it,
+    // from `starts`), read through `file` block by block from `lowest` on.
+    struct Sweep {
+        const std::vector<uint32_t>& byBlock;
+        const std::vector<uint32_t>& starts;
+        const std::vector<uint32_t>& reach;
+        int64_t lowest;
+    };
+    bool sweepBlocks(const Sweep& sweep, size_t firstBlock, size_t endBlock, FILE* file);
+    // The second handle, opened the first time it is wanted; null when there is none (one core, or
+    // the file would not open).
+    FILE* secondFile();
 
     // A batch holds at most this much (what it costs in memory) and this many rows.
-    static constexpr uint64_t kBatchBytes = uint64_t(32) << 20;
+    static constexpr uint64_t kBatchBytes = uint64_t(64) << 20;
     static constexpr size_t kBatchRows = size_t(1) << 20;
 
     const SourceMap& mMap;
     FILE* mFile;
+    std::u16string mPath;
+    FILE* mSecondFile = nullptr;
+    bool mSecondTried = false;  // the second handle was asked for (it may have failed)
     int64_t mRefillBytes;
     int32_t mFirst = 0, mEnd = 0;  // the batch's rows
     std::vector<uint64_t> mSlots;  // where each row's record stands in mBytes, or kNotRead

@@ -46,7 +46,7 @@ SourceCopy::SourceCopy(const Table& model, FILE* file, int64_t size)
       mFile(file),
       mFileSize(size),
       mColumnsInPlace(model.source().columnsInPlace()),
-      mScattered(model.source(), file, int64_t(kRecordBufferUnits)) {}
+      mScattered(model.source(), file, model.source().path(), int64_t(kRecordBufferUnits)) {}
 
 SourceCopy::~SourceCopy() { close(); }
 
@@ -54,6 +54,7 @@ void SourceCopy::close() {
     if (mFile) std::fclose(mFile);
     mFile = nullptr;
     mRecords.close();
+    mScattered.close();
 }
 
 std::unique_ptr<SourceCopy> SourceCopy::open(const Table& model, const TextFileEncoder& encoder, char16_t separator) {
