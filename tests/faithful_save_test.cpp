@@ -10,6 +10,7 @@
 #include "files/delimited/DelimitedWriter.h"
 #include "files/delimited/PagedFile.h"
 #include "model/NumberText.h"
+#include "model/SecondThread.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
@@ -394,11 +395,19 @@ TEST(FaithfulSave, ShuffledRowsOfALargeFileAreTheirRecords) {
     std::iota(order.begin(), order.end(), 1);
     std::shuffle(order.begin(), order.end(), random);
     ASSERT_TRUE(model.reorderRows({1, 0, kRows, 0}, order, true));
-    const std::u16string saved = dir.file("saved.csv");
-    ASSERT_TRUE(saveTableFile(model, saved));
     std::string expected;
     for (int i = 0; i < kRows; ++i) expected += lines[size_t(order[size_t(i)] - 1)] + (i + 1 < kRows ? "\n" : "");
+    // Swept by two threads, and by one: the same bytes.
+    const std::u16string saved = dir.file("saved.csv");
+    ASSERT_TRUE(saveTableFile(model, saved));
     EXPECT_TRUE(TempDir::read(saved) == expected);
+    Table again;
+    ASSERT_TRUE(openTableFile(again, path, nullptr, nullptr));
+    ASSERT_TRUE(again.reorderRows({1, 0, kRows, 0}, order, true));
+    const second_thread::HoldBack oneThread;
+    const std::u16string savedByOne = dir.file("saved-by-one.csv");
+    ASSERT_TRUE(saveTableFile(again, savedByOne));
+    EXPECT_TRUE(TempDir::read(savedByOne) == expected);
 }
 
 TEST(FaithfulSave, OddSizedUtf16KeepsItsLastByteAfterAnEdit) {
