@@ -108,11 +108,17 @@ bool DeleteDuplicates::saveWholeRows(const std::vector<int32_t>& rows, LongWork&
     std::atomic<bool> stop{false};
     const size_t half = rows.size() / 2;
     TextTable secondTexts;
-    bool secondDone = false;
+    enum class Second { Running, Done, Stopped, Failed } secondEnd = Second::Running;
     std::thread second;
     if (rows.size() >= kTwoThreadsFromRows && second_thread::allowed()) {
         try {
-            second = std::thread([&] { secondDone = copyRows(half, rows.size(), &secondTexts, nullptr, stop); });
+            second = std::thread([&] {
+                try {
+                    secondEnd = copyRows(half, rows.size(), &secondTexts, nullptr, stop) ? Second::Done : Second::Stopped;
+                } catch (...) {  // no memory for the texts: this thread copies its half again without them
+                    secondEnd = Second::Failed;
+                }
+            });
         } catch (const std::system_error&) {
         }
     }
@@ -120,11 +126,21 @@ bool DeleteDuplicates::saveWholeRows(const std::vector<int32_t>& rows, LongWork&
         work.phase(int64_t(rows.size()), kDuplicateRowsProgress, kKeptProgress);
         return copyRows(0, rows.size(), nullptr, &work, stop);
     }
+    struct Joined {
+        std::thread& thread;
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    } joined{second};
     work.phase(int64_t(half), kDuplicateRowsProgress, kKeptProgress);
     const bool firstDone = copyRows(0, half, &mRowTexts, &work, stop);
     stop = !firstDone;
     second.join();
-    if (!firstDone || !secondDone) return false;
+    if (!firstDone || secondEnd == Second::Stopped) return false;
+    if (secondEnd == Second::Failed) {
+        mRowTexts = TextTable{};  // execute keeps every text as it lets go of it
+        return copyRows(half, rows.size(), nullptr, nullptr, stop);
+    }
     mRowTexts.keepAll(secondTexts);
     mRowTexts.compact();
     mRowTextsKept = true;
