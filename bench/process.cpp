@@ -365,8 +365,9 @@ pl.readCSV(process.argv[2])
   .writeCSV(process.argv[3]);
 )js";
 
-// The column name comes from this benchmark; the paths go in as query parameters. The dedupe keeps
-// the first row of each key by the order the rows were read in, and writes them in that order.
+// The column name comes from this benchmark. COPY takes no query parameters, so the CSV is read
+// into a table first (its path a parameter) and the output path is quoted. The dedupe keeps the
+// first row of each key by the order the rows were read in, and writes them in that order.
 const char* const kDuckSortScript = R"js(
 const duck = require('@duckdb/node-api');
 (async () => {
@@ -396,7 +397,7 @@ const duck = require('@duckdb/node-api');
 // One operation as the CLI runs it and as each peer script does, on the same input.
 struct OperationBench {
     const char* title;                 // for the target line
-    std::vector<std::string> cliArgs;  // after "tabvane-cli"; IN and OUT are added in front of them
+    std::vector<std::string> cliArgs;  // the verb and its options; IN and OUT go after the verb
     const char* polarsScript;
     const char* duckScript;
     const char* columnName;
