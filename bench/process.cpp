@@ -2,7 +2,11 @@
 // measured from process start to process end, next to other programs that load the same CSV into
 // memory: pandas read_csv (Debian's python3-pandas), polars readCSV and DuckDB read_csv (their npm
 // packages under Node), and `cat` of the file. It also times letting go of a big table: closing
-// (the table's destructor and the process exit) and opening a small file over it.
+// (the table's destructor and the process exit) and opening a small file over it. Then the
+// operations a user runs on the table, as whole processes that read the CSV, operate and write a
+// CSV: `tabvane-cli sort` by a decimal column beside polars sort and DuckDB ORDER BY, and
+// `tabvane-cli dedupe` by a text column beside polars unique and DuckDB row_number(), each with its
+// peak memory and its ratio to the faster peer. `bench_process --operations` runs only those.
 //
 // The data (TABVANE_BENCH_ROWS rows, default 5,000,000, 8 columns, 100,000 distinct texts of which
 // some are Chinese, about 250 MB) is made in the build folder (bench-data beside bin/) and kept
@@ -340,6 +344,148 @@ std::optional<double> memoryFloor(const fs::path& tabvaneCli, const fs::path& fi
     return 10.0 * double(rows) * double(cols) + double(textBytes);
 }
 
+// ------------------------------------------------------------------------------------------------
+// Operations: read the CSV, sort or delete duplicates, write a CSV
+
+// The column letters the CLI takes, and the header names the peers know them by.
+const char* const kSortColumn = "C";  // price: a decimal with two places
+const char* const kSortColumnName = "price";
+const char* const kDedupeColumn = "E";  // name: 100,000 distinct texts
+const char* const kDedupeColumnName = "name";
+
+const char* const kPolarsSortScript = R"js(
+const pl = require('nodejs-polars');
+pl.readCSV(process.argv[2]).sort({ by: process.argv[4], maintainOrder: true }).writeCSV(process.argv[3]);
+)js";
+
+const char* const kPolarsDedupeScript = R"js(
+const pl = require('nodejs-polars');
+pl.readCSV(process.argv[2])
+  .unique({ subset: [process.argv[4]], keep: 'first', maintainOrder: true })
+  .writeCSV(process.argv[3]);
+)js";
+
+// The column name comes from this benchmark. COPY takes no query parameters, so the CSV is read
+// into a table first (its path a parameter) and the output path is quoted. The dedupe keeps the
+// first row of each key by the order the rows were read in, and writes them in that order.
+const char* const kDuckSortScript = R"js(
+const duck = require('@duckdb/node-api');
+(async () => {
+  const instance = await duck.DuckDBInstance.create(':memory:');
+  const connection = await instance.connect();
+  const column = '"' + process.argv[4] + '"';
+  await connection.run('CREATE TABLE t AS SELECT * FROM read_csv($1)', [process.argv[2]]);
+  await connection.run("COPY (SELECT * FROM t ORDER BY " + column + ") TO '" +
+                       process.argv[3].replace(/'/g, "''") + "' (HEADER)");
+})().catch((error) => { console.error(error); process.exit(1); });
+)js";
+
+const char* const kDuckDedupeScript = R"js(
+const duck = require('@duckdb/node-api');
+(async () => {
+  const instance = await duck.DuckDBInstance.create(':memory:');
+  const connection = await instance.connect();
+  const column = '"' + process.argv[4] + '"';
+  await connection.run('CREATE TABLE t AS SELECT *, row_number() OVER () AS read_order FROM read_csv($1)',
+                       [process.argv[2]]);
+  await connection.run("COPY (SELECT * EXCLUDE (read_order) FROM t QUALIFY row_number() OVER (PARTITION BY " +
+                       column + " ORDER BY read_order) = 1 ORDER BY read_order) TO '" +
+                       process.argv[3].replace(/'/g, "''") + "' (HEADER)");
+})().catch((error) => { console.error(error); process.exit(1); });
+)js";
+
+// One operation as the CLI runs it and as each peer script does, on the same input.
+struct OperationBench {
+    const char* title;                 // for the target line
+    std::vector<std::string> cliArgs;  // the verb and its options; IN and OUT go after the verb
+    const char* polarsScript;
+    const char* duckScript;
+    const char* columnName;
+    const char* scriptName;  // the scripts' file names: polars_<name>.js, duckdb_<name>.js
+};
+
+// The three contenders of one operation, run in turn within each round (so that a quiet or a busy
+// moment of the machine falls on all three), each figure the median of its rounds.
+struct OperationFigures {
+    std::optional<Figure> ours, polars, duck;
+};
+
+OperationFigures measureOperation(const fs::path& cli, const fs::path& csv, const OperationBench& bench,
+                                  bool havePolars, bool haveDuck) {
+    const fs::path out = fs::path(csv).replace_filename(std::string("out_") + bench.scriptName + ".csv");
+    std::vector<std::string> ours = {cli.string(), bench.cliArgs.front(), csv.string(), out.string()};
+    ours.insert(ours.end(), bench.cliArgs.begin() + 1, bench.cliArgs.end());
+    std::vector<std::vector<std::string>> contenders = {ours};
+    if (havePolars)
+        contenders.push_back({"node", writeScript(std::string("polars_") + bench.scriptName + ".js", bench.polarsScript).string(),
+                              csv.string(), out.string(), bench.columnName});
+    if (haveDuck)
+        contenders.push_back({"node", writeScript(std::string("duckdb_") + bench.scriptName + ".js", bench.duckScript).string(),
+                              csv.string(), out.string(), bench.columnName});
+    std::vector<std::vector<double>> times(contenders.size());
+    std::vector<Figure> figures(contenders.size());
+    std::vector<bool> ok(contenders.size(), true);
+    for (int round = 0; round < runCount(); ++round)
+        for (size_t i = 0; i < contenders.size(); ++i) {
+            if (!ok[i]) continue;
+            const ProcessRun run = runProcess(contenders[i], false);
+            ok[i] = run.ok;
+            times[i].push_back(run.seconds);
+            figures[i].peakBytes = std::max(figures[i].peakBytes, run.peakBytes);
+        }
+    std::error_code ignored;
+    fs::remove(out, ignored);
+    auto figure = [&](size_t i) -> std::optional<Figure> {
+        if (i >= contenders.size() || !ok[i]) return std::nullopt;
+        figures[i].seconds = median(times[i]);
+        return figures[i];
+    };
+    OperationFigures result;
+    result.ours = figure(0);
+    if (havePolars) result.polars = figure(1);
+    if (haveDuck) result.duck = figure(havePolars ? 2 : 1);
+    return result;
+}
+
+// Prints the three rows and the target line of one operation: at most 0.9 of the faster peer.
+void reportOperation(const OperationBench& bench, const OperationFigures& f) {
+    constexpr double kTargetRatio = 0.9;
+    const std::string cliLine = "tabvane-cli " + bench.cliArgs.front() + " " +
+                                [&] {
+                                    std::string rest;
+                                    for (size_t i = 1; i < bench.cliArgs.size(); ++i)
+                                        rest += (i > 1 ? " " : "") + bench.cliArgs[i];
+                                    return rest;
+                                }();
+    printRow(cliLine.c_str(), f.ours);
+    const std::string polarsLine = std::string("polars ") + bench.title + " (Node)";
+    const std::string duckLine = std::string("DuckDB ") + bench.title + " (Node)";
+    if (f.polars) printRow(polarsLine.c_str(), f.polars, f.ours);
+    else std::printf("  %-42s skipped: nodejs-polars could not be installed or run\n", polarsLine.c_str());
+    if (f.duck) printRow(duckLine.c_str(), f.duck, f.ours);
+    else std::printf("  %-42s skipped: @duckdb/node-api could not be installed or run\n", duckLine.c_str());
+    std::optional<Figure> fastest;
+    for (const std::optional<Figure>& peer : {f.polars, f.duck})
+        if (peer && (!fastest || peer->seconds < fastest->seconds)) fastest = peer;
+    if (!f.ours || !fastest) return;
+    const double ratio = f.ours->seconds / fastest->seconds;
+    char name[96];
+    std::snprintf(name, sizeof name, "%s: at most %.1f of the faster peer (now %.2f)", bench.title, kTargetRatio, ratio);
+    std::printf("  target %-58s %s\n", name, ratio <= kTargetRatio ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+// Sort by the decimal column and delete duplicates by the text column, whole processes.
+void benchOperations(const fs::path& cli, const fs::path& csv, bool havePolars, bool haveDuck) {
+    const OperationBench benches[] = {
+        {"sort", {"sort", "--column", kSortColumn}, kPolarsSortScript, kDuckSortScript, kSortColumnName, "sort"},
+        {"dedupe", {"dedupe", "--columns", kDedupeColumn, "--header"}, kPolarsDedupeScript, kDuckDedupeScript,
+         kDedupeColumnName, "dedupe"},
+    };
+    std::printf("operations: read the CSV, operate, write a CSV; the three take turns in each round\n");
+    for (const OperationBench& bench : benches) reportOperation(bench, measureOperation(cli, csv, bench, havePolars, haveDuck));
+}
+
 int benchMain() {
     const int64_t rows = envInteger("TABVANE_BENCH_ROWS", kDefaultRows);
     const fs::path dataDir = buildDir() / "bench-data";
@@ -407,12 +553,28 @@ int benchMain() {
     if (oursTvd && freshRead) printTarget(".tvd: at most reading it into fresh memory", oursTvd->seconds <= freshRead->seconds);
     if (letGo) printTarget("letting go of the big table under 0.2 s", letGo->openOver < 0.2 && letGo->exit < 0.2);
     if (ours && floor) printTarget("memory: peak within 1.3 x", double(ours->peakBytes) <= 1.3 * *floor);
+
+    benchOperations(cli, *csv, nodeModuleThere("nodejs-polars"), nodeModuleThere("@duckdb/node-api"));
     return ours ? 0 : 1;
+}
+
+// The operations alone, on the same data and peers.
+int operationsMain() {
+    const char* otherCli = std::getenv("TABVANE_BENCH_CLI");
+    const fs::path cli = otherCli && *otherCli ? fs::path(otherCli) : selfPath().parent_path() / "tabvane-cli";
+    const std::optional<fs::path> csv = ensureCsv(buildDir() / "bench-data", envInteger("TABVANE_BENCH_ROWS", kDefaultRows));
+    if (!csv) return 1;
+    runProcess({"cat", csv->string()}, false);  // into the page cache
+    const bool havePolars = ensureNodeModules({"nodejs-polars", "nodejs-polars-linux-x64-gnu"});
+    const bool haveDuck = ensureNodeModules({"@duckdb/node-api", "@duckdb/node-bindings-linux-x64"});
+    benchOperations(cli, *csv, havePolars, haveDuck);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--let-go") == 0) return letGoMain(argv[2], argv[3]);
+    if (argc == 2 && std::strcmp(argv[1], "--operations") == 0) return operationsMain();
     return benchMain();
 }

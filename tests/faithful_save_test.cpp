@@ -10,6 +10,7 @@
 #include "files/delimited/DelimitedWriter.h"
 #include "files/delimited/PagedFile.h"
 #include "model/NumberText.h"
+#include "model/SecondThread.h"
 #include "model/Table.h"
 #include "platform/Platform.h"
 #include "platform/Utf.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -370,6 +372,42 @@ TEST(FaithfulSave, RandomEditsTouchOnlyEditedRows) {
                 ASSERT_EQ(u8(back.getText(r, c)), u8(model.getText(r, c)))
                     << "round " << round << "\nread:  " << printable(file) << "\nsaved: " << printable(saved);
     }
+}
+
+// A file of several megabytes in a shuffled order: its records are read back in sweeps through the
+// file, records across the sweep's block edges and the last record (which lacks a line end) included.
+TEST(FaithfulSave, ShuffledRowsOfALargeFileAreTheirRecords) {
+    constexpr int kRows = 120'000;  // about 5.5 MB: more than one block of the sweep
+    std::mt19937 random(7);
+    std::vector<std::string> lines;
+    std::string file;
+    for (int i = 0; i < kRows; ++i) {
+        std::string line = std::to_string(i) + "," + std::string(1 + random() % 60, char('a' + i % 26)) + ",0.50";
+        file += line + (i + 1 < kRows ? "\n" : "");
+        lines.push_back(std::move(line));
+    }
+    TempDir dir;
+    const std::u16string path = dir.write("big.csv", file);
+    Table model;
+    ASSERT_TRUE(openTableFile(model, path, nullptr, nullptr));
+    ASSERT_EQ(model.rowCount(), kRows + 1);
+    std::vector<int32_t> order(kRows);
+    std::iota(order.begin(), order.end(), 1);
+    std::shuffle(order.begin(), order.end(), random);
+    ASSERT_TRUE(model.reorderRows({1, 0, kRows, 0}, order, true));
+    std::string expected;
+    for (int i = 0; i < kRows; ++i) expected += lines[size_t(order[size_t(i)] - 1)] + (i + 1 < kRows ? "\n" : "");
+    // Swept by two threads, and by one: the same bytes.
+    const std::u16string saved = dir.file("saved.csv");
+    ASSERT_TRUE(saveTableFile(model, saved));
+    EXPECT_TRUE(TempDir::read(saved) == expected);
+    Table again;
+    ASSERT_TRUE(openTableFile(again, path, nullptr, nullptr));
+    ASSERT_TRUE(again.reorderRows({1, 0, kRows, 0}, order, true));
+    const second_thread::HoldBack oneThread;
+    const std::u16string savedByOne = dir.file("saved-by-one.csv");
+    ASSERT_TRUE(saveTableFile(again, savedByOne));
+    EXPECT_TRUE(TempDir::read(savedByOne) == expected);
 }
 
 TEST(FaithfulSave, OddSizedUtf16KeepsItsLastByteAfterAnEdit) {

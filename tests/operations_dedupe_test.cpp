@@ -5,8 +5,12 @@
 #include "operations/DeleteDuplicates.h"
 #include "operations/ChoiceLists.h"
 #include "operations/DuplicateRows.h"
+#include "model/SecondThread.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -248,6 +252,55 @@ TEST_F(DedupeTest, TheKeyColumnListFollowsTheSelection) {
     EXPECT_EQ(u8(keyColumnText(items[1])), "A");
     EXPECT_EQ(u8(keyColumnText(items[26])), "Z");
     EXPECT_EQ(u8(keyColumnText(items[28])), "AB");
+}
+
+
+// A generated table, large enough for the copy of the deleted rows to be shared by two threads,
+// gives the same rows, message, undo and redo with the work kept to one thread.
+TEST(DedupeThreads, OneThreadAndTwoAgree) {
+    constexpr int32_t kRows = 70'000, kCols = 5;
+    auto generate = [](Table& model) {
+        std::mt19937 random(5);
+        model.resize(kRows + 1, kCols);
+        for (int32_t r = 1; r <= kRows; ++r) {
+            model.setValueText(r, 1, u16("k" + std::to_string(random() % 20'000)));  // the key: many repeats
+            if (random() % 4) model.setNumber(r, 2, double(random() % 1000) / 8);
+            if (random() % 3) model.setValueText(r, 3, u16("only" + std::to_string(r)));  // texts no other row has
+            model.setValueText(r, 4, random() % 5 ? u16(std::to_string(random() % 50)) : u"");
+        }
+    };
+    struct Outcome {
+        std::u16string message;
+        std::optional<ModelSnapshot> done, undone, redone;
+    };
+    auto run = [&](bool oneThread) {
+        std::optional<second_thread::HoldBack> held;
+        if (oneThread) held.emplace();
+        Table model;
+        generate(model);
+        CommandHistory manager;
+        auto command = deleteDuplicates(model, Selection{0, 0, 0, 0, 0, 0}, DuplicateChoice{true, false, false, {1}});
+        EXPECT_NE(command, nullptr);
+        Outcome outcome;
+        outcome.message = duplicateResultText(command->deleted(), command->kept());
+        manager.execute(std::move(command));
+        outcome.done.emplace(model);
+        manager.undo();
+        outcome.undone.emplace(model);
+        manager.redo();
+        outcome.redone.emplace(model);
+        return outcome;
+    };
+    Table original;
+    generate(original);
+    const Outcome one = run(true), two = run(false);
+    EXPECT_EQ(u8(one.message), u8(two.message));
+    EXPECT_FALSE(*two.done == ModelSnapshot(original));
+    EXPECT_TRUE(*one.done == *two.done);
+    EXPECT_TRUE(*two.undone == ModelSnapshot(original));
+    EXPECT_TRUE(*one.undone == ModelSnapshot(original));
+    EXPECT_TRUE(*one.redone == *two.redone);
+    EXPECT_TRUE(*two.redone == *two.done);
 }
 
 }  // namespace

@@ -107,6 +107,15 @@ TextRef TextTable::keep(TextKey key, std::string_view storedBytes) {
     return entry;
 }
 
+void TextTable::keepAll(const TextTable& other) {
+    for (size_t offset = 0; offset < other.mBuffer.size();) {
+        const TextRef entry = offset + 1;
+        const std::string_view bytes = other.bytesAt(entry);
+        keep(other.keyAt(entry), bytes);
+        offset += kHeaderBytes + bytes.size();
+    }
+}
+
 void TextTable::compact() {
     // Only worth a copy when a good part of the room is unused.
     if (mBuffer.capacity() - mBuffer.size() > mBuffer.size() / 8) mBuffer.shrink_to_fit();

@@ -30,6 +30,8 @@ public:
     // Keeps stored bytes under a key chosen by the model; a key already present keeps its bytes.
     // Returns the key's entry (0 for key 0 or no bytes).
     TextRef keep(TextKey key, std::string_view storedBytes);
+    // Keeps every text of another table the same way.
+    void keepAll(const TextTable& other);
 
     bool contains(TextKey key) const { return entryOf(key) != 0; }
     TextRef entryOf(TextKey key) const;  // 0 when the key is not here

@@ -80,7 +80,15 @@ bool SafeFileWriter::flushBuffer() {
     if (mBuffer.empty()) return !mFailed;
     if (!mFailed && std::fwrite(mBuffer.data(), 1, mBuffer.size(), mFile) != mBuffer.size()) mFailed = true;
     mBuffer.clear();
+    if (!mFailed) startWriteBehind();
     return !mFailed;
+}
+
+// A file that outgrows the buffer goes to the disk while the rest is being made, rather than all of
+// it at the commit; a small file is written at the commit alone, without a thread.
+void SafeFileWriter::startWriteBehind() {
+    if (!mWriteBehind) mWriteBehind = std::make_unique<WriteBehind>(mFile);
+    mWriteBehind->written(platform::seekTell(mFile));
 }
 
 bool SafeFileWriter::write(const void* data, size_t length) {
@@ -88,6 +96,7 @@ bool SafeFileWriter::write(const void* data, size_t length) {
     if (mBuffer.size() + length > kBufferBytes && !flushBuffer()) return false;
     if (length >= kBufferBytes) {
         if (std::fwrite(data, 1, length, mFile) != length) mFailed = true;
+        if (!mFailed) startWriteBehind();
         return !mFailed;
     }
     mBuffer.append(static_cast<const char*>(data), length);
@@ -97,10 +106,7 @@ bool SafeFileWriter::write(const void* data, size_t length) {
 int64_t SafeFileWriter::copyFrom(FILE* in, int64_t length) {
     if (mFailed || !mFile || !flushBuffer()) return 0;
     const int64_t copied = platform::copyFileBytes(in, mFile, length);
-    if (copied > 0) {
-        if (!mWriteBehind) mWriteBehind = std::make_unique<WriteBehind>(mFile);
-        mWriteBehind->written(platform::seekTell(mFile));
-    }
+    if (copied > 0) startWriteBehind();
     return copied;
 }
 

@@ -58,6 +58,7 @@ public:
 
 private:
     bool flushBuffer();
+    void startWriteBehind();
     void closeFile();
 
     std::u16string mTarget;
@@ -65,7 +66,7 @@ private:
     std::u16string mReplaced;
     std::u16string mTemporary;
     FILE* mFile = nullptr;
-    std::unique_ptr<WriteBehind> mWriteBehind;  // while the system copies into the file
+    std::unique_ptr<WriteBehind> mWriteBehind;  // once the file has outgrown the buffer
     std::string mBuffer;
     bool mFailed = false;
     FileFailure mRefusal;

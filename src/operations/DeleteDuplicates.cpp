@@ -5,11 +5,15 @@
 #include "model/LongWork.h"
 #include "model/Table.h"
 #include "model/NumberText.h"
+#include "model/SecondThread.h"
 #include "operations/DuplicateRows.h"
 #include "texts/UiText.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
 
 DeleteDuplicates::DeleteDuplicates(Table& model, const Selection& selection)
     : Command(CommandKind::DeleteDuplicate, model, selection) {}
@@ -33,8 +37,10 @@ bool DeleteDuplicates::build(const DuplicateChoice& choice) {
                     : closeUpColumns(range, found.firstRow, found.lastRow, found.rows, work);
     if (!built) {
         // Nothing is kept of a stopped build: the command is empty and changes nothing.
+        mRowTexts = TextTable{};
+        mRowTextsKept = false;
         mRows.clear();
-        mRowRecords.clear();
+        mRowRecords.reset();
         mRowPlaces.clear();
         mNew = SavedCells{};
         mOld = SavedCells{};
@@ -55,29 +61,97 @@ void DeleteDuplicates::prefetchRow(int32_t row) const {
 #endif
 }
 
-// The records of the deleted rows are copied as they stand; their texts are kept by execute.
+namespace {
+// Fewer rows than this are copied by one thread: a second would cost more than it saves.
+constexpr size_t kTwoThreadsFromRows = 1 << 16;
+// How often the second thread looks whether the first has been stopped.
+constexpr size_t kRowsPerStopCheck = 4096;
+}  // namespace
+
+bool DeleteDuplicates::copyRows(size_t begin, size_t end, TextTable* texts, LongWork* work,
+                                const std::atomic<bool>& stop) {
+    // The rows lie scattered: each is asked for a few rows ahead of copying it, and so are the
+    // slots of the texts it names. Most texts repeat: each is looked up in the pool only once.
+    constexpr size_t kAhead = 8;
+    CellRecord* out = mRowRecords.get() + begin * size_t(mRowCols);
+    for (size_t i = begin; i < end; ++i, out += mRowCols) {
+        if (i + kAhead < end) {
+            prefetchRow(mRows[i + kAhead]);
+            if (texts) {
+                const CellRecord* ahead = &model->cellAt(mRows[i + kAhead / 2], 0);
+                for (int32_t c = 0; c < mRowCols; ++c)
+                    if (ahead[c].holdsText()) texts->prefetch(ahead[c].key());
+            }
+        }
+        const CellRecord* row = &model->cellAt(mRows[i], 0);
+        std::memcpy(static_cast<void*>(out), row, sizeof(CellRecord) * size_t(mRowCols));
+        if (texts)
+            for (int32_t c = 0; c < mRowCols; ++c)
+                if (row[c].holdsText() && !texts->contains(row[c].key()))
+                    texts->keep(row[c].key(), model->bytesOf(row[c].key()));
+        if (work && !work->step()) return false;
+        if (!work && (i - begin) % kRowsPerStopCheck == 0 && stop.load(std::memory_order_relaxed)) return false;
+    }
+    return true;
+}
+
+// The records of the deleted rows are copied as they stand. With a second thread, each copies half
+// of the rows and keeps the texts they name (both only read the table); otherwise execute keeps
+// the texts as it lets go of them.
 bool DeleteDuplicates::saveWholeRows(const std::vector<int32_t>& rows, LongWork& work) {
-    work.phase(int64_t(rows.size()), kDuplicateRowsProgress, kKeptProgress);
     mRows = rows;
     mRowPlaces = model->source().rowPlaces(rows);
     mOldFilter = model->filterState();
     mRowCols = model->colCount();
-    mRowRecords.resize(rows.size() * size_t(mRowCols));
-    // The rows lie scattered: each is asked for a few rows ahead of copying it.
-    constexpr size_t kAhead = 8;
-    CellRecord* out = mRowRecords.data();
-    for (size_t i = 0; i < rows.size(); ++i, out += mRowCols) {
-        if (i + kAhead < rows.size()) prefetchRow(rows[i + kAhead]);
-        std::memcpy(static_cast<void*>(out), &model->cellAt(rows[i], 0), sizeof(CellRecord) * size_t(mRowCols));
-        if (!work.step()) return false;
+    const size_t records = rows.size() * size_t(mRowCols);
+    mRowRecords.reset(static_cast<CellRecord*>(std::malloc(std::max<size_t>(records, 1) * sizeof(CellRecord))));
+    if (!mRowRecords) throw std::bad_alloc();
+    std::atomic<bool> stop{false};
+    const size_t half = rows.size() / 2;
+    TextTable secondTexts;
+    enum class Second { Running, Done, Stopped, Failed } secondEnd = Second::Running;
+    std::thread second;
+    if (rows.size() >= kTwoThreadsFromRows && second_thread::allowed()) {
+        try {
+            second = std::thread([&] {
+                try {
+                    secondEnd = copyRows(half, rows.size(), &secondTexts, nullptr, stop) ? Second::Done : Second::Stopped;
+                } catch (...) {  // no memory for the texts: this thread copies its half again without them
+                    secondEnd = Second::Failed;
+                }
+            });
+        } catch (const std::system_error&) {
+        }
     }
+    if (!second.joinable()) {
+        work.phase(int64_t(rows.size()), kDuplicateRowsProgress, kKeptProgress);
+        return copyRows(0, rows.size(), nullptr, &work, stop);
+    }
+    struct Joined {
+        std::thread& thread;
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    } joined{second};
+    work.phase(int64_t(half), kDuplicateRowsProgress, kKeptProgress);
+    const bool firstDone = copyRows(0, half, &mRowTexts, &work, stop);
+    stop = !firstDone;
+    second.join();
+    if (!firstDone || secondEnd == Second::Stopped) return false;
+    if (secondEnd == Second::Failed) {
+        mRowTexts = TextTable{};  // execute keeps every text as it lets go of it
+        return copyRows(half, rows.size(), nullptr, nullptr, stop);
+    }
+    mRowTexts.keepAll(secondTexts);
+    mRowTexts.compact();
+    mRowTextsKept = true;
     return true;
 }
 
 void DeleteDuplicates::restoreWholeRows() {
     model->insertRowsAt(mRows);
     const int32_t cols = std::min(mRowCols, model->colCount());
-    const CellRecord* records = mRowRecords.data();
+    const CellRecord* records = mRowRecords.get();
     for (size_t i = 0; i < mRows.size(); ++i, records += mRowCols)
         for (int32_t c = 0; c < cols; ++c) {
             const CellRecord& record = records[c];

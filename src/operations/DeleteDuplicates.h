@@ -6,7 +6,9 @@
 #include "commands/Command.h"
 #include "model/FilterState.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,9 @@ public:
 
 private:
     bool saveWholeRows(const std::vector<int32_t>& rows, LongWork& work);
+    // Copies the records of mRows[begin, end) into their places of mRowRecords and, with a table
+    // given, keeps the texts they name; the work's steps (when given) or `stop` may end it early.
+    bool copyRows(size_t begin, size_t end, TextTable* texts, LongWork* work, const std::atomic<bool>& stop);
     void prefetchRow(int32_t row) const;
     void restoreWholeRows();
     bool closeUpColumns(const CellRange& block, int32_t firstRow, int32_t lastRow, const std::vector<int32_t>& duplicates,
@@ -49,7 +54,12 @@ private:
     // included). Their texts are kept as the first execute lets go of them; texts a record names
     // are looked up there, so the table may change in between without losing one.
     std::vector<int32_t> mRows;
-    std::vector<CellRecord> mRowRecords;
+    // Left uninitialised until the rows are copied in: the threads that copy them are the first to
+    // touch the memory, and share the cost of the system making it ready.
+    struct FreeRecords {
+        void operator()(CellRecord* records) const { std::free(records); }
+    };
+    std::unique_ptr<CellRecord, FreeRecords> mRowRecords;
     std::vector<uint64_t> mRowPlaces;  // where the deleted rows came from in the table's file
     FilterState mOldFilter;            // the filters' hidden rows, which move with the rows
     int32_t mRowCols = 0;

@@ -86,6 +86,10 @@ std::vector<int32_t> sortedSequence(const Table& model, int32_t keyCol, const st
     std::vector<TextKey> distinct;
     FlatIndex indexOf;  // text key → its index in distinct
     const auto count = int32_t(rows.size());
+    // Room for every row in each kind: pages a kind leaves unused cost nothing, while growing
+    // would copy the items and take fresh memory twice over.
+    numbers.reserve(rows.size());
+    texts.reserve(rows.size());
     startPhase(work, count, bar, kReadFrom, kRankFrom);
     for (int32_t at = 0; at < count; ++at) {
         if (work && !work->step()) return {};

@@ -124,7 +124,12 @@ Written writeRows(const Table& model, TextFileEncoder& encoder, SafeFileWriter& 
         // put together from its fields rather than copied whole with the line end its record has.
         const bool wholeRecord = copy && copy->copiesWhole(r) && copy->recordOf(r, offset, length) &&
                                  (!lastRow || copy->lacksLineEnd(offset, length));
-        if (wholeRecord) {
+        std::string_view scattered;
+        if (wholeRecord && copy->scatteredRecord(r, end, scattered)) {
+            if (!copyRun()) return Written::Failed;
+            buffer.append(scattered);
+            if (copy->lacksLineEnd(offset, length) && !lastRow) encoder.appendLineEnd(buffer);
+        } else if (wholeRecord) {
             if (runStart >= 0 && offset != runEnd && !copyRun()) return Written::Failed;
             if (runStart < 0) runStart = offset;
             runEnd = offset + length;

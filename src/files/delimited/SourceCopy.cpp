@@ -42,7 +42,11 @@ bool holdsField(const Table& model, const CellRecord& cell, NumberClass kind, in
 }  // namespace
 
 SourceCopy::SourceCopy(const Table& model, FILE* file, int64_t size)
-    : mModel(model), mFile(file), mFileSize(size), mColumnsInPlace(model.source().columnsInPlace()) {}
+    : mModel(model),
+      mFile(file),
+      mFileSize(size),
+      mColumnsInPlace(model.source().columnsInPlace()),
+      mScattered(model.source(), file, model.source().path(), int64_t(kRecordBufferUnits)) {}
 
 SourceCopy::~SourceCopy() { close(); }
 
@@ -50,6 +54,7 @@ void SourceCopy::close() {
     if (mFile) std::fclose(mFile);
     mFile = nullptr;
     mRecords.close();
+    mScattered.close();
 }
 
 std::unique_ptr<SourceCopy> SourceCopy::open(const Table& model, const TextFileEncoder& encoder, char16_t separator) {

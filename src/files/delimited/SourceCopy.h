@@ -5,6 +5,7 @@
 // separator; everything else is written by the writer's rules.
 #include "files/delimited/DelimitedLine.h"
 #include "files/delimited/RecordSource.h"
+#include "files/delimited/ScatteredRecords.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,11 @@ public:
     bool appendBytes(int64_t offset, int64_t length, std::string& out) {
         return mRecords.appendFileBytes(offset, length, out);
     }
+    // Row r's record, when it lies among rows far from the file's order and was read ahead with them
+    // (rows are asked for in ascending order up to end). False for every other row.
+    bool scatteredRecord(int32_t r, int32_t end, std::string_view& bytes) {
+        return mScattered.record(r, end, [this](int32_t row) { return copiesWhole(row); }, bytes);
+    }
     // Whether the record [offset, offset + length) is the file's last one and lacks a line end.
     bool lacksLineEnd(int64_t offset, int64_t length) const;
     // Appends row r, which has a record but is not copied whole: the bytes of every field that
@@ -55,5 +61,6 @@ private:
     int64_t mFileSize;
     bool mColumnsInPlace;
     RecordSource mRecords;
+    ScatteredRecords mScattered;
     char16_t mSeparator = u',';
 };
