@@ -4,6 +4,7 @@
 #include "commands/CommandHistory.h"
 #include "model/LongWork.h"
 #include "model/Table.h"
+#include "operations/CellSearch.h"
 #include "operations/ExtendedEscapes.h"
 #include "operations/FindReplace.h"
 #include "operations/FindStatus.h"
@@ -59,6 +60,10 @@ public:
         }
     }
 
+    // Whether cell() reads the texts of text cells from the pool (it does unless the pool was gone
+    // through first).
+    bool readsCellTexts() const { return !mPoolScanned; }
+
     // The new text of a cell, or nothing when it does not match; false when the pattern gave up.
     bool cell(int32_t row, int32_t col, std::optional<std::u16string_view>& out) {
         const CellRecord& record = mModel.cellAt(row, col);
@@ -73,9 +78,9 @@ public:
             bool added;
             uint32_t& index = mByKey.findOrAdd(record.key(), kNoMatch, added);
             if (added) {
-                std::u16string text = mModel.getText(row, col);
+                mModel.textInto(row, col, mText);
                 std::optional<std::u16string> replaced;
-                if (!replaceText(text, replaced)) return false;
+                if (!replaceText(mText, replaced)) return false;
                 if (replaced) index = addReplacement(std::move(*replaced));
             }
             if (index != kNoMatch) out = mReplacements[index];
@@ -124,6 +129,7 @@ private:
     FlatIndex mByKey;  // text key → index of its new text, or kNoMatch
     std::vector<std::u16string> mReplacements;
     std::u16string mNumberText;
+    std::u16string mText;  // a cell's text, kept between cells so that it is not made anew for each
     RegexBudget mBudget;  // one for the whole run: every text looked at shares it
 };
 
@@ -155,6 +161,7 @@ FindOutcome replaceAll(Table& model, CommandHistory& manager, const Selection& s
                 outcome.status = replaceAllStoppedStatus();
                 return outcome;
             }
+            if (run.readsCellTexts()) CellSearch::prefetchRow(model, r);
             for (int32_t c = 1; c < model.colCount(); ++c) {
                 if (!run.cell(r, c, replacement)) {
                     outcome.failed = true;
