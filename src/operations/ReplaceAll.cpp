@@ -57,12 +57,24 @@ public:
                 appendStoredText(stored.substr(0, stored.size() >= 8 ? stored.size() - 8 : 0), text);
                 if (replaceText(text, out) && out) mByKey.findOrAdd(key, addReplacement(std::move(*out)), mAdded);
             });
+        } else {
+            mByKey.reserve(mModel.texts().size());  // every text a cell holds gets an entry
         }
     }
 
-    // Whether cell() reads the texts of text cells from the pool (it does unless the pool was gone
-    // through first).
-    bool readsCellTexts() const { return !mPoolScanned; }
+    // Asks for the memory that cell() will read for the cells of row `row`, a little ahead of the
+    // row at hand: the pool's entries and the index's slots, unless the pool was gone through first
+    // (a hint: nothing changes).
+    void prefetchRow(int32_t row) const {
+        if (mPoolScanned) return;
+        CellSearch::prefetchRow(mModel, row);
+        constexpr int32_t kIndexAhead = 8;
+        if (row + kIndexAhead >= mModel.rowCount()) return;
+        for (int32_t c = 1; c < mModel.colCount(); ++c) {
+            const CellRecord& record = mModel.cellAt(row + kIndexAhead, c);
+            if (record.holdsText()) mByKey.prefetch(record.key());
+        }
+    }
 
     // The new text of a cell, or nothing when it does not match; false when the pattern gave up.
     bool cell(int32_t row, int32_t col, std::optional<std::u16string_view>& out) {
@@ -161,7 +173,7 @@ FindOutcome replaceAll(Table& model, CommandHistory& manager, const Selection& s
                 outcome.status = replaceAllStoppedStatus();
                 return outcome;
             }
-            if (run.readsCellTexts()) CellSearch::prefetchRow(model, r);
+            run.prefetchRow(r);
             for (int32_t c = 1; c < model.colCount(); ++c) {
                 if (!run.cell(r, c, replacement)) {
                     outcome.failed = true;

@@ -276,7 +276,14 @@ void takeOverTexts(Table& model, const RecordSource& source, const HelperPart& p
     std::vector<TextKey> keys(part.texts.size());
     const std::vector<uint64_t> uses = part.texts.uses();
     std::u16string text;
+    // The pool's slot of an ASCII text a few ahead is asked for before this one is interned, so
+    // that the waits for slots far apart in a big pool overlap.
+    constexpr uint32_t kAhead = 8;
     for (uint32_t n = 0; n < keys.size(); ++n) {
+        if (n + kAhead < keys.size()) {
+            const std::string_view ahead = part.texts.bytes(n + kAhead);
+            if (isAscii(ahead)) model.prefetchText(asciiFirstKey(ahead.data(), ahead.size()));
+        }
         std::string_view bytes = part.texts.bytes(n);
         if (isAscii(bytes)) {
             keys[n] = model.internAsciiText(asciiFirstKey(bytes.data(), bytes.size()), bytes, uses[n]);
