@@ -40,7 +40,12 @@ uint64_t TextTally::hashOf(std::string_view bytes) {
 
 bool TextTally::sameBytes(const Slot& slot, std::string_view bytes) const {
     if (slot.length != bytes.size()) return false;
-    if (bytes.size() <= kInlineBytes) return std::memcmp(slot.head, bytes.data(), bytes.size()) == 0;
+    if (bytes.size() <= kInlineBytes) {
+        // A few bytes: a plain loop beats a call to memcmp.
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (slot.head[i] != bytes[i]) return false;
+        return true;
+    }
     const Place& place = mPlaces[slot.numberPlusOne - 1];
     return std::memcmp(mBytes.data() + place.offset, bytes.data(), bytes.size()) == 0;
 }
