@@ -51,7 +51,10 @@ bool TextTally::sameBytes(const Slot& slot, std::string_view bytes) const {
 }
 
 uint32_t TextTally::add(std::string_view bytes, uint64_t hash) {
-    if ((mPlaces.size() + 1) * 2 > mSlots.size()) grow();
+    // Up to three quarters full: a file of millions of distinct texts costs the tally half the
+    // memory that a table kept half empty would, and the probes of a look-up mostly stay in the
+    // line that was asked for ahead.
+    if ((mPlaces.size() + 1) * 4 > mSlots.size() * 3) grow();
     const size_t mask = mSlots.size() - 1;
     for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
         Slot& slot = mSlots[i];
