@@ -34,11 +34,35 @@ bool testsFirstUnit(const RegexProgram& program) {
            (test == RegexOp::Unit || test == RegexOp::AnyUnit || test == RegexOp::Set);
 }
 
+enum class FrameKind : uint8_t { Branch, Slot, Register };
+struct Frame {
+    FrameKind kind;
+    int32_t a;  // Branch: instruction; Slot, Register: index
+    int32_t b;  // Branch: position; Slot, Register: the value to put back
+};
+
+// A matcher's working memory, kept for the next search on the same thread: a search over millions
+// of cells then allocates nothing for most of them. A search never starts inside another one.
+struct MatcherMemory {
+    std::vector<int32_t> slots;
+    std::vector<int32_t> registers;
+    std::vector<Frame> stack;
+};
+
+MatcherMemory& threadMatcherMemory() {
+    thread_local MatcherMemory memory;
+    return memory;
+}
+
 class Backtracker {
 public:
-    Backtracker(const RegexProgram& program, std::u16string_view text, RegexBudget& budget)
-        : mProgram(program), mText(text), mLength(int32_t(text.size())), mBudget(budget),
-          mSlots(2 * (program.groups + 1), -1), mRegisters(program.registers, -1) {}
+    Backtracker(const RegexProgram& program, std::u16string_view text, RegexBudget& budget, MatcherMemory& memory)
+        : mProgram(program), mText(text), mLength(int32_t(text.size())), mBudget(budget), mSlots(memory.slots),
+          mRegisters(memory.registers), mStack(memory.stack) {
+        mSlots.assign(2 * (program.groups + 1), -1);
+        mRegisters.assign(program.registers, -1);
+        mStack.clear();
+    }
 
     // Tries a match that begins at start; wholeText asks that it end at the text's end.
     bool matchAt(int32_t start, bool wholeText) {
@@ -51,12 +75,6 @@ public:
     const std::vector<int32_t>& slots() const { return mSlots; }
 
 private:
-    enum class FrameKind : uint8_t { Branch, Slot, Register };
-    struct Frame {
-        FrameKind kind;
-        int32_t a;  // Branch: instruction; Slot, Register: index
-        int32_t b;  // Branch: position; Slot, Register: the value to put back
-    };
 
 
     // The text of group again at pos; advances pos. A group that did not take part matches nothing.
@@ -190,9 +208,9 @@ private:
     std::u16string_view mText;
     int32_t mLength;
     RegexBudget& mBudget;
-    std::vector<int32_t> mSlots;
-    std::vector<int32_t> mRegisters;
-    std::vector<Frame> mStack;
+    std::vector<int32_t>& mSlots;
+    std::vector<int32_t>& mRegisters;
+    std::vector<Frame>& mStack;
     bool mWholeText = false;
 };
 
@@ -242,7 +260,7 @@ RegexResult Regex::searchFrom(std::u16string_view text, size_t from, RegexMatch&
             if (!skipRefusedStarts(text, start, budget)) return RegexResult::TooComplex;
             if (start == text.size()) return RegexResult::NotFound;
         }
-        if (!matcher) matcher.emplace(mProgram, text, budget);
+        if (!matcher) matcher.emplace(mProgram, text, budget, threadMatcherMemory());
         if (matcher->matchAt(int32_t(start), false)) {
             match.slots = matcher->slots();
             return RegexResult::Found;
@@ -261,7 +279,7 @@ RegexResult Regex::search(std::u16string_view text, RegexBudget& budget) const {
 RegexResult Regex::matchWhole(std::u16string_view text, RegexBudget& budget) const {
     earnFor(text, budget);
     if (tooLong(text)) return RegexResult::TooComplex;
-    Backtracker matcher(mProgram, text, budget);
+    Backtracker matcher(mProgram, text, budget, threadMatcherMemory());
     if (matcher.matchAt(0, true)) return RegexResult::Found;
     return matcher.exhausted() ? RegexResult::TooComplex : RegexResult::NotFound;
 }
