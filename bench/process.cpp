@@ -6,7 +6,8 @@
 // operations a user runs on the table, as whole processes that read the CSV, operate and write a
 // CSV: `tabvane-cli sort` by a decimal column beside polars sort and DuckDB ORDER BY, and
 // `tabvane-cli dedupe` by a text column beside polars unique and DuckDB row_number(), each with its
-// peak memory and its ratio to the faster peer. `bench_process --operations` runs only those.
+// peak memory and its ratio to the faster peer. `bench_process --operations` runs only those and
+// the find and replace figures below.
 //
 // The data (TABVANE_BENCH_ROWS rows, default 5,000,000, 8 columns, 100,000 distinct texts of which
 // some are Chinese, about 250 MB) is made in the build folder (bench-data beside bin/) and kept
@@ -14,8 +15,15 @@
 // are missing; a peer that cannot be installed or run is skipped with a line that says so.
 //
 // TABVANE_BENCH_CLI names another build of tabvane-cli to measure instead of the one beside this
-// program. Every figure is the median of TABVANE_BENCH_RUNS runs (default and at least 3). A missed target
-// is reported, not treated as an error.
+// program. Every figure is the median of TABVANE_BENCH_RUNS runs (default and at least 3); where a
+// figure is compared with peers, their runs alternate with ours. The peers may use
+// TABVANE_BENCH_PEER_THREADS threads (default 2, the cores of the machine the targets are set on;
+// tabvane-cli takes at most two for an open either way). A missed target is reported, not treated
+// as an error.
+//
+// Find, count and replace all run on a table of their own: one text column of TABVANE_BENCH_ROWS
+// cells, each three words of the same vocabulary, against polars' str.contains and str.replaceAll
+// on that column (read, operate, write: whole processes), with a literal and a regular expression.
 //
 // Hidden mode, used by the benchmark on itself: `--let-go BIG SMALL` opens BIG, then times clearing
 // it with SMALL opened over it and reports when it is about to let go of a second copy at exit.
@@ -58,6 +66,8 @@ constexpr int64_t kDefaultRows = 5'000'000;
 constexpr int kDistinctTexts = 100'000;
 // Bumped whenever the generated data changes, so an old file is never taken for a new one.
 constexpr int kDataVersion = 1;
+// The open's targets, as fractions of the peers' times.
+constexpr double kOpenAgainstPolars = 0.9, kOpenAgainstPolarsStretch = 0.67, kOpenAgainstDuck = 0.5;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -227,8 +237,45 @@ std::optional<Figure> measure(const std::vector<std::string>& args) {
     return figure;
 }
 
+// Runs every command once per round, the rounds one after another, so that a slow moment of a shared
+// machine falls on all of them alike; the median time and largest peak of each (nothing for a command
+// that failed).
+std::vector<std::optional<Figure>> measureAlternated(const std::vector<std::vector<std::string>>& commands) {
+    std::vector<std::vector<double>> times(commands.size());
+    std::vector<std::optional<Figure>> figures(commands.size());
+    std::vector<bool> failed(commands.size(), false);
+    for (int i = 0; i < runCount(); ++i)
+        for (size_t c = 0; c < commands.size(); ++c) {
+            if (failed[c] || commands[c].empty()) continue;
+            ProcessRun run = runProcess(commands[c], false);
+            if (!run.ok) {
+                failed[c] = true;
+                continue;
+            }
+            times[c].push_back(run.seconds);
+            if (!figures[c]) figures[c] = Figure{};
+            figures[c]->peakBytes = std::max(figures[c]->peakBytes, run.peakBytes);
+        }
+    for (size_t c = 0; c < commands.size(); ++c) {
+        if (failed[c] || !figures[c]) figures[c].reset();
+        else figures[c]->seconds = median(times[c]);
+    }
+    return figures;
+}
+
 // ------------------------------------------------------------------------------------------------
 // The peers
+
+constexpr int64_t kDefaultPeerThreads = 2;
+
+// The peers' thread limit, handed to them through their environment: polars reads
+// POLARS_MAX_THREADS, the DuckDB script TABVANE_BENCH_PEER_THREADS.
+int64_t peerThreads() { return envInteger("TABVANE_BENCH_PEER_THREADS", kDefaultPeerThreads); }
+void limitPeerThreads() {
+    const std::string threads = std::to_string(peerThreads());
+    ::setenv("POLARS_MAX_THREADS", threads.c_str(), 1);
+    ::setenv("TABVANE_BENCH_PEER_THREADS", threads.c_str(), 1);
+}
 
 const char* const kPython = "/usr/bin/python3";  // Debian's own, with Debian's python3-pandas
 
@@ -242,7 +289,7 @@ if (frame.height < 0) process.exit(1);
 const char* const kDuckScript = R"(
 const duck = require('@duckdb/node-api');
 (async () => {
-  const instance = await duck.DuckDBInstance.create(':memory:');
+  const instance = await duck.DuckDBInstance.create(':memory:', {threads: process.env.TABVANE_BENCH_PEER_THREADS});
   const connection = await instance.connect();
   await connection.run('CREATE TABLE t AS SELECT * FROM read_csv($1)', [process.argv[2]]);
 })().catch((error) => { console.error(error); process.exit(1); });
@@ -333,6 +380,15 @@ void printRow(const char* name, const std::optional<Figure>& figure, const std::
 }
 
 void printTarget(const char* name, bool met) { std::printf("  target %-58s %s\n", name, met ? "met" : "MISSED"); }
+
+// "tabvane/peer 0.84 (target at most 0.90: met)".
+void printRatio(const char* peer, const std::optional<Figure>& ours, const std::optional<Figure>& theirs,
+                double target) {
+    if (!ours || !theirs || theirs->seconds <= 0) return;
+    const double ratio = ours->seconds / theirs->seconds;
+    std::printf("  tabvane / %-31s %7.2f   (target at most %.2f: %s)\n", peer, ratio, target,
+                ratio <= target ? "met" : "MISSED");
+}
 
 // The 10 bytes per cell plus the texts' bytes of the table the CLI reports, as "rows cols textBytes".
 std::optional<double> memoryFloor(const fs::path& tabvaneCli, const fs::path& file) {
@@ -486,7 +542,121 @@ void benchOperations(const fs::path& cli, const fs::path& csv, bool havePolars, 
     for (const OperationBench& bench : benches) reportOperation(bench, measureOperation(cli, csv, bench, havePolars, haveDuck));
 }
 
+// Find, count and replace all over one text column
+
+// Each cell three words of the open's vocabulary, so that nearly every cell is a text of its own and
+// the search goes through the characters of every cell, as polars' does.
+constexpr int kWordsPerCell = 3;
+// About 2 % of the cells hold the literal; about 7 % match the expression (a class, then a class
+// repeated twice).
+const char* const kFindLiteral = "zq";
+const char* const kFindRegex = "[xyz][aeiou]{2}";
+const char* const kReplacement = "#";
+// Count and replace all against polars, as fractions of its time.
+constexpr double kFindAgainstPolars = 0.9;
+
+bool generateFindCsv(const fs::path& path, int64_t rows) {
+    Random random(0xf1fd);
+    const std::vector<std::string> words = makeVocabulary(random);
+    return writeCsvInBlocks(path, "note\n", rows, [&](std::string& block, int64_t) {
+        for (int k = 0; k < kWordsPerCell; ++k) {
+            if (k) block.push_back(' ');
+            block += words[random.below(words.size())];
+        }
+        block.push_back('\n');
+    });
+}
+
+std::optional<fs::path> ensureFindCsv(const fs::path& dir, int64_t rows) {
+    const fs::path csv = dir / ("notes_v" + std::to_string(kDataVersion) + "_" + std::to_string(rows) + ".csv");
+    if (fs::exists(csv)) return csv;
+    std::printf("data: writing %lld notes to %s ...\n", static_cast<long long>(rows), csv.c_str());
+    std::fflush(stdout);
+    if (!generateFindCsv(csv, rows)) return std::nullopt;
+    return csv;
+}
+
+// argv: path, pattern, "literal" or "regex"; prints the number of matching cells.
+const char* const kPolarsCountScript = R"(
+const pl = require('nodejs-polars');
+const [path, pattern, mode] = process.argv.slice(2);
+const frame = pl.readCSV(path);
+console.log(frame.filter(pl.col('note').str.contains(pattern, mode === 'literal')).height);
+)";
+
+// argv: path, pattern, "literal" or "regex", replacement, output path.
+const char* const kPolarsReplaceScript = R"(
+const pl = require('nodejs-polars');
+const [path, pattern, mode, value, out] = process.argv.slice(2);
+pl.readCSV(path).withColumns(pl.col('note').str.replaceAll(pattern, value, mode === 'literal')).writeCSV(out);
+)";
+
+// The matches that one program counts, or -1.
+long long countedMatches(const std::vector<std::string>& command) {
+    const ProcessRun run = runProcess(command);
+    if (!run.ok) return -1;
+    const size_t digits = run.output.find_first_of("0123456789");
+    return digits == std::string::npos ? -1 : std::atoll(run.output.c_str() + digits);
+}
+
+void benchFindReplace(const fs::path& dataDir, const fs::path& cli, int64_t rows) {
+    const std::optional<fs::path> csv = ensureFindCsv(dataDir, rows);
+    if (!csv) {
+        std::printf("find: cannot write the data in %s\n", dataDir.c_str());
+        return;
+    }
+    const bool polarsThere = ensureNodeModules({"nodejs-polars", "nodejs-polars-linux-x64-gnu"});
+    const fs::path countScript = writeScript("polars_count.js", kPolarsCountScript);
+    const fs::path replaceScript = writeScript("polars_replace.js", kPolarsReplaceScript);
+    const fs::path ourOut = dataDir / "replaced_tabvane.csv", theirOut = dataDir / "replaced_polars.csv";
+    std::printf("find: %s, %lld cells of %d words in one text column, %.0f MB; case matched (as polars)\n",
+                csv->filename().c_str(), static_cast<long long>(rows), kWordsPerCell,
+                double(fs::file_size(*csv)) / 1e6);
+    runProcess({"cat", csv->string()}, false);
+    struct Pattern {
+        const char* label;
+        const char* text;
+        const char* mode;  // tabvane-cli's --mode
+        const char* polarsMode;
+    };
+    for (const Pattern& pattern : {Pattern{"literal", kFindLiteral, "normal", "literal"},
+                                   Pattern{"regex", kFindRegex, "regex", "regex"}}) {
+        const std::vector<std::string> ourCount = {cli.string(), "count", csv->string(), "--find", pattern.text,
+                                                   "--mode", pattern.mode, "--match-case"};
+        const std::vector<std::string> theirCount =
+            polarsThere ? std::vector<std::string>{"node", countScript.string(), csv->string(), pattern.text,
+                                                   pattern.polarsMode}
+                        : std::vector<std::string>{};
+        const long long ours = countedMatches(ourCount);
+        const long long theirs = polarsThere ? countedMatches(theirCount) : -1;
+        std::printf("  %s \"%s\": tabvane counts %lld cells (%.1f %%), polars %lld%s\n", pattern.label, pattern.text,
+                    ours, 100.0 * double(ours) / double(rows), theirs,
+                    theirs >= 0 && theirs != ours ? "  (they differ)" : "");
+        const std::vector<std::string> ourReplace = {cli.string(), "replace", csv->string(), ourOut.string(),
+                                                     "--find", pattern.text, "--replace", kReplacement,
+                                                     "--mode", pattern.mode, "--match-case"};
+        const std::vector<std::string> theirReplace =
+            polarsThere ? std::vector<std::string>{"node", replaceScript.string(), csv->string(), pattern.text,
+                                                   pattern.polarsMode, kReplacement, theirOut.string()}
+                        : std::vector<std::string>{};
+        const std::vector<std::optional<Figure>> figures =
+            measureAlternated({ourCount, theirCount, ourReplace, theirReplace});
+        const std::string label = std::string(pattern.label) + " \"" + pattern.text + "\"";
+        printRow(("tabvane-cli count, " + label).c_str(), figures[0]);
+        if (polarsThere) printRow("polars str.contains, filter, height", figures[1], figures[0]);
+        printRatio(("polars count, " + std::string(pattern.label)).c_str(), figures[0], figures[1], kFindAgainstPolars);
+        printRow(("tabvane-cli replace, " + label + " -> \"" + kReplacement + "\"").c_str(), figures[2]);
+        if (polarsThere) printRow("polars str.replaceAll, writeCSV", figures[3], figures[2]);
+        printRatio(("polars replace, " + std::string(pattern.label)).c_str(), figures[2], figures[3],
+                   kFindAgainstPolars);
+    }
+    std::error_code ignored;
+    fs::remove(ourOut, ignored);
+    fs::remove(theirOut, ignored);
+}
+
 int benchMain() {
+    limitPeerThreads();
     const int64_t rows = envInteger("TABVANE_BENCH_ROWS", kDefaultRows);
     const fs::path dataDir = buildDir() / "bench-data";
     // TABVANE_BENCH_CLI names another build of the tool to compare with (an older one, say).
@@ -508,23 +678,30 @@ int benchMain() {
                 double(fs::file_size(*csv)) / 1e6, runCount());
     runProcess({"cat", csv->string()}, false);  // into the page cache
 
-    const std::optional<Figure> ours = measure({cli.string(), "info", csv->string()});
+    const bool polarsThere = ensureNodeModules({"nodejs-polars", "nodejs-polars-linux-x64-gnu"});
+    const bool duckThere = ensureNodeModules({"@duckdb/node-api", "@duckdb/node-bindings-linux-x64"});
+    std::printf("  (peers limited to %lld threads)\n", static_cast<long long>(peerThreads()));
+    const std::vector<std::optional<Figure>> opens = measureAlternated({
+        {cli.string(), "info", csv->string()},
+        polarsThere ? std::vector<std::string>{"node", writeScript("polars.js", kPolarsScript).string(), csv->string()}
+                    : std::vector<std::string>{},
+        duckThere ? std::vector<std::string>{"node", writeScript("duckdb.js", kDuckScript).string(), csv->string()}
+                  : std::vector<std::string>{},
+    });
+    const std::optional<Figure> &ours = opens[0], &polars = opens[1], &duck = opens[2];
     printRow("tabvane-cli info (CSV)", ours);
+    if (polars) printRow("polars readCSV (Node)", polars, ours);
+    else std::printf("  %-42s skipped: nodejs-polars could not be installed or run\n", "polars readCSV (Node)");
+    if (duck) printRow("DuckDB read_csv into a table (Node)", duck, ours);
+    else std::printf("  %-42s skipped: @duckdb/node-api could not be installed or run\n", "DuckDB read_csv (Node)");
+    printRatio("polars readCSV", ours, polars, kOpenAgainstPolars);
+    printRatio("polars readCSV (stretch)", ours, polars, kOpenAgainstPolarsStretch);
+    printRatio("DuckDB read_csv", ours, duck, kOpenAgainstDuck);
     const std::optional<Figure> pandas =
         fs::exists(kPython) ? measure({kPython, "-c", "import pandas, sys; pandas.read_csv(sys.argv[1])", csv->string()})
                             : std::nullopt;
     if (pandas) printRow("pandas read_csv", pandas, ours);
     else std::printf("  %-42s skipped: Debian's python3-pandas did not run\n", "pandas read_csv");
-
-    std::optional<Figure> polars, duck;
-    if (ensureNodeModules({"nodejs-polars", "nodejs-polars-linux-x64-gnu"}))
-        polars = measure({"node", writeScript("polars.js", kPolarsScript).string(), csv->string()});
-    if (polars) printRow("polars readCSV (Node)", polars, ours);
-    else std::printf("  %-42s skipped: nodejs-polars could not be installed or run\n", "polars readCSV (Node)");
-    if (ensureNodeModules({"@duckdb/node-api", "@duckdb/node-bindings-linux-x64"}))
-        duck = measure({"node", writeScript("duckdb.js", kDuckScript).string(), csv->string()});
-    if (duck) printRow("DuckDB read_csv into a table (Node)", duck, ours);
-    else std::printf("  %-42s skipped: @duckdb/node-api could not be installed or run\n", "DuckDB read_csv (Node)");
     const std::optional<Figure> cat = measure({"cat", csv->string()});
     printRow("cat (cached)", cat, ours);
 
@@ -548,26 +725,30 @@ int benchMain() {
         std::printf("  memory: peak %.0f MB = %.2f x (10 bytes per cell + text bytes = %.0f MB)\n",
                     double(ours->peakBytes) / 1e6, double(ours->peakBytes) / *floor, *floor / 1e6);
 
-    if (ours && polars) printTarget("CSV: at most 0.9 of polars", ours->seconds <= 0.9 * polars->seconds);
-    if (ours && duck) printTarget("CSV: at most half of DuckDB", ours->seconds <= 0.5 * duck->seconds);
+    if (ours && polars) printTarget("CSV: at most 0.9 of polars", ours->seconds <= kOpenAgainstPolars * polars->seconds);
+    if (ours && duck) printTarget("CSV: at most half of DuckDB", ours->seconds <= kOpenAgainstDuck * duck->seconds);
     if (oursTvd && freshRead) printTarget(".tvd: at most reading it into fresh memory", oursTvd->seconds <= freshRead->seconds);
     if (letGo) printTarget("letting go of the big table under 0.2 s", letGo->openOver < 0.2 && letGo->exit < 0.2);
     if (ours && floor) printTarget("memory: peak within 1.3 x", double(ours->peakBytes) <= 1.3 * *floor);
 
     benchOperations(cli, *csv, nodeModuleThere("nodejs-polars"), nodeModuleThere("@duckdb/node-api"));
+    benchFindReplace(dataDir, cli, rows);
     return ours ? 0 : 1;
 }
 
-// The operations alone, on the same data and peers.
+// The operations alone (sort, dedupe, find and replace), on the same data and peers.
 int operationsMain() {
+    limitPeerThreads();
+    const int64_t rows = envInteger("TABVANE_BENCH_ROWS", kDefaultRows);
     const char* otherCli = std::getenv("TABVANE_BENCH_CLI");
     const fs::path cli = otherCli && *otherCli ? fs::path(otherCli) : selfPath().parent_path() / "tabvane-cli";
-    const std::optional<fs::path> csv = ensureCsv(buildDir() / "bench-data", envInteger("TABVANE_BENCH_ROWS", kDefaultRows));
+    const std::optional<fs::path> csv = ensureCsv(buildDir() / "bench-data", rows);
     if (!csv) return 1;
     runProcess({"cat", csv->string()}, false);  // into the page cache
     const bool havePolars = ensureNodeModules({"nodejs-polars", "nodejs-polars-linux-x64-gnu"});
     const bool haveDuck = ensureNodeModules({"@duckdb/node-api", "@duckdb/node-bindings-linux-x64"});
     benchOperations(cli, *csv, havePolars, haveDuck);
+    benchFindReplace(buildDir() / "bench-data", cli, rows);
     return 0;
 }
 

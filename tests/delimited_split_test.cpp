@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -142,6 +143,75 @@ TEST_F(DelimitedSplit, TwoPartsGiveTheTableOfOne) {
             EXPECT_TRUE(countsMatchCells(split)) << c.name << ", buffer " << units;
             EXPECT_GT(single.rowCount(), 40) << c.name;
         }
+    }
+}
+
+// A file of many different texts (short and long, ASCII and not), numbers and empty fields, so
+// that the rows a loader keeps waiting for their texts' keys meet texts new and seen before.
+std::string makeVariedFile(unsigned seed, int records) {
+    std::mt19937 random(seed);
+    const char* const longTail[] = {"", " and a tail long enough for the pool", "，中文的尾巴"};
+    std::string out = "a,b,c,d\n";
+    for (int r = 1; r < records; ++r) {
+        const int fields = 1 + static_cast<int>(random() % 5);
+        for (int f = 0; f < fields; ++f) {
+            if (f) out += ',';
+            switch (random() % 5) {
+                case 0: out += std::to_string(random() % 1000); break;
+                case 1: break;
+                case 2: out += "t" + std::to_string(random() % 300); break;
+                case 3: out += "中" + std::to_string(random() % 50); break;
+                default: out += "w" + std::to_string(random() % 2000) + longTail[random() % 3]; break;
+            }
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// The table of a file stored one cell at a time, record by record: what the loader must give.
+void storeCellByCell(Table& table, const std::u16string& path) {
+    RecordSource source;
+    ASSERT_TRUE(source.open(path, u','));
+    std::vector<std::u16string> first;
+    source.readFirstRecord(first);
+    countRecords(source, nullptr);  // settles the encoding and rewinds
+    size_t widest = 0;
+    int32_t records = 0;
+    for (; source.hasMoreRecords(); ++records) widest = std::max(widest, source.nextRawRecord());
+    source.rewind();
+    table.resize(records + 1, static_cast<int32_t>(widest + 1));
+    std::u16string text;
+    for (int32_t row = 1; source.hasMoreRecords(); ++row) {
+        source.nextRawRecord();
+        storeRecord(table, source, row, text);
+    }
+}
+
+TEST_F(DelimitedSplit, OneAndTwoPartsGiveTheTableStoredCellByCell) {
+    const SplitCase cases[] = {
+        {"many different texts", makeVariedFile(11, 2000)},
+        {"texts that repeat", makeFile(12, 400, 100)},
+    };
+    for (const SplitCase& c : cases) {
+        const std::u16string path = dir.write("varied.csv", c.content);
+        Table expected;
+        storeCellByCell(expected, path);
+        const TableImage want(expected);
+        for (int threads : {1, 2})
+            for (size_t units : {size_t(0), size_t(7)}) {
+                Table loaded;
+                DelimitedReadOptions options;
+                options.bufferUnits = units;
+                options.threads = threads;
+                ASSERT_TRUE(readDelimited(loaded, path, u',', options)) << c.name;
+                const TableImage got(loaded);
+                EXPECT_EQ(got.rows, want.rows) << c.name;
+                EXPECT_EQ(got.cols, want.cols) << c.name;
+                EXPECT_EQ(got.textBytes, want.textBytes) << c.name;
+                EXPECT_TRUE(got.cells == want.cells) << c.name << ", threads " << threads << ", buffer " << units;
+                EXPECT_TRUE(got.pool == want.pool) << c.name << ", threads " << threads << ", buffer " << units;
+            }
     }
 }
 

@@ -93,4 +93,35 @@ TEST(RegexBudget, OneBudgetIsSharedByEverySearchThatSpendsFromIt) {
     EXPECT_EQ(pattern->search(u"c"), RegexResult::Found);
 }
 
+// Searches of one text, each spending from the same budget without earning, until one gives up:
+// how many of them ended.
+int64_t searchesWithinTheAllowance(const Regex& pattern, std::u16string_view text) {
+    RegexBudget budget;
+    RegexMatch match;
+    int64_t ended = 0;
+    while (pattern.searchFrom(text, 0, match, budget) == RegexResult::NotFound) ++ended;
+    return ended;
+}
+
+TEST(RegexBudget, StartsThatCannotBeginAMatchCostTheirStepsToo) {
+    // Each start is a try: saving where the match begins and testing the first unit are two steps,
+    // and one more for each further instruction a try gets to; the text's end is a start too.
+    const std::optional<Regex> pattern = Regex::compile(u"[xyz]a", false);
+    ASSERT_TRUE(pattern);
+    std::u16string alternating;
+    for (int i = 0; i < 500; ++i) alternating += u"xb";
+    struct Case {
+        const char* name;
+        std::u16string text;
+        uint64_t stepsPerSearch;
+    };
+    const Case cases[] = {
+        {"no start passes the first test", std::u16string(1000, u'b'), 1001 * 2},
+        {"every other start fails only at the 'a'", alternating, 500 * 3 + 500 * 2 + 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(searchesWithinTheAllowance(*pattern, c.text), int64_t(RegexBudget::kAllowance / c.stepsPerSearch))
+            << c.name;
+}
+
 }  // namespace

@@ -100,6 +100,12 @@ void Table::prefetchTexts(const CellRecord* row) const {
         if (row[c].holdsText()) mTexts.prefetchSlot(row[c].key());
 }
 
+void Table::prefetchRowTextEntries(int32_t row) const {
+    const CellRecord* cells = mRows[row];
+    for (int32_t c = 0, n = colCount(); c < n; ++c)
+        if (cells[c].holdsText()) mTexts.prefetchEntry(cells[c].key());
+}
+
 void Table::releaseRowShowing(CellRecord* row, RowTextSink& sink) {
     for (int32_t c = 0, n = colCount(); c < n; ++c) {
         if (!row[c].holdsText()) continue;
@@ -445,16 +451,30 @@ bool Table::isColumnBlank(int32_t col, int32_t firstRow, int32_t lastRow) const 
 // ---------------------------------------------------------------- reads
 
 std::u16string Table::getText(int32_t row, int32_t col) const {
-    if (!contains(row, col)) return {};
+    std::u16string text;
+    textInto(row, col, text);
+    return text;
+}
+
+void Table::textInto(int32_t row, int32_t col, std::u16string& out) const {
+    out.clear();
+    if (!contains(row, col)) return;
     const CellRecord& cell = mRows[row][col];
     switch (cell.kind()) {
-        case CellKind::Integer: return formatInteger(cell.integer());
-        case CellKind::Real: return formatRealU16(cell.real());
+        case CellKind::Integer: out = formatInteger(cell.integer()); return;
+        case CellKind::Real: out = formatRealU16(cell.real()); return;
         case CellKind::Text:
         case CellKind::ExprtkScript:
         case CellKind::CScript:
-        case CellKind::PythonScript: return cell.key() ? textOf(cell.key()) : std::u16string{};
-        default: return {};
+        case CellKind::PythonScript: {
+            if (!cell.key()) return;
+            const std::string_view bytes = bytesOf(cell.key());
+            const size_t units = TextPool::textUnitsOf(bytes);
+            out.resize(units);
+            if (units) std::memcpy(out.data(), bytes.data(), units * 2);
+            return;
+        }
+        default: return;
     }
 }
 

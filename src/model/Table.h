@@ -88,6 +88,8 @@ public:
     void prefetchText(TextKey key) const { mTexts.prefetchSlot(key); }
     void prefetchTextEntry(TextKey key) const { mTexts.prefetchEntry(key); }
     void prefetchRowTexts(int32_t row) const { prefetchTexts(mRows[row]); }
+    // The same for the entries of a row's texts, best asked for a while after prefetchRowTexts.
+    void prefetchRowTextEntries(int32_t row) const;
 
     // ---- structure
     void resize(int32_t rows, int32_t cols);
@@ -128,6 +130,8 @@ public:
 
     // ---- reads
     std::u16string getText(int32_t row, int32_t col) const override;
+    // getText into a buffer the caller keeps (its old content replaced), for loops over many cells.
+    void textInto(int32_t row, int32_t col, std::u16string& out) const;
     int64_t getInteger(int32_t row, int32_t col) const override;
     double getDouble(int32_t row, int32_t col) const override;
     double getNumber(int32_t row, int32_t col) const;

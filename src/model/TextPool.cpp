@@ -71,8 +71,13 @@ std::string_view TextPool::stored(TextKey key) const {
 
 void TextPool::grow() {
     size_t newCapacity = mCapacity ? mCapacity * 2 : 64;
-    auto* slots = static_cast<Slot*>(std::calloc(newCapacity, sizeof(Slot)));
+    // Zeroed by writing rather than by calloc: the probes below read the table before they write
+    // it, and a fresh page first read is the system's shared zero page, whose replacement at the
+    // first write stops the other threads of the process to flush their address caches, once for
+    // every page of a table of many megabytes.
+    auto* slots = static_cast<Slot*>(std::malloc(newCapacity * sizeof(Slot)));
     if (!slots) throw std::bad_alloc();
+    std::memset(static_cast<void*>(slots), 0, newCapacity * sizeof(Slot));
     Slot* old = mSlots;
     size_t oldCapacity = mCapacity;
     mSlots = slots;

@@ -3,6 +3,22 @@
 
 #include <cstring>
 
+namespace {
+// The 1 to 7 bytes at p as the low bytes of a word, the others zero (what copying them into a zeroed
+// word gives), read in two overlapping loads instead of a copy of variable length.
+inline uint64_t tailWord(const char* p, size_t left) {
+    if (left >= 4) {
+        uint32_t low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + left - 4, 4);
+        return uint64_t(low) | (uint64_t(high) >> (8 * (8 - left))) << 32;
+    }
+    const size_t middle = left / 2;
+    return uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[middle])) << (8 * middle) |
+           uint64_t(uint8_t(p[left - 1])) << (8 * (left - 1));
+}
+}  // namespace
+
 // A quick hash of short strings, eight bytes at a time: the tally only needs its strings spread
 // over the table, not the pool's keys.
 uint64_t TextTally::hashOf(std::string_view bytes) {
@@ -16,11 +32,7 @@ uint64_t TextTally::hashOf(std::string_view bytes) {
         h = (h ^ chunk) * kMultiplier;
         h ^= h >> 29;
     }
-    if (left != 0) {
-        uint64_t chunk = 0;
-        std::memcpy(&chunk, p, left);
-        h = (h ^ chunk) * kMultiplier;
-    }
+    if (left != 0) h = (h ^ tailWord(p, left)) * kMultiplier;
     h ^= h >> 32;
     h *= kMultiplier;
     return h ^ (h >> 29);
@@ -28,13 +40,21 @@ uint64_t TextTally::hashOf(std::string_view bytes) {
 
 bool TextTally::sameBytes(const Slot& slot, std::string_view bytes) const {
     if (slot.length != bytes.size()) return false;
-    if (bytes.size() <= kInlineBytes) return std::memcmp(slot.head, bytes.data(), bytes.size()) == 0;
+    if (bytes.size() <= kInlineBytes) {
+        // A few bytes: a plain loop beats a call to memcmp.
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (slot.head[i] != bytes[i]) return false;
+        return true;
+    }
     const Place& place = mPlaces[slot.numberPlusOne - 1];
     return std::memcmp(mBytes.data() + place.offset, bytes.data(), bytes.size()) == 0;
 }
 
 uint32_t TextTally::add(std::string_view bytes, uint64_t hash) {
-    if ((mPlaces.size() + 1) * 2 > mSlots.size()) grow();
+    // Up to three quarters full: a file of millions of distinct texts costs the tally half the
+    // memory that a table kept half empty would, and the probes of a look-up mostly stay in the
+    // line that was asked for ahead.
+    if ((mPlaces.size() + 1) * 4 > mSlots.size() * 3) grow();
     const size_t mask = mSlots.size() - 1;
     for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
         Slot& slot = mSlots[i];

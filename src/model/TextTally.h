@@ -52,7 +52,7 @@ private:
     bool sameBytes(const Slot& slot, std::string_view bytes) const;
     void grow();
 
-    std::vector<Slot> mSlots;  // a power of two long, at most half of them taken
+    std::vector<Slot> mSlots;  // a power of two long, at most three quarters of them taken
     std::vector<Place> mPlaces;
     std::string mBytes;  // every distinct string, one after the other
     std::unordered_map<uint32_t, uint64_t> mMoreUses;

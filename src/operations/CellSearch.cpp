@@ -29,9 +29,19 @@ RegexResult CellSearch::cellMatches(const Table& model, int32_t row, int32_t col
     // never in numbers.
     if (mClass == NumberClass::Text && isNumber) return RegexResult::NotFound;
     if (mClass == NumberClass::Decimal && record.kind() == CellKind::Integer) return RegexResult::NotFound;
-    std::u16string text = model.getText(row, col);
-    if (!mOptions.matchCase) text = asciiLowerText(text);
+    model.textInto(row, col, mText);
+    if (!mOptions.matchCase)
+        for (char16_t& c : mText) c = asciiLower(c);
+    const std::u16string_view text = mText;
     if (mRegex) return mOptions.wholeCell ? mRegex->matchWhole(text, mBudget) : mRegex->search(text, mBudget);
-    const bool found = mOptions.wholeCell ? text == mNeedle : text.find(mNeedle) != std::u16string::npos;
+    const bool found = mOptions.wholeCell ? text == mNeedle : text.find(mNeedle) != std::u16string_view::npos;
     return found ? RegexResult::Found : RegexResult::NotFound;
+}
+
+void CellSearch::prefetchRow(const Table& model, int32_t row) {
+    // The pool's slots of a row far enough ahead to have come in, then the entries of a nearer one
+    // whose slots have.
+    constexpr int32_t kSlotsAhead = 16, kEntriesAhead = 8;
+    if (row + kSlotsAhead < model.rowCount()) model.prefetchRowTexts(row + kSlotsAhead);
+    if (row + kEntriesAhead < model.rowCount()) model.prefetchRowTextEntries(row + kEntriesAhead);
 }

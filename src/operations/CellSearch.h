@@ -25,6 +25,9 @@ public:
     // Found, NotFound, or TooComplex when the pattern has spent the operation's budget (from then
     // on every cell gives TooComplex).
     RegexResult cellMatches(const Table& model, int32_t row, int32_t col);
+    // Asks for the memory that looking at row `row` will read, `row` a little ahead of the rows
+    // looked at now (a hint: nothing changes).
+    static void prefetchRow(const Table& model, int32_t row);
     // The budget, for the replacements that the same operation makes with a regular expression.
     RegexBudget& budget() { return mBudget; }
 
@@ -35,4 +38,5 @@ private:
     NumberClass mClass = NumberClass::Text;
     std::optional<Regex> mRegex;
     RegexBudget mBudget;
+    std::u16string mText;  // the cell's text, kept between cells so that it is not made anew for each
 };

@@ -136,12 +136,14 @@ FindOutcome countMatches(const Table& model, const FindOptions& options) {
     if (search.state() == CellSearch::State::NothingToFind) return {};
     if (search.state() == CellSearch::State::BadPattern) return patternFailure(badPatternStatus(options.findText));
     int64_t matches = 0;
-    for (int32_t r = 1; r < model.rowCount(); ++r)
+    for (int32_t r = 1; r < model.rowCount(); ++r) {
+        CellSearch::prefetchRow(model, r);
         for (int32_t c = 1; c < model.colCount(); ++c) {
             const RegexResult result = search.cellMatches(model, r, c);
             if (result == RegexResult::TooComplex) return patternFailure(tooComplexStatus(options.findText));
             matches += result == RegexResult::Found;
         }
+    }
     FindOutcome outcome;
     outcome.ran = true;
     outcome.count = matches;

@@ -1,6 +1,9 @@
 #pragma once
 // An open-addressing map from 64-bit keys to 32-bit numbers: no allocation per entry, so millions
 // of look-ups stay quick.
+#include "model/Prefetch.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +30,17 @@ public:
 
     bool empty() const { return mCount == 0; }
 
+    // Room for `count` keys in all, so that adding them never grows the table on the way.
+    void reserve(size_t count) {
+        size_t slots = mSlots.empty() ? 64 : mSlots.size();
+        while (2 * (count + 1) > slots) slots *= 2;
+        if (slots > mSlots.size()) growTo(slots);
+    }
+    // Asks for the slot where a look-up of key starts (a hint: nothing changes).
+    void prefetch(uint64_t key) const {
+        if (!mSlots.empty()) prefetchMemory(&mSlots[slotOf(key)]);
+    }
+
     // The number under key, or null.
     const uint32_t* find(uint64_t key) const {
         if (mSlots.empty()) return nullptr;
@@ -52,9 +66,10 @@ private:
         return size_t(key) & (mSlots.size() - 1);
     }
 
-    void grow() {
+    void grow() { growTo(mSlots.empty() ? 64 : 2 * mSlots.size()); }
+    void growTo(size_t slots) {
         std::vector<Slot> old = std::move(mSlots);
-        mSlots.assign(old.empty() ? 64 : 2 * old.size(), Slot{0, 0, false});
+        mSlots.assign(slots, Slot{0, 0, false});
         mCount = 0;
         bool added;
         for (const Slot& slot : old)

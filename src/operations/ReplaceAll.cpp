@@ -4,6 +4,7 @@
 #include "commands/CommandHistory.h"
 #include "model/LongWork.h"
 #include "model/Table.h"
+#include "operations/CellSearch.h"
 #include "operations/ExtendedEscapes.h"
 #include "operations/FindReplace.h"
 #include "operations/FindStatus.h"
@@ -56,6 +57,22 @@ public:
                 appendStoredText(stored.substr(0, stored.size() >= 8 ? stored.size() - 8 : 0), text);
                 if (replaceText(text, out) && out) mByKey.findOrAdd(key, addReplacement(std::move(*out)), mAdded);
             });
+        } else {
+            mByKey.reserve(mModel.texts().size());  // every text a cell holds gets an entry
+        }
+    }
+
+    // Asks for the memory that cell() will read for the cells of row `row`, a little ahead of the
+    // row at hand: the pool's entries and the index's slots, unless the pool was gone through first
+    // (a hint: nothing changes).
+    void prefetchRow(int32_t row) const {
+        if (mPoolScanned) return;
+        CellSearch::prefetchRow(mModel, row);
+        constexpr int32_t kIndexAhead = 8;
+        if (row + kIndexAhead >= mModel.rowCount()) return;
+        for (int32_t c = 1; c < mModel.colCount(); ++c) {
+            const CellRecord& record = mModel.cellAt(row + kIndexAhead, c);
+            if (record.holdsText()) mByKey.prefetch(record.key());
         }
     }
 
@@ -73,9 +90,9 @@ public:
             bool added;
             uint32_t& index = mByKey.findOrAdd(record.key(), kNoMatch, added);
             if (added) {
-                std::u16string text = mModel.getText(row, col);
+                mModel.textInto(row, col, mText);
                 std::optional<std::u16string> replaced;
-                if (!replaceText(text, replaced)) return false;
+                if (!replaceText(mText, replaced)) return false;
                 if (replaced) index = addReplacement(std::move(*replaced));
             }
             if (index != kNoMatch) out = mReplacements[index];
@@ -124,6 +141,7 @@ private:
     FlatIndex mByKey;  // text key → index of its new text, or kNoMatch
     std::vector<std::u16string> mReplacements;
     std::u16string mNumberText;
+    std::u16string mText;  // a cell's text, kept between cells so that it is not made anew for each
     RegexBudget mBudget;  // one for the whole run: every text looked at shares it
 };
 
@@ -155,6 +173,7 @@ FindOutcome replaceAll(Table& model, CommandHistory& manager, const Selection& s
                 outcome.status = replaceAllStoppedStatus();
                 return outcome;
             }
+            run.prefetchRow(r);
             for (int32_t c = 1; c < model.colCount(); ++c) {
                 if (!run.cell(r, c, replacement)) {
                     outcome.failed = true;

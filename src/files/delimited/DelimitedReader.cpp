@@ -1,6 +1,7 @@
 // Reading a delimited file into the table on one thread, or in two parts with a helper thread.
 #include "files/delimited/DelimitedReader.h"
 
+#include "files/delimited/PendingRows.h"
 #include "files/delimited/RecordCounting.h"
 #include "files/delimited/RecordSource.h"
 #include "model/LongWork.h"
@@ -106,18 +107,28 @@ public:
     explicit RecordStorer(Table& model) : mModel(model) {}
     RecordStorer(const RecordStorer&) = delete;
     RecordStorer& operator=(const RecordStorer&) = delete;
-    ~RecordStorer() { finish(); }
+    // Rows still waiting are not written: whatever ended the load early leaves them empty.
+    ~RecordStorer() { handOverUses(); }
 
     void store(RecordSource& source, int32_t row) {
         if (row == kLastQuotingRow) noteQuoting(source);
-        if (source.isWide())
+        if (source.isWide()) {
             storeWide(source, row);
-        else
-            storeBytes(source, row);
+            return;
+        }
+        addBytes(source, row);
+        if (mPending.full()) flush(source);
     }
-    // Hands the references counted in the cache to the pool.
-    void finish() {
-        mKnown.drainUses([this](TextKey key, uint64_t references) { mModel.addTextReferences(key, references); });
+    // Writes the 8-bit rows that still wait for their texts (source: the one they came from).
+    void flush(const RecordSource& source) {
+        for (const PendingRows::Text& text : mPending.texts())
+            if (text.firstKey != 0) mModel.prefetchTextEntry(text.firstKey);
+        mPending.flush(mModel, [&](size_t t, const PendingRows::Text& text) { return keyOf(source, t, text); });
+    }
+    // Writes the rows still waiting and hands the references counted in the cache to the pool.
+    void finish(const RecordSource& source) {
+        flush(source);
+        handOverUses();
     }
 
 private:
@@ -130,59 +141,54 @@ private:
         mModel.setTextFormat(format);
     }
 
-    struct PendingText {
-        size_t field;
-        uint64_t hash;      // of the bytes, for a text the cache may know
-        TextKey firstKey;   // for a text too long for the cache
-    };
+    void handOverUses() {
+        mKnown.drainUses([this](TextKey key, uint64_t references) { mModel.addTextReferences(key, references); });
+    }
 
-    // An 8-bit record is built whole and written into its row at once. Its texts are looked up in
-    // rounds (the slots asked for first, then the texts looked up), so that the memory waits of a
-    // record's texts overlap instead of following one another.
-    void storeBytes(RecordSource& source, int32_t row) {
+    // An 8-bit record joins the waiting rows with its numbers set; the slots of its texts are asked
+    // for (in the cache of short texts, or in the pool).
+    void addBytes(const RecordSource& source, int32_t row) {
         const size_t n = source.fieldCount();
-        mCells.assign(n, CellRecord{});
-        mPending.clear();
+        CellRecord* cells = mPending.beginRow(row, n);
         for (size_t i = 0; i < n; ++i) {
             std::string_view bytes = source.fieldBytes(i);
-            if (numberRecord(bytes, mCells[i]) || bytes.empty()) continue;  // a number, or an empty cell
-            PendingText text{i, 0, 0};
+            if (numberRecord(bytes, cells[i]) || bytes.empty()) continue;  // a number, or an empty cell
             if (bytes.size() <= TextKeyCache::kMaxBytes) {
-                text.hash = TextTally::hashOf(bytes);
-                mKnown.prefetch(text.hash);
+                const uint64_t hash = TextTally::hashOf(bytes);
+                mKnown.prefetch(hash);
+                mPending.addText(i, bytes, hash, 0);
             } else {
-                text.firstKey = firstKeyOf(source, i, bytes);
-                mModel.prefetchText(text.firstKey);
+                const TextKey firstKey = firstKeyOf(source, mPending.texts().size(), bytes);
+                mModel.prefetchText(firstKey);
+                mPending.addText(i, bytes, 0, firstKey);
             }
-            mPending.push_back(text);
         }
-        for (const PendingText& text : mPending)
-            if (text.firstKey != 0) mModel.prefetchTextEntry(text.firstKey);
-        for (const PendingText& text : mPending) {
-            std::string_view bytes = source.fieldBytes(text.field);
-            TextKey key = 0;
-            if (text.firstKey != 0) {
-                key = intern(text.field, bytes, text.firstKey);
-            } else if ((key = mKnown.find(bytes, text.hash)) == 0) {
-                key = intern(text.field, bytes, firstKeyOf(source, text.field, bytes));
-                mKnown.keep(bytes, text.hash, key);
-            }
-            mCells[text.field].setBits(key);  // kind 0 is a text
-        }
-        mModel.storeFreshCells(row, 1, mCells.data(), n);
+        mPending.endRow();
     }
 
-    // The first key of field i, whose bytes are given; a text that is not ASCII is decoded into
-    // mDecoded[i] on the way (ASCII reads the same in UTF-8 and every ANSI code page).
-    TextKey firstKeyOf(const RecordSource& source, size_t i, std::string_view bytes) {
-        if (isAscii(bytes)) return asciiFirstKey(bytes.data(), bytes.size());
-        if (mDecoded.size() <= i) mDecoded.resize(i + 1);
-        source.fieldText(i, mDecoded[i]);
-        return ::firstKeyOf(mDecoded[i]);
+    // The key of waiting text t, interned when neither the cache nor the pool has it yet.
+    TextKey keyOf(const RecordSource& source, size_t t, const PendingRows::Text& text) {
+        const std::string_view bytes = mPending.bytesOf(text);
+        if (text.firstKey != 0) return intern(t, bytes, text.firstKey);
+        TextKey key = mKnown.find(bytes, text.hash);
+        if (key == 0) {
+            key = intern(t, bytes, firstKeyOf(source, t, bytes));
+            mKnown.keep(bytes, text.hash, key);
+        }
+        return key;
     }
-    // Interns field i with one reference, after firstKeyOf.
-    TextKey intern(size_t i, std::string_view bytes, TextKey firstKey) {
-        return isAscii(bytes) ? mModel.internAsciiText(firstKey, bytes) : mModel.internText(firstKey, mDecoded[i]);
+
+    // The first key of waiting text t, whose bytes are given; a text that is not ASCII is decoded
+    // into mDecoded[t] on the way (ASCII reads the same in UTF-8 and every ANSI code page).
+    TextKey firstKeyOf(const RecordSource& source, size_t t, std::string_view bytes) {
+        if (isAscii(bytes)) return asciiFirstKey(bytes.data(), bytes.size());
+        if (mDecoded.size() <= t) mDecoded.resize(t + 1);
+        source.decodeBytes(bytes, mDecoded[t]);
+        return ::firstKeyOf(mDecoded[t]);
+    }
+    // Interns waiting text t with one reference, after firstKeyOf.
+    TextKey intern(size_t t, std::string_view bytes, TextKey firstKey) {
+        return isAscii(bytes) ? mModel.internAsciiText(firstKey, bytes) : mModel.internText(firstKey, mDecoded[t]);
     }
 
     void storeWide(RecordSource& source, int32_t row) {
@@ -194,9 +200,8 @@ private:
 
     Table& mModel;
     TextKeyCache mKnown;
-    std::vector<CellRecord> mCells;
-    std::vector<PendingText> mPending;
-    std::vector<std::u16string> mDecoded;
+    PendingRows mPending;
+    std::vector<std::u16string> mDecoded;  // by waiting text
     std::u16string mText;
 };
 
@@ -232,32 +237,37 @@ void readSecondPart(Table& model, const std::u16string& path, const RecordSource
     part.nextOffset = offset;
     RecordSource source;
     if (!source.openAt(path, settled, offset, bufferUnits)) return;
-    std::vector<CellRecord> cells;
-    std::vector<std::pair<size_t, uint64_t>> texts;  // field, hash
+    // Rows wait a little for their texts' numbers, as the main thread's wait for their keys.
+    PendingRows pending;
+    auto flush = [&] {
+        pending.flush(model, [&](size_t, const PendingRows::Text& text) {
+            return uint64_t(part.texts.add(pending.bytesOf(text), text.hash)) + 1;
+        });
+    };
     const size_t columns = static_cast<size_t>(model.colCount());
     while (!stop.load(std::memory_order_relaxed)) {
         part.nextOffset = source.position();
         if (!source.hasMoreRecords()) {
             part.reachedEnd = true;
-            return;
+            break;
         }
-        if (part.nextRow >= model.rowCount()) return;
+        if (part.nextRow >= model.rowCount()) break;
         const size_t fields = source.nextRawRecord();
-        if (fields >= columns) return;
+        if (fields >= columns) break;
         part.lastRecordEnded = source.lastLineEnd() != LineEnd::None;
         noteRecordPlace(model, part.nextRow, part.nextOffset, source);
-        cells.assign(fields, CellRecord{});
-        texts.clear();
-        // The slots of the record's texts are asked for first, so that their waits overlap.
+        CellRecord* cells = pending.beginRow(part.nextRow++, fields);
         for (size_t i = 0; i < fields; ++i) {
             std::string_view bytes = source.fieldBytes(i);
             if (numberRecord(bytes, cells[i]) || bytes.empty()) continue;
-            texts.emplace_back(i, TextTally::hashOf(bytes));
-            part.texts.prefetch(texts.back().second);
+            const uint64_t hash = TextTally::hashOf(bytes);
+            part.texts.prefetch(hash);
+            pending.addText(i, bytes, hash, 0);
         }
-        for (const auto& [field, hash] : texts) cells[field].setBits(part.texts.add(source.fieldBytes(field), hash) + 1);
-        model.storeFreshCells(part.nextRow++, 1, cells.data(), fields);
+        pending.endRow();
+        if (pending.full()) flush();
     }
+    flush();
 }
 
 // Hands the helper's texts to the pool, in the order the single-threaded reader would have met
@@ -266,7 +276,14 @@ void takeOverTexts(Table& model, const RecordSource& source, const HelperPart& p
     std::vector<TextKey> keys(part.texts.size());
     const std::vector<uint64_t> uses = part.texts.uses();
     std::u16string text;
+    // The pool's slot of an ASCII text a few ahead is asked for before this one is interned, so
+    // that the waits for slots far apart in a big pool overlap.
+    constexpr uint32_t kAhead = 8;
     for (uint32_t n = 0; n < keys.size(); ++n) {
+        if (n + kAhead < keys.size()) {
+            const std::string_view ahead = part.texts.bytes(n + kAhead);
+            if (isAscii(ahead)) model.prefetchText(asciiFirstKey(ahead.data(), ahead.size()));
+        }
         std::string_view bytes = part.texts.bytes(n);
         if (isAscii(bytes)) {
             keys[n] = model.internAsciiText(asciiFirstKey(bytes.data(), bytes.size()), bytes, uses[n]);
@@ -383,6 +400,7 @@ int32_t readInTwoParts(Table& model, const std::u16string& path, RecordSource& s
     } joiner{helper, stop};
     bool aligned = false;
     int32_t row = readFirstPart(model, source, storer, boundary, part.firstRow - 1, progress, aligned);
+    storer.flush(source);  // every text of this part is in the pool before the helper's
     lastRecordEnded = source.lastLineEnd() != LineEnd::None;
     if (!aligned) stop = true;
     helper.join();
@@ -483,7 +501,7 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
         if (!progress.rowDone(row)) return fail(true);
     }
     // Fewer records than counted (the file changed between the passes) leave no empty rows behind.
-    storer.finish();
+    storer.finish(source);
     if (row + 1 != model.rowCount()) model.resize(row + 1, model.colCount());
     if (options.byteEncoding) {
         TextFileFormat format = model.textFormat();

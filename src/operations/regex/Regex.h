@@ -59,6 +59,16 @@ public:
         --mLeft;
         return true;
     }
+    // The same as that many single steps, at once.
+    bool spend(uint64_t steps) {
+        if (mLeft >= steps) {
+            mLeft -= steps;
+            return true;
+        }
+        mLeft = 0;
+        mExhausted = true;
+        return false;
+    }
     bool exhausted() const { return mExhausted; }
 
 private:
@@ -99,9 +109,15 @@ public:
     size_t groupCount() const { return mProgram.groups; }
 
 private:
-    explicit Regex(RegexProgram program) : mProgram(std::move(program)) {}
+    static constexpr uint32_t kUnitCount = 0x10000;
+    explicit Regex(RegexProgram program);
+    bool mayStartWith(char16_t unit) const { return mStartUnits[unit / 64] >> (unit % 64) & 1; }
+    bool skipRefusedStarts(std::u16string_view text, size_t& start, RegexBudget& budget) const;
 
     RegexProgram mProgram;
+    // For a pattern that begins by testing one unit: the units that pass that test, one bit each
+    // (empty for any other pattern). Starts at other units are passed by without a try.
+    std::vector<uint64_t> mStartUnits;
 };
 
 // The text with every match replaced (empty matches included, as String.prototype.replace with a

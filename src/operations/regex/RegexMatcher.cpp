@@ -7,11 +7,62 @@
 
 namespace {
 
+// Whether the unit passes a Unit, AnyUnit or Set instruction of the program.
+bool unitPasses(const RegexProgram& program, const RegexInstruction& in, char16_t unit) {
+    switch (in.op) {
+        case RegexOp::Unit: return (program.ignoreCase ? asciiLower(unit) : unit) == in.a;
+        case RegexOp::AnyUnit: return !isLineTerminator(unit);
+        case RegexOp::Set: {
+            const UnitSet& set = program.sets[in.a];
+            bool found = set.contains(unit);
+            if (!found && program.ignoreCase) found = set.contains(asciiLower(unit)) || set.contains(asciiUpper(unit));
+            return found != in.negate;
+        }
+        default: return true;
+    }
+}
+
+// A program that saves where the match begins and then tests one unit: a try from a start whose
+// unit fails that test (or from the text's end) takes exactly these two steps and changes nothing.
+constexpr uint64_t kStepsOfRefusedStart = 2;
+
+bool testsFirstUnit(const RegexProgram& program) {
+    if (program.code.size() < 2) return false;
+    const RegexInstruction& save = program.code[0];
+    const RegexOp test = program.code[1].op;
+    return save.op == RegexOp::Save && save.a == 0 &&
+           (test == RegexOp::Unit || test == RegexOp::AnyUnit || test == RegexOp::Set);
+}
+
+enum class FrameKind : uint8_t { Branch, Slot, Register };
+struct Frame {
+    FrameKind kind;
+    int32_t a;  // Branch: instruction; Slot, Register: index
+    int32_t b;  // Branch: position; Slot, Register: the value to put back
+};
+
+// A matcher's working memory, kept for the next search on the same thread: a search over millions
+// of cells then allocates nothing for most of them. A search never starts inside another one.
+struct MatcherMemory {
+    std::vector<int32_t> slots;
+    std::vector<int32_t> registers;
+    std::vector<Frame> stack;
+};
+
+MatcherMemory& threadMatcherMemory() {
+    thread_local MatcherMemory memory;
+    return memory;
+}
+
 class Backtracker {
 public:
-    Backtracker(const RegexProgram& program, std::u16string_view text, RegexBudget& budget)
-        : mProgram(program), mText(text), mLength(int32_t(text.size())), mBudget(budget),
-          mSlots(2 * (program.groups + 1), -1), mRegisters(program.registers, -1) {}
+    Backtracker(const RegexProgram& program, std::u16string_view text, RegexBudget& budget, MatcherMemory& memory)
+        : mProgram(program), mText(text), mLength(int32_t(text.size())), mBudget(budget), mSlots(memory.slots),
+          mRegisters(memory.registers), mStack(memory.stack) {
+        mSlots.assign(2 * (program.groups + 1), -1);
+        mRegisters.assign(program.registers, -1);
+        mStack.clear();
+    }
 
     // Tries a match that begins at start; wholeText asks that it end at the text's end.
     bool matchAt(int32_t start, bool wholeText) {
@@ -24,23 +75,7 @@ public:
     const std::vector<int32_t>& slots() const { return mSlots; }
 
 private:
-    enum class FrameKind : uint8_t { Branch, Slot, Register };
-    struct Frame {
-        FrameKind kind;
-        int32_t a;  // Branch: instruction; Slot, Register: index
-        int32_t b;  // Branch: position; Slot, Register: the value to put back
-    };
 
-    bool unitIs(char16_t unit, int32_t wanted) const {
-        return (mProgram.ignoreCase ? asciiLower(unit) : unit) == wanted;
-    }
-
-    bool inSet(char16_t unit, const RegexInstruction& in) const {
-        const UnitSet& set = mProgram.sets[in.a];
-        bool found = set.contains(unit);
-        if (!found && mProgram.ignoreCase) found = set.contains(asciiLower(unit)) || set.contains(asciiUpper(unit));
-        return found != in.negate;
-    }
 
     // The text of group again at pos; advances pos. A group that did not take part matches nothing.
     bool backReference(int32_t group, int32_t& pos) const {
@@ -87,15 +122,9 @@ private:
             bool ok = true;
             switch (in.op) {
                 case RegexOp::Unit:
-                    ok = pos < mLength && unitIs(mText[pos], in.a);
-                    ++pos, ++pc;
-                    break;
                 case RegexOp::AnyUnit:
-                    ok = pos < mLength && !isLineTerminator(mText[pos]);
-                    ++pos, ++pc;
-                    break;
                 case RegexOp::Set:
-                    ok = pos < mLength && inSet(mText[pos], in);
+                    ok = pos < mLength && unitPasses(mProgram, in, mText[pos]);
                     ++pos, ++pc;
                     break;
                 case RegexOp::Split:
@@ -179,9 +208,9 @@ private:
     std::u16string_view mText;
     int32_t mLength;
     RegexBudget& mBudget;
-    std::vector<int32_t> mSlots;
-    std::vector<int32_t> mRegisters;
-    std::vector<Frame> mStack;
+    std::vector<int32_t>& mSlots;
+    std::vector<int32_t>& mRegisters;
+    std::vector<Frame>& mStack;
     bool mWholeText = false;
 };
 
@@ -200,6 +229,23 @@ std::optional<Regex> Regex::compile(std::u16string_view pattern, bool ignoreCase
     return Regex(std::move(program));
 }
 
+Regex::Regex(RegexProgram program) : mProgram(std::move(program)) {
+    if (!testsFirstUnit(mProgram)) return;
+    mStartUnits.assign(kUnitCount / 64, 0);
+    for (uint32_t unit = 0; unit < kUnitCount; ++unit)
+        if (unitPasses(mProgram, mProgram.code[1], char16_t(unit))) mStartUnits[unit / 64] |= uint64_t(1) << (unit % 64);
+}
+
+// The first start at or after `from` that the first unit's test lets through (text.size() when
+// none); the tries that it passes by spend their steps from the budget, false when it ran out.
+bool Regex::skipRefusedStarts(std::u16string_view text, size_t& start, RegexBudget& budget) const {
+    size_t next = start;
+    while (next < text.size() && !mayStartWith(text[next])) ++next;
+    const uint64_t refused = next - start + (next == text.size() ? 1 : 0);  // the end refuses too
+    start = next;
+    return refused == 0 || budget.spend(refused * kStepsOfRefusedStart);
+}
+
 void Regex::earnFor(std::u16string_view text, RegexBudget& budget) const {
     const uint64_t perUnit = RegexBudget::kStepsPerUnitAndInstruction * mProgram.code.size();
     const uint64_t units = uint64_t(text.size()) + 1;
@@ -208,13 +254,18 @@ void Regex::earnFor(std::u16string_view text, RegexBudget& budget) const {
 
 RegexResult Regex::searchFrom(std::u16string_view text, size_t from, RegexMatch& match, RegexBudget& budget) const {
     if (tooLong(text)) return RegexResult::TooComplex;
-    Backtracker matcher(mProgram, text, budget);
+    std::optional<Backtracker> matcher;  // made at the first start worth a try
     for (size_t start = from; start <= text.size(); ++start) {
-        if (matcher.matchAt(int32_t(start), false)) {
-            match.slots = matcher.slots();
+        if (!mStartUnits.empty()) {
+            if (!skipRefusedStarts(text, start, budget)) return RegexResult::TooComplex;
+            if (start == text.size()) return RegexResult::NotFound;
+        }
+        if (!matcher) matcher.emplace(mProgram, text, budget, threadMatcherMemory());
+        if (matcher->matchAt(int32_t(start), false)) {
+            match.slots = matcher->slots();
             return RegexResult::Found;
         }
-        if (matcher.exhausted()) return RegexResult::TooComplex;
+        if (matcher->exhausted()) return RegexResult::TooComplex;
     }
     return RegexResult::NotFound;
 }
@@ -228,7 +279,7 @@ RegexResult Regex::search(std::u16string_view text, RegexBudget& budget) const {
 RegexResult Regex::matchWhole(std::u16string_view text, RegexBudget& budget) const {
     earnFor(text, budget);
     if (tooLong(text)) return RegexResult::TooComplex;
-    Backtracker matcher(mProgram, text, budget);
+    Backtracker matcher(mProgram, text, budget, threadMatcherMemory());
     if (matcher.matchAt(0, true)) return RegexResult::Found;
     return matcher.exhausted() ? RegexResult::TooComplex : RegexResult::NotFound;
 }
