@@ -230,6 +230,46 @@ TEST_F(NativeFile, ACellNamingAMissingKeyStaysEmptyThroughSaves) {
     EXPECT_NE(static_cast<TextKey>(back.attribute(AttrFilterBlob)), emptyBlobKey);
 }
 
+// A damaged file may also give a cell the very bytes and key of an empty filter state's blob, with
+// a reference count that does not count the cell. Storing the blob must leave that entry alone:
+// taking it and letting go of it again would drop the cell's text.
+TEST_F(NativeFile, ACellWithTheBlobsBytesAndKeyKeepsItsTextThroughAStore) {
+    const std::u16string blobBytes(11, u'\0');  // stored as 24 zero bytes, like an empty filter state
+    Table m;
+    m.resize(2, 2);
+    m.setText(1, 1, blobBytes);
+    m.filterState().columns[cellKey(1, 1)] = {1};  // so that the file holds no empty filter blob
+    const auto path = dir.file("shared.tvd");
+    ASSERT_TRUE(writeNativeFile(m, path));
+    const std::string emptyBlob(24, '\0');
+    const TextKey emptyBlobKey = fnv1a(emptyBlob.data(), emptyBlob.size());
+    const TextKey textKey = m.cellAt(1, 1).key();
+    std::string bytes = TempDir::read(path);
+    const std::string key(reinterpret_cast<const char*>(&textKey), 8);
+    const uint64_t storedLength = emptyBlob.size() + 8;  // the content, then its reference count
+    const size_t cell = bytes.find(key);
+    const size_t entry = bytes.find(key + std::string(reinterpret_cast<const char*>(&storedLength), 8));
+    ASSERT_NE(cell, std::string::npos);
+    ASSERT_NE(entry, std::string::npos);
+    ASSERT_NE(cell, entry);
+    std::memcpy(bytes.data() + cell, &emptyBlobKey, 8);
+    std::memcpy(bytes.data() + entry, &emptyBlobKey, 8);
+    const uint64_t noReferences = 0;
+    std::memcpy(bytes.data() + entry + 16 + emptyBlob.size(), &noReferences, 8);
+    Table back;
+    ASSERT_TRUE(readNativeFile(back, dir.write("shared.tvd", bytes)));
+    ASSERT_EQ(back.cellAt(1, 1).key(), emptyBlobKey);
+    ASSERT_EQ(back.getText(1, 1), blobBytes);
+    back.filterState().columns.clear();
+    // The first store lets go of the old blob, the second stores the empty one.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        back.storeFilterState();
+        EXPECT_EQ(back.getText(1, 1), blobBytes);
+    }
+    EXPECT_NE(static_cast<TextKey>(back.attribute(AttrFilterBlob)), emptyBlobKey);
+}
+
 TEST_F(NativeFile, ADamagedFilterBlobIsIgnored) {
     Table m;
     m.resize(4, 3);

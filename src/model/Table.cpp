@@ -660,11 +660,10 @@ void Table::storeFilterState() {
     if (old != 0) releaseText(old);
     // The blob takes a key that no cell holds. A damaged file's cell may name a key the pool lacks
     // (the cell reads as empty), and a text may have the blob's very bytes: either way the cell
-    // would share the entry, and read the blob as its text.
-    TextKey key = internBytes(fnv1a(blob.data(), blob.size()), blob);
-    while (anyCellHolds(*this, key)) {
-        releaseText(key);
-        key = internBytes(key + 1, blob);
-    }
-    setAttribute(AttrFilterBlob, static_cast<int64_t>(key));
+    // would share the entry, and read the blob as its text. The key is chosen before anything is
+    // interned: taking a cell's entry and letting go of it again could drop the cell's text, since
+    // a damaged file's reference counts need not match its cells.
+    TextKey key = fnv1a(blob.data(), blob.size());
+    while (key == 0 || anyCellHolds(*this, key) || (findText(key) && bytesOf(key) != blob)) ++key;
+    setAttribute(AttrFilterBlob, static_cast<int64_t>(internBytes(key, blob)));
 }
