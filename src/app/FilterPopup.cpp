@@ -30,7 +30,9 @@ PopupPlace placeFilterPopup(int32_t cellTop, int32_t cellRight, int32_t cellBott
 }
 
 FilterPopup::FilterPopup(const Table& model, int32_t headerRow, int32_t column)
-    : mHeaderRow(headerRow), mColumn(column), mCollected(collectValues(model, headerRow, column)) {}
+    : mHeaderRow(headerRow), mColumn(column), mCollected(collectValues(model, headerRow, column)) {
+    if (!mCollected.empty()) mSearch.prepare(model, column, mCollected);
+}
 
 std::vector<CheckListItem> FilterPopup::listForCondition(const Table& model, int condition, std::u16string_view text,
                                                      const std::vector<CheckListItem>& shown) const {

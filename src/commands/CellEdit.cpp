@@ -4,6 +4,7 @@
 #include "commands/ClipboardText.h"
 #include "commands/SeriesFill.h"
 #include "model/ByteCoder.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "model/NumberText.h"
 
@@ -193,7 +194,7 @@ void CellEdit::setKind(CellKind kind) {
     compact();
 }
 
-void CellEdit::setBlock(const PastedBlock& block, bool seriesFill) {
+void CellEdit::setBlock(const PastedBlock& block, bool seriesFill, LongWork* work) {
     if (isEditLocked(*model) || block.lines.empty()) return;
     const CellRange range = effectiveRange(selection, *model);
     const int64_t lines = static_cast<int64_t>(block.lines.size());
@@ -213,12 +214,31 @@ void CellEdit::setBlock(const PastedBlock& block, bool seriesFill) {
         return;
     }
     for (size_t i = 0; i < block.lines.size(); ++i) {
+        if (work && !work->step()) return;
         const auto& fields = block.lines[i];
         for (size_t j = 0; j < fields.size(); ++j)
             addParsedChange(range.firstRow + static_cast<int32_t>(i), range.firstCol + static_cast<int32_t>(j),
                             fields[j]);
     }
     compact();
+}
+
+namespace {
+// The stretches of the progress bar: splitting the text, then preparing the cells.
+constexpr int64_t kSplitTo = 50, kPrepareTo = 99;
+}  // namespace
+
+std::unique_ptr<CellEdit> pasteText(Table& model, const Selection& selection, std::u16string_view text,
+                                    bool seriesFill) {
+    auto command = std::make_unique<CellEdit>(model, selection);
+    LongWork work(model);
+    work.phase(int64_t(text.size()), 0, kSplitTo);
+    const PastedBlock block = parsePastedText(text, &work);
+    if (work.stopped()) return nullptr;
+    work.phase(int64_t(block.lines.size()), kSplitTo, kPrepareTo);
+    command->setBlock(block, seriesFill, &work);
+    if (work.stopped()) return nullptr;
+    return command;
 }
 
 // Records: the sizes, then each distinct text once (its key and stored bytes), then per change its

@@ -15,6 +15,7 @@
 
 struct PastedBlock;
 class ByteReader;
+class LongWork;
 
 class CellEdit : public Command {
 public:
@@ -52,7 +53,9 @@ public:
     // Text → script kind (the text becomes the source) or script → Text; numbers stay numbers.
     void setKind(CellKind kind);
     // A pasted block with its top left at the range's top left; grows the table when it does not fit.
-    void setBlock(const PastedBlock& block, bool seriesFill);
+    // With work, every line is a step of its phase; a stop leaves the edit unfinished (the caller
+    // asks work whether it stopped, and drops the edit).
+    void setBlock(const PastedBlock& block, bool seriesFill, LongWork* work = nullptr);
 
     // Per-cell steps. key is the text's first key.
     void addTextChange(int32_t row, int32_t col, TextKey key, std::u16string_view text, CellKind kind);
@@ -82,3 +85,9 @@ private:
     Description mRecipeKind = Description::Records;
     std::string mRecipe;
 };
+
+// Paste: the edit that writes the block of a pasted text at the selection (see setBlock). A big
+// text shows the progress bar while it is split and its cells are prepared; null when the user
+// stopped that.
+std::unique_ptr<CellEdit> pasteText(Table& model, const Selection& selection, std::u16string_view text,
+                                    bool seriesFill);

@@ -23,6 +23,7 @@ void ValueSearch::readRecords(const Table& model, int32_t column, const std::vec
 template <class Places>
 void ValueSearch::keepMeeting(const Table& model, const Places& places, size_t count, const ConditionTest& test) {
     std::vector<uint32_t> kept;
+    kept.reserve(count);
     std::u16string buffer;
     for (size_t i = 0; i < count; ++i) {
         // The texts lie scattered over the pool: ask for several at once rather than one by one.

@@ -17,6 +17,11 @@ class Table;
 
 class ValueSearch {
 public:
+    // Reads the records of the collected values ahead of the first search (the pop-up opening), so
+    // that the first keystroke costs no more than the next ones.
+    void prepare(const Table& model, int32_t column, const std::vector<ValueItem>& collected) {
+        readRecords(model, column, collected);
+    }
     // The places in collected (from 1: place 0 is select all) of the values whose text (the model's
     // text of the item's row in this column) meets the condition with text, in their order there.
     const std::vector<uint32_t>& matching(const Table& model, int32_t column, const std::vector<ValueItem>& collected,

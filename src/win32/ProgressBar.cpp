@@ -28,7 +28,8 @@ void ProgressBar::show(int percent) {
     if (!mBar) return;  // a message of the pump closed it
     if (step.move) {
         SendMessageW(mBar, PBM_SETPOS, step.position, 0);
-        if (!held()) pumpMessages();  // a run's own message loop keeps the window painted
+        // A run's own message loop keeps the window painted.
+        if (!held() && progressPumpDue(GetTickCount(), mLastPump)) pumpMessages();
     }
     if (step.close) close();
 }
@@ -110,6 +111,7 @@ void ProgressBar::requestStop() {
 // input meanwhile, so no command can start inside the operation that reports progress.
 void ProgressBar::pumpMessages() {
     const DWORD start = GetTickCount();
+    mLastPump = start;
     do {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
