@@ -87,12 +87,11 @@ bool conditionNarrows(FilterCondition condition, std::u16string_view previous, s
     // The wider text of the two: the next one for a condition a longer text makes stricter.
     const std::u16string_view outer = isNegation(condition) ? previous : next;
     const std::u16string_view inner = isNegation(condition) ? next : previous;
-    const ConditionTest holdsInner(FilterCondition::Contains, inner);
     switch (condition) {
         case FilterCondition::Equals:
         case FilterCondition::NotEqual: return textsEqual(outer, inner, false);
         case FilterCondition::Contains:
-        case FilterCondition::NotContains: return holdsInner.meets(outer);
+        case FilterCondition::NotContains: return ConditionTest(FilterCondition::Contains, inner).meets(outer);
         case FilterCondition::BeginsWith:
         case FilterCondition::NotBeginsWith: return ConditionTest(FilterCondition::BeginsWith, inner).meets(outer);
         default: return ConditionTest(FilterCondition::EndsWith, inner).meets(outer);
