@@ -28,8 +28,9 @@ void ProgressBar::show(int percent) {
     if (!mBar) return;  // a message of the pump closed it
     if (step.move) {
         SendMessageW(mBar, PBM_SETPOS, step.position, 0);
-        // A run's own message loop keeps the window painted.
-        if (!held() && progressPumpDue(GetTickCount(), mLastPump)) pumpMessages();
+        // A run's own message loop keeps the window painted. The bar's first position is always
+        // shown at once; the moves after it wait for their turn.
+        if (!held() && (step.create || progressPumpDue(GetTickCount(), mLastPump))) pumpMessages();
     }
     if (step.close) close();
 }
