@@ -27,10 +27,12 @@ void ProgressBar::show(int percent) {
     }
     if (!mBar) return;  // a message of the pump closed it
     if (step.move) {
-        SendMessageW(mBar, PBM_SETPOS, step.position, 0);
-        // A run's own message loop keeps the window painted. The bar's first position is always
-        // shown at once; the moves after it wait for their turn.
-        if (!held() && (step.create || progressPumpDue(GetTickCount(), mLastPump))) pumpMessages();
+        // A run's own message loop keeps the window painted. The bar's first and last positions
+        // are always set and the first shown at once; the moves between wait for a pump's turn,
+        // which then shows the latest.
+        const bool pump = !held() && (step.create || progressPumpDue(GetTickCount(), mLastPump));
+        if (pump || held() || step.close) SendMessageW(mBar, PBM_SETPOS, step.position, 0);
+        if (pump) pumpMessages();
     }
     if (step.close) close();
 }
