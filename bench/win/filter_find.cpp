@@ -1,5 +1,6 @@
 // The filter pop-up and find next at their largest: the pop-up over a column of 1,000,000 distinct
-// values (time to open it: collect, sort and first paint; and one scroll step of its list), and find
+// values (time to open it: collect, sort and first paint; one scroll step of its list; each keystroke
+// of a search text; and OK, which hides the rows of every value the search left out), and find
 // next over 5,000,000 cells with no match, through the find dialog, beside the count that
 // tabvane-cli runs over the same table. Run under Wine by `make bench`.
 #include "win32/MainWindow.h"
