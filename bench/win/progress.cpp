@@ -1,8 +1,10 @@
 // How soon the progress bar shows for the long commands on a table of 5,000,000 rows: the time from
 // the command to the bar's first appearance (a window of the progress-bar class made), beside the
 // command's whole time. A command that ends before the bar is due needs none. Dialogs the commands
-// open are answered with their default button. Run under Wine by `make bench`.
+// open are answered with their default button; the save goes to a temporary file. Run under Wine
+// by `make bench`.
 #include "win32/MainWindow.h"
+#include "app/Document.h"
 #include "model/Table.h"
 #include "platform/WideText.h"
 #include "resource.h"
@@ -151,6 +153,12 @@ int main() {
         report("replace all", [&] { SendMessageW(replace, WM_COMMAND, MAKEWPARAM(IDC_REPLACE_ALL, BN_CLICKED), 0); });
         ShowWindow(replace, SW_HIDE);
     }
+    // Save as a text file, into the system's temporary folder, then remove the file.
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::u16string saved = std::u16string(fromWide(folder)) + u"tabvane-bench-progress.csv";
+    report("save as CSV", [&] { grid.document().saveToPath(saved); });
+    DeleteFileW(wide(saved));
     UnhookWindowsHookEx(hook);
     std::fflush(stdout);
     return 0;
