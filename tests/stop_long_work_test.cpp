@@ -249,6 +249,13 @@ const std::vector<JobCase>& jobCases() {
              for (int32_t r = 1; r <= kBigRows; ++r) text += formatInteger(r) + u"\tp\r\n";
              return runCommand(h, pasteText(m, singleCell(1, 4), text, false));
          }},
+        {"fill a column as a series", {},
+         [](Table& m, CommandHistory& h, std::string&) {
+             auto fill = std::make_unique<CellEdit>(m, wholeColumns(4, 4));
+             fill->enterText(u"item 1", true);
+             if (fill->isEmpty()) return false;
+             return runCommand(h, std::move(fill));
+         }},
         {"replace all by a pattern", {},
          [](Table& m, CommandHistory& h, std::string& result) {
              FindOptions options;

@@ -5,6 +5,8 @@
 // by `make bench`.
 #include "win32/MainWindow.h"
 #include "app/Document.h"
+#include "commands/CellEdit.h"
+#include "commands/CommandHistory.h"
 #include "model/Table.h"
 #include "platform/WideText.h"
 #include "resource.h"
@@ -136,6 +138,14 @@ int main() {
     select({2, 3, 0, 3, 0, 3});
     report("paste over a column", command(IDM_EDIT_PASTE));
     report("undo the paste", command(IDM_EDIT_UNDO));
+    // A value typed over a whole column with Ctrl held: a series down the column.
+    report("fill a column as a series", [&] {
+        auto fill = std::make_unique<CellEdit>(m, Selection{1, 3, 0, 3, 0, 3});
+        fill->enterText(u"item 1", true);
+        grid.commands().execute(std::move(fill));
+        InvalidateRect(window, nullptr, FALSE);
+    });
+    report("undo the fill", command(IDM_EDIT_UNDO));
     select(oneCell);
     grid.onCommand(IDM_FIND);
     HWND find = grid.findDialog(false);

@@ -46,7 +46,8 @@ public:
 
     // Builders over the effective range of the selection; each records nothing while the table is
     // locked. seriesFill is whether Ctrl is held: numbers, and the last number inside a text, then
-    // count up by each cell's offset in the block.
+    // count up by each cell's offset in the block. Millions of cells show the progress bar; a stop
+    // leaves the edit empty (it changes nothing).
     void enterText(std::u16string_view text, bool seriesFill);
     // The same for a script cell's source: no number detection, the cells get the script kind.
     void enterScriptText(std::u16string_view text, CellKind kind, bool seriesFill);
@@ -71,7 +72,9 @@ private:
     bool holdsAlready(const CellRecord& old, const CellRecord& wanted, std::u16string_view text) const;
     void recordChange(int32_t row, int32_t col, CellRecord wanted, std::u16string_view text, TextKey key);
     void recordNew(int32_t row, int32_t col, CellRecord wanted, std::u16string_view text, TextKey key);
-    void fillText(const CellRange& range, std::u16string_view text, CellKind kind, bool seriesFill);
+    void fillText(const CellRange& range, std::u16string_view text, CellKind kind, bool seriesFill, LongWork& work);
+    // Once a builder that the user may stop is done: compact, or drop every change when stopped.
+    void finishBuild(const LongWork& work);
     void reserveFor(const CellRange& range);
     void compact();  // once a builder is done
 
