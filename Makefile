@@ -50,6 +50,8 @@ test: build
 	ctest --test-dir $(WIN64_DIR) --output-on-failure || status=1; \
 	exit $$status
 
+# The Windows benchmarks run in a Wine desktop, as the program does for its users (`make run`):
+# without one and without a window manager, Wine waits two seconds each time a window goes away.
 bench: build
 	@set -e; found=0; \
 	for b in $(LINUX_DIR)/bin/bench_*; do \
@@ -58,7 +60,8 @@ bench: build
 	done; \
 	for b in $(WIN64_DIR)/bin/bench_*.exe; do \
 	  [ -f "$$b" ] || continue; found=1; \
-	  echo "== $$b (under Wine)"; TABVANE_NEED_DISPLAY=1 scripts/wine-run "$$b"; \
+	  echo "== $$b (under Wine)"; \
+	  TABVANE_NEED_DISPLAY=1 scripts/wine-run explorer.exe /desktop=TabvaneBench,1280x800 "$$b"; \
 	done; \
 	[ $$found = 1 ] || echo "no benchmarks in bench/"
 

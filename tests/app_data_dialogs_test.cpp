@@ -38,6 +38,22 @@ TEST(ProgressSteps, ShowMoveAndCloseByPercentAndBar) {
     }
 }
 
+// A long operation reports every percent; the window is pumped at most once per interval.
+TEST(ProgressSteps, MovesPumpMessagesOncePerInterval) {
+    struct Case {
+        unsigned now, lastPump;
+        bool due;
+    };
+    const Case cases[] = {
+        {1000, 1000, false},
+        {1000 + kProgressPumpIntervalMs - 1, 1000, false},
+        {1000 + kProgressPumpIntervalMs, 1000, true},
+        {5, 0xFFFFFFF0u, false},  // the tick count wrapped: 21 ms
+        {kProgressPumpIntervalMs, 0xFFFFFFFFu, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(progressPumpDue(c.now, c.lastPump), c.due) << c.now << " " << c.lastPump;
+}
+
 TEST(ProgressSteps, AHeldBarIsNeverClosedByAReport) {
     struct Case {
         int percent;

@@ -4,6 +4,7 @@
 #include "DocumentApp.h"
 #include "ModelSnapshot.h"
 #include "app/FilterPopup.h"
+#include "commands/CellEdit.h"
 #include "commands/CommandHistory.h"
 #include "files/SplitTable.h"
 #include "files/TableFiles.h"
@@ -224,6 +225,36 @@ const std::vector<JobCase>& jobCases() {
              }
              result = u8(outcome.status);
              return !outcome.stopped;
+         }},
+        {"find next without a match", {},
+         [](Table& m, CommandHistory&, std::string& result) {
+             FindOptions options;
+             options.findText = u"no such text";
+             Selection selection = singleCell(1, 1);
+             const FindOutcome outcome = findNext(m, selection, options);
+             result = u8(outcome.status);
+             return outcome.ran;
+         }},
+        {"count", {},
+         [](Table& m, CommandHistory&, std::string& result) {
+             FindOptions options;
+             options.findText = u"k1";
+             const FindOutcome outcome = countMatches(m, options);
+             result = u8(outcome.status);
+             return outcome.ran;
+         }},
+        {"paste a long text", {},
+         [](Table& m, CommandHistory& h, std::string&) {
+             std::u16string text;
+             for (int32_t r = 1; r <= kBigRows; ++r) text += formatInteger(r) + u"\tp\r\n";
+             return runCommand(h, pasteText(m, singleCell(1, 4), text, false));
+         }},
+        {"fill a column as a series", {},
+         [](Table& m, CommandHistory& h, std::string&) {
+             auto fill = std::make_unique<CellEdit>(m, wholeColumns(4, 4));
+             fill->enterText(u"item 1", true);
+             if (fill->isEmpty()) return false;
+             return runCommand(h, std::move(fill));
          }},
         {"replace all by a pattern", {},
          [](Table& m, CommandHistory& h, std::string& result) {

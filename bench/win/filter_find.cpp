@@ -1,5 +1,6 @@
 // The filter pop-up and find next at their largest: the pop-up over a column of 1,000,000 distinct
-// values (time to open it: collect, sort and first paint; and one scroll step of its list), and find
+// values (time to open it: collect, sort and first paint; one scroll step of its list; each keystroke
+// of a search text; and OK, which hides the rows of every value the search left out), and find
 // next over 5,000,000 cells with no match, through the find dialog, beside the count that
 // tabvane-cli runs over the same table. Run under Wine by `make bench`.
 #include "win32/MainWindow.h"
@@ -9,6 +10,9 @@
 #include "resource.h"
 #include "win32/Canvas.h"
 #include "win32/CheckList.h"
+#include "platform/WideText.h"
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -96,14 +100,39 @@ void filterPopup() {
     const double paintingCpu = threadMilliseconds();
     for (int i = 0; i < kSteps; ++i) values.paint();
     const double paintCpu = (threadMilliseconds() - paintingCpu) / kSteps;
-    std::printf("filter pop-up, 1,000,000 distinct values: open %7.1f ms (processor %7.1f ms; target < 1500): %s\n",
-                open, openCpu, openCpu < 1500 ? "PASS" : "MISS");
+    SendMessageW(list, WM_VSCROLL, SB_TOP, 0);
+    // Typing a search text one character at a time: each keystroke narrows the list and repaints it.
+    const std::u16string typed = u"id-1234";
+    std::u16string text;
+    double worstKey = 0, worstKeyCpu = 0;
+    for (char16_t c : typed) {
+        text += c;
+        const Clock::time_point typing = Clock::now();
+        const double typingCpu = threadMilliseconds();
+        SetDlgItemTextW(popup, IDC_FILTER_TEXT, wide(text));
+        UpdateWindow(list);
+        worstKey = std::max(worstKey, millisecondsSince(typing));
+        worstKeyCpu = std::max(worstKeyCpu, threadMilliseconds() - typingCpu);
+    }
+    const size_t left = values.model().items.size() - 1;
+    // OK with that text: every row but those of the values left is hidden, and the grid repaints.
+    const Clock::time_point applying = Clock::now();
+    const double applyingCpu = threadMilliseconds();
+    SendMessageW(popup, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    UpdateWindow(grid.window());
+    const double ok = millisecondsSince(applying), okCpu = threadMilliseconds() - applyingCpu;
+    std::printf("filter pop-up, 1,000,000 distinct values: open %7.1f ms (processor %7.1f ms; target < 1000): %s\n",
+                open, openCpu, openCpu < 1000 ? "PASS" : "MISS");
+    std::printf("filter pop-up, slowest keystroke typing \"id-1234\": %7.1f ms (processor %7.1f ms; target < 100): "
+                "%s\n",
+                worstKey, worstKeyCpu, worstKeyCpu < 100 ? "PASS" : "MISS");
+    std::printf("filter pop-up, OK leaving %zu values shown: %7.1f ms (processor %7.1f ms; target < 1000): %s\n", left,
+                ok, okCpu, okCpu < 1000 ? "PASS" : "MISS");
     std::printf("filter pop-up, collecting and sorting the %zu items alone: processor %7.1f ms\n", collected,
                 collectCpu);
     std::printf("filter pop-up, one scroll step and repaint: %7.3f ms (processor %7.3f ms, of it the list's "
                 "drawing %7.3f ms; target < 16): %s\n",
                 step, stepCpu, paintCpu, stepCpu < 16 ? "PASS" : "MISS");
-    grid.closeFilterPopup();
 }
 
 void findNextWithoutMatch() {

@@ -31,14 +31,28 @@ PopupPlace placeFilterPopup(int32_t cellTop, int32_t cellRight, int32_t cellBott
 }
 
 FilterPopup::FilterPopup(const Table& model, int32_t headerRow, int32_t column)
-    : mHeaderRow(headerRow), mColumn(column), mCollected(collectValues(model, headerRow, column)) {}
+    : mHeaderRow(headerRow), mColumn(column), mCollected(collectValues(model, headerRow, column)) {
+    if (!mCollected.empty()) mSearch.prepare(model, column, mCollected);
+}
 
 std::vector<CheckListItem> FilterPopup::listForCondition(const Table& model, int condition, std::u16string_view text,
                                                      const std::vector<CheckListItem>& shown) const {
     if (condition < 0 || condition >= kFilterConditionCount) return shown;
-    std::vector<ValueItem> values = toValueItems(shown);
-    applyCondition(model, mColumn, mCollected, condition, text, values);
-    return toListItems(values);
+    if (mCollected.empty()) return toListItems(toValueItems(shown));
+    if (text.empty()) return toListItems(mCollected);
+    const std::vector<uint32_t>& meeting = mSearch.matching(model, mColumn, mCollected, FilterCondition(condition), text);
+    // Select all counts what the list holds after the condition: the rows of the values shown, and
+    // how many values they are; every value shown is ticked.
+    std::vector<CheckListItem> list;
+    list.reserve(1 + meeting.size());
+    const ValueItem& all = mCollected.front();
+    list.push_back(CheckListItem{1, 0, all.row, 0, double(meeting.size())});
+    for (uint32_t place : meeting) {
+        const ValueItem& value = mCollected[place];
+        list.push_back(CheckListItem{1, 0, value.row, value.count, value.ratio});
+        list.front().count += value.count;
+    }
+    return list;
 }
 
 std::u16string FilterPopup::itemText(const Table& model, const CheckListItem& item) const {

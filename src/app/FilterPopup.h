@@ -5,6 +5,7 @@
 #include "app/ListItems.h"
 #include "operations/ApplyFilter.h"
 #include "operations/FilterValues.h"
+#include "operations/ValueSearch.h"
 #include "view/CheckListModel.h"
 #include "view/DpiScale.h"
 
@@ -58,6 +59,7 @@ public:
     // The list to show when the pop-up opens.
     std::vector<CheckListItem> initialList() const { return toListItems(mCollected); }
     // The list after the condition (-1: none) or its text changed; shown is the list as it stands.
+    // The same list applyCondition gives, found faster while the user types.
     std::vector<CheckListItem> listForCondition(const Table& model, int condition, std::u16string_view text,
                                             const std::vector<CheckListItem>& shown) const;
     // Whether OK may be pressed with this list.
@@ -73,4 +75,6 @@ private:
     int32_t mHeaderRow;
     int32_t mColumn;
     std::vector<ValueItem> mCollected;
+    // What the previous keystroke found, for the next one to start from.
+    mutable ValueSearch mSearch;
 };

@@ -13,6 +13,8 @@ ProgressStep progressStep(int percent, bool barShown, bool held) {
     return step;
 }
 
+bool progressPumpDue(unsigned now, unsigned lastPump) { return now - lastPump >= kProgressPumpIntervalMs; }
+
 ProgressPlace progressPlace(int clientWidth, int clientHeight, const DpiScale& scale) {
     ProgressPlace place;
     place.width = scale.toDevice(place.width);

@@ -16,6 +16,16 @@ struct ProgressStep {
 // held: a script run holds the bar, so a report never closes it (100 or more fills it).
 ProgressStep progressStep(int percent, bool barShown, bool held = false);
 
+// While the bar is up, each report lets the window repaint and take the Stop button for a moment
+// (a short message pump, a couple of milliseconds at the least). A long operation reports every
+// percent it moves: pumping at each one would cost more than the work on a quick operation, so a
+// move pumps only once this long has passed since the last pump. The bar's first show and first
+// position, its close and a held bar (a script run) are not held back.
+inline constexpr unsigned kProgressPumpIntervalMs = 40;
+// Whether a move of the bar at `now` pumps messages, the last pump having been at `lastPump` (both
+// tick counts in milliseconds, which wrap around).
+bool progressPumpDue(unsigned now, unsigned lastPump);
+
 // The bar: 500 × 20 pixels (96-DPI ones, scaled to the window's) in the middle of the main
 // window's client area.
 struct ProgressPlace {

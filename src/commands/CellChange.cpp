@@ -1,6 +1,7 @@
 // Saving cell records with their texts and writing them back into the table.
 #include "commands/CellChange.h"
 
+#include "model/LongWork.h"
 #include "model/Table.h"
 
 #include <algorithm>
@@ -40,8 +41,10 @@ void SavedCells::saveNonEmpty(const Table& model, int32_t firstRow, int32_t firs
     texts.compact();
 }
 
-void SavedCells::restore(Table& model) const {
+void SavedCells::restore(Table& model, LongWork* work) const {
+    if (work) work->phase(int64_t(changes.size()), 0, 99);
     for (const CellChange& change : changes) {
+        if (work) work->step();
         CellRecord record = change.record;
         std::string_view text;
         if (record.holdsText()) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+class LongWork;
 class Table;
 
 #pragma pack(push, 1)
@@ -34,8 +35,9 @@ struct SavedCells {
     // back by themselves when rows or columns are recreated or a cell is emptied).
     void saveNonEmpty(const Table& model, int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol,
                       bool keepFlag);
-    // Writes every saved record back, in the order saved.
-    void restore(Table& model) const;
+    // Writes every saved record back, in the order saved. With work, every record is a step of its
+    // phase (the progress bar moving for millions); the records are all written whatever it says.
+    void restore(Table& model, LongWork* work = nullptr) const;
     // Gives back spare capacity once saving is done.
     void compact();
     // Memory held for the records (capacity included) and for the texts.

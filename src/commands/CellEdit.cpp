@@ -4,6 +4,7 @@
 #include "commands/ClipboardText.h"
 #include "commands/SeriesFill.h"
 #include "model/ByteCoder.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "model/NumberText.h"
 
@@ -36,11 +37,15 @@ int64_t offsetInBlock(const CellRange& range, int32_t row, int32_t col) {
     return (int64_t(row) - range.firstRow) + (int64_t(col) - range.firstCol);
 }
 
-// Calls visit(row, col, offset) for every cell of the range, row by row.
+// Calls visit(row, col, offset) for every cell of the range, row by row; each row is a step of the
+// work, which a stop ends early.
 template <class Visit>
-void forEachCell(const CellRange& range, Visit visit) {
-    for (int32_t r = range.firstRow; r <= range.lastRow; ++r)
+void forEachCell(const CellRange& range, LongWork& work, Visit visit) {
+    work.phase(std::max<int64_t>(int64_t(range.lastRow) - range.firstRow + 1, 0), 0, 99);
+    for (int32_t r = range.firstRow; r <= range.lastRow; ++r) {
+        if (!work.step()) return;
         for (int32_t c = range.firstCol; c <= range.lastCol; ++c) visit(r, c, offsetInBlock(range, r, c));
+    }
 }
 }  // namespace
 
@@ -71,7 +76,9 @@ void CellEdit::undo() {
         model->resize(mOldRows, mOldCols);
         notifyLayoutChanged();
     }
-    mOld.restore(*model);
+    // The bar shows an undo of millions of cells (the edit's own build showed it before it ran).
+    LongWork work(*model);
+    mOld.restore(*model, &work);
 }
 
 // Compared by value: a text cell holds the wanted text when its stored text is equal, whatever key
@@ -132,14 +139,15 @@ void CellEdit::reserveFor(const CellRange& range) {
     mOld.changes.reserve(mOld.changes.size() + cells);
 }
 
-void CellEdit::fillText(const CellRange& range, std::u16string_view text, CellKind kind, bool seriesFill) {
+void CellEdit::fillText(const CellRange& range, std::u16string_view text, CellKind kind, bool seriesFill,
+                        LongWork& work) {
     const std::optional<SeriesParts> series = seriesFill ? seriesSplit(text) : std::nullopt;
     if (!series) {
         const TextKey key = firstKeyOf(text);
-        forEachCell(range, [&](int32_t r, int32_t c, int64_t) { addTextChange(r, c, key, text, kind); });
+        forEachCell(range, work, [&](int32_t r, int32_t c, int64_t) { addTextChange(r, c, key, text, kind); });
         return;
     }
-    forEachCell(range, [&](int32_t r, int32_t c, int64_t offset) {
+    forEachCell(range, work, [&](int32_t r, int32_t c, int64_t offset) {
         const std::u16string cellText = seriesText(*series, offset);
         addTextChange(r, c, firstKeyOf(cellText), cellText, kind);
     });
@@ -149,37 +157,50 @@ void CellEdit::enterText(std::u16string_view text, bool seriesFill) {
     if (isEditLocked(*model)) return;
     const CellRange range = effectiveRange(selection, *model);
     reserveFor(range);
+    LongWork work(*model);
     switch (classifyNumber(text)) {
         case NumberClass::Integer: {
             const int64_t value = integerValue(narrowNumber(text));
-            forEachCell(range, [&](int32_t r, int32_t c, int64_t offset) {
+            forEachCell(range, work, [&](int32_t r, int32_t c, int64_t offset) {
                 recordChange(r, c, integerRecord(seriesFill ? seriesInteger(value, offset) : value), {}, 0);
             });
             break;
         }
         case NumberClass::Decimal: {
             const double value = decimalValue(narrowNumber(text));
-            forEachCell(range, [&](int32_t r, int32_t c, int64_t offset) {
+            forEachCell(range, work, [&](int32_t r, int32_t c, int64_t offset) {
                 recordChange(r, c, realRecord(seriesFill ? value + double(offset) : value), {}, 0);
             });
             break;
         }
-        case NumberClass::Text: fillText(range, text, CellKind::Text, seriesFill); break;
+        case NumberClass::Text: fillText(range, text, CellKind::Text, seriesFill, work); break;
     }
-    compact();
+    finishBuild(work);
 }
 
 void CellEdit::enterScriptText(std::u16string_view text, CellKind kind, bool seriesFill) {
     if (isEditLocked(*model) || !isScriptKind(kind)) return;
     const CellRange range = effectiveRange(selection, *model);
     reserveFor(range);
-    fillText(range, text, kind, seriesFill);
-    compact();
+    LongWork work(*model);
+    fillText(range, text, kind, seriesFill, work);
+    finishBuild(work);
+}
+
+void CellEdit::finishBuild(const LongWork& work) {
+    if (!work.stopped()) {
+        compact();
+        return;
+    }
+    // The user stopped it: the edit changes nothing, and goes.
+    mNew = SavedCells{};
+    mOld = SavedCells{};
 }
 
 void CellEdit::setKind(CellKind kind) {
     if (isEditLocked(*model) || !(kind == CellKind::Text || isScriptKind(kind))) return;
-    forEachCell(effectiveRange(selection, *model), [&](int32_t r, int32_t c, int64_t) {
+    LongWork work(*model);
+    forEachCell(effectiveRange(selection, *model), work, [&](int32_t r, int32_t c, int64_t) {
         const CellRecord& old = model->cellAt(r, c);
         if (old.kind() == kind) return;
         // A source moves along from plain text and between script languages; other cells start
@@ -190,10 +211,10 @@ void CellEdit::setKind(CellKind kind) {
         const std::u16string text = keepsText && old.key() != 0 ? model->textOf(old.key()) : std::u16string{};
         addTextChange(r, c, firstKeyOf(text), text, kind);
     });
-    compact();
+    finishBuild(work);
 }
 
-void CellEdit::setBlock(const PastedBlock& block, bool seriesFill) {
+void CellEdit::setBlock(const PastedBlock& block, bool seriesFill, LongWork* work) {
     if (isEditLocked(*model) || block.lines.empty()) return;
     const CellRange range = effectiveRange(selection, *model);
     const int64_t lines = static_cast<int64_t>(block.lines.size());
@@ -213,12 +234,31 @@ void CellEdit::setBlock(const PastedBlock& block, bool seriesFill) {
         return;
     }
     for (size_t i = 0; i < block.lines.size(); ++i) {
+        if (work && !work->step()) return;
         const auto& fields = block.lines[i];
         for (size_t j = 0; j < fields.size(); ++j)
             addParsedChange(range.firstRow + static_cast<int32_t>(i), range.firstCol + static_cast<int32_t>(j),
                             fields[j]);
     }
     compact();
+}
+
+namespace {
+// The stretches of the progress bar: splitting the text, then preparing the cells.
+constexpr int64_t kSplitTo = 50, kPrepareTo = 99;
+}  // namespace
+
+std::unique_ptr<CellEdit> pasteText(Table& model, const Selection& selection, std::u16string_view text,
+                                    bool seriesFill) {
+    auto command = std::make_unique<CellEdit>(model, selection);
+    LongWork work(model);
+    work.phase(int64_t(text.size()), 0, kSplitTo);
+    const PastedBlock block = parsePastedText(text, &work);
+    if (work.stopped()) return nullptr;
+    work.phase(int64_t(block.lines.size()), kSplitTo, kPrepareTo);
+    command->setBlock(block, seriesFill, &work);
+    if (work.stopped()) return nullptr;
+    return command;
 }
 
 // Records: the sizes, then each distinct text once (its key and stored bytes), then per change its

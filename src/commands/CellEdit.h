@@ -15,6 +15,7 @@
 
 struct PastedBlock;
 class ByteReader;
+class LongWork;
 
 class CellEdit : public Command {
 public:
@@ -45,14 +46,17 @@ public:
 
     // Builders over the effective range of the selection; each records nothing while the table is
     // locked. seriesFill is whether Ctrl is held: numbers, and the last number inside a text, then
-    // count up by each cell's offset in the block.
+    // count up by each cell's offset in the block. Millions of cells show the progress bar; a stop
+    // leaves the edit empty (it changes nothing).
     void enterText(std::u16string_view text, bool seriesFill);
     // The same for a script cell's source: no number detection, the cells get the script kind.
     void enterScriptText(std::u16string_view text, CellKind kind, bool seriesFill);
     // Text → script kind (the text becomes the source) or script → Text; numbers stay numbers.
     void setKind(CellKind kind);
     // A pasted block with its top left at the range's top left; grows the table when it does not fit.
-    void setBlock(const PastedBlock& block, bool seriesFill);
+    // With work, every line is a step of its phase; a stop leaves the edit unfinished (the caller
+    // asks work whether it stopped, and drops the edit).
+    void setBlock(const PastedBlock& block, bool seriesFill, LongWork* work = nullptr);
 
     // Per-cell steps. key is the text's first key.
     void addTextChange(int32_t row, int32_t col, TextKey key, std::u16string_view text, CellKind kind);
@@ -68,7 +72,9 @@ private:
     bool holdsAlready(const CellRecord& old, const CellRecord& wanted, std::u16string_view text) const;
     void recordChange(int32_t row, int32_t col, CellRecord wanted, std::u16string_view text, TextKey key);
     void recordNew(int32_t row, int32_t col, CellRecord wanted, std::u16string_view text, TextKey key);
-    void fillText(const CellRange& range, std::u16string_view text, CellKind kind, bool seriesFill);
+    void fillText(const CellRange& range, std::u16string_view text, CellKind kind, bool seriesFill, LongWork& work);
+    // Once a builder that the user may stop is done: compact, or drop every change when stopped.
+    void finishBuild(const LongWork& work);
     void reserveFor(const CellRange& range);
     void compact();  // once a builder is done
 
@@ -82,3 +88,9 @@ private:
     Description mRecipeKind = Description::Records;
     std::string mRecipe;
 };
+
+// Paste: the edit that writes the block of a pasted text at the selection (see setBlock). A big
+// text shows the progress bar while it is split and its cells are prepared; null when the user
+// stopped that.
+std::unique_ptr<CellEdit> pasteText(Table& model, const Selection& selection, std::u16string_view text,
+                                    bool seriesFill);

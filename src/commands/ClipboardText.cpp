@@ -2,6 +2,7 @@
 #include "commands/ClipboardText.h"
 
 #include "files/delimited/DelimitedWriter.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 
 #include <algorithm>
@@ -103,6 +104,9 @@ public:
         return fields;
     }
 
+    // The units read so far.
+    size_t position() const { return mPos; }
+
 private:
     // After the opening quote: the field's text is what the quotes enclose, doubled quotes taken as
     // one; what stood before the opening quote and what follows the closing one up to the next tab
@@ -143,15 +147,21 @@ private:
 };
 }  // namespace
 
-PastedBlock parsePastedText(std::u16string_view text) {
+PastedBlock parsePastedText(std::u16string_view text, LongWork* work) {
     PastedBlock block;
     if (text.empty()) return block;
     block.width = 1;
     LineReader reader(text);
+    size_t counted = 0;  // the units already counted as steps
     while (!reader.atEnd()) {
         int32_t tabs = 0;
         block.lines.push_back(reader.readLine(tabs));
         block.width = std::max(block.width, tabs + 1);
+        if (work) {
+            const int64_t read = int64_t(reader.position() - counted);
+            counted = reader.position();
+            if (!work->steps(read)) break;
+        }
     }
     return block;
 }

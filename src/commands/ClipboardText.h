@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+class LongWork;
 class Table;
 
 struct PastedBlock {
@@ -21,5 +22,6 @@ std::u16string copiedText(const Table& model, const Selection& selection);
 
 // Splits pasted text into lines and fields. A quoted field keeps its line feeds, carriage returns
 // and tabs, and a doubled quote inside it is one quote; outside quotes a carriage return ends the
-// line's content, and a line ending in a tab has no empty last field.
-PastedBlock parsePastedText(std::u16string_view text);
+// line's content, and a line ending in a tab has no empty last field. With work, every code unit read
+// is a step of its phase; a stop ends the block early (the caller asks work whether it stopped).
+PastedBlock parsePastedText(std::u16string_view text, LongWork* work = nullptr);

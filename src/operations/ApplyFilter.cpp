@@ -6,7 +6,7 @@
 #include "model/Table.h"
 
 #include <algorithm>
-#include <map>
+#include <vector>
 
 ApplyFilter::ApplyFilter(Table& model, const Selection& selection)
     : Command(CommandKind::Filter, model, selection), mNew(model.filterState()), mOld(model.filterState()) {}
@@ -14,15 +14,19 @@ ApplyFilter::ApplyFilter(Table& model, const Selection& selection)
 // The rows the old filters hid are shown and the rows the new ones hide are hidden; only the rows
 // whose flag byte that changes are kept.
 void ApplyFilter::recordFlagChanges() {
-    std::map<int32_t, uint8_t> wanted;
+    // One mark per row of the table (a byte, not a tree node, for each of millions of rows).
+    enum Wanted : uint8_t { kUntouched, kShow, kHide };
     const int32_t rows = model->colCount() > 0 ? model->rowCount() : 0;
+    std::vector<uint8_t> wanted(size_t(std::max(rows, 0)), kUntouched);
     for (const auto& [key, hidden] : mOld.columns)
         for (int32_t r : hidden)
-            if (r >= 0 && r < rows) wanted[r] = kShownFlag;
+            if (r >= 0 && r < rows) wanted[size_t(r)] = kShow;
     for (const auto& [key, hidden] : mNew.columns)
         for (int32_t r : hidden)
-            if (r >= 0 && r < rows) wanted[r] = kHiddenFlag;
-    for (const auto& [row, flag] : wanted) {
+            if (r >= 0 && r < rows) wanted[size_t(r)] = kHide;
+    for (int32_t row = 0; row < rows; ++row) {
+        if (wanted[size_t(row)] == kUntouched) continue;
+        const uint8_t flag = wanted[size_t(row)] == kHide ? kHiddenFlag : kShownFlag;
         const uint8_t current = model->cellAt(row, 0).flag();
         if (current != flag) mFlags.push_back(FlagChange{row, current, flag});
     }

@@ -149,16 +149,22 @@ bool DeleteDuplicates::saveWholeRows(const std::vector<int32_t>& rows, LongWork&
 }
 
 void DeleteDuplicates::restoreWholeRows() {
+    // Millions of rows take a while to put back: the bar shows it. An undo is never left half
+    // done, so a stop request is not asked for.
+    LongWork work(*model);
+    work.phase(int64_t(mRows.size()), 0, 99);
     model->insertRowsAt(mRows);
     const int32_t cols = std::min(mRowCols, model->colCount());
     const CellRecord* records = mRowRecords.get();
-    for (size_t i = 0; i < mRows.size(); ++i, records += mRowCols)
+    for (size_t i = 0; i < mRows.size(); ++i, records += mRowCols) {
+        work.step();
         for (int32_t c = 0; c < cols; ++c) {
             const CellRecord& record = records[c];
             if (record.isAllZero()) continue;
             model->setCellRecord(mRows[i], c, record,
                                  record.holdsText() ? mRowTexts.bytesOf(record.key()) : std::string_view{});
         }
+    }
     model->source().restoreRowPlaces(mRows, mRowPlaces);  // after the records, which mark their rows
     model->filterState() = mOldFilter;
 }

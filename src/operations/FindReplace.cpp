@@ -3,6 +3,7 @@
 
 #include "commands/CellEdit.h"
 #include "commands/CommandHistory.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 #include "operations/CellSearch.h"
 #include "operations/ExtendedEscapes.h"
@@ -14,16 +15,21 @@
 
 namespace {
 
-enum class ScanEnd { Found, NotFound, TooComplex };
+enum class ScanEnd { Found, NotFound, TooComplex, Stopped };
 
-// Visits cells in order until one matches; row and col then name it.
+// Visits cells in order until one matches; row and col then name it. Each row is a step of the
+// work: a scan of a big table shows the progress bar, and the user may stop it.
 class CellScan {
 public:
-    CellScan(const Table& model, CellSearch& search) : mModel(model), mSearch(search) {}
+    CellScan(const Table& model, CellSearch& search, LongWork& work) : mModel(model), mSearch(search), mWork(work) {}
 
     // Columns from..to of one row, left to right (step 1) or right to left (step -1); false stops
     // the scan.
     bool row(int32_t r, int32_t from, int32_t to, int step) {
+        if (!mWork.step()) {
+            mEnd = ScanEnd::Stopped;
+            return false;
+        }
         for (int32_t c = from; step > 0 ? c <= to : c >= to; c += step) {
             const RegexResult result = mSearch.cellMatches(mModel, r, c);
             if (result == RegexResult::NotFound) continue;
@@ -42,6 +48,7 @@ public:
 private:
     const Table& mModel;
     CellSearch& mSearch;
+    LongWork& mWork;
     ScanEnd mEnd = ScanEnd::NotFound;
     int32_t mRow = 0, mCol = 0;
 };
@@ -93,12 +100,16 @@ FindOutcome findWith(const Table& model, Selection& selection, CellSearch& searc
                      bool forward) {
     int32_t startRow, startCol;
     startCell(model, selection, startRow, startCol);
-    CellScan scan(model, search);
     const int32_t rows = model.rowCount(), lastCol = model.colCount() - 1;
+    LongWork work(model);
+    // A wrapped scan visits the start row twice.
+    work.phase(int64_t(std::max(rows, 1)), 0, 99);
+    CellScan scan(model, search, work);
     if (forward)
         scanForward(scan, rows, lastCol, startRow, startCol, options.wrap);
     else
         scanBackward(scan, rows, lastCol, startRow, startCol, options.wrap);
+    if (scan.end() == ScanEnd::Stopped) return {};  // the user stopped it: as if nothing had been asked
     if (scan.end() == ScanEnd::TooComplex) return patternFailure(tooComplexStatus(options.findText));
     FindOutcome outcome;
     outcome.ran = true;
@@ -136,7 +147,10 @@ FindOutcome countMatches(const Table& model, const FindOptions& options) {
     if (search.state() == CellSearch::State::NothingToFind) return {};
     if (search.state() == CellSearch::State::BadPattern) return patternFailure(badPatternStatus(options.findText));
     int64_t matches = 0;
+    LongWork work(model);
+    work.phase(std::max(model.rowCount() - 1, 0), 0, 99);
     for (int32_t r = 1; r < model.rowCount(); ++r) {
+        if (!work.step()) return {};  // the user stopped it: as if nothing had been asked
         CellSearch::prefetchRow(model, r);
         for (int32_t c = 1; c < model.colCount(); ++c) {
             const RegexResult result = search.cellMatches(model, r, c);

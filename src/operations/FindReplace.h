@@ -16,7 +16,7 @@ class Table;
 class CommandHistory;
 
 struct FindOutcome {
-    bool ran = false;     // false when the find text is empty: nothing was done, nothing to show
+    bool ran = false;     // false when the find text is empty or the user stopped a find or count: nothing to show
     bool found = false;   // a match was found (find) or the start cell matched (replace)
     bool failed = false;  // the pattern did not compile or gave up, or the user stopped: nothing was changed
     bool stopped = false;  // the user stopped a replace all

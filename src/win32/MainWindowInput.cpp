@@ -169,9 +169,7 @@ void MainWindow::pasteClipboard() {
         }
     }
     CloseClipboard();
-    auto command = std::make_unique<CellEdit>(mModel, mSelection);
-    command->setBlock(parsePastedText(text), held(VK_CONTROL));
-    run(std::move(command));
+    run(pasteText(mModel, mSelection, text, held(VK_CONTROL)));
 }
 
 // ---------------------------------------------------------------- the title figures

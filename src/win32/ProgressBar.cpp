@@ -29,8 +29,12 @@ void ProgressBar::show(int percent) {
     }
     if (!mBar) return;  // a message of the pump closed it
     if (step.move) {
-        SendMessageW(mBar, PBM_SETPOS, step.position, 0);
-        if (!held()) pumpMessages();  // a run's own message loop keeps the window painted
+        // A run's own message loop keeps the window painted. The bar's first and last positions
+        // are always set and the first shown at once; the moves between wait for a pump's turn,
+        // which then shows the latest.
+        const bool pump = !held() && (step.create || progressPumpDue(GetTickCount(), mLastPump));
+        if (pump || held() || step.close) SendMessageW(mBar, PBM_SETPOS, step.position, 0);
+        if (pump) pumpMessages();
     }
     if (step.close) close();
 }
@@ -113,6 +117,7 @@ void ProgressBar::requestStop() {
 // input meanwhile, so no command can start inside the operation that reports progress.
 void ProgressBar::pumpMessages() {
     const DWORD start = GetTickCount();
+    mLastPump = start;
     do {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -51,4 +51,5 @@ private:
     HWND mBar = nullptr;
     HWND mStopButton = nullptr;
     HFONT mButtonFont = nullptr;
+    DWORD mLastPump = 0;  // tick count of the last message pump
 };
