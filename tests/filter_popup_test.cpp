@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(FilterPopupPlace, UnderTheCellOrAboveItNeverLeftOfTheScreen) {
+TEST(FilterPopupPlace, UnderTheCellOrAboveItNeverLeftOfOrAboveTheScreen) {
     struct Case {
         const char* name;
         int32_t cellRight, cellBottom;
@@ -25,6 +25,7 @@ TEST(FilterPopupPlace, UnderTheCellOrAboveItNeverLeftOfTheScreen) {
         {"below, right-aligned", 500, 100, {254, 101}},
         {"still fits", 500, 376, {254, 377}},
         {"too low: above the cell", 500, 378, {254, 378 - 17 - 1 - 414}},
+        {"room neither below nor above: at the screen's top", 500, 420, {254, 0}},
         {"left edge", 200, 100, {0, 101}},
     };
     for (const Case& c : cases)

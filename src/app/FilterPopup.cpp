@@ -26,6 +26,9 @@ PopupPlace placeFilterPopup(int32_t cellTop, int32_t cellRight, int32_t cellBott
     PopupPlace place{cellRight - popupWidth, cellBottom + 1};
     // Above, it must not cover the cell whose button opened it.
     if (place.top + popupHeight > screenHeight + captionHeight) place.top = cellTop - 1 - popupHeight;
+    // A pop-up taller than the room on either side (a small screen at a high DPI) starts at the
+    // screen's top, where its search box and buttons can be reached.
+    if (place.top < 0) place.top = 0;
     if (place.left < 0) place.left = 0;
     return place;
 }

@@ -28,7 +28,7 @@ std::vector<std::u16string> filterConditionNames();
 constexpr int kInitialFilterCondition = 6;
 
 // The pop-up's top left on the screen: right-aligned under the header cell, or just above the cell
-// when it would run off the bottom of the screen; never left of the screen.
+// when it would run off the bottom of the screen; never left of or above the screen.
 struct PopupPlace {
     int32_t left = 0, top = 0;
     bool operator==(const PopupPlace&) const = default;

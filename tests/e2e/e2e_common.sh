@@ -149,19 +149,20 @@ exec(sys.argv[2])
 
 # Where the grid's client area begins on the screen: the letter strip's light top edge
 # (RGB 249,252,253) over column B (A is the current cell's, highlighted), and left of it row 2's
-# number (RGB 228,236,247).
+# number (RGB 228,236,247). At another scale, pass how far right of the window the strip is looked
+# for, how far down, and how far below it the row number lies (96 DPI: 150, 120, 50).
 find_client() {
   local found
   found=$(on_screen '
-wx, wy = args
-for y in range(wy, min(wy + 120, height)):
-    if near(rgb(wx + 150, y), (249, 252, 253)):
+wx, wy, across, down, below = args
+for y in range(wy, min(wy + down, height)):
+    if near(rgb(wx + across, y), (249, 252, 253)):
         for x in range(wx, wx + 40):
-            if near(rgb(x, y + 50), (228, 236, 247)):
+            if near(rgb(x, y + below), (228, 236, 247)):
                 print(x, y)
                 sys.exit(0)
 sys.exit(1)
-' "$X" "$Y") || return 1
+' "$X" "$Y" "${1:-150}" "${2:-120}" "${3:-50}") || return 1
   read -r left top <<<"$found"
 }
 

@@ -35,17 +35,7 @@ eval "$(xdotool getwindowgeometry --shell "$window_id")"
 
 # The grid's client area: the letter strip's light top edge over column C (A is the current
 # cell's, highlighted), and left of it the number of row 3.
-grid_found=$(on_screen '
-wx, wy = args
-for y in range(wy, min(wy + 160, height)):
-    if near(rgb(wx + 300, y), (249, 252, 253)):
-        for x in range(wx, wx + 40):
-            if near(rgb(x, y + 80), (228, 236, 247)):
-                print(x, y)
-                sys.exit(0)
-sys.exit(1)
-' "$X" "$Y") || fail "the grid was not found on screen (window at $X,$Y)"
-read -r left top <<<"$grid_found"
+find_client 300 160 80 || fail "the grid was not found on screen (window at $X,$Y)"
 shot high_dpi_grid
 
 # The grid lines (RGB 158,182,206) down column C and along row 3 from the client's edges: the
