@@ -24,7 +24,7 @@ TEST(FilterPopupPlace, UnderTheCellOrAboveItNeverLeftOfOrAboveTheScreen) {
     const Case cases[] = {
         {"below, right-aligned", 500, 100, {254, 101}},
         {"still fits", 500, 376, {254, 377}},
-        {"too low: above the cell", 500, 378, {254, 378 - 17 - 1 - 414}},
+        {"too low: above the cell", 500, 500, {254, 500 - 17 - 1 - 414}},
         {"room neither below nor above: at the screen's top", 500, 420, {254, 0}},
         {"left edge", 200, 100, {0, 101}},
     };
