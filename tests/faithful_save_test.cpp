@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <numeric>
 #include <random>
+#include <cstdlib>
 
 namespace {
 
@@ -139,6 +141,53 @@ TEST(FaithfulSave, DecimalsAreNumbersOnlyWhenTheDoubleKeepsTheirDigits) {
         double real = 0;
         EXPECT_EQ(parseNumber(std::string_view(c.text), integer, real), c.kind) << c.text;
         EXPECT_EQ(classifyNumber(u16(c.text)), c.kind) << c.text;
+    }
+}
+
+// The class of a short text by its shape alone: an optional '-', digits and at most one '.', where
+// an unsigned leading '0' is followed by '.' or nothing ("-" alone is text).
+namespace {
+NumberClass numberShapeOf(std::string_view text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view body = text.substr(negative ? 1 : 0);
+    const size_t point = body.find('.');
+    const std::string_view whole = body.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? "" : body.substr(point + 1);
+    const auto allDigits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!allDigits(whole) || !allDigits(fraction)) return NumberClass::Text;
+    if (!negative && whole.size() > 1 && whole[0] == '0') return NumberClass::Text;
+    if (point != std::string_view::npos) return NumberClass::Decimal;
+    return whole.empty() ? NumberClass::Text : NumberClass::Integer;
+}
+}  // namespace
+
+// Short texts of digits, points, signs and a letter: the shape rule decides the class, and a number
+// reads as the C library reads it, in the 8-bit and the 16-bit scan alike.
+TEST(FaithfulSave, GeneratedShortTextsFollowTheNumberShapeRule) {
+    constexpr std::string_view kUnits = "0123456789.-x";
+    constexpr size_t kLongest = 12;  // within the digits every integer and double keeps
+    constexpr int kTexts = 20000;
+    std::mt19937 random(0x6e756d);
+    for (int n = 0; n < kTexts; ++n) {
+        std::string text(random() % (kLongest + 1), '0');
+        for (char& c : text) {
+            const uint32_t pick = random() % 20;  // mostly digits
+            c = pick < 10 ? kUnits[pick] : pick < 17 ? kUnits[random() % 10] : kUnits[10 + pick - 17];
+        }
+        const NumberClass expected = numberShapeOf(text);
+        int64_t integer = 0;
+        double real = 0;
+        ASSERT_EQ(parseNumber(std::string_view(text), integer, real), expected) << text;
+        ASSERT_EQ(classifyNumber(u16(text)), expected) << text;
+        ASSERT_EQ(classifyNumber(std::string_view(text)), expected) << text;
+        if (expected == NumberClass::Integer) {
+            EXPECT_EQ(integer, std::strtoll(text.c_str(), nullptr, 10)) << text;
+        } else if (expected == NumberClass::Decimal) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(real), std::bit_cast<uint64_t>(std::strtod(text.c_str(), nullptr)))
+                << text;
+        }
     }
 }
 

@@ -25,6 +25,21 @@ constexpr size_t kDigitsADoubleKeeps = 15;
 // Digits after the point that the quick conversion takes (the powers of ten that are exact doubles).
 constexpr size_t kQuickFractionDigits = 22;
 
+template <class Ch>
+inline bool isDigitUnit(Ch c) {
+    return static_cast<unsigned>(c) - '0' <= 9;
+}
+
+// Digits from the first that is not 0, in a run of digits with one point.
+template <class Ch>
+size_t significantDigits(const Ch* s, size_t n) {
+    size_t k = 0;
+    while (k < n && (s[k] == '0' || s[k] == '.')) ++k;
+    size_t count = 0;
+    for (; k < n; ++k) count += s[k] != '.';
+    return count;
+}
+
 // Inlined, with the digits gathered in locals: parseNumber runs it on every field of every file
 // read, and a call with the result in memory costs a third of its time.
 template <class Ch>
@@ -39,29 +54,25 @@ template <class Ch>
         negative = true;
         i = 1;  // the leading-zero rule does not apply after the sign
     }
+    // The digits before the point, then after it, each in a loop of its own: a number's digits
+    // cost one compare each.
     uint64_t mantissa = 0;
-    size_t dot = SIZE_MAX;
-    size_t significant = 0;  // digits from the first that is not 0
-    for (size_t k = i; k < n; ++k) {
-        const Ch c = s[k];
-        if (c == '.') {
-            if (dot != SIZE_MAX) return {};
-            dot = k;
-        } else if (c >= '0' && c <= '9') {
-            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-            if (significant != 0 || c != '0') ++significant;
-        } else {
-            return {};
-        }
-    }
-    if (dot == SIZE_MAX) {
+    size_t k = i;
+    while (k < n && isDigitUnit(s[k])) mantissa = mantissa * 10 + static_cast<unsigned>(s[k++] - '0');
+    if (k == n) {
         // At most 19 digits; an integer beyond the 64-bit range stays text, digit for digit, rather
         // than being clamped.
         if (n - i >= 20) return {};
         const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
         if (mantissa > limit) return {};
-        return {NumberClass::Integer, negative, mantissa, dot};
+        return {NumberClass::Integer, negative, mantissa, SIZE_MAX};
     }
+    if (s[k] != '.') return {};
+    const size_t dot = k++;
+    while (k < n && isDigitUnit(s[k])) mantissa = mantissa * 10 + static_cast<unsigned>(s[k++] - '0');
+    if (k != n) return {};
+    // Fewer digits than a double keeps need no count of the significant ones.
+    const size_t significant = n - i - 1 <= kDigitsADoubleKeeps ? 0 : significantDigits(s + i, n - i);
     const bool mayLoseDigits = significant > kDigitsADoubleKeeps || n - dot - 1 > kQuickFractionDigits;
     return {NumberClass::Decimal, negative, mantissa, dot, mayLoseDigits};
 }
