@@ -48,7 +48,11 @@ ls $(recovery_folders)/*.tvj $(recovery_folders)/*.tvj.tvd >/dev/null 2>&1 || fa
 wait "$runner" 2>/dev/null || true
 e2e_launch "$work/unstoppable.tvd"
 wait_until 60 find_window "恢复未保存的编辑" || fail "the next start does not offer the recovery copy"
-send_keys_to "恢复未保存的编辑" Tab Return || fail "the recovery question took no keys"  # No: the copy goes
+# No: the copy goes. Return's key-down answers the box, which can be gone before its key-up is
+# sent: xdotool then reports a bad window although the keys arrived, as the box's going shows.
+find_window "恢复未保存的编辑" || fail "the recovery question went before it was answered"
+xdotool key --window "$found_window" Tab Return 2>/dev/null || true
+wait_until 10 window_gone "恢复未保存的编辑" || fail "the recovery question took no keys"
 e2e_wait_for_table "$work/unstoppable.tvd"
 # shellcheck disable=SC2046
 wait_until 10 bash -c '! ls "$@"/*.tvj* >/dev/null 2>&1' _ $(recovery_folders) || fail "the recovery copy is still there"
