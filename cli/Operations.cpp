@@ -172,12 +172,12 @@ int dedupeVerb(const Arguments& a) {
         choice.keyColumns.push_back(column);
         start = comma + 1;
     }
-    auto command = deleteDuplicates(model, Selection{0, 0, 0, 0, 0, 0}, choice);
+    // Nothing here is undone: the deleted rows go without a copy kept for undo.
+    auto command = deleteDuplicates(model, Selection{0, 0, 0, 0, 0, 0}, choice, DuplicateUndo::None);
     if (!command) return lockedTable(a.files[0]);
     const std::string line =
         "{\"deleted\":" + std::to_string(command->deleted()) + ",\"kept\":" + std::to_string(command->kept()) + "}";
-    CommandHistory manager;
-    manager.execute(std::move(command));
+    if (!command->isEmpty()) command->execute();
     return saveAndReport(model, a.files[1], line);
 }
 

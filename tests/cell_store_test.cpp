@@ -180,6 +180,39 @@ TEST(CellStore, DeleteRowSetKeepsRowZeroAndInsertRow1RestoresOrder) {
     for (int32_t r : gone) EXPECT_TRUE(m.cellAt(r, 1).isAllZero());
 }
 
+// Many rows going release their texts all together; the pool's counts, its entries and the text
+// bytes come out as when each text is released in turn (as a sink that sees them makes it happen).
+TEST(CellStore, DeleteRowSetOfManyRowsReleasesTextsAsOneByOne) {
+    struct NoSink : RowTextSink {
+        void keep(TextKey, std::string_view) override {}
+    };
+    const std::vector<std::pair<std::string, int32_t>> cases = {
+        {"most rows go", 10}, {"every data row goes", 1}, {"every other row goes", 2}};
+    for (const auto& [name, keptEvery] : cases) {
+        SCOPED_TRACE(name);
+        auto generate = [](Table& m) {
+            m.resize(3001, 4);
+            for (int32_t r = 1; r < m.rowCount(); ++r) {
+                m.setText(r, 1, u"repeated" + std::u16string(1, char16_t(u'a' + r % 7)));  // many references
+                m.setText(r, 2, u"only" + std::u16string(1, char16_t(0x4E00 + r)));        // one reference
+                if (r % 3) m.setText(r, 3, u"shared");
+            }
+        };
+        std::vector<int32_t> gone;
+        for (int32_t r = 1; r < 3001; ++r)
+            if (r % keptEvery != 0 || keptEvery == 1) gone.push_back(r);
+        Table together, oneByOne;
+        generate(together);
+        generate(oneByOne);
+        together.deleteRowSet(gone);
+        NoSink sink;
+        oneByOne.deleteRowSet(gone, &sink);
+        EXPECT_TRUE(ModelSnapshot(together) == ModelSnapshot(oneByOne));
+        EXPECT_EQ(together.textBytes(), oneByOne.textBytes());
+        EXPECT_EQ(together.texts().size(), oneByOne.texts().size());
+    }
+}
+
 TEST(CellStore, ReorderRowsForwardAndBackRestores) {
     for (int32_t firstCol : {0, 2}) {
         Table m;

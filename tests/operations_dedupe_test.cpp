@@ -1,6 +1,8 @@
 // Delete duplicates: key columns and options, whole rows or closed-up columns, undo, the column list.
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
+#include "TestFiles.h"
+#include "files/delimited/DelimitedWriter.h"
 #include "commands/CommandHistory.h"
 #include "operations/DeleteDuplicates.h"
 #include "operations/ChoiceLists.h"
@@ -301,6 +303,64 @@ TEST(DedupeThreads, OneThreadAndTwoAgree) {
     EXPECT_TRUE(*one.undone == ModelSnapshot(original));
     EXPECT_TRUE(*one.redone == *two.redone);
     EXPECT_TRUE(*two.redone == *two.done);
+}
+
+// The command-line tool deletes without keeping undo: the same table, bytes saved and message as the
+// undoable command, on generated tables with numbers, texts, empties, repeats and hidden rows.
+TEST(DedupeWithoutUndo, GivesTheSameTableAndBytesAsTheUndoableCommand) {
+    struct Case {
+        std::string name;
+        int32_t rows;
+        unsigned distinctKeys;
+        bool header, matchCase;
+        std::vector<int32_t> keyColumns;
+    };
+    const std::vector<Case> cases = {
+        {"one text key, many repeats", 300, 40, false, false, {1}},
+        {"a header row", 300, 40, true, false, {1}},
+        {"case matters", 300, 40, false, true, {1}},
+        {"a number key beside a text key", 300, 25, false, false, {2, 1}},
+        {"an often empty key", 300, 3, true, false, {4}},
+        {"no key column", 50, 1, false, false, {}},
+        {"no duplicates", 30, 1'000'000, false, false, {3}},
+        {"big enough for two threads", 70'000, 20'000, false, false, {1}},
+    };
+    constexpr int32_t kCols = 5;
+    auto generate = [](Table& model, const Case& c) {
+        std::mt19937 random(11);
+        model.resize(c.rows + 1, kCols);
+        for (int32_t r = 1; r <= c.rows; ++r) {
+            const unsigned key = random() % c.distinctKeys;
+            model.setValueText(r, 1, u16((key % 2 ? "K" : "k") + std::to_string(key / 2)));
+            if (random() % 4) model.setNumber(r, 2, double(random() % c.distinctKeys) / 8);
+            model.setValueText(r, 3, u16("only" + std::to_string(r)));
+            model.setValueText(r, 4, random() % 3 ? u16(std::to_string(random() % c.distinctKeys)) : u"");
+            if (random() % 7 == 0) model.setFlag(r, 0, 1);  // hidden rows go or stay as any other
+        }
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DuplicateChoice choice{true, c.header, c.matchCase, c.keyColumns};
+        Table undoable, once;
+        generate(undoable, c);
+        generate(once, c);
+        CommandHistory manager;
+        auto kept = deleteDuplicates(undoable, Selection{0, 0, 0, 0, 0, 0}, choice);
+        auto none = deleteDuplicates(once, Selection{0, 0, 0, 0, 0, 0}, choice, DuplicateUndo::None);
+        ASSERT_NE(kept, nullptr);
+        ASSERT_NE(none, nullptr);
+        EXPECT_EQ(u8(duplicateResultText(kept->deleted(), kept->kept())),
+                  u8(duplicateResultText(none->deleted(), none->kept())));
+        EXPECT_EQ(kept->isEmpty(), none->isEmpty());
+        manager.execute(std::move(kept));
+        if (!none->isEmpty()) none->execute();
+        EXPECT_TRUE(ModelSnapshot(undoable) == ModelSnapshot(once));
+        const std::u16string undoablePath = dir.file("undoable.csv"), oncePath = dir.file("once.csv");
+        ASSERT_TRUE(writeDelimited(undoable, undoablePath, u','));
+        ASSERT_TRUE(writeDelimited(once, oncePath, u','));
+        EXPECT_EQ(TempDir::read(undoablePath), TempDir::read(oncePath));
+    }
 }
 
 }  // namespace

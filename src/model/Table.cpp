@@ -5,6 +5,7 @@
 #include "model/OutOfMemory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -113,6 +114,14 @@ void Table::releaseRowShowing(CellRecord* row, RowTextSink& sink) {
         addTextBytes(-mTexts.releaseSeen(key, [&](std::string_view stored) {
             sink.keep(key, stored.size() < 8 ? std::string_view{} : stored.substr(0, stored.size() - 8));
         }));
+    }
+}
+
+void Table::countTextDrops(const CellRecord* row, std::vector<uint32_t>& drops) const {
+    for (int32_t c = 0, n = colCount(); c < n; ++c) {
+        if (!row[c].holdsText()) continue;
+        const size_t slot = mTexts.slotIndexOf(row[c].key());
+        if (slot < drops.size()) ++drops[slot];  // a key without an entry releases nothing
     }
 }
 
@@ -327,12 +336,20 @@ void Table::deleteRowSet(const std::vector<int32_t>& indices, RowTextSink* sink)
         ++count;
     }
     if (count == 0) return;
+    // Many rows going release their texts together: each text's count is then met once rather than
+    // once per cell, which pays once the cells are many beside the pool's slots, all walked once.
+    constexpr int64_t kSlotsPerReleasedCell = 4;
+    // (Fewer cells than a count can hold, so that none overflows.)
+    const int64_t cells = int64_t(count) * colCount();
+    const bool together = !sink && mTexts.slotCount() != 0 && cells < int64_t(UINT32_MAX) &&
+                          cells * kSlotsPerReleasedCell >= int64_t(mTexts.slotCount());
+    std::vector<uint32_t> drops(together ? mTexts.slotCount() : 0, 0);
     int32_t to = 1;
     // Rows whose texts are asked for before they are released: first the pool's slots, then (once
-    // those are near) the entries themselves.
+    // those are near and the texts go one by one) the entries themselves.
     constexpr int32_t kAhead = 16, kEntriesAhead = 8;
     for (int32_t r = 1; r < rows; ++r) {
-        if (r + kEntriesAhead < rows && doomed[r + kEntriesAhead]) {
+        if (!together && r + kEntriesAhead < rows && doomed[r + kEntriesAhead]) {
             const CellRecord* row = mRows[r + kEntriesAhead];
             for (int32_t c = 0, n = colCount(); c < n; ++c)
                 if (row[c].holdsText()) mTexts.prefetchEntry(row[c].key());
@@ -344,7 +361,9 @@ void Table::deleteRowSet(const std::vector<int32_t>& indices, RowTextSink* sink)
                     if (mRows[r + kAhead][c].holdsText()) sink->comingUp(mRows[r + kAhead][c].key());
         }
         if (doomed[r]) {
-            if (sink)
+            if (together)
+                countTextDrops(mRows[r], drops);
+            else if (sink)
                 releaseRowShowing(mRows[r], *sink);
             else
                 releaseRow(mRows[r]);
@@ -353,6 +372,7 @@ void Table::deleteRowSet(const std::vector<int32_t>& indices, RowTextSink* sink)
             mRows[to++] = mRows[r];
         }
     }
+    if (together) addTextBytes(-mTexts.releaseBySlot(drops));
     mHeader.mRowCount = rows - count;
     mSource.eraseRowSet(doomed);
     filterRowSetErased(mFilter, doomed);

@@ -209,6 +209,8 @@ private:
     void releaseCell(CellRecord& cell);
     void releaseRow(CellRecord* row);
     void releaseRowShowing(CellRecord* row, RowTextSink& sink);
+    // Adds one to drops[slot] for each text the row names (see TextPool::releaseBySlot).
+    void countTextDrops(const CellRecord* row, std::vector<uint32_t>& drops) const;
     void prefetchTexts(const CellRecord* row) const;
     void createData(int32_t rows, int32_t cols);
     void freeEverything();

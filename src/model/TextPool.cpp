@@ -1,6 +1,7 @@
 // The pool's open-addressing table: interning, reference counts, release and growth of its entries.
 #include "model/TextPool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -209,6 +210,30 @@ int64_t TextPool::releaseSlot(Slot* s) {
     }
     int64_t bytes = static_cast<int64_t>(v.size() + 8);
     eraseSlot(s);
+    return bytes;
+}
+
+int64_t TextPool::releaseBySlot(const std::vector<uint32_t>& drops) {
+    // Erasing shifts other entries into the freed slots: the entries that go are found first and
+    // erased by their keys afterwards.
+    std::vector<TextKey> gone;
+    int64_t bytes = 0;
+    const size_t slots = std::min(drops.size(), mCapacity);
+    constexpr size_t kAhead = 16;  // entries lie scattered: those a few slots ahead are asked for early
+    for (size_t i = 0; i < slots; ++i) {
+        if (i + kAhead < slots && drops[i + kAhead] != 0 && mSlots[i + kAhead].key != 0)
+            prefetch(mSlots[i + kAhead].blob);
+        if (drops[i] == 0 || mSlots[i].key == 0) continue;
+        const std::string_view v = view(mSlots[i]);
+        // An entry goes with its last reference, and a damaged one without a count with its first.
+        if (v.size() >= kCountBytes && countOf(v) > drops[i]) {
+            writeCount(mSlots[i].blob, countOf(v) - drops[i]);
+            continue;
+        }
+        bytes += static_cast<int64_t>(v.size() + 8);
+        gone.push_back(mSlots[i].key);
+    }
+    for (const TextKey key : gone) eraseSlot(slotOf(key));
     return bytes;
 }
 

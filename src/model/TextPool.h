@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 class TextPool {
 public:
@@ -64,6 +65,11 @@ public:
         if (s) see(view(*s));
         return releaseSlot(s);
     }
+
+    // Drops many references at once: drops[i] of them from the entry at slot i (an array by
+    // slotIndexOf, slotCount() long). The same as releasing them one by one, with each entry's count
+    // read and written once. Returns the (stored length + 8) of the entries that went away.
+    int64_t releaseBySlot(const std::vector<uint32_t>& drops);
 
     // Stores a value exactly as given (content and count), replacing an entry with the same key.
     // Used when a native file's pool is loaded. Key 0 is ignored.

@@ -23,8 +23,9 @@ namespace {
 constexpr int64_t kKeptProgress = 99;
 }  // namespace
 
-bool DeleteDuplicates::build(const DuplicateChoice& choice) {
+bool DeleteDuplicates::build(const DuplicateChoice& choice, DuplicateUndo undo) {
     mChoice = choice;
+    mUndo = undo;
     CellRange range = effectiveRange(selection, *model);
     range.lastCol = std::min(range.lastCol, model->colCount() - 1);
     LongWork work(*model);
@@ -33,7 +34,7 @@ bool DeleteDuplicates::build(const DuplicateChoice& choice) {
     bool built = !work.stopped();
     if (built && !found.rows.empty())
         built = selection.isWholeTable() || choice.expand
-                    ? saveWholeRows(found.rows, work)
+                    ? (undo == DuplicateUndo::Kept ? saveWholeRows(found.rows, work) : takeWholeRows(found.rows))
                     : closeUpColumns(range, found.firstRow, found.lastRow, found.rows, work);
     if (!built) {
         // Nothing is kept of a stopped build: the command is empty and changes nothing.
@@ -148,6 +149,12 @@ bool DeleteDuplicates::saveWholeRows(const std::vector<int32_t>& rows, LongWork&
     return true;
 }
 
+bool DeleteDuplicates::takeWholeRows(const std::vector<int32_t>& rows) {
+    mRows = rows;
+    mRowCols = model->colCount();
+    return true;
+}
+
 void DeleteDuplicates::restoreWholeRows() {
     // Millions of rows take a while to put back: the bar shows it. An undo is never left half
     // done, so a stop request is not asked for.
@@ -206,7 +213,7 @@ void DeleteDuplicates::execute() {
         mNew.restore(*model);
         return;
     }
-    if (mRowTextsKept) {
+    if (mRowTextsKept || mUndo == DuplicateUndo::None) {
         model->deleteRowSet(mRows);
     } else {
         struct Keeper : RowTextSink {
@@ -223,6 +230,7 @@ void DeleteDuplicates::execute() {
 }
 
 void DeleteDuplicates::undo() {
+    if (mUndo == DuplicateUndo::None) return;
     if (mRows.empty()) {
         mOld.restore(*model);
         return;
@@ -232,10 +240,10 @@ void DeleteDuplicates::undo() {
 }
 
 std::unique_ptr<DeleteDuplicates> deleteDuplicates(Table& model, const Selection& selection,
-                                                   const DuplicateChoice& choice) {
+                                                   const DuplicateChoice& choice, DuplicateUndo undo) {
     if (isEditLocked(model)) return nullptr;
     auto command = std::make_unique<DeleteDuplicates>(model, selection);
-    if (!command->build(choice)) return nullptr;
+    if (!command->build(choice, undo)) return nullptr;
     return command;
 }
 

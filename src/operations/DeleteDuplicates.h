@@ -23,16 +23,21 @@ struct DuplicateChoice {
     std::vector<int32_t> keyColumns;  // the ticked columns, ascending
 };
 
+// Whether the command keeps what undo needs. A run that is never undone (the command-line tool)
+// lets the deleted rows and their texts go as it deletes them, and holds no copy of them.
+enum class DuplicateUndo { Kept, None };
+
 class DeleteDuplicates : public Command {
 public:
     DeleteDuplicates(Table& model, const Selection& selection);
 
     // Finds the duplicates and keeps what execute and undo need, the progress bar moving on a big
     // table. False when the user stopped it: the command is then empty.
-    bool build(const DuplicateChoice& choice);
+    bool build(const DuplicateChoice& choice, DuplicateUndo undo = DuplicateUndo::Kept);
 
     bool isEmpty() const override { return mRows.empty() && mOld.empty(); }
     void execute() override;
+    // Nothing without the undo kept (see DuplicateUndo).
     void undo() override;
     std::string serialize() const override;
 
@@ -42,6 +47,8 @@ public:
 
 private:
     bool saveWholeRows(const std::vector<int32_t>& rows, LongWork& work);
+    // Without undo: only which rows go.
+    bool takeWholeRows(const std::vector<int32_t>& rows);
     // Copies the records of mRows[begin, end) into their places of mRowRecords and, with a table
     // given, keeps the texts they name; the work's steps (when given) or `stop` may end it early.
     bool copyRows(size_t begin, size_t end, TextTable* texts, LongWork* work, const std::atomic<bool>& stop);
@@ -65,6 +72,7 @@ private:
     int32_t mRowCols = 0;
     TextTable mRowTexts;
     bool mRowTextsKept = false;
+    DuplicateUndo mUndo = DuplicateUndo::Kept;
     SavedCells mNew;             // column mode: written by execute
     SavedCells mOld;             // written by undo
     DuplicateChoice mChoice;
@@ -75,7 +83,8 @@ private:
 // Null while the table is locked, or when the user stopped it while it was being worked out; an
 // empty command when there are no duplicates.
 std::unique_ptr<DeleteDuplicates> deleteDuplicates(Table& model, const Selection& selection,
-                                                   const DuplicateChoice& choice);
+                                                   const DuplicateChoice& choice,
+                                                   DuplicateUndo undo = DuplicateUndo::Kept);
 
 // What the menu's delete duplicates works on: the selection, or for a single cell its column from
 // the first row down to the last row that holds anything (the empty rows below are no duplicates
