@@ -471,36 +471,17 @@ OperationFigures measureOperation(const fs::path& cli, const fs::path& csv, cons
     const fs::path out = fs::path(csv).replace_filename(std::string("out_") + bench.scriptName + ".csv");
     std::vector<std::string> ours = {cli.string(), bench.cliArgs.front(), csv.string(), out.string()};
     ours.insert(ours.end(), bench.cliArgs.begin() + 1, bench.cliArgs.end());
-    std::vector<std::vector<std::string>> contenders = {ours};
-    if (havePolars)
-        contenders.push_back({"node", writeScript(std::string("polars_") + bench.scriptName + ".js", bench.polarsScript).string(),
-                              csv.string(), out.string(), bench.columnName});
-    if (haveDuck)
-        contenders.push_back({"node", writeScript(std::string("duckdb_") + bench.scriptName + ".js", bench.duckScript).string(),
-                              csv.string(), out.string(), bench.columnName});
-    std::vector<std::vector<double>> times(contenders.size());
-    std::vector<Figure> figures(contenders.size());
-    std::vector<bool> ok(contenders.size(), true);
-    for (int round = 0; round < runCount(); ++round)
-        for (size_t i = 0; i < contenders.size(); ++i) {
-            if (!ok[i]) continue;
-            const ProcessRun run = runProcess(contenders[i], false);
-            ok[i] = run.ok;
-            times[i].push_back(run.seconds);
-            figures[i].peakBytes = std::max(figures[i].peakBytes, run.peakBytes);
-        }
+    // A peer that is not there gets no command, which measureAlternated passes over.
+    auto peer = [&](bool there, const char* prefix, const char* script) {
+        if (!there) return std::vector<std::string>{};
+        return std::vector<std::string>{"node", writeScript(prefix + std::string(bench.scriptName) + ".js", script).string(),
+                                        csv.string(), out.string(), bench.columnName};
+    };
+    const std::vector<std::optional<Figure>> figures = measureAlternated(
+        {ours, peer(havePolars, "polars_", bench.polarsScript), peer(haveDuck, "duckdb_", bench.duckScript)});
     std::error_code ignored;
     fs::remove(out, ignored);
-    auto figure = [&](size_t i) -> std::optional<Figure> {
-        if (i >= contenders.size() || !ok[i]) return std::nullopt;
-        figures[i].seconds = median(times[i]);
-        return figures[i];
-    };
-    OperationFigures result;
-    result.ours = figure(0);
-    if (havePolars) result.polars = figure(1);
-    if (haveDuck) result.duck = figure(havePolars ? 2 : 1);
-    return result;
+    return {figures[0], figures[1], figures[2]};
 }
 
 // Prints the three rows and the target line of one operation: at most 0.9 of the faster peer.
