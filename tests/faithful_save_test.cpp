@@ -185,8 +185,14 @@ TEST(FaithfulSave, GeneratedShortTextsFollowTheNumberShapeRule) {
         if (expected == NumberClass::Integer) {
             EXPECT_EQ(integer, std::strtoll(text.c_str(), nullptr, 10)) << text;
         } else if (expected == NumberClass::Decimal) {
-            EXPECT_EQ(std::bit_cast<uint64_t>(real), std::bit_cast<uint64_t>(std::strtod(text.c_str(), nullptr)))
-                << text;
+            // A point with no digit ("." or "-.") converts nothing, and C libraries differ on the
+            // sign of the zero they give back for it.
+            if (text.find_first_of("0123456789") == std::string::npos) {
+                EXPECT_EQ(real, 0.0) << text;
+            } else {
+                EXPECT_EQ(std::bit_cast<uint64_t>(real), std::bit_cast<uint64_t>(std::strtod(text.c_str(), nullptr)))
+                    << text;
+            }
         }
     }
 }
