@@ -309,7 +309,7 @@ void takeOverTexts(Table& model, const RecordSource& source, const HelperPart& p
     for (uint32_t n = 0; n < count; ++n) {
         if (n + kAhead < count && keys[n + kAhead] != 0) model.prefetchText(keys[n + kAhead]);
         std::string_view bytes = part.texts.bytes(n);
-        if (isAscii(bytes)) {
+        if (keys[n] != 0 || isAscii(bytes)) {  // only ASCII texts had a first key found
             keys[n] = model.internAsciiText(keys[n], bytes, uses[n]);
         } else {
             source.decodeBytes(bytes, text);
