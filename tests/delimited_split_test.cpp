@@ -93,6 +93,29 @@ std::string makeFile(unsigned seed, int records, int widerFrom, const std::strin
     return out + tail;
 }
 
+// A file of one column whose texts are nearly all different (a few repeat, some are not ASCII,
+// some are numbers, empty or quoted), as notes or names are.
+std::string makeOneColumnFile(unsigned seed, int records) {
+    std::mt19937 random(seed);
+    const char* const words[] = {"zq", "note", "vane", "tab", "中文", "\"quoted, text\"", "x"};
+    constexpr size_t kWords = sizeof words / sizeof words[0];
+    std::string out = "note\n";
+    for (int r = 1; r < records; ++r) {
+        switch (random() % 8) {
+            case 0: out += std::to_string(random() % 1000); break;
+            case 1: break;
+            case 2: out += words[random() % kWords]; break;
+            default:
+                out += words[random() % (kWords - 2)];
+                out += " " + std::to_string(r) + " ";
+                out += words[random() % (kWords - 2)];
+                break;
+        }
+        out += random() % 4 == 0 ? "\r\n" : "\n";
+    }
+    return out;
+}
+
 struct SplitCase {
     const char* name;
     std::string content;
@@ -109,6 +132,7 @@ TEST_F(DelimitedSplit, TwoPartsGiveTheTableOfOne) {
     for (int i = 0; i < 200; ++i) longField += "line " + std::to_string(i) + "\n";
     const SplitCase cases[] = {
         {"same width throughout", makeFile(1, 300, kNeverWider)},
+        {"one column of different texts", makeOneColumnFile(9, 400)},
         {"wider records in the second half", makeFile(2, 300, 200)},
         {"wider records in both halves", makeFile(3, 300, 30)},
         {"no final line end", makeFile(4, 200, kNeverWider, "last,record")},

@@ -43,7 +43,11 @@ uint8_t* BlobArena::allocate(size_t bytes) {
     }
     uint8_t* blob = mNext;
     mNext += bytes;
-    ++chunkOf(blob)->live;
+    // The current chunk's place is kept between blobs: a search of the chunks for each of millions
+    // of small texts shows in a load. Chunks come and go, so the place is checked before use.
+    if (mCurrentPlace >= mChunks.size() || mChunks[mCurrentPlace].begin != mCurrent)
+        mCurrentPlace = static_cast<size_t>(chunkOf(mCurrent) - mChunks.begin());
+    ++mChunks[mCurrentPlace].live;
     return blob;
 }
 

@@ -20,6 +20,7 @@ public:
         std::swap(mCurrent, other.mCurrent);
         std::swap(mNext, other.mNext);
         std::swap(mLimit, other.mLimit);
+        std::swap(mCurrentPlace, other.mCurrentPlace);
     }
 
     // `bytes` bytes, 8-byte aligned and not zeroed; throws std::bad_alloc.
@@ -41,4 +42,5 @@ private:
     uint8_t* mCurrent = nullptr;  // the chunk small blobs come from, by its start
     uint8_t* mNext = nullptr;     // its first free byte
     uint8_t* mLimit = nullptr;    // its end
+    size_t mCurrentPlace = 0;     // where it was last seen in mChunks (checked before use)
 };

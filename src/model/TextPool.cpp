@@ -26,7 +26,7 @@ void writeCount(uint8_t* blob, uint64_t count) {
 }
 }  // namespace
 
-TextPool::~TextPool() { std::free(mSlots); }
+TextPool::~TextPool() { ::operator delete(mSlots); }
 
 void TextPool::swap(TextPool& other) {
     mBlobs.swap(other.mBlobs);
@@ -75,9 +75,9 @@ void TextPool::grow() {
     // Zeroed by writing rather than by calloc: the probes below read the table before they write
     // it, and a fresh page first read is the system's shared zero page, whose replacement at the
     // first write stops the other threads of the process to flush their address caches, once for
-    // every page of a table of many megabytes.
-    auto* slots = static_cast<Slot*>(std::malloc(newCapacity * sizeof(Slot)));
-    if (!slots) throw std::bad_alloc();
+    // every page of a table of many megabytes. Not malloc: a compiler may fold malloc and the
+    // memset after it into calloc, which leaves the fresh pages unwritten.
+    auto* slots = static_cast<Slot*>(::operator new(newCapacity * sizeof(Slot)));
     std::memset(static_cast<void*>(slots), 0, newCapacity * sizeof(Slot));
     Slot* old = mSlots;
     size_t oldCapacity = mCapacity;
@@ -89,7 +89,7 @@ void TextPool::grow() {
         while (mSlots[j].key != 0) j = (j + 1) & (mCapacity - 1);
         mSlots[j] = old[i];
     }
-    std::free(old);
+    ::operator delete(old);
 }
 
 TextPool::Slot* TextPool::freeSlotFor(TextKey key) {
@@ -254,7 +254,7 @@ void TextPool::put(TextKey key, const void* storedBytes, size_t length) {
 void TextPool::clear() {
     // Everything goes at once: the entries' chunks and the table, without a visit to any entry.
     mBlobs.clear();
-    std::free(mSlots);
+    ::operator delete(mSlots);
     mSlots = nullptr;
     mCapacity = 0;
     mCount = 0;

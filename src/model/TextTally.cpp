@@ -46,25 +46,24 @@ bool TextTally::sameBytes(const Slot& slot, std::string_view bytes) const {
             if (slot.head[i] != bytes[i]) return false;
         return true;
     }
-    const Place& place = mPlaces[slot.numberPlusOne - 1];
-    return std::memcmp(mBytes.data() + place.offset, bytes.data(), bytes.size()) == 0;
+    return std::memcmp(mBytes.data() + mStarts[slot.numberPlusOne - 1], bytes.data(), bytes.size()) == 0;
 }
 
 uint32_t TextTally::add(std::string_view bytes, uint64_t hash) {
     // Up to three quarters full: a file of millions of distinct texts costs the tally half the
     // memory that a table kept half empty would, and the probes of a look-up mostly stay in the
     // line that was asked for ahead.
-    if ((mPlaces.size() + 1) * 4 > mSlots.size() * 3) grow();
+    if ((mStarts.size() + 1) * 4 > mSlots.size() * 3) grow();
     const size_t mask = mSlots.size() - 1;
     for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
         Slot& slot = mSlots[i];
         if (slot.numberPlusOne == 0) {
             slot.hash = hash;
-            slot.numberPlusOne = static_cast<uint32_t>(mPlaces.size() + 1);
+            slot.numberPlusOne = static_cast<uint32_t>(mStarts.size() + 1);
             slot.uses = 1;
             slot.length = static_cast<uint32_t>(bytes.size());
             if (bytes.size() <= kInlineBytes) std::memcpy(slot.head, bytes.data(), bytes.size());
-            mPlaces.push_back(Place{mBytes.size(), bytes.size()});
+            mStarts.push_back(mBytes.size());
             mBytes.append(bytes);
             return slot.numberPlusOne - 1;
         }
@@ -79,7 +78,7 @@ uint32_t TextTally::add(std::string_view bytes, uint64_t hash) {
 }
 
 std::vector<uint64_t> TextTally::uses() const {
-    std::vector<uint64_t> uses(mPlaces.size(), 0);
+    std::vector<uint64_t> uses(mStarts.size(), 0);
     for (const Slot& slot : mSlots)
         if (slot.numberPlusOne != 0) uses[slot.numberPlusOne - 1] = slot.uses;
     for (const auto& [number, more] : mMoreUses) uses[number] += more;

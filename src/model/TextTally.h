@@ -27,10 +27,11 @@ public:
     uint32_t add(std::string_view bytes, uint64_t hash);
     uint32_t add(std::string_view bytes) { return add(bytes, hashOf(bytes)); }
 
-    size_t size() const { return mPlaces.size(); }
+    size_t size() const { return mStarts.size(); }
     std::string_view bytes(uint32_t number) const {
-        const Place& p = mPlaces[number];
-        return {mBytes.data() + p.offset, p.length};
+        const size_t start = mStarts[number];
+        const size_t end = number + 1 < mStarts.size() ? mStarts[number + 1] : mBytes.size();
+        return {mBytes.data() + start, end - start};
     }
     // How many times each string came, by number.
     std::vector<uint64_t> uses() const;
@@ -45,15 +46,13 @@ private:
         char head[kInlineBytes];  // the bytes of a short string
     };
     static_assert(sizeof(Slot) == 32, "two slots to a cache line");
-    struct Place {
-        size_t offset;  // into mBytes
-        size_t length;
-    };
     bool sameBytes(const Slot& slot, std::string_view bytes) const;
     void grow();
 
     std::vector<Slot> mSlots;  // a power of two long, at most three quarters of them taken
-    std::vector<Place> mPlaces;
+    // Where each string starts in mBytes; it ends where the next one starts (a length beside each
+    // would double what a file of millions of distinct texts costs here).
+    std::vector<size_t> mStarts;
     std::string mBytes;  // every distinct string, one after the other
     std::unordered_map<uint32_t, uint64_t> mMoreUses;
 };

@@ -270,38 +270,56 @@ void readSecondPart(Table& model, const std::u16string& path, const RecordSource
     flush();
 }
 
+// The first keys of the helper's texts [from, to) that are ASCII, 0 for the others: the hash over
+// every character is the part of handing texts to the pool that two threads can share.
+void findAsciiFirstKeys(const TextTally& texts, std::vector<TextKey>& keys, uint32_t from, uint32_t to) {
+    for (uint32_t n = from; n < to; ++n) {
+        const std::string_view bytes = texts.bytes(n);
+        keys[n] = isAscii(bytes) ? asciiFirstKey(bytes.data(), bytes.size()) : 0;
+    }
+}
+
+// Runs work(from, to) over [0, count) in two halves at once, or on this thread alone when no
+// second thread is to be had.
+template <class Work>
+void inTwoHalves(uint32_t count, Work work) {
+    const uint32_t middle = count / 2;
+    std::thread other;
+    try {
+        other = std::thread([&] { work(middle, count); });
+    } catch (const std::system_error&) {
+        work(middle, count);
+    }
+    work(0, middle);
+    if (other.joinable()) other.join();
+}
+
 // Hands the helper's texts to the pool, in the order the single-threaded reader would have met
 // them (after every text of the first part), and gives its rows their keys.
 void takeOverTexts(Table& model, const RecordSource& source, const HelperPart& part) {
-    std::vector<TextKey> keys(part.texts.size());
+    const uint32_t count = static_cast<uint32_t>(part.texts.size());
+    // keys[n] holds text n's first key until it is interned, then its key.
+    std::vector<TextKey> keys(count);
+    inTwoHalves(count, [&](uint32_t from, uint32_t to) { findAsciiFirstKeys(part.texts, keys, from, to); });
     const std::vector<uint64_t> uses = part.texts.uses();
     std::u16string text;
-    // The pool's slot of an ASCII text a few ahead is asked for before this one is interned, so
-    // that the waits for slots far apart in a big pool overlap.
-    constexpr uint32_t kAhead = 8;
-    for (uint32_t n = 0; n < keys.size(); ++n) {
-        if (n + kAhead < keys.size()) {
-            const std::string_view ahead = part.texts.bytes(n + kAhead);
-            if (isAscii(ahead)) model.prefetchText(asciiFirstKey(ahead.data(), ahead.size()));
-        }
+    // The pool's slot of a text a few ahead is asked for before this one is interned, so that the
+    // waits for slots far apart in a big pool overlap.
+    constexpr uint32_t kAhead = 16;
+    for (uint32_t n = 0; n < count; ++n) {
+        if (n + kAhead < count && keys[n + kAhead] != 0) model.prefetchText(keys[n + kAhead]);
         std::string_view bytes = part.texts.bytes(n);
-        if (isAscii(bytes)) {
-            keys[n] = model.internAsciiText(asciiFirstKey(bytes.data(), bytes.size()), bytes, uses[n]);
+        if (keys[n] != 0 || isAscii(bytes)) {  // only ASCII texts had a first key found
+            keys[n] = model.internAsciiText(keys[n], bytes, uses[n]);
         } else {
             source.decodeBytes(bytes, text);
             keys[n] = model.internText(firstKeyOf(text), text, uses[n]);
         }
     }
     // The rows are disjoint and the pool stays as it is: two threads give them their keys at once.
-    const int32_t middle = part.firstRow + (part.nextRow - part.firstRow) / 2;
-    std::thread other;
-    try {
-        other = std::thread([&] { model.resolveTextNumbers(middle, part.nextRow, keys); });
-    } catch (const std::system_error&) {
-        model.resolveTextNumbers(middle, part.nextRow, keys);  // no thread to be had
-    }
-    model.resolveTextNumbers(part.firstRow, middle, keys);
-    if (other.joinable()) other.join();
+    inTwoHalves(static_cast<uint32_t>(part.nextRow - part.firstRow), [&](uint32_t from, uint32_t to) {
+        model.resolveTextNumbers(part.firstRow + int32_t(from), part.firstRow + int32_t(to), keys);
+    });
 }
 
 // Below these a helper thread costs more to start and join than it saves (DelimitedReadOptions'
