@@ -109,6 +109,9 @@ send_keys_to() {
   while [ "$(date +%s)" -lt "$deadline" ]; do
     if find_window "$title"; then
       if xdotool key --window "$found_window" "$@" 2>"$work/send_keys.err"; then return 0; fi
+      # A key's press can close the box before its release is sent, and the release then meets a
+      # bad window: when the title does not come back (on a new X window), the keys arrived.
+      if ! wait_until 2 find_window "$title"; then return 0; fi
       tries=$((tries + 1))
       if [ "$tries" -ge 5 ]; then
         echo "$e2e_name: keys to \"$title\" by window failed ($(head -n 1 "$work/send_keys.err")); sent to the focus" >&2
