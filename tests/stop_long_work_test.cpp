@@ -5,6 +5,7 @@
 #include "ModelSnapshot.h"
 #include "app/FilterPopup.h"
 #include "commands/CellEdit.h"
+#include "commands/ClipboardText.h"
 #include "commands/CommandHistory.h"
 #include "files/SplitTable.h"
 #include "files/TableFiles.h"
@@ -248,6 +249,12 @@ const std::vector<JobCase>& jobCases() {
              std::u16string text;
              for (int32_t r = 1; r <= kBigRows; ++r) text += formatInteger(r) + u"\tp\r\n";
              return runCommand(h, pasteText(m, singleCell(1, 4), text, false));
+         }},
+        {"copy the whole table", {},
+         [](Table& m, CommandHistory&, std::string& result) {
+             LongWork work(m);
+             result = u8(copiedText(m, wholeTable(), &work));
+             return !work.stopped();
          }},
         {"fill a column as a series", {},
          [](Table& m, CommandHistory& h, std::string&) {

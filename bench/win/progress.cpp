@@ -163,6 +163,25 @@ int main() {
         report("replace all", [&] { SendMessageW(replace, WM_COMMAND, MAKEWPARAM(IDC_REPLACE_ALL, BN_CLICKED), 0); });
         ShowWindow(replace, SW_HIDE);
     }
+    select({1, 3, 0, 3, 0, 3});
+    report("cut a column", command(IDM_EDIT_CUT));
+    report("undo the cut", command(IDM_EDIT_UNDO));
+    report("redo the cut", command(IDM_EDIT_REDO));
+    report("undo the cut again", command(IDM_EDIT_UNDO));
+    select({2, 1, 2, 0, 1'000'001, 0});
+    report("delete 1,000,000 rows", command(IDM_EDIT_DELETE));
+    report("undo the delete", command(IDM_EDIT_UNDO));
+    report("insert 2 rows over 1,000,000", command(IDM_EDIT_INSERT_TWO));
+    report("undo the insert", command(IDM_EDIT_UNDO));
+    select(columnB);
+    report("hide a column", command(IDM_VIEW_HIDE));
+    select({0, 0, 0, 0, 0, 0});
+    report("unhide", command(IDM_VIEW_UNHIDE));
+    report("copy the whole table", command(IDM_EDIT_COPY));
+    select({1, 4, 0, 4, 0, 4});
+    report("set expression scripts on a column", command(IDM_SCRIPT_SET_EXPRTK));
+    report("run all scripts", command(IDM_SCRIPT_RUN_ALL));
+    report("undo the scripts", command(IDM_EDIT_UNDO));
     // Save as a text file, into the system's temporary folder, then remove the file.
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);

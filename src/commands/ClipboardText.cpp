@@ -49,15 +49,20 @@ CellRange copiedBlock(const Table& model, const Selection& s) {
 }
 }  // namespace
 
-std::u16string copiedText(const Table& model, const Selection& selection) {
+std::u16string copiedText(const Table& model, const Selection& selection, LongWork* work) {
     const CellRange block = copiedBlock(model, selection);
     std::u16string text;
     if (block.firstCol > block.lastCol) return text;
+    if (work) work->phase(int64_t(block.lastRow) - block.firstRow + 1, 0, 100);
+    std::u16string cell;  // one buffer for every cell's text
     for (int32_t r = block.firstRow; r <= block.lastRow; ++r) {
+        if (work && !work->step()) return text;
         if (r < 0 || r >= model.rowCount() || model.isRowHidden(r)) continue;
         for (int32_t c = block.firstCol; c <= block.lastCol; ++c) {
             if (c != block.firstCol) text.push_back(u'\t');
-            if (isShownColumn(model, c)) appendQuotedField(model.getText(r, c), u'\t', text);
+            if (!isShownColumn(model, c)) continue;
+            model.textInto(r, c, cell);
+            appendQuotedField(cell, u'\t', text);
         }
         text.push_back(u'\n');
     }

@@ -17,8 +17,10 @@ struct PastedBlock {
 };
 
 // The text of the selected block. Whole rows, whole columns and the whole table reach as far as
-// the last non-empty cell. Hidden rows are left out; a hidden column leaves an empty field.
-std::u16string copiedText(const Table& model, const Selection& selection);
+// the last non-empty cell. Hidden rows are left out; a hidden column leaves an empty field. With
+// work, every row of the block is a step of its phase; a stop ends the text early (the caller asks
+// work whether it stopped, and then copies nothing).
+std::u16string copiedText(const Table& model, const Selection& selection, LongWork* work = nullptr);
 
 // Splits pasted text into lines and fields. A quoted field keeps its line feeds, carriage returns
 // and tabs, and a doubled quote inside it is one quote; outside quotes a carriage return ends the

@@ -140,6 +140,8 @@ private:
     void redo() override;
     void cutSelection() override;  // the clipboard: MainWindowInput.cpp
     void copySelection() override;
+    // The selected block's text onto the clipboard; false when it was stopped or did not get there.
+    bool copyToClipboard();
     void pasteClipboard() override;
     void clearCells() override;
     void deleteCells() override;

@@ -9,6 +9,7 @@
 #include "commands/SetTableSize.h"
 #include "commands/SetSizes.h"
 #include "commands/ClipboardText.h"
+#include "model/LongWork.h"
 #include "win32/CanvasMetrics.h"
 #include "resource.h"
 
@@ -133,26 +134,37 @@ void MainWindow::onKeyDown(int key) {
 
 // ---------------------------------------------------------------- the clipboard
 
-void MainWindow::copySelection() {
-    const std::u16string text = copiedText(mModel, mSelection);
-    if (!OpenClipboard(mWindow)) return;
+void MainWindow::copySelection() { copyToClipboard(); }
+
+bool MainWindow::copyToClipboard() {
+    std::u16string text;
+    {
+        LongWork work(mModel);
+        text = copiedText(mModel, mSelection, &work);
+        // A stopped copy leaves the clipboard as it was.
+        if (work.stopped()) return false;
+    }
+    if (!OpenClipboard(mWindow)) return false;
     EmptyClipboard();
+    bool copied = false;
     const size_t bytes = (text.size() + 1) * sizeof(char16_t);
     if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
         if (void* target = GlobalLock(memory)) {
             std::memcpy(target, text.c_str(), bytes);
             GlobalUnlock(memory);
-            if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+            copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+            if (!copied) GlobalFree(memory);
         } else {
             GlobalFree(memory);
         }
     }
     CloseClipboard();
+    return copied;
 }
 
+// The cells go only once they are on the clipboard: a stopped or failed copy deletes nothing.
 void MainWindow::cutSelection() {
-    copySelection();
-    run(deleteSelection(mModel, mSelection));
+    if (copyToClipboard()) run(deleteSelection(mModel, mSelection));
 }
 
 void MainWindow::pasteClipboard() {
