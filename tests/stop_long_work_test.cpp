@@ -5,6 +5,7 @@
 #include "ModelSnapshot.h"
 #include "app/FilterPopup.h"
 #include "commands/CellEdit.h"
+#include "commands/DeleteCells.h"
 #include "commands/ClipboardText.h"
 #include "commands/CommandHistory.h"
 #include "files/SplitTable.h"
@@ -45,6 +46,13 @@ struct StopAtReport {
         });
     }
     bool barTakenAway() const { return !reports.empty() && reports.back() == 100; }
+    // Each bar shown only moves forward; a job may show one bar after another (building a command,
+    // then carrying it out), each taken away by its 100.
+    bool barsMoveForward() const {
+        for (size_t i = 1; i < reports.size(); ++i)
+            if (reports[i] < reports[i - 1] && reports[i - 1] != 100) return false;
+        return true;
+    }
     // Nothing but the closing 100 came after the report that raised the stop: the job gave up at once.
     bool stoppedAtOnce() const { return static_cast<int>(reports.size()) == stopAt + 1 && barTakenAway(); }
 };
@@ -256,6 +264,18 @@ const std::vector<JobCase>& jobCases() {
              result = u8(copiedText(m, wholeTable(), &work));
              return !work.stopped();
          }},
+        {"clear the whole table", {},
+         [](Table& m, CommandHistory& h, std::string&) {
+             auto clear = clearSelection(m, wholeTable());
+             if (!clear || clear->isEmpty()) return false;
+             return runCommand(h, std::move(clear));
+         }},
+        {"delete a block of rows", {},
+         [](Table& m, CommandHistory& h, std::string&) {
+             auto remove = deleteSelection(m, wholeRows(2, kBigRows - 1));
+             if (!remove || remove->isEmpty()) return false;
+             return runCommand(h, std::move(remove));
+         }},
         {"fill a column as a series", {},
          [](Table& m, CommandHistory& h, std::string&) {
              auto fill = std::make_unique<CellEdit>(m, wholeColumns(4, 4));
@@ -325,7 +345,7 @@ TEST(StopLongWork, AJobLeftAloneShowsTheBarAndDoesWhatItDidWithoutOne) {
         EXPECT_EQ(watchedResult, plainResult);
         EXPECT_GE(listener.reports.size(), 3u);
         EXPECT_TRUE(listener.barTakenAway());
-        EXPECT_TRUE(std::is_sorted(listener.reports.begin(), listener.reports.end()));
+        EXPECT_TRUE(listener.barsMoveForward());
     }
 }
 

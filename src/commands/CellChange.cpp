@@ -23,22 +23,29 @@ void SavedCells::add(int32_t row, int32_t col, CellRecord record, std::u16string
     changes.push_back(CellChange{row, col, record});
 }
 
-void SavedCells::saveNonEmpty(const Table& model, int32_t firstRow, int32_t firstCol, int32_t lastRow,
-                              int32_t lastCol, bool keepFlag) {
+bool SavedCells::saveNonEmpty(const Table& model, int32_t firstRow, int32_t firstCol, int32_t lastRow,
+                              int32_t lastCol, bool keepFlag, LongWork* work) {
     firstRow = std::max(firstRow, 0);
     firstCol = std::max(firstCol, 0);
     lastRow = std::min(lastRow, model.rowCount() - 1);
     lastCol = std::min(lastCol, model.colCount() - 1);
-    if (firstRow > lastRow || firstCol > lastCol) return;
+    if (firstRow > lastRow || firstCol > lastCol) return true;
+    // Two passes over the rows: counting, then saving.
+    if (work) work->phase(2 * (int64_t(lastRow) - firstRow + 1), 0, 99);
     // Counted first so that the records take exactly their room, however sparse the block.
     size_t count = 0;
-    for (int32_t r = firstRow; r <= lastRow; ++r)
+    for (int32_t r = firstRow; r <= lastRow; ++r) {
+        if (work && !work->step()) return false;
         for (int32_t c = firstCol; c <= lastCol; ++c) count += !model.cellAt(r, c).isAllZero();
+    }
     changes.reserve(changes.size() + count);
-    for (int32_t r = firstRow; r <= lastRow; ++r)
+    for (int32_t r = firstRow; r <= lastRow; ++r) {
+        if (work && !work->step()) return false;
         for (int32_t c = firstCol; c <= lastCol; ++c)
             if (!model.cellAt(r, c).isAllZero()) save(model, r, c, keepFlag);
+    }
     texts.compact();
+    return true;
 }
 
 void SavedCells::restore(Table& model, LongWork* work) const {

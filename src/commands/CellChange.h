@@ -33,8 +33,10 @@ struct SavedCells {
     void add(int32_t row, int32_t col, CellRecord record, std::u16string_view text, TextKey firstKey);
     // The same for every cell of a block inside the table that is not empty (all-zero records come
     // back by themselves when rows or columns are recreated or a cell is emptied).
-    void saveNonEmpty(const Table& model, int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol,
-                      bool keepFlag);
+    // With work, every row looked at is a step of its phase; a stop ends the saving early and
+    // returns false (what was saved then is of no use).
+    bool saveNonEmpty(const Table& model, int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol,
+                      bool keepFlag, LongWork* work = nullptr);
     // Writes every saved record back, in the order saved. With work, every record is a step of its
     // phase (the progress bar moving for millions); the records are all written whatever it says.
     void restore(Table& model, LongWork* work = nullptr) const;

@@ -2,6 +2,7 @@
 #include "commands/DeleteCells.h"
 
 #include "model/ByteCoder.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 
 namespace {
@@ -31,7 +32,15 @@ DeleteCells::DeleteCells(Table& model, const Selection& selection, CommandKind k
             case Shape::Cells: break;
         }
     }
-    mOld.saveNonEmpty(model, saved.firstRow, saved.firstCol, saved.lastRow, saved.lastCol, clearOnly);
+    {
+        LongWork work(model);
+        if (!mOld.saveNonEmpty(model, saved.firstRow, saved.firstCol, saved.lastRow, saved.lastCol, clearOnly,
+                               &work)) {
+            mOld = SavedCells{};
+            mStopped = true;
+            return;
+        }
+    }
     if (mRemovesLines) {
         mOldFilter = model.filterState();
         switch (shape()) {
@@ -60,8 +69,13 @@ DeleteCells::Shape DeleteCells::shape() const {
 void DeleteCells::emptySavedCells() {
     CellRecord empty;
     if (kind == int32_t(CommandKind::Clear)) empty.setFlag(kKeepFlag);
-    for (const CellChange& change : mOld.changes)
+    // The bar moves for millions of cells; the cells are all emptied whatever it says.
+    LongWork work(*model);
+    work.phase(int64_t(mOld.changes.size()), 0, 99);
+    for (const CellChange& change : mOld.changes) {
+        work.step();
         model->setCellRecord(change.row, change.col, empty, std::string_view{});
+    }
 }
 
 void DeleteCells::execute() {
@@ -96,7 +110,10 @@ void DeleteCells::undo() {
             case Shape::Cells: break;
         }
     }
-    mOld.restore(*model);
+    {
+        LongWork work(*model);
+        mOld.restore(*model, &work);
+    }
     // After the records: putting them back marks their rows as written.
     if (mRemovesLines) {
         switch (shape()) {

@@ -13,11 +13,13 @@
 
 class DeleteCells : public Command {
 public:
-    // Saves the records that execute removes or empties. kind is Delete or Clear.
+    // Saves the records that execute removes or empties (the progress bar shows for millions, and
+    // its stop leaves an empty command). kind is Delete or Clear.
     DeleteCells(Table& model, const Selection& selection, CommandKind kind);
 
-    // Even a delete or clear of empty cells is a command the user made.
-    bool isEmpty() const override { return false; }
+    // Even a delete or clear of empty cells is a command the user made; one the user stopped while
+    // it was being built changes nothing and goes.
+    bool isEmpty() const override { return mStopped; }
     void execute() override;
     void undo() override;
 
@@ -42,6 +44,7 @@ private:
     // Whether the rows or columns named by the selection are there to be removed: a selection
     // reaching past the table removes nothing, and then undo must not insert anything either.
     bool mRemovesLines = false;
+    bool mStopped = false;
 };
 
 // Both build nothing (null) while the table is locked.
