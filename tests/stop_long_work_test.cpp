@@ -6,6 +6,7 @@
 #include "app/FilterPopup.h"
 #include "commands/CellEdit.h"
 #include "commands/DeleteCells.h"
+#include "commands/SetTableSize.h"
 #include "commands/ClipboardText.h"
 #include "commands/CommandHistory.h"
 #include "files/SplitTable.h"
@@ -275,6 +276,12 @@ const std::vector<JobCase>& jobCases() {
              auto remove = deleteSelection(m, wholeRows(2, kBigRows - 1));
              if (!remove || remove->isEmpty()) return false;
              return runCommand(h, std::move(remove));
+         }},
+        {"shrink the table to a few rows", {},
+         [](Table& m, CommandHistory& h, std::string&) {
+             auto shrink = setTableSize(m, wholeTable(), 5, m.colCount());
+             if (!shrink || shrink->isEmpty()) return false;
+             return runCommand(h, std::move(shrink));
          }},
         {"fill a column as a series", {},
          [](Table& m, CommandHistory& h, std::string&) {

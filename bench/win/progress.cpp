@@ -7,6 +7,7 @@
 #include "app/Document.h"
 #include "commands/CellEdit.h"
 #include "commands/CommandHistory.h"
+#include "commands/SetTableSize.h"
 #include "model/Table.h"
 #include "platform/WideText.h"
 #include "resource.h"
@@ -182,6 +183,11 @@ int main() {
     report("undo the clear of the table", command(IDM_EDIT_UNDO));
     report("redo the clear of the table", command(IDM_EDIT_REDO));
     report("undo it again", command(IDM_EDIT_UNDO));
+    report("shrink the table to 10 rows", [&] {
+        grid.commands().execute(setTableSize(m, grid.selection(), 10, m.colCount()));
+        InvalidateRect(window, nullptr, FALSE);
+    });
+    report("undo the shrink", command(IDM_EDIT_UNDO));
     report("restore widths and heights", command(IDM_VIEW_RESTORE_SIZES));
     report("add 300 rows", command(IDM_DATA_ADD_300_ROWS));
     report("undo the added rows", command(IDM_EDIT_UNDO));

@@ -2,6 +2,7 @@
 #include "commands/SetTableSize.h"
 
 #include "model/ByteCoder.h"
+#include "model/LongWork.h"
 #include "model/Table.h"
 
 #include <algorithm>
@@ -14,13 +15,20 @@ SetTableSize::SetTableSize(Table& model, const Selection& selection, int32_t row
       newRows(rows == 0 || cols == 0 ? 0 : rows),
       newCols(rows == 0 || cols == 0 ? 0 : cols) {
     if (newRows < oldRows && !model.filterState().columns.empty()) mOldFilter = model.filterState();
+    // Each block saved has a bar of its own; a stop in either leaves nothing to do.
+    auto saveCut = [&](int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol) {
+        LongWork work(model);
+        if (mCutCells.saveNonEmpty(model, firstRow, firstCol, lastRow, lastCol, false, &work)) return true;
+        mCutCells = SavedCells{};
+        mStopped = true;
+        return false;
+    };
     if (newRows == 0) {
-        mCutCells.saveNonEmpty(model, 0, 0, oldRows - 1, oldCols - 1, false);
-        mWholeSource = model.source();
+        if (saveCut(0, 0, oldRows - 1, oldCols - 1)) mWholeSource = model.source();
         return;
     }
-    mCutCells.saveNonEmpty(model, 0, newCols, oldRows - 1, oldCols - 1, false);
-    mCutCells.saveNonEmpty(model, newRows, 0, oldRows - 1, std::min(newCols, oldCols) - 1, false);
+    if (!saveCut(0, newCols, oldRows - 1, oldCols - 1)) return;
+    if (!saveCut(newRows, 0, oldRows - 1, std::min(newCols, oldCols) - 1)) return;
     mCutRowPlaces = model.source().rowPlaces(newRows, oldRows - 1);
     mCutColumnFields = model.source().columnFields(newCols, oldCols - 1);
 }
@@ -32,7 +40,10 @@ void SetTableSize::execute() {
 
 void SetTableSize::undo() {
     model->resize(oldRows, oldCols);
-    mCutCells.restore(*model);
+    {
+        LongWork work(*model);
+        mCutCells.restore(*model, &work);
+    }
     // After the records: putting them back marks their rows as written.
     if (newRows == 0) {
         model->source() = mWholeSource;

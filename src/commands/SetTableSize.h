@@ -10,9 +10,11 @@
 
 class SetTableSize : public Command {
 public:
+    // Saves the cells a shrink cuts off; the progress bar shows for millions.
     SetTableSize(Table& model, const Selection& selection, int32_t rows, int32_t cols);
 
-    bool isEmpty() const override { return oldRows == newRows && oldCols == newCols; }
+    // A shrink the user stopped while its cut cells were being saved changes nothing, and goes.
+    bool isEmpty() const override { return mStopped || (oldRows == newRows && oldCols == newCols); }
     void execute() override;
     void undo() override;
     std::string serialize() const override;
@@ -32,6 +34,7 @@ private:
     SourceMap mWholeSource;
     // The filters' hidden rows, kept when rows are cut off (which takes them from the filters).
     std::optional<FilterState> mOldFilter;
+    bool mStopped = false;
 };
 
 // Null while the table is locked or for a negative count. A zero count empties the table.
