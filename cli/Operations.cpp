@@ -10,6 +10,7 @@
 #include "operations/DeleteDuplicates.h"
 #include "operations/TableCompare.h"
 #include "operations/SortRows.h"
+#include "operations/CountInFile.h"
 #include "operations/FindReplace.h"
 #include "operations/FindStatus.h"
 #include "operations/regex/Regex.h"
@@ -229,9 +230,12 @@ int replaceVerb(const Arguments& a) {
 int countVerb(const Arguments& a) {
     FindOptions options;
     if (!findOptions(a, options)) return 1;
+    // A count needs no table: the file's records are gone through once, unless only the table's
+    // count can tell the outcome for sure.
+    std::optional<FindOutcome> streamed = countMatchesInFile(a.files[0], options);
     Table model;
-    if (!openTable(model, a.files[0])) return 1;
-    const FindOutcome outcome = countMatches(model, options);
+    if (!streamed && !openTable(model, a.files[0])) return 1;
+    const FindOutcome outcome = streamed ? *streamed : countMatches(model, options);
     if (outcome.failed) return patternFailure(outcome, options);
     printLine("{\"matches\":" + std::to_string(outcome.count) + "}");
     return 0;

@@ -24,17 +24,27 @@ RegexResult CellSearch::cellMatches(const Table& model, int32_t row, int32_t col
     if (mState != State::Ready) return RegexResult::NotFound;
     const CellRecord& record = model.cellAt(row, col);
     if (record.isAllZero()) return RegexResult::NotFound;
-    const bool isNumber = record.isNumber();
-    // An integer find text is looked for in every cell; a decimal one not in integers; a text
-    // never in numbers.
-    if (mClass == NumberClass::Text && isNumber) return RegexResult::NotFound;
-    if (mClass == NumberClass::Decimal && record.kind() == CellKind::Integer) return RegexResult::NotFound;
+    const NumberClass cellClass = record.kind() == CellKind::Integer ? NumberClass::Integer
+                                  : record.isNumber()                ? NumberClass::Decimal
+                                                                     : NumberClass::Text;
+    if (!looksIn(cellClass)) return RegexResult::NotFound;
     model.textInto(row, col, mText);
+    return textMatches(mText);
+}
+
+bool CellSearch::looksIn(NumberClass cellClass) const {
+    if (mClass == NumberClass::Text) return cellClass == NumberClass::Text;
+    if (mClass == NumberClass::Decimal) return cellClass != NumberClass::Integer;
+    return true;
+}
+
+RegexResult CellSearch::textMatches(std::u16string& text) {
+    if (mState != State::Ready) return RegexResult::NotFound;
     if (!mOptions.matchCase)
-        for (char16_t& c : mText) c = asciiLower(c);
-    const std::u16string_view text = mText;
-    if (mRegex) return mOptions.wholeCell ? mRegex->matchWhole(text, mBudget) : mRegex->search(text, mBudget);
-    const bool found = mOptions.wholeCell ? text == mNeedle : text.find(mNeedle) != std::u16string_view::npos;
+        for (char16_t& c : text) c = asciiLower(c);
+    const std::u16string_view view = text;
+    if (mRegex) return mOptions.wholeCell ? mRegex->matchWhole(view, mBudget) : mRegex->search(view, mBudget);
+    const bool found = mOptions.wholeCell ? view == mNeedle : view.find(mNeedle) != std::u16string_view::npos;
     return found ? RegexResult::Found : RegexResult::NotFound;
 }
 

@@ -25,6 +25,13 @@ public:
     // Found, NotFound, or TooComplex when the pattern has spent the operation's budget (from then
     // on every cell gives TooComplex).
     RegexResult cellMatches(const Table& model, int32_t row, int32_t col);
+    // Whether a cell of this class (a number's, as NumberText classifies it, or a text's) can hold
+    // the find text: an integer find text is looked for in every cell, a decimal one not in
+    // integers, a text never in numbers. An empty cell holds nothing.
+    bool looksIn(NumberClass cellClass) const;
+    // The same verdict as cellMatches on a non-empty cell that looksIn and whose text, as the table
+    // shows it, is `text` (lower-cased in place when case does not matter).
+    RegexResult textMatches(std::u16string& text);
     // Asks for the memory that looking at row `row` will read, `row` a little ahead of the rows
     // looked at now (a hint: nothing changes).
     static void prefetchRow(const Table& model, int32_t row);

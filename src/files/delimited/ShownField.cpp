@@ -1,0 +1,24 @@
+// Reading a field the way the reader stores it and the table then shows it.
+#include "files/delimited/ShownField.h"
+
+#include "platform/Utf.h"
+
+NumberClass shownFieldText(const RecordSource& source, size_t field, std::u16string& text) {
+    const std::string_view bytes = source.fieldBytes(field);
+    int64_t integer;
+    double real;
+    const NumberClass kind = parseNumber(bytes, integer, real);
+    switch (kind) {
+        case NumberClass::Integer: text = formatInteger(integer); break;
+        case NumberClass::Decimal: text = formatRealU16(real); break;
+        case NumberClass::Text:
+            if (isAscii(bytes)) {  // ASCII reads the same in UTF-8 and every ANSI code page
+                text.resize(bytes.size());
+                for (size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
+            } else {
+                source.decodeBytes(bytes, text);
+            }
+            break;
+    }
+    return kind;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// A field of an 8-bit record as a table shows it once the reader has stored it, for the work that
+// goes through a file's records without making the table.
+#include "files/delimited/RecordSource.h"
+#include "model/NumberText.h"
+
+#include <cstddef>
+#include <string>
+
+// The field's class as the reader decides it (numbers are recognised on the raw bytes) and, in
+// `text`, what the cell made of it reads as: a number in the table's own spelling, a text decoded
+// in the source's encoding, nothing for an empty field.
+NumberClass shownFieldText(const RecordSource& source, size_t field, std::u16string& text);
