@@ -13,6 +13,7 @@
 #include "operations/CountInFile.h"
 #include "operations/FindReplace.h"
 #include "operations/FindStatus.h"
+#include "operations/ReplaceInFile.h"
 #include "operations/regex/Regex.h"
 #include "platform/AsciiCase.h"
 #include "platform/Utf.h"
@@ -218,6 +219,12 @@ int replaceVerb(const Arguments& a) {
     if (!a.values.count(u"--replace")) return fail(u"--replace", "is required");
     FindOptions options;
     if (!findOptions(a, options)) return 1;
+    // A delimited file is replaced record by record into the target, unless only the table's way
+    // can tell the outcome for sure.
+    if (const std::optional<FindOutcome> streamed = replaceAllInFile(a.files[0], a.files[1], options)) {
+        printLine("{\"replaced\":" + std::to_string(streamed->count) + "}");
+        return 0;
+    }
     Table model;
     if (!openTable(model, a.files[0])) return 1;
     if (isEditLocked(model)) return lockedTable(a.files[0]);

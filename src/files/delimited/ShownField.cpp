@@ -4,9 +4,14 @@
 #include "platform/Utf.h"
 
 NumberClass shownFieldText(const RecordSource& source, size_t field, std::u16string& text) {
-    const std::string_view bytes = source.fieldBytes(field);
     int64_t integer;
     double real;
+    return shownFieldText(source, field, text, integer, real);
+}
+
+NumberClass shownFieldText(const RecordSource& source, size_t field, std::u16string& text, int64_t& integer,
+                           double& real) {
+    const std::string_view bytes = source.fieldBytes(field);
     const NumberClass kind = parseNumber(bytes, integer, real);
     switch (kind) {
         case NumberClass::Integer: text = formatInteger(integer); break;

@@ -5,9 +5,13 @@
 #include "model/NumberText.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The field's class as the reader decides it (numbers are recognised on the raw bytes) and, in
 // `text`, what the cell made of it reads as: a number in the table's own spelling, a text decoded
 // in the source's encoding, nothing for an empty field.
 NumberClass shownFieldText(const RecordSource& source, size_t field, std::u16string& text);
+// The same, with the number's value in integer or real.
+NumberClass shownFieldText(const RecordSource& source, size_t field, std::u16string& text, int64_t& integer,
+                           double& real);
