@@ -120,6 +120,8 @@ void expectSameOutcome(const FindOutcome& streamed, const FindOutcome& table) {
 
 // Buffer sizes: as the program has them, and small ones that put their ends inside records.
 constexpr size_t kBufferSizes[] = {0, 64, 7};
+// For replace, which also saves the table each time: the program's own and the smallest.
+constexpr size_t kReplaceBufferSizes[] = {0, 7};
 
 TEST(FileFindReplace, CountsAsTheTableOnOneThreadAndTwo) {
     TempDir dir;
@@ -151,18 +153,20 @@ TEST(FileFindReplace, ReplacesAndWritesTheBytesOfTheTablesSave) {
         for (const OptionCase& option : optionCases()) {
             SCOPED_TRACE(std::string(file.name) + ", " + option.name);
             const FindOutcome table = tableReplace(in, byTable, option.options);
-            for (const size_t buffer : kBufferSizes) {
-                SCOPED_TRACE("buffer " + std::to_string(buffer));
-                std::filesystem::remove(std::filesystem::path(byRecords));
-                const std::optional<FindOutcome> streamed =
-                    replaceAllInFile(in, byRecords, option.options, ReplaceInFileOptions{buffer});
-                if (!streamed) {
-                    // Left to the table's way, with nothing written.
-                    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(byRecords)));
-                    continue;
+            for (const int threads : {1, 2}) {
+                for (const size_t buffer : kReplaceBufferSizes) {
+                    SCOPED_TRACE("threads " + std::to_string(threads) + ", buffer " + std::to_string(buffer));
+                    std::filesystem::remove(std::filesystem::path(byRecords));
+                    const std::optional<FindOutcome> streamed =
+                        replaceAllInFile(in, byRecords, option.options, ReplaceInFileOptions{threads, buffer});
+                    if (!streamed) {
+                        // Left to the table's way, with nothing written.
+                        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(byRecords)));
+                        continue;
+                    }
+                    expectSameOutcome(*streamed, table);
+                    EXPECT_EQ(TempDir::read(byRecords), TempDir::read(byTable));
                 }
-                expectSameOutcome(*streamed, table);
-                EXPECT_EQ(TempDir::read(byRecords), TempDir::read(byTable));
             }
         }
     }

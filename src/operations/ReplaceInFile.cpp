@@ -8,6 +8,7 @@
 #include "files/SafeFile.h"
 #include "files/delimited/DelimitedLine.h"
 #include "files/delimited/DelimitedReader.h"
+#include "files/delimited/RecordCounting.h"
 #include "files/delimited/RecordSource.h"
 #include "files/delimited/ShownField.h"
 #include "files/delimited/SourceCopy.h"
@@ -18,9 +19,11 @@
 #include "platform/Utf.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -177,6 +180,177 @@ void appendLineEnd(LineEnd end, const TextFileEncoder& encoder, std::string& out
     }
 }
 
+// A changed record: where it stands in the file and what the save writes in its place.
+struct ChangedLine {
+    int64_t offset;
+    int64_t length;
+    std::string bytes;
+};
+
+// What the save of the whole file takes from the pass over it.
+struct FileFacts {
+    const LineRules& rules;
+    const TextFileFormat& format;
+    bool endsWithLineEnd;
+    int64_t fileBytes;
+};
+
+// Goes through records in order, from wherever its source stands, and hands over the lines of the
+// changed ones; the records in between are the file's bytes as they stand.
+class RecordsPass {
+public:
+    RecordsPass(const FindOptions& options, const TextReplace& replace, std::u16string_view needle,
+                const FileFacts& facts, int64_t firstRow)
+        : mPass(options, replace, needle), mFacts(facts), mEncoder(facts.format), mRow(firstRow - 1) {}
+
+    // The records up to `end` (a record boundary, or INT64_MAX), while `stop` is not set.
+    template <class TakeLine>
+    void run(RecordSource& source, int64_t end, TakeLine takeLine, const std::atomic<bool>* stop = nullptr) {
+        std::optional<ChangedLine> waiting;  // a changed record waits for its line end
+        LineEnd waitingEnd = LineEnd::None;
+        while (source.position() < end && source.hasMoreRecords()) {
+            if (stop && stop->load(std::memory_order_relaxed)) throw NotSure{};
+            if (waiting) {  // not the last record: it ends as it did
+                appendLineEnd(waitingEnd, mEncoder, waiting->bytes);
+                takeLine(std::move(*waiting));
+                waiting.reset();
+            }
+            const int64_t start = source.position();
+            const size_t fields = source.nextRawRecord();
+            mLastEnd = source.lastLineEnd();
+            if (++mRow >= INT32_MAX) throw NotSure{};  // more records than a table has rows
+            mWidest = std::max(mWidest, fields);
+            mPass.replaceFields(source);
+            mLastCopied = !mPass.changed();
+            if (mLastCopied) continue;
+            waiting = ChangedLine{start, source.position() - start, {}};
+            mPass.appendChangedFields(source, static_cast<int32_t>(mRow), mFacts.rules, mEncoder, waiting->bytes);
+            waitingEnd = mLastEnd;
+        }
+        mReachedEnd = !source.hasMoreRecords();
+        mEnd = source.position();
+        // The last record: a file without a line end at its end gets none after it either, unless
+        // its line is empty (an empty last line needs its line end to be read back as a record).
+        const bool finalLineEnd = mFacts.endsWithLineEnd && mLastEnd != LineEnd::None;
+        if (waiting) {
+            if (!mReachedEnd || finalLineEnd || waiting->bytes.empty()) appendLineEnd(waitingEnd, mEncoder, waiting->bytes);
+            takeLine(std::move(*waiting));
+        } else if (mReachedEnd && mLastCopied && !finalLineEnd && mEnd != mFacts.fileBytes) {
+            throw NotSure{};  // a last record the save would put together from its fields
+        }
+    }
+
+    const ReplacePass& replaced() const { return mPass; }
+    int64_t rows() const { return mRow; }
+    size_t widest() const { return mWidest; }
+    bool reachedEnd() const { return mReachedEnd; }
+    int64_t endOffset() const { return mEnd; }
+
+private:
+    ReplacePass mPass;
+    const FileFacts& mFacts;
+    TextFileEncoder mEncoder;
+    int64_t mRow;
+    size_t mWidest = 0;
+    LineEnd mLastEnd = LineEnd::None;
+    bool mLastCopied = false;
+    bool mReachedEnd = false;
+    int64_t mEnd = 0;
+};
+
+// The target's bytes in order: the file's own between changed records, their lines in their place.
+class TargetWriter {
+public:
+    TargetWriter(SafeFileWriter& out, const RecordSource& settled, const std::u16string& path)
+        : mOut(out), mRuns(settled, path), mCursor(int64_t(settled.startOffset())) {}
+
+    void line(ChangedLine&& line) {
+        mRuns.add(mCursor, line.offset - mCursor);
+        mRuns.flushInto(mBuffer, mOut);
+        mBuffer += line.bytes;
+        mCursor = line.offset + line.length;
+        if (mBuffer.size() >= kLinesPerWrite) write();
+    }
+    // Everything up to `end`, the end of the last record.
+    void finish(int64_t end) {
+        mRuns.add(mCursor, end - mCursor);
+        mRuns.flushInto(mBuffer, mOut);
+        write();
+        mRuns.close();
+    }
+
+private:
+    void write() {
+        if (!mOut.write(mBuffer)) throw NotSure{};
+        mBuffer.clear();
+    }
+
+    SafeFileWriter& mOut;
+    RunCopy mRuns;
+    int64_t mCursor;
+    std::string mBuffer;
+};
+
+// The records from the first line end past the middle, on a helper thread: their changed lines wait
+// for this thread's half to be written.
+class SecondHalf {
+public:
+    SecondHalf(const FindOptions& options, const TextReplace& replace, std::u16string_view needle,
+               const FileFacts& facts)
+        : mPass(options, replace, needle, facts, 2) {}
+    ~SecondHalf() {
+        mStop = true;
+        join();
+    }
+
+    bool start(const RecordSource& source, const std::u16string& path, bool checkUtf8) {
+        try {
+            if (!openAtLineEndPastMiddle(mSource, source, path, int64_t(source.startOffset()), checkUtf8))
+                return false;
+            mStart = mSource.position();
+            mThread = std::thread([this] {
+                try {
+                    mPass.run(mSource, INT64_MAX, [this](ChangedLine&& line) { mLines.push_back(std::move(line)); },
+                              &mStop);
+                    mFinished = true;
+                } catch (...) {
+                    // stopped, out of memory, or not sure: the calling thread goes through this half
+                }
+            });
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
+    int64_t startOffset() const { return mStart; }
+    void stop() { mStop = true; }
+    void join() {
+        if (mThread.joinable()) mThread.join();
+    }
+    bool finished() const { return mFinished; }
+    const RecordsPass& pass() const { return mPass; }
+    std::vector<ChangedLine>& lines() { return mLines; }
+    const Utf8Check& utf8Check() const { return mSource.utf8Check(); }
+
+private:
+    RecordSource mSource;
+    RecordsPass mPass;
+    std::vector<ChangedLine> mLines;
+    int64_t mStart = INT64_MAX;
+    std::atomic<bool> mStop{false};
+    bool mFinished = false;
+    std::thread mThread;
+};
+
+// Below this a helper thread costs more to start and join than it saves.
+constexpr int64_t kTwoThreadsFromBytes = int64_t(8) << 20;
+
+bool worthTwoThreads(const ReplaceInFileOptions& how, const RecordSource& source) {
+    if (how.threads == 1) return false;
+    if (how.threads >= 2) return true;
+    return source.fileBytes() >= kTwoThreadsFromBytes && std::thread::hardware_concurrency() >= 2;
+}
+
 int64_t replaceRecords(const std::u16string& in, const std::u16string& outPath, const FindOptions& options,
                        const ReplaceInFileOptions& how) {
     const FileKind inKind = fileKind(in), outKind = fileKind(outPath);
@@ -191,97 +365,76 @@ int64_t replaceRecords(const std::u16string& in, const std::u16string& outPath, 
     RecordSource source;
     const size_t recordUnits = how.bufferUnits ? how.bufferUnits : RecordSource::kRecordUnits;
     if (!source.open(in, separatorFor(inKind), recordUnits, how.bufferUnits) || source.isWide()) throw NotSure{};
+    // As the reader opens it, the first record settles the separator.
     std::vector<std::u16string> first;
     source.readFirstRecord(first);
+    // A file without a byte order mark is read as UTF-8 on trust while every byte is checked; one
+    // that turns out to be ANSI is left to the table's way. ASCII reads the same either way.
+    const bool onTrust = source.startOffset() == 0;
+    if (onTrust) source.settleByteEncoding(SourceEncoding::Utf8);
+    source.rewind();
+    if (!source.hasMoreRecords()) throw NotSure{};  // an empty file: the save writes what the format says
+    const bool endsWithLineEnd = source.endsWithLineEnd();
+    const size_t firstFields = source.nextRawRecord();
+    const TextFileFormat format = textFormatOf(source, endsWithLineEnd, separatorFor(inKind));
     LineRules rules;
     rules.separator = static_cast<char>(source.separator());
     rules.separatorFoundInFirstLine = source.separator() != separatorFor(outKind);
     rules.quoteAll = quotesEveryField(source);
-    // A file without a byte order mark is read as UTF-8 on trust while every byte is checked; one
-    // that turns out to be ANSI is left to the table's way. ASCII reads the same either way.
-    const bool onTrust = source.startOffset() == 0;
-    if (onTrust) {
-        source.settleByteEncoding(SourceEncoding::Utf8);
-        source.checkUtf8WhileReading(true);
-    }
+    // Whether the table has one column is known at the end; what depends on it is checked then.
+    const bool assumedOneColumn = firstFields == 1;
+    rules.lastColumn = static_cast<int32_t>(firstFields);
+    if (onTrust) source.checkUtf8WhileReading(true);
     source.rewind();
-    const bool endsWithLineEnd = source.endsWithLineEnd();
-    const int64_t fileBytes = source.fileBytes();
+    const FileFacts facts{rules, format, endsWithLineEnd, source.fileBytes()};
 
     SafeFileWriter out(outPath);
-    if (!out.open()) throw NotSure{};
-    RunCopy runs(source, in);
-    ReplacePass pass(options, replace, needle);
-    std::optional<TextFileEncoder> encoder;
-    std::string buffer, line;
-    int64_t row = 0;
-    size_t widest = 0;
-    bool assumedOneColumn = false;
-    bool lineWaits = false;  // a changed record waits in `line` for its line end
-    LineEnd waitingEnd = LineEnd::None;
-    bool lastWasCopied = false;
-    while (source.hasMoreRecords()) {
-        if (lineWaits) {  // not the last record: it ends as it did
-            appendLineEnd(waitingEnd, *encoder, line);
-            buffer += line;
-            lineWaits = false;
-        }
-        const int64_t start = source.position();
-        const size_t fields = source.nextRawRecord();
-        if (++row >= INT32_MAX) throw NotSure{};
-        widest = std::max(widest, fields);
-        if (row == 1) {
-            encoder.emplace(textFormatOf(source, endsWithLineEnd, separatorFor(inKind)));
-            if (!out.write(encoder->byteOrderMark())) throw NotSure{};
-            // Whether the table has one column is known at the end; what depends on it is checked then.
-            assumedOneColumn = fields == 1;
-            rules.lastColumn = static_cast<int32_t>(fields);
-        }
-        pass.replaceFields(source);
-        lastWasCopied = !pass.changed();
-        if (lastWasCopied) {
-            runs.add(start, source.position() - start);
-            continue;
-        }
-        runs.flushInto(buffer, out);
-        line.clear();
-        pass.appendChangedFields(source, static_cast<int32_t>(row), rules, *encoder, line);
-        lineWaits = true;
-        waitingEnd = source.lastLineEnd();
-        if (buffer.size() >= kLinesPerWrite) {
-            if (!out.write(buffer)) throw NotSure{};
-            buffer.clear();
-        }
+    if (!out.open() || !out.write(TextFileEncoder(format).byteOrderMark())) throw NotSure{};
+    TargetWriter target(out, source, in);
+    auto write = [&](ChangedLine&& line) { target.line(std::move(line)); };
+    RecordsPass mine(options, replace, needle, facts, 1);
+    SecondHalf second(options, replace, needle, facts);
+    const bool helped = worthTwoThreads(how, source) && second.start(source, in, onTrust);
+    mine.run(source, helped ? second.startOffset() : INT64_MAX, write);
+    // The helper's half stands when this half ended exactly where it started (outside any quoted
+    // section) and it went through to the end; otherwise this thread goes on from here.
+    const bool aligned = helped && !mine.reachedEnd() && source.position() == second.startOffset();
+    if (!aligned) second.stop();
+    second.join();
+    const bool together = aligned && second.finished();
+    if (together) {
+        for (ChangedLine& line : second.lines()) target.line(std::move(line));
+    } else if (!mine.reachedEnd()) {
+        mine.run(source, INT64_MAX, write);
     }
-    // The last record: a file without a line end at its end gets none after it either, unless its
-    // line is empty (an empty last line needs its line end to be read back as a record).
-    const bool lastRecordEnded = lineWaits ? waitingEnd != LineEnd::None : source.lastLineEnd() != LineEnd::None;
-    const bool finalLineEnd = endsWithLineEnd && lastRecordEnded;
-    if (lineWaits) {
-        if (finalLineEnd || line.empty()) appendLineEnd(waitingEnd, *encoder, line);
-        buffer += line;
-    } else if (row > 0 && lastWasCopied && !finalLineEnd && source.position() != fileBytes) {
-        throw NotSure{};  // a last record the save would put together from its fields
-    }
-    if (row == 0) throw NotSure{};  // an empty file: the save writes what the table's format says
-    runs.flushInto(buffer, out);
-    if (!out.write(buffer)) throw NotSure{};
-    const Utf8Check utf8 = source.utf8Check();
-    // The files read are closed before the target may replace one of them (where open files cannot be).
-    runs.close();
-    source.close();
+    target.finish(together ? second.pass().endOffset() : mine.endOffset());
 
-    const bool oneColumn = widest == 1;
-    if (pass.guardMatters() && oneColumn != assumedOneColumn) throw NotSure{};
-    if (onTrust) {
-        const Utf8Check& check = utf8;
-        // ANSI (the table would read it so, and may write a changed file as UTF-8 with a mark)
-        if (check.sawHighByte() && !check.isUtf8Text()) throw NotSure{};
-        // ASCII alone reads as ANSI: a new text beyond ASCII would make the save change the encoding.
-        if (!check.sawHighByte() && pass.wroteNonAscii()) throw NotSure{};
+    const ReplacePass& ours = mine.replaced();
+    int64_t count = ours.count();
+    size_t widest = mine.widest();
+    bool guardMatters = ours.guardMatters(), wroteNonAscii = ours.wroteNonAscii();
+    bool utf8 = source.utf8Check().isUtf8Text(), highBytes = source.utf8Check().sawHighByte();
+    if (together) {
+        const ReplacePass& theirs = second.pass().replaced();
+        if (mine.rows() + second.pass().rows() - 1 >= INT32_MAX) throw NotSure{};
+        count += theirs.count();
+        widest = std::max(widest, second.pass().widest());
+        guardMatters = guardMatters || theirs.guardMatters();
+        wroteNonAscii = wroteNonAscii || theirs.wroteNonAscii();
+        utf8 = partsAreUtf8Text(source.utf8Check(), second.utf8Check());
+        highBytes = highBytes || second.utf8Check().sawHighByte();
     }
+    if (guardMatters && (widest == 1) != assumedOneColumn) throw NotSure{};
+    if (onTrust) {
+        // ANSI (the table would read it so, and may write a changed file as UTF-8 with a mark)
+        if (highBytes && !utf8) throw NotSure{};
+        // ASCII alone reads as ANSI: a new text beyond ASCII would make the save change the encoding.
+        if (!highBytes && wroteNonAscii) throw NotSure{};
+    }
+    // The file read is closed before the target may replace it (where open files cannot be).
+    source.close();
     if (!out.commit()) throw NotSure{};
-    return pass.count();
+    return count;
 }
 
 }  // namespace

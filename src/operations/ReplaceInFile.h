@@ -9,6 +9,10 @@
 #include <string>
 
 struct ReplaceInFileOptions {
+    // 1 works on the calling thread only; 0 takes a helper thread for the second half of a big
+    // file on a machine with two cores or more; 2 takes one for any file with a record boundary
+    // past its middle, however small (tests compare both ways). The outcome and bytes are the same.
+    int threads = 0;
     // When not 0, the input and record buffers hold that many bytes, so that tests can put buffer
     // boundaries anywhere.
     size_t bufferUnits = 0;
