@@ -5,9 +5,11 @@
 #include "files/FileKind.h"
 #include "files/delimited/RecordCounting.h"
 #include "files/delimited/RecordSource.h"
+#include "files/delimited/SecondHalfReader.h"
 #include "files/delimited/ShownField.h"
 #include "operations/CellSearch.h"
 #include "operations/FindStatus.h"
+#include "model/NumberText.h"
 
 #include <atomic>
 #include <climits>
@@ -17,9 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Below this a helper thread costs more to start and join than it saves.
-constexpr int64_t kTwoThreadsFromBytes = int64_t(8) << 20;
 
 struct PartCount {
     int64_t records = 0;
@@ -33,15 +32,26 @@ struct PartCount {
 void countInRecords(RecordSource& source, CellSearch& search, int64_t end, PartCount& part,
                     const std::atomic<bool>* stop = nullptr) {
     std::u16string text;
+    const bool byBytes = search.looksInUtf8Bytes() && source.kind() == SourceEncoding::Utf8;
     while (source.position() < end && source.hasMoreRecords()) {
         if (stop && stop->load(std::memory_order_relaxed)) return;
         const size_t fields = source.nextRawRecord();
         ++part.records;
         for (size_t i = 0; i < fields; ++i) {
-            if (source.fieldBytes(i).empty()) continue;  // an empty cell
-            const NumberClass cellClass = shownFieldText(source, i, text);
-            if (!search.looksIn(cellClass)) continue;
-            const RegexResult result = search.textMatches(text);
+            const std::string_view bytes = source.fieldBytes(i);
+            if (bytes.empty()) continue;  // an empty cell
+            RegexResult result;
+            int64_t integer;
+            double real;
+            // A text field is classified as the reader does and then looked at in its bytes.
+            if (byBytes && parseNumber(bytes, integer, real) == NumberClass::Text) {
+                if (!search.looksIn(NumberClass::Text)) continue;
+                result = search.utf8Matches(bytes);
+            } else {
+                const NumberClass cellClass = shownFieldText(source, i, text);
+                if (!search.looksIn(cellClass)) continue;
+                result = search.textMatches(text);
+            }
             if (result == RegexResult::TooComplex) {
                 part.tooComplex = true;
                 return;
@@ -49,12 +59,6 @@ void countInRecords(RecordSource& source, CellSearch& search, int64_t end, PartC
             part.matches += result == RegexResult::Found;
         }
     }
-}
-
-bool worthTwoThreads(const CountInFileOptions& how, const RecordSource& source) {
-    if (how.threads == 1) return false;
-    if (how.threads >= 2) return true;
-    return source.fileBytes() >= kTwoThreadsFromBytes && std::thread::hardware_concurrency() >= 2;
 }
 
 // The outcome of a count that went through the whole file (or stopped where the pattern gave up),
@@ -72,50 +76,6 @@ std::optional<FindOutcome> counted(const PartCount& total, const FindOptions& op
     outcome.status = countStatus(total.matches);
     return outcome;
 }
-
-// The second half on a helper thread with a search of its own. The caller joins it.
-class SecondHalf {
-public:
-    SecondHalf(const FindOptions& options) : mSearch(options) {}
-    ~SecondHalf() { join(); }
-
-    // Opens the helper's source past the middle; false when no thread or place was to be had.
-    bool start(const RecordSource& source, const std::u16string& path, bool checkUtf8) {
-        try {
-            if (!openAtLineEndPastMiddle(mSource, source, path, int64_t(source.startOffset()), checkUtf8))
-                return false;
-            mStart = mSource.position();
-            mThread = std::thread([this] {
-                try {
-                    countInRecords(mSource, mSearch, INT64_MAX, mPart, &mStop);
-                    mFinished = !mStop.load(std::memory_order_relaxed);
-                } catch (...) {
-                    // out of memory for a long record: the calling thread counts this half again
-                }
-            });
-        } catch (...) {
-            return false;
-        }
-        return true;
-    }
-    int64_t startOffset() const { return mStart; }
-    void stop() { mStop = true; }
-    void join() {
-        if (mThread.joinable()) mThread.join();
-    }
-    bool finished() const { return mFinished; }
-    const PartCount& part() const { return mPart; }
-    const Utf8Check& utf8Check() const { return mSource.utf8Check(); }
-
-private:
-    RecordSource mSource;
-    CellSearch mSearch;
-    int64_t mStart = INT64_MAX;
-    PartCount mPart;
-    std::atomic<bool> mStop{false};
-    bool mFinished = false;
-    std::thread mThread;
-};
 
 // The count once a whole pass over the records has settled the file's encoding (UTF-8 or ANSI),
 // as the table's open settles it, on this thread.
@@ -152,9 +112,14 @@ std::optional<FindOutcome> countMatchesInFile(const std::u16string& path, const 
     }
     source.rewind();
 
-    PartCount mine;
-    SecondHalf second(options);
-    const bool helped = worthTwoThreads(how, source) && second.start(source, path, onTrust);
+    PartCount mine, theirs;
+    // The helper has a search of its own, with a fresh budget.
+    CellSearch helperSearch(options);
+    SecondHalfReader second;
+    const bool helped = worthSecondHalf(how.threads, source) &&
+                        second.start(source, path, onTrust, [&](RecordSource& half, const std::atomic<bool>& stop) {
+                            countInRecords(half, helperSearch, INT64_MAX, theirs, &stop);
+                        });
     countInRecords(source, search, helped ? second.startOffset() : INT64_MAX, mine);
     // The helper's half counts as it stands only when this half ended exactly where it started
     // (outside any quoted section) and left its budget as good as the helper's fresh one.
@@ -164,9 +129,9 @@ std::optional<FindOutcome> countMatchesInFile(const std::u16string& path, const 
     bool utf8 = source.utf8Check().isUtf8Text(), highBytes = source.utf8Check().sawHighByte();
     PartCount total = mine;
     if (aligned && second.finished() && !mine.tooComplex && search.budget().asGoodAsFresh()) {
-        total.records += second.part().records;
-        total.matches += second.part().matches;
-        total.tooComplex = second.part().tooComplex;
+        total.records += theirs.records;
+        total.matches += theirs.matches;
+        total.tooComplex = theirs.tooComplex;
         utf8 = partsAreUtf8Text(source.utf8Check(), second.utf8Check());
         highBytes = highBytes || second.utf8Check().sawHighByte();
     } else if (!mine.tooComplex) {

@@ -10,6 +10,7 @@
 #include "files/delimited/DelimitedReader.h"
 #include "files/delimited/RecordCounting.h"
 #include "files/delimited/RecordSource.h"
+#include "files/delimited/SecondHalfReader.h"
 #include "files/delimited/ShownField.h"
 #include "files/delimited/SourceCopy.h"
 #include "files/delimited/TextFileEncoder.h"
@@ -291,66 +292,6 @@ private:
     std::string mBuffer;
 };
 
-// The records from the first line end past the middle, on a helper thread: their changed lines wait
-// for this thread's half to be written.
-class SecondHalf {
-public:
-    SecondHalf(const FindOptions& options, const TextReplace& replace, std::u16string_view needle,
-               const FileFacts& facts)
-        : mPass(options, replace, needle, facts, 2) {}
-    ~SecondHalf() {
-        mStop = true;
-        join();
-    }
-
-    bool start(const RecordSource& source, const std::u16string& path, bool checkUtf8) {
-        try {
-            if (!openAtLineEndPastMiddle(mSource, source, path, int64_t(source.startOffset()), checkUtf8))
-                return false;
-            mStart = mSource.position();
-            mThread = std::thread([this] {
-                try {
-                    mPass.run(mSource, INT64_MAX, [this](ChangedLine&& line) { mLines.push_back(std::move(line)); },
-                              &mStop);
-                    mFinished = true;
-                } catch (...) {
-                    // stopped, out of memory, or not sure: the calling thread goes through this half
-                }
-            });
-        } catch (...) {
-            return false;
-        }
-        return true;
-    }
-    int64_t startOffset() const { return mStart; }
-    void stop() { mStop = true; }
-    void join() {
-        if (mThread.joinable()) mThread.join();
-    }
-    bool finished() const { return mFinished; }
-    const RecordsPass& pass() const { return mPass; }
-    std::vector<ChangedLine>& lines() { return mLines; }
-    const Utf8Check& utf8Check() const { return mSource.utf8Check(); }
-
-private:
-    RecordSource mSource;
-    RecordsPass mPass;
-    std::vector<ChangedLine> mLines;
-    int64_t mStart = INT64_MAX;
-    std::atomic<bool> mStop{false};
-    bool mFinished = false;
-    std::thread mThread;
-};
-
-// Below this a helper thread costs more to start and join than it saves.
-constexpr int64_t kTwoThreadsFromBytes = int64_t(8) << 20;
-
-bool worthTwoThreads(const ReplaceInFileOptions& how, const RecordSource& source) {
-    if (how.threads == 1) return false;
-    if (how.threads >= 2) return true;
-    return source.fileBytes() >= kTwoThreadsFromBytes && std::thread::hardware_concurrency() >= 2;
-}
-
 int64_t replaceRecords(const std::u16string& in, const std::u16string& outPath, const FindOptions& options,
                        const ReplaceInFileOptions& how) {
     const FileKind inKind = fileKind(in), outKind = fileKind(outPath);
@@ -393,8 +334,16 @@ int64_t replaceRecords(const std::u16string& in, const std::u16string& outPath, 
     TargetWriter target(out, source, in);
     auto write = [&](ChangedLine&& line) { target.line(std::move(line)); };
     RecordsPass mine(options, replace, needle, facts, 1);
-    SecondHalf second(options, replace, needle, facts);
-    const bool helped = worthTwoThreads(how, source) && second.start(source, in, onTrust);
+    // The records from the first line end past the middle, on a helper thread: their changed lines
+    // wait for this thread's half to be written.
+    RecordsPass theirs(options, replace, needle, facts, 2);
+    std::vector<ChangedLine> theirLines;
+    SecondHalfReader second;
+    const bool helped =
+        worthSecondHalf(how.threads, source) &&
+        second.start(source, in, onTrust, [&](RecordSource& half, const std::atomic<bool>& stop) {
+            theirs.run(half, INT64_MAX, [&](ChangedLine&& line) { theirLines.push_back(std::move(line)); }, &stop);
+        });
     mine.run(source, helped ? second.startOffset() : INT64_MAX, write);
     // The helper's half stands when this half ended exactly where it started (outside any quoted
     // section) and it went through to the end; otherwise this thread goes on from here.
@@ -403,11 +352,11 @@ int64_t replaceRecords(const std::u16string& in, const std::u16string& outPath, 
     second.join();
     const bool together = aligned && second.finished();
     if (together) {
-        for (ChangedLine& line : second.lines()) target.line(std::move(line));
+        for (ChangedLine& line : theirLines) target.line(std::move(line));
     } else if (!mine.reachedEnd()) {
         mine.run(source, INT64_MAX, write);
     }
-    target.finish(together ? second.pass().endOffset() : mine.endOffset());
+    target.finish(together ? theirs.endOffset() : mine.endOffset());
 
     const ReplacePass& ours = mine.replaced();
     int64_t count = ours.count();
@@ -415,12 +364,12 @@ int64_t replaceRecords(const std::u16string& in, const std::u16string& outPath, 
     bool guardMatters = ours.guardMatters(), wroteNonAscii = ours.wroteNonAscii();
     bool utf8 = source.utf8Check().isUtf8Text(), highBytes = source.utf8Check().sawHighByte();
     if (together) {
-        const ReplacePass& theirs = second.pass().replaced();
-        if (mine.rows() + second.pass().rows() - 1 >= INT32_MAX) throw NotSure{};
-        count += theirs.count();
-        widest = std::max(widest, second.pass().widest());
-        guardMatters = guardMatters || theirs.guardMatters();
-        wroteNonAscii = wroteNonAscii || theirs.wroteNonAscii();
+        const ReplacePass& theirReplaced = theirs.replaced();
+        if (mine.rows() + theirs.rows() - 1 >= INT32_MAX) throw NotSure{};
+        count += theirReplaced.count();
+        widest = std::max(widest, theirs.widest());
+        guardMatters = guardMatters || theirReplaced.guardMatters();
+        wroteNonAscii = wroteNonAscii || theirReplaced.wroteNonAscii();
         utf8 = partsAreUtf8Text(source.utf8Check(), second.utf8Check());
         highBytes = highBytes || second.utf8Check().sawHighByte();
     }
