@@ -48,6 +48,7 @@ const std::vector<FileCase>& fileCases() {
         {"chinese.csv", "中文zq,数字 19\n你好,zq世界\n"},
         {"crlf.csv", "a,b\r\nzq,1\r\n\"x\r\nzq\",2\r\n"},
         {"bom.csv", "\xEF\xBB\xBFname,zq\nzq,\"z,q\"\n"},
+        {"bom_not_utf8.csv", "\xEF\xBB\xBF" "a\xC3zq,\xFFZQ\xE4\nzq\xF0\x9F,x\n"},
         {"unended.csv", "a,zq\nzq,1.0"},
         {"unended_quote.csv", "a,zq\n\"zq\n"},
         {"short_row.csv", "a,b,c\nzq\nzq,zq,zq\n"},
@@ -107,7 +108,9 @@ FindOutcome tableReplace(const std::u16string& in, const std::u16string& out, co
     EXPECT_TRUE(openTableFile(model, in, nullptr, nullptr));
     CommandHistory manager;
     const FindOutcome outcome = replaceAll(model, manager, Selection{}, options);
-    if (!outcome.failed) EXPECT_TRUE(saveTableFile(model, out));
+    if (!outcome.failed) {
+        EXPECT_TRUE(saveTableFile(model, out));
+    }
     return outcome;
 }
 
@@ -213,7 +216,9 @@ TEST(FileFindReplace, LeavesDoubtfulCasesToTheTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(replaceAllInFile(c.in, c.out, c.options).has_value());
-        if (c.out != dir.root().u16string()) EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(c.out)));
+        if (c.out != dir.root().u16string()) {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(c.out)));
+        }
     }
     EXPECT_FALSE(countMatchesInFile(dir.file("missing.csv"), plain).has_value());
     EXPECT_FALSE(countMatchesInFile(utf16, plain).has_value());
