@@ -195,6 +195,8 @@ TEST(FileFindReplace, LeavesDoubtfulCasesToTheTable) {
     const std::u16string ansi = dir.write("ansi.csv", "caf\xE9,zq\n");
     const std::u16string ascii = dir.write("ascii.csv", "a,zq\n");
     const std::u16string utf16 = dir.write("wide.csv", std::string("\xFF\xFE" "a\0,\0z\0q\0\n\0", 12));
+    // Taken for ANSI by its first bytes, with a separator that may be a double-byte character's second byte.
+    const std::u16string pipes = dir.write("pipes.csv", "a|b\nzq|1\n");
     const FindOptions plain = findOptions("zq", "#", FindMode::Normal, false, false);
     struct Case {
         const char* name;
@@ -211,6 +213,7 @@ TEST(FileFindReplace, LeavesDoubtfulCasesToTheTable) {
         {"ANSI", ansi, dir.file("out.csv"), plain},
         {"ASCII given more", ascii, dir.file("out.csv"), findOptions("zq", "中", FindMode::Normal, false, false)},
         {"UTF-16", utf16, dir.file("out.csv"), plain},
+        {"pipes", pipes, dir.file("out.csv"), plain},
         {"into a folder", csv, dir.root().u16string(), plain},
     };
     for (const Case& c : cases) {
@@ -222,6 +225,7 @@ TEST(FileFindReplace, LeavesDoubtfulCasesToTheTable) {
     }
     EXPECT_FALSE(countMatchesInFile(dir.file("missing.csv"), plain).has_value());
     EXPECT_FALSE(countMatchesInFile(utf16, plain).has_value());
+    EXPECT_FALSE(countMatchesInFile(pipes, plain).has_value());
     EXPECT_FALSE(countMatchesInFile(csv, findOptions("(", "", FindMode::Regex, false, false)).has_value());
 }
 

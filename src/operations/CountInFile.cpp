@@ -106,6 +106,7 @@ std::optional<FindOutcome> countMatchesInFile(const std::u16string& path, const 
     // that turns out otherwise is counted again once its encoding is settled. ASCII reads the same
     // either way.
     const bool onTrust = source.startOffset() == 0;
+    if (!splitsAsTheReader(source)) return std::nullopt;
     if (onTrust) {
         source.settleByteEncoding(SourceEncoding::Utf8);
         source.checkUtf8WhileReading(true);

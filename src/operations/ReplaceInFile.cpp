@@ -312,6 +312,7 @@ int64_t replaceRecords(const std::u16string& in, const std::u16string& outPath, 
     // A file without a byte order mark is read as UTF-8 on trust while every byte is checked; one
     // that turns out to be ANSI is left to the table's way. ASCII reads the same either way.
     const bool onTrust = source.startOffset() == 0;
+    if (!splitsAsTheReader(source)) throw NotSure{};
     if (onTrust) source.settleByteEncoding(SourceEncoding::Utf8);
     source.rewind();
     if (!source.hasMoreRecords()) throw NotSure{};  // an empty file: the save writes what the format says

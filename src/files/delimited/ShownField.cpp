@@ -27,3 +27,10 @@ NumberClass shownFieldText(const RecordSource& source, size_t field, std::u16str
     }
     return kind;
 }
+
+bool splitsAsTheReader(const RecordSource& source) {
+    // The second bytes of double-byte code pages start here; quotes and line ends lie below.
+    constexpr char16_t kLowestTrailByte = 0x40;
+    const char16_t separator = source.separator();
+    return source.kind() == SourceEncoding::Utf8 || separator < kLowestTrailByte || separator >= 0x80;
+}

@@ -15,3 +15,9 @@ NumberClass shownFieldText(const RecordSource& source, size_t field, std::u16str
 // The same, with the number's value in integer or real.
 NumberClass shownFieldText(const RecordSource& source, size_t field, std::u16string& text, int64_t& integer,
                            double& real);
+
+// Whether a pass that reads a file without a byte order mark as UTF-8 on trust (after readFirstRecord)
+// splits its records as the reader does. Not when the reader took the file for ANSI by its first
+// bytes and the separator could be the second byte of a double-byte character: the reader keeps such
+// pairs together all through the file, whatever the whole file turns out to be.
+bool splitsAsTheReader(const RecordSource& source);
