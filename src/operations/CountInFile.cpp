@@ -140,7 +140,9 @@ std::optional<FindOutcome> countMatchesInFile(const std::u16string& path, const 
         utf8 = source.utf8Check().isUtf8Text();
         highBytes = source.utf8Check().sawHighByte();
     }
-    if (onTrust && highBytes && !utf8) {
+    // A pattern that gave up stopped the pass before every byte was checked: the encoding, and with
+    // it the texts looked at, is only sure once settled.
+    if (onTrust && (total.tooComplex || (highBytes && !utf8))) {
         source.checkUtf8WhileReading(false);
         return countSettled(source, options);
     }
