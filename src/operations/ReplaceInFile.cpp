@@ -62,8 +62,9 @@ public:
             const int64_t piece = std::min(kRunPiece, mEnd - at);
             if (!mBytes.appendFileBytes(at, piece, buffer)) throw NotSure{};
             at += piece;
-            if (buffer.size() >= kLinesPerWrite && !out.write(buffer)) throw NotSure{};
-            if (buffer.size() >= kLinesPerWrite) buffer.clear();
+            if (buffer.size() < kLinesPerWrite) continue;
+            if (!out.write(buffer)) throw NotSure{};
+            buffer.clear();
         }
         mStart = mEnd = -1;
     }
@@ -383,6 +384,7 @@ int64_t replaceRecords(const std::u16string& in, const std::u16string& outPath, 
     }
     // The file read is closed before the target may replace it (where open files cannot be).
     source.close();
+    second.close();
     if (!out.commit()) throw NotSure{};
     return count;
 }

@@ -37,6 +37,11 @@ public:
     void join() {
         if (mThread.joinable()) mThread.join();
     }
+    // Joins the helper and closes its file (before the file may be replaced, where open files cannot be).
+    void close() {
+        join();
+        mSource.close();
+    }
     // The work ran to its end: it threw nothing (no memory, say) and was not stopped.
     bool finished() const { return mFinished; }
     // What the helper's source found of its bytes' encoding.
