@@ -229,24 +229,36 @@ TEST(FileFindReplace, LeavesDoubtfulCasesToTheTable) {
     EXPECT_FALSE(countMatchesInFile(csv, findOptions("(", "", FindMode::Regex, false, false)).has_value());
 }
 
-// A pattern that backtracks without end gives up: the count says so in the same cases as the
-// table's, and the replace leaves it to the table.
-TEST(FileFindReplace, TooComplexAsTheTable) {
-    TempDir dir;
-    std::string bytes = "note\n";
-    for (int r = 0; r < 50; ++r) bytes += std::string(40, 'a') + "b\n";
-    bytes += "aab\n";
-    const std::u16string path = dir.write("hard.csv", bytes);
+// A pattern that backtracks a lot: on long texts it gives up, and the count says so in the same
+// cases as the table's (the replace leaves it to the table); on shorter ones it spends more than the
+// texts earn without giving up, so that a second half cannot start with a fresh budget.
+TEST(FileFindReplace, BacktrackingAsTheTable) {
+    struct Case {
+        const char* name;
+        int runLength;  // the a's before each text's b
+        bool givesUp;
+    };
+    const Case cases[] = {{"gives up", 40, true}, {"costly", 12, false}};
     const FindOptions hard = findOptions("(a*)*c", "#", FindMode::Regex, false, true);
-    const FindOutcome table = tableCount(path, hard);
-    ASSERT_TRUE(table.failed);
-    for (const int threads : {1, 2}) {
-        const std::optional<FindOutcome> streamed = countMatchesInFile(path, hard, CountInFileOptions{threads, 0});
-        ASSERT_TRUE(streamed.has_value());
-        expectSameOutcome(*streamed, table);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string bytes = "note\n";
+        for (int r = 0; r < 60; ++r) bytes += std::string(size_t(c.runLength), 'a') + "b\n";
+        bytes += "aab\n";
+        const std::u16string path = dir.write("hard.csv", bytes);
+        const FindOutcome table = tableCount(path, hard);
+        EXPECT_EQ(table.failed, c.givesUp);
+        for (const int threads : {1, 2}) {
+            const std::optional<FindOutcome> streamed =
+                countMatchesInFile(path, hard, CountInFileOptions{threads, 0});
+            ASSERT_TRUE(streamed.has_value());
+            expectSameOutcome(*streamed, table);
+        }
+        // A replace that could give up, or spends more than it earns, is left to the table.
+        EXPECT_FALSE(replaceAllInFile(path, dir.file("out.csv"), hard).has_value());
+        EXPECT_FALSE(std::filesystem::exists(dir.path("out.csv")));
     }
-    EXPECT_FALSE(replaceAllInFile(path, dir.file("out.csv"), hard).has_value());
-    EXPECT_FALSE(std::filesystem::exists(dir.path("out.csv")));
 }
 
 }  // namespace
