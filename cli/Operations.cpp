@@ -10,8 +10,10 @@
 #include "operations/DeleteDuplicates.h"
 #include "operations/TableCompare.h"
 #include "operations/SortRows.h"
+#include "operations/CountInFile.h"
 #include "operations/FindReplace.h"
 #include "operations/FindStatus.h"
+#include "operations/ReplaceInFile.h"
 #include "operations/regex/Regex.h"
 #include "platform/AsciiCase.h"
 #include "platform/Utf.h"
@@ -217,6 +219,12 @@ int replaceVerb(const Arguments& a) {
     if (!a.values.count(u"--replace")) return fail(u"--replace", "is required");
     FindOptions options;
     if (!findOptions(a, options)) return 1;
+    // A delimited file is replaced record by record into the target, unless only the table's way
+    // can tell the outcome for sure.
+    if (const std::optional<FindOutcome> streamed = replaceAllInFile(a.files[0], a.files[1], options)) {
+        printLine("{\"replaced\":" + std::to_string(streamed->count) + "}");
+        return 0;
+    }
     Table model;
     if (!openTable(model, a.files[0])) return 1;
     if (isEditLocked(model)) return lockedTable(a.files[0]);
@@ -229,9 +237,12 @@ int replaceVerb(const Arguments& a) {
 int countVerb(const Arguments& a) {
     FindOptions options;
     if (!findOptions(a, options)) return 1;
+    // A count needs no table: the file's records are gone through once, unless only the table's
+    // count can tell the outcome for sure.
+    std::optional<FindOutcome> streamed = countMatchesInFile(a.files[0], options);
     Table model;
-    if (!openTable(model, a.files[0])) return 1;
-    const FindOutcome outcome = countMatches(model, options);
+    if (!streamed && !openTable(model, a.files[0])) return 1;
+    const FindOutcome outcome = streamed ? *streamed : countMatches(model, options);
     if (outcome.failed) return patternFailure(outcome, options);
     printLine("{\"matches\":" + std::to_string(outcome.count) + "}");
     return 0;

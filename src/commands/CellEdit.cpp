@@ -84,14 +84,7 @@ void CellEdit::undo() {
 // Compared by value: a text cell holds the wanted text when its stored text is equal, whatever key
 // the pool gave it.
 bool CellEdit::holdsAlready(const CellRecord& old, const CellRecord& wanted, std::u16string_view text) const {
-    if (old.kind() != wanted.kind()) return false;
-    switch (wanted.kind()) {
-        case CellKind::Integer: return old.integer() == wanted.integer();
-        case CellKind::Real: return old.real() == wanted.real();  // a NaN never equals
-        default:
-            if (text.empty() || old.key() == 0) return text.empty() && old.key() == 0;
-            return isStoredText(model->bytesOf(old.key()), text);
-    }
+    return holdsValue(old, old.key() == 0, wanted, text, [&] { return isStoredText(model->bytesOf(old.key()), text); });
 }
 
 void CellEdit::recordNew(int32_t row, int32_t col, CellRecord wanted, std::u16string_view text, TextKey key) {
@@ -109,13 +102,17 @@ void CellEdit::addTextChange(int32_t row, int32_t col, TextKey key, std::u16stri
     recordChange(row, col, makeRecord(kind, 0), text, key);
 }
 
-void CellEdit::addParsedChange(int32_t row, int32_t col, std::u16string_view text) {
-    CellRecord wanted = makeRecord(CellKind::Text, 0);
+CellRecord parsedCellValue(std::u16string_view text) {
     switch (classifyNumber(text)) {
-        case NumberClass::Integer: wanted = integerRecord(integerValue(narrowNumber(text))); break;
-        case NumberClass::Decimal: wanted = realRecord(decimalValue(narrowNumber(text))); break;
+        case NumberClass::Integer: return integerRecord(integerValue(narrowNumber(text)));
+        case NumberClass::Decimal: return realRecord(decimalValue(narrowNumber(text)));
         case NumberClass::Text: break;
     }
+    return makeRecord(CellKind::Text, 0);
+}
+
+void CellEdit::addParsedChange(int32_t row, int32_t col, std::u16string_view text) {
+    const CellRecord wanted = parsedCellValue(text);
     const TextKey key = wanted.kind() == CellKind::Text ? firstKeyOf(text) : 0;
     // Undo shrinks the table back first, so a cell beyond it has nothing to restore.
     if (!model->contains(row, col))

@@ -17,6 +17,25 @@ struct PastedBlock;
 class ByteReader;
 class LongWork;
 
+// The cell that a text typed, pasted or put in by a replace makes, numbers recognised (a text's key
+// is left for the pool to give): what addParsedChange records.
+CellRecord parsedCellValue(std::u16string_view text);
+// Whether a cell already holds the value `wanted` (with `text` for a text): numbers are compared by
+// value (a NaN never equals), texts by oldHoldsText(), which is asked only when neither text is
+// empty. A change to it would change nothing.
+template <class OldHoldsText>
+bool holdsValue(const CellRecord& old, bool oldTextEmpty, const CellRecord& wanted, std::u16string_view text,
+                OldHoldsText oldHoldsText) {
+    if (old.kind() != wanted.kind()) return false;
+    switch (wanted.kind()) {
+        case CellKind::Integer: return old.integer() == wanted.integer();
+        case CellKind::Real: return old.real() == wanted.real();
+        default:
+            if (text.empty() || oldTextEmpty) return text.empty() && oldTextEmpty;
+            return oldHoldsText();
+    }
+}
+
 class CellEdit : public Command {
 public:
     CellEdit(Table& model, const Selection& selection);

@@ -4,6 +4,7 @@
 #include "model/Table.h"
 #include "operations/ExtendedEscapes.h"
 #include "platform/AsciiCase.h"
+#include "platform/Utf.h"
 
 CellSearch::CellSearch(const FindOptions& options) : mOptions(options) {
     if (options.findText.empty()) {
@@ -17,6 +18,8 @@ CellSearch::CellSearch(const FindOptions& options) : mOptions(options) {
         // Case is handled by lower-casing the pattern along with the text.
         mRegex = Regex::compile(mNeedle, false);
         if (!mRegex) mState = State::BadPattern;
+    } else if (isAscii(std::u16string_view(mNeedle))) {
+        mAsciiNeedle.emplace(mNeedle.begin(), mNeedle.end());
     }
 }
 
@@ -24,17 +27,48 @@ RegexResult CellSearch::cellMatches(const Table& model, int32_t row, int32_t col
     if (mState != State::Ready) return RegexResult::NotFound;
     const CellRecord& record = model.cellAt(row, col);
     if (record.isAllZero()) return RegexResult::NotFound;
-    const bool isNumber = record.isNumber();
-    // An integer find text is looked for in every cell; a decimal one not in integers; a text
-    // never in numbers.
-    if (mClass == NumberClass::Text && isNumber) return RegexResult::NotFound;
-    if (mClass == NumberClass::Decimal && record.kind() == CellKind::Integer) return RegexResult::NotFound;
+    const NumberClass cellClass = record.kind() == CellKind::Integer ? NumberClass::Integer
+                                  : record.isNumber()                ? NumberClass::Decimal
+                                                                     : NumberClass::Text;
+    if (!looksIn(cellClass)) return RegexResult::NotFound;
     model.textInto(row, col, mText);
+    return textMatches(mText);
+}
+
+bool CellSearch::looksIn(NumberClass cellClass) const {
+    if (mClass == NumberClass::Text) return cellClass == NumberClass::Text;
+    if (mClass == NumberClass::Decimal) return cellClass != NumberClass::Integer;
+    return true;
+}
+
+RegexResult CellSearch::textMatches(std::u16string& text) {
+    if (mState != State::Ready) return RegexResult::NotFound;
     if (!mOptions.matchCase)
-        for (char16_t& c : mText) c = asciiLower(c);
-    const std::u16string_view text = mText;
-    if (mRegex) return mOptions.wholeCell ? mRegex->matchWhole(text, mBudget) : mRegex->search(text, mBudget);
-    const bool found = mOptions.wholeCell ? text == mNeedle : text.find(mNeedle) != std::u16string_view::npos;
+        for (char16_t& c : text) c = asciiLower(c);
+    const std::u16string_view view = text;
+    if (mRegex) return mOptions.wholeCell ? mRegex->matchWhole(view, mBudget) : mRegex->search(view, mBudget);
+    const bool found = mOptions.wholeCell ? view == mNeedle : view.find(mNeedle) != std::u16string_view::npos;
+    return found ? RegexResult::Found : RegexResult::NotFound;
+}
+
+RegexResult CellSearch::utf8Matches(std::string_view utf8) const {
+    if (mState != State::Ready) return RegexResult::NotFound;
+    const std::string_view needle = *mAsciiNeedle;
+    auto sameAt = [&](size_t at) {
+        for (size_t i = 0; i < needle.size(); ++i)
+            if (asciiLower(char16_t(static_cast<unsigned char>(utf8[at + i]))) != char16_t(static_cast<unsigned char>(needle[i])))
+                return false;
+        return true;
+    };
+    bool found;
+    if (mOptions.wholeCell)
+        found = mOptions.matchCase ? utf8 == needle : utf8.size() == needle.size() && sameAt(0);
+    else if (mOptions.matchCase)
+        found = utf8.find(needle) != std::string_view::npos;
+    else {
+        found = false;
+        for (size_t at = 0; !found && at + needle.size() <= utf8.size(); ++at) found = sameAt(at);
+    }
     return found ? RegexResult::Found : RegexResult::NotFound;
 }
 

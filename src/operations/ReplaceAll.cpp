@@ -23,16 +23,6 @@ namespace {
 // The stretches of the progress bar: the pool's texts, then the cells.
 constexpr int64_t kPoolFrom = 0, kCellsFrom = 30, kCellsTo = 99;
 
-// Whether a needle can occur in the text of a number: finite numbers read as digits, '.' and '-',
-// the others as "nan", "inf" or "-inf".
-bool mayOccurIn(const FindOptions& options, std::u16string_view needle, std::u16string_view alphabet) {
-    if (options.mode == FindMode::Regex) return true;
-    for (char16_t c : needle) {
-        if (alphabet.find(asciiLower(c)) == std::u16string_view::npos) return false;
-    }
-    return true;
-}
-
 // The new texts of the cells, decided once for every distinct text: cells that share a text share
 // its key, so a table of millions of cells holding a few thousand texts is quick to go through.
 class ReplaceAllRun {
@@ -40,9 +30,7 @@ public:
     // The pool's texts are steps of the work; a stop leaves the run unfinished (see stopped()).
     ReplaceAllRun(const Table& model, const TextReplace& replace, const FindOptions& options,
                   std::u16string_view needle, LongWork& work)
-        : mModel(model), mReplace(replace), mWholeCell(options.wholeCell),
-          mFiniteMayMatch(mayOccurIn(options, needle, u"0123456789.-")),
-          mNonFiniteMayMatch(mayOccurIn(options, needle, u"nafi-")) {
+        : mModel(model), mValues(replace, options, needle) {
         // Without a regular expression no text can make the replacement give up, so every text of
         // the pool is looked at once, in the pool's own order.
         if (options.mode != FindMode::Regex) {
@@ -100,7 +88,7 @@ public:
         }
         if (!record.isNumber()) return true;
         const bool isInteger = record.kind() == CellKind::Integer;
-        if (!(isInteger || std::isfinite(record.real()) ? mFiniteMayMatch : mNonFiniteMayMatch)) return true;
+        if (!mValues.mayMatchNumber(isInteger || std::isfinite(record.real()))) return true;
         std::optional<std::u16string> replaced;
         if (!replaceText(mModel.getText(row, col), replaced)) return false;
         if (replaced) {
@@ -118,31 +106,18 @@ private:
         return uint32_t(mReplacements.size() - 1);
     }
 
-    // out gets the new text when the text matches; false when the pattern gave up.
     bool replaceText(const std::u16string& text, std::optional<std::u16string>& out) {
-        out.reset();
-        if (text.empty()) return true;
-        std::u16string replaced;
-        RegexResult result = RegexResult::Found;
-        if (mWholeCell) result = mReplace.matches(text, mBudget);
-        if (result == RegexResult::Found) result = mReplace.replace(text, replaced, mBudget);
-        if (result == RegexResult::TooComplex) return false;
-        if (result == RegexResult::Found) out = std::move(replaced);
-        return true;
+        return mValues.replaceText(text, out);
     }
 
     const Table& mModel;
-    const TextReplace& mReplace;
-    bool mWholeCell;
-    bool mFiniteMayMatch;
-    bool mNonFiniteMayMatch;
+    ValueReplace mValues;  // one for the whole run: its budget covers every text looked at
     bool mPoolScanned = false;
     bool mAdded = false;
     FlatIndex mByKey;  // text key → index of its new text, or kNoMatch
     std::vector<std::u16string> mReplacements;
     std::u16string mNumberText;
     std::u16string mText;  // a cell's text, kept between cells so that it is not made anew for each
-    RegexBudget mBudget;  // one for the whole run: every text looked at shares it
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "commands/CellEdit.h"
 #include "model/Table.h"
 #include "operations/CaseMatching.h"
+#include "platform/AsciiCase.h"
 
 TextReplace::TextReplace(std::u16string needle, std::u16string replacement, const FindOptions& options)
     : mNeedle(std::move(needle)), mReplacement(std::move(replacement)), mOptions(options) {
@@ -41,6 +42,33 @@ RegexResult TextReplace::replace(std::u16string_view text, std::u16string& out, 
         out.append(text.substr(next, (at == std::u16string_view::npos ? text.size() : at) - next));
     }
     return RegexResult::Found;
+}
+
+namespace {
+bool mayOccurIn(const FindOptions& options, std::u16string_view needle, std::u16string_view alphabet) {
+    if (options.mode == FindMode::Regex) return true;
+    for (char16_t c : needle) {
+        if (alphabet.find(asciiLower(c)) == std::u16string_view::npos) return false;
+    }
+    return true;
+}
+}  // namespace
+
+ValueReplace::ValueReplace(const TextReplace& replace, const FindOptions& options, std::u16string_view needle)
+    : mReplace(replace), mWholeCell(options.wholeCell),
+      mFiniteMayMatch(mayOccurIn(options, needle, u"0123456789.-")),
+      mNonFiniteMayMatch(mayOccurIn(options, needle, u"nafi-")) {}
+
+bool ValueReplace::replaceText(std::u16string_view text, std::optional<std::u16string>& out) {
+    out.reset();
+    if (text.empty()) return true;
+    std::u16string replaced;
+    RegexResult result = RegexResult::Found;
+    if (mWholeCell) result = mReplace.matches(text, mBudget);
+    if (result == RegexResult::Found) result = mReplace.replace(text, replaced, mBudget);
+    if (result == RegexResult::TooComplex) return false;
+    if (result == RegexResult::Found) out = std::move(replaced);
+    return true;
 }
 
 void recordReplacement(CellEdit& command, const Table& model, int32_t row, int32_t col,

@@ -32,6 +32,28 @@ private:
     std::optional<Regex> mRegex;
 };
 
+// The new text of one value in a replace all: the options' whole-cell rule, the empty text that never
+// matches, and the numbers a needle cannot occur in. One per operation: its budget covers every text
+// it looks at.
+class ValueReplace {
+public:
+    ValueReplace(const TextReplace& replace, const FindOptions& options, std::u16string_view needle);
+
+    // Whether the text of a number can hold the needle: finite numbers read as digits, '.' and '-',
+    // the others as "nan", "inf" or "-inf".
+    bool mayMatchNumber(bool finite) const { return finite ? mFiniteMayMatch : mNonFiniteMayMatch; }
+    // out gets the new text when the text matches; false when the pattern gave up.
+    bool replaceText(std::u16string_view text, std::optional<std::u16string>& out);
+    const RegexBudget& budget() const { return mBudget; }
+
+private:
+    const TextReplace& mReplace;
+    bool mWholeCell;
+    bool mFiniteMayMatch;
+    bool mNonFiniteMayMatch;
+    RegexBudget mBudget;
+};
+
 // Records the new text of a cell in a replace command: a script cell keeps its kind and gets the
 // text as its source; any other cell takes the text with number detection.
 void recordReplacement(CellEdit& command, const Table& model, int32_t row, int32_t col,

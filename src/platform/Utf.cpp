@@ -4,15 +4,19 @@
 #include <cstdint>
 
 void utf8ToUtf16(std::string_view bytes, std::u16string& out) {
-    out.clear();
-    out.reserve(bytes.size());
+    // No more units than bytes: every sequence of k bytes gives at most k units (a replaced byte
+    // one). The units are written in place and the string cut to them at the end.
+    out.resize(bytes.size());
+    char16_t* units = out.data();
+    size_t written = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
     size_t i = 0;
+    auto put = [&](char16_t unit) { units[written++] = unit; };
     while (i < n) {
         unsigned c = p[i];
         if (c < 0x80) {
-            out.push_back(static_cast<char16_t>(c));
+            put(static_cast<char16_t>(c));
             ++i;
             continue;
         }
@@ -23,7 +27,7 @@ void utf8ToUtf16(std::string_view bytes, std::u16string& out) {
         else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0F, minimum = 0x800;
         else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07, minimum = 0x10000;
         else {
-            out.push_back(u'\uFFFD');
+            put(u'\uFFFD');
             ++i;
             continue;
         }
@@ -33,19 +37,20 @@ void utf8ToUtf16(std::string_view bytes, std::u16string& out) {
             else cp = (cp << 6) | (p[i + k] & 0x3F);
         }
         if (!ok || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(u'\uFFFD');
+            put(u'\uFFFD');
             ++i;
             continue;
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            put(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            put(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            put(static_cast<char16_t>(cp));
         }
         i += extra + 1;
     }
+    out.resize(written);
 }
 
 std::u16string utf8ToUtf16(std::string_view bytes) {

@@ -55,12 +55,11 @@ void appendQuotedAscii(std::string_view ascii, const TextFileEncoder& encoder, s
     encoder.appendAscii('"', out);
 }
 
-// `guard`: quoted when it holds anything a reader could take for a separator.
-bool appendTextField(const Table& model, const CellRecord& cell, char separator, bool quote, bool guard,
-                     TextFileEncoder& encoder, std::u16string& scratch, std::string& out) {
-    if (!quote && appendPlainAscii(model.bytesOf(cell.key()), separator, guard, encoder, out)) return true;
+// A text by the full rules. `guard`: quoted when it holds anything a reader could take for a
+// separator.
+bool appendTextValue(std::u16string_view text, char separator, bool quote, bool guard, TextFileEncoder& encoder,
+                     std::u16string& scratch, std::string& out) {
     scratch.clear();
-    const std::u16string text = model.textOf(cell.key());
     if (quote || (guard && mightBeTakenForSeparator(text)))
         appendQuoted(text, scratch);
     else
@@ -77,6 +76,42 @@ bool appendTextField(const Table& model, const CellRecord& cell, char separator,
         return encoder.appendText(scratch, out);
     }
     return true;
+}
+
+bool appendTextField(const Table& model, const CellRecord& cell, char separator, bool quote, bool guard,
+                     TextFileEncoder& encoder, std::u16string& scratch, std::string& out) {
+    if (!quote && appendPlainAscii(model.bytesOf(cell.key()), separator, guard, encoder, out)) return true;
+    return appendTextValue(model.textOf(cell.key()), separator, quote, guard, encoder, scratch, out);
+}
+
+// The lines of a one-column file hold no separator, so the reader guesses one from the first;
+// so it does for a file whose separator is not its kind's.
+bool guardsSeparators(int32_t row, const LineRules& rules) {
+    return rules.lastColumn == 1 || (row == 1 && rules.separatorFoundInFirstLine);
+}
+
+// A number, or nothing, as a field; false for any other cell.
+bool appendNumberOrNothing(const CellRecord& cell, bool quote, const TextFileEncoder& encoder, std::string& out) {
+    switch (cell.kind()) {
+        case CellKind::Integer: {
+            char digits[24];
+            auto end = std::to_chars(digits, digits + sizeof digits, cell.integer()).ptr;
+            const std::string_view text(digits, static_cast<size_t>(end - digits));
+            if (quote) appendQuotedAscii(text, encoder, out);
+            else encoder.appendAscii(text, out);
+            return true;
+        }
+        case CellKind::Real: {
+            const std::string text = formatRealForFile(cell.real());
+            if (quote) appendQuotedAscii(text, encoder, out);
+            else encoder.appendAscii(text, out);
+            return true;
+        }
+        default:
+            if (!writesNothing(cell)) return false;
+            if (quote) appendQuotedAscii({}, encoder, out);
+            return true;
+    }
 }
 }  // namespace
 
@@ -121,30 +156,20 @@ bool appendCellField(const Table& model, int32_t row, int32_t c, const LineRules
                      TextFileEncoder& encoder, std::u16string& scratch, std::string& out) {
     const CellRecord& cell = model.cellAt(row, c);
     quote = quote || rules.quoteAll;
-    // The lines of a one-column file hold no separator, so the reader guesses one from the first;
-    // so it does for a file whose separator is not its kind's.
-    const bool guard = rules.lastColumn == 1 || (row == 1 && rules.separatorFoundInFirstLine);
-    switch (cell.kind()) {
-        case CellKind::Integer: {
-            char digits[24];
-            auto end = std::to_chars(digits, digits + sizeof digits, cell.integer()).ptr;
-            const std::string_view text(digits, static_cast<size_t>(end - digits));
-            if (quote) appendQuotedAscii(text, encoder, out);
-            else encoder.appendAscii(text, out);
-            return true;
-        }
-        case CellKind::Real: {
-            const std::string text = formatRealForFile(cell.real());
-            if (quote) appendQuotedAscii(text, encoder, out);
-            else encoder.appendAscii(text, out);
-            return true;
-        }
-        default:
-            if (!writesNothing(cell))
-                return appendTextField(model, cell, rules.separator, quote, guard, encoder, scratch, out);
-            if (quote) appendQuotedAscii({}, encoder, out);
-            return true;
-    }
+    if (appendNumberOrNothing(cell, quote, encoder, out)) return true;
+    return appendTextField(model, cell, rules.separator, quote, guardsSeparators(row, rules), encoder, scratch, out);
+}
+
+bool appendValueField(const CellRecord& cell, std::u16string_view text, int32_t row, const LineRules& rules,
+                      bool quote, TextFileEncoder& encoder, std::u16string& scratch, std::string& out) {
+    quote = quote || rules.quoteAll;
+    if (appendNumberOrNothing(cell, quote, encoder, out)) return true;
+    return appendTextValue(text, rules.separator, quote, guardsSeparators(row, rules), encoder, scratch, out);
+}
+
+bool textFieldGuarded(std::u16string_view text, bool quote, const LineRules& rules) {
+    return !quote && !rules.quoteAll && !needsQuotes(text, static_cast<unsigned char>(rules.separator)) &&
+           mightBeTakenForSeparator(text);
 }
 
 bool appendDelimitedLine(const Table& model, int32_t row, const LineRules& rules, TextFileEncoder& encoder,

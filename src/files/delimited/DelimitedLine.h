@@ -34,6 +34,14 @@ bool writesNothing(const CellRecord& cell);
 // False when a text does not fit the encoding.
 bool appendCellField(const Table& model, int32_t row, int32_t c, const LineRules& rules, bool quote,
                      TextFileEncoder& encoder, std::u16string& scratch, std::string& out);
+// The same for a value that is not in a table: `cell` gives its kind and number, `text` the text of
+// a text cell, `row` the row it is written in.
+bool appendValueField(const CellRecord& cell, std::u16string_view text, int32_t row, const LineRules& rules,
+                      bool quote, TextFileEncoder& encoder, std::u16string& scratch, std::string& out);
+// Whether a text field written by those rules is quoted or not by whether the reader could guess a
+// separator from its line alone (a one-column file, or the first line of one whose separator is not
+// its kind's).
+bool textFieldGuarded(std::u16string_view text, bool quote, const LineRules& rules);
 // Appends one table row with its line end; false when a text does not fit the encoding. Without
 // lineEnd the row ends the file with no line end, unless it is empty: an empty last line needs its
 // line end to be read back as a record.

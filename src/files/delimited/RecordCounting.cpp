@@ -20,6 +20,8 @@ public:
                              SecondHalfCount* second, FILE* timingOutput);
     static bool startSecondHalfCount(RecordSource& source, const std::u16string& path, SecondHalfCount& second,
                                      int64_t from, bool checkUtf8);
+    static bool openAtLineEndPastMiddle(RecordSource& helper, const RecordSource& source, const std::u16string& path,
+                                        int64_t from, bool checkUtf8);
     static void countSecondHalf(SecondHalfCount& second);
     static int64_t skip(RecordSource& source, int64_t n);
     static int64_t skipInTwoParts(RecordSource& source, const std::u16string& path, int64_t n, int64_t markEvery,
@@ -73,20 +75,26 @@ void RecordCounting::countSecondHalf(SecondHalfCount& second) {
     }
 }
 
+bool RecordCounting::openAtLineEndPastMiddle(RecordSource& helper, const RecordSource& source,
+                                             const std::u16string& path, int64_t from, bool checkUtf8) {
+    const int64_t size = platform::fileSize(source.mFile);
+    const int64_t middle = from + (size - from) / 2;
+    if (!helper.openAt(path, source, middle, source.mInputUnits)) return false;
+    if (!helper.passLineFeed()) return false;
+    const int64_t start = helper.position();
+    if (start >= size) return false;
+    helper.seek(start);  // the check of its bytes starts at the line end
+    helper.mCheckingUtf8 = checkUtf8;
+    helper.mUtf8 = Utf8Check{};
+    return true;
+}
+
 // Opens the helper's source at the first line end past the middle of the file from `from` on and
 // starts it, checking the bytes it reads for UTF-8 when asked.
 bool RecordCounting::startSecondHalfCount(RecordSource& source, const std::u16string& path, SecondHalfCount& second,
                                           int64_t from, bool checkUtf8) {
-    const int64_t size = platform::fileSize(source.mFile);
-    const int64_t middle = from + (size - from) / 2;
-    RecordSource& helper = second.source;
-    if (!helper.openAt(path, source, middle, source.mInputUnits)) return false;
-    if (!helper.passLineFeed()) return false;
-    second.start = helper.position();
-    if (second.start >= size) return false;
-    helper.seek(second.start);  // the check of its bytes starts at the line end
-    helper.mCheckingUtf8 = checkUtf8;
-    helper.mUtf8 = Utf8Check{};
+    if (!openAtLineEndPastMiddle(second.source, source, path, from, checkUtf8)) return false;
+    second.start = second.source.position();
     second.thread = std::thread([&second] { countSecondHalf(second); });
     return true;
 }
@@ -160,9 +168,7 @@ int64_t RecordCounting::countPass(RecordSource& source, int64_t every,
     if (helped) {
         // This pass checked the bytes up to the helper's start (a line end, where no sequence is
         // cut) and perhaps a little past it; the helper checked everything from there.
-        const Utf8Check& rest = helper->source.mUtf8;
-        const bool restClean = !rest.foundInvalid() && (rest.isUtf8Text() || !rest.sawHighByte());
-        utf8 = !source.mUtf8.foundInvalid() && restClean && (source.mUtf8.sawHighByte() || rest.sawHighByte());
+        utf8 = partsAreUtf8Text(source.mUtf8, helper->source.mUtf8);
         if (helper->records > 0) {
             source.mBoundaryOffset = helper->start;
             source.mBoundaryRecord = count;
@@ -266,6 +272,16 @@ int64_t countRecordsInTwoParts(RecordSource& source, const std::u16string& path,
         return countRecords(source, timingOutput);  // no helper to be had: one thread counts everything
     }
     return RecordCounting::countPass(source, 0, {}, &second, timingOutput);
+}
+
+bool openAtLineEndPastMiddle(RecordSource& helper, const RecordSource& source, const std::u16string& path,
+                             int64_t from, bool checkUtf8) {
+    return RecordCounting::openAtLineEndPastMiddle(helper, source, path, from, checkUtf8);
+}
+
+bool partsAreUtf8Text(const Utf8Check& first, const Utf8Check& rest) {
+    const bool restClean = !rest.foundInvalid() && (rest.isUtf8Text() || !rest.sawHighByte());
+    return !first.foundInvalid() && restClean && (first.sawHighByte() || rest.sawHighByte());
 }
 
 int64_t skipRecords(RecordSource& source, int64_t n) { return RecordCounting::skip(source, n); }

@@ -25,6 +25,17 @@ int64_t countRecords(RecordSource& source, int64_t every, const std::function<bo
 // count, the kind and the source's state afterwards are those of countRecords().
 int64_t countRecordsInTwoParts(RecordSource& source, const std::u16string& path, FILE* timingOutput);
 
+// Opens `helper` on the file of `source` (path, whose encoding and separator are settled) at the
+// first line end past the middle of what lies from `from` on, to read from there; the bytes it
+// reads are checked for UTF-8 from there on when checkUtf8. False when no record starts there.
+// Whether that place lies outside every quoted section only a read from the start can tell.
+bool openAtLineEndPastMiddle(RecordSource& helper, const RecordSource& source, const std::u16string& path,
+                             int64_t from, bool checkUtf8);
+// Whether a file without a byte order mark read in two parts is UTF-8 text: `first` checked the
+// bytes from its start up to where `rest` started (a line end, where no sequence is cut) and
+// perhaps a little past it, `rest` every byte from there.
+bool partsAreUtf8Text(const Utf8Check& first, const Utf8Check& rest);
+
 // Skips up to n records as raw records, neither stored nor split; returns how many it skipped
 // (fewer only at the end of the input).
 int64_t skipRecords(RecordSource& source, int64_t n);

@@ -7,7 +7,6 @@
 #include "model/Table.h"
 #include "platform/Platform.h"
 
-#include <bit>
 
 namespace {
 // Changed rows and the runs of records between them are read through one input, in order.
@@ -23,22 +22,6 @@ SourceEncoding sourceEncodingOf(TextFileEncoding encoding) {
     }
 }
 
-bool sameReal(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
-
-// Whether the cell holds what the reader made of a field whose number class and value are given, or
-// whose text is `text` (decoded only when it is needed).
-template <class DecodeText>
-bool holdsField(const Table& model, const CellRecord& cell, NumberClass kind, int64_t integer, double real,
-                bool emptyField, DecodeText decodeText) {
-    switch (kind) {
-        case NumberClass::Integer: return cell.kind() == CellKind::Integer && cell.integer() == integer;
-        case NumberClass::Decimal: return cell.kind() == CellKind::Real && sameReal(cell.real(), real);
-        case NumberClass::Text: break;
-    }
-    if (cell.kind() != CellKind::Text) return false;
-    if (emptyField) return cell.key() == 0;
-    return cell.key() != 0 && model.textOf(cell.key()) == decodeText();
-}
 }  // namespace
 
 SourceCopy::SourceCopy(const Table& model, FILE* file, int64_t size)
@@ -148,12 +131,13 @@ bool SourceCopy::holdsFieldValue(const CellRecord& cell, int32_t field, std::u16
     if (!mRecords.isWide()) {
         const std::string_view bytes = mRecords.fieldBytes(i);
         const NumberClass kind = parseNumber(bytes, integer, real);
-        return holdsField(mModel, cell, kind, integer, real, bytes.empty(), [&] {
+        return holdsReadValue(cell, cell.key() == 0, kind, integer, real, bytes.empty(), [&] {
             mRecords.fieldText(i, scratch);
-            return scratch;
+            return mModel.textOf(cell.key()) == scratch;
         });
     }
     mRecords.fieldText(i, scratch);
     const NumberClass kind = parseNumber(std::u16string_view(scratch), integer, real);
-    return holdsField(mModel, cell, kind, integer, real, scratch.empty(), [&] { return scratch; });
+    return holdsReadValue(cell, cell.key() == 0, kind, integer, real, scratch.empty(),
+                          [&] { return mModel.textOf(cell.key()) == scratch; });
 }

@@ -7,14 +7,34 @@
 #include "files/delimited/RecordSource.h"
 #include "files/delimited/ScatteredRecords.h"
 
+#include "model/CellRecord.h"
+#include "model/NumberText.h"
+
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
-class CellRecord;
 class Table;
 class TextFileEncoder;
+
+// Whether a cell holds what the reader made of a field whose number class and value are given (a
+// real the same to the bit), or whose text is empty or, by fieldTextEquals(), equal to the cell's
+// text (asked only when neither is empty): such a field keeps its bytes in a save.
+template <class FieldTextEquals>
+bool holdsReadValue(const CellRecord& cell, bool cellTextEmpty, NumberClass kind, int64_t integer, double real,
+                     bool emptyField, FieldTextEquals fieldTextEquals) {
+    switch (kind) {
+        case NumberClass::Integer: return cell.kind() == CellKind::Integer && cell.integer() == integer;
+        case NumberClass::Decimal:
+            return cell.kind() == CellKind::Real && std::bit_cast<uint64_t>(cell.real()) == std::bit_cast<uint64_t>(real);
+        case NumberClass::Text: break;
+    }
+    if (cell.kind() != CellKind::Text) return false;
+    if (emptyField) return cellTextEmpty;
+    return !cellTextEmpty && fieldTextEquals();
+}
 
 class SourceCopy {
 public:

@@ -70,6 +70,9 @@ public:
         return false;
     }
     bool exhausted() const { return mExhausted; }
+    // Whether what is left is at least a fresh budget's store: from here on the budget spends and
+    // gives up exactly as a fresh one would.
+    bool asGoodAsFresh() const { return !mExhausted && mLeft >= kAllowance; }
 
 private:
     uint64_t mLeft = kAllowance;

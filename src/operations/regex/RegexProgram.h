@@ -8,13 +8,24 @@
 // A set of UTF-16 code units as sorted, non-overlapping inclusive ranges.
 struct UnitSet {
     std::vector<std::pair<char16_t, char16_t>> ranges;
+    // The ASCII units of the ranges, one bit each: most texts are mostly ASCII, and a bit is quicker
+    // to test than the ranges are to search.
+    uint64_t ascii[2] = {0, 0};
 
     void add(char16_t first, char16_t last);
     void addSet(const UnitSet& other) {
         for (const auto& [first, last] : other.ranges) add(first, last);
     }
     UnitSet complement() const;
-    bool contains(char16_t unit) const;
+    bool contains(char16_t unit) const {
+        if (unit < kAsciiUnits) return ascii[unit / 64] >> (unit % 64) & 1;
+        return containsBeyondAscii(unit);
+    }
+
+private:
+    static constexpr char16_t kAsciiUnits = 128;
+    void markAscii(char16_t first, char16_t last);
+    bool containsBeyondAscii(char16_t unit) const;
 };
 
 // The class escapes of ECMAScript: \d, \w and \s (the white space and line terminator units).

@@ -3,8 +3,13 @@
 
 #include <algorithm>
 
+void UnitSet::markAscii(char16_t first, char16_t last) {
+    for (uint32_t unit = first; unit <= last && unit < kAsciiUnits; ++unit) ascii[unit / 64] |= uint64_t(1) << (unit % 64);
+}
+
 void UnitSet::add(char16_t first, char16_t last) {
     if (first > last) std::swap(first, last);
+    markAscii(first, last);
     std::vector<std::pair<char16_t, char16_t>> merged;
     merged.reserve(ranges.size() + 1);
     bool placed = false;
@@ -29,14 +34,14 @@ UnitSet UnitSet::complement() const {
     UnitSet result;
     uint32_t next = 0;
     for (const auto& [first, last] : ranges) {
-        if (first > next) result.ranges.emplace_back(char16_t(next), char16_t(first - 1));
+        if (first > next) result.add(char16_t(next), char16_t(first - 1));
         next = uint32_t(last) + 1;
     }
-    if (next <= 0xFFFF) result.ranges.emplace_back(char16_t(next), char16_t(0xFFFF));
+    if (next <= 0xFFFF) result.add(char16_t(next), char16_t(0xFFFF));
     return result;
 }
 
-bool UnitSet::contains(char16_t unit) const {
+bool UnitSet::containsBeyondAscii(char16_t unit) const {
     // Few ranges in practice; a binary search keeps large classes quick too.
     auto it = std::upper_bound(ranges.begin(), ranges.end(), unit,
                                [](char16_t u, const std::pair<char16_t, char16_t>& r) { return u < r.first; });
