@@ -21,13 +21,15 @@ inline constexpr char16_t kSniffedSeparators[] = {u',', u'\t', u'|', u';', u':',
 
 class RecordSource {
 public:
-    static constexpr size_t kByteInputUnits = 4194304;
-    static constexpr size_t kWideInputUnits = 4194304;
-    static constexpr size_t kRecordUnits = 8388608;
     // For reads that mostly scan bytes (a count, the way to a page far into a file): each buffer is
     // copied in, checked and scanned, and one this size is still in the processor's cache for the
     // second and third pass.
     static constexpr size_t kScanInputUnits = 262144;
+    // An 8-bit file is read in buffers of the same size: a bigger one takes no less time, and each
+    // thread of a load holds one for the count and one for the records.
+    static constexpr size_t kByteInputUnits = kScanInputUnits;
+    static constexpr size_t kWideInputUnits = 4194304;
+    static constexpr size_t kRecordUnits = 8388608;
 
     RecordSource();
     RecordSource(const RecordSource&) = delete;
