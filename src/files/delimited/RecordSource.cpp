@@ -481,12 +481,6 @@ size_t RecordSource::nextRawRecord() {
     return mFieldCount;
 }
 
-std::string_view RecordSource::fieldBytes(size_t i) const {
-    const Field& f = mFields[i];
-    const char* base = f.unescaped ? mScratch.data() : mRecordBase;
-    return {base + f.start, f.length};
-}
-
 std::string_view RecordSource::rawFieldBytes(size_t i) const {
     const Field& f = mFields[i];
     return {mRecordBase + f.rawStart, f.rawLength};

@@ -100,7 +100,10 @@ public:
     // Access to the fields of the last raw record.
     size_t fieldCount() const { return mFieldCount; }
     bool isWide() const { return mUnitSize == 2; }
-    std::string_view fieldBytes(size_t i) const;        // 8-bit sources
+    std::string_view fieldBytes(size_t i) const {       // 8-bit sources
+        const Field& f = mFields[i];
+        return {(f.unescaped ? mScratch.data() : mRecordBase) + f.start, f.length};
+    }
     std::u16string_view fieldUnits(size_t i) const;     // 16-bit sources
     void fieldText(size_t i, std::u16string& out) const;  // decoded, any source
     // A field as it stands in the file, its quotes and doubled quotes included (bytes of an 8-bit
