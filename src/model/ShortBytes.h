@@ -6,21 +6,31 @@
 #include <cstdint>
 #include <cstring>
 
+namespace short_bytes {
+// The first and the last sizeof(Word) of `length` bytes, for sizeof(Word) <= length <= 2 sizeof(Word).
+template <class Word>
+struct Ends {
+    Word head, tail;
+    Ends(const char* p, size_t length) {
+        std::memcpy(&head, p, sizeof(Word));
+        std::memcpy(&tail, p + length - sizeof(Word), sizeof(Word));
+    }
+    void storeAt(char* p, size_t length) const {
+        std::memcpy(p, &head, sizeof(Word));
+        std::memcpy(p + length - sizeof(Word), &tail, sizeof(Word));
+    }
+    bool operator==(const Ends& other) const { return ((head ^ other.head) | (tail ^ other.tail)) == 0; }
+};
+}  // namespace short_bytes
+
 inline void copyShortBytes(char* to, const char* from, size_t length) {
+    using namespace short_bytes;
     if (length > 16) {
         std::memcpy(to, from, length);
     } else if (length >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + length - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + length - 8, &tail, 8);
+        Ends<uint64_t>(from, length).storeAt(to, length);
     } else if (length >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + length - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + length - 4, &tail, 4);
+        Ends<uint32_t>(from, length).storeAt(to, length);
     } else if (length > 0) {
         const char first = from[0], middle = from[length / 2], last = from[length - 1];
         to[0] = first;
@@ -31,23 +41,10 @@ inline void copyShortBytes(char* to, const char* from, size_t length) {
 
 // Whether the `length` bytes at a and at b are the same.
 inline bool sameShortBytes(const char* a, const char* b, size_t length) {
+    using namespace short_bytes;
     if (length > 16) return std::memcmp(a, b, length) == 0;
-    if (length >= 8) {
-        uint64_t a0, a1, b0, b1;
-        std::memcpy(&a0, a, 8);
-        std::memcpy(&b0, b, 8);
-        std::memcpy(&a1, a + length - 8, 8);
-        std::memcpy(&b1, b + length - 8, 8);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    }
-    if (length >= 4) {
-        uint32_t a0, a1, b0, b1;
-        std::memcpy(&a0, a, 4);
-        std::memcpy(&b0, b, 4);
-        std::memcpy(&a1, a + length - 4, 4);
-        std::memcpy(&b1, b + length - 4, 4);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    }
+    if (length >= 8) return Ends<uint64_t>(a, length) == Ends<uint64_t>(b, length);
+    if (length >= 4) return Ends<uint32_t>(a, length) == Ends<uint32_t>(b, length);
     if (length == 0) return true;
     return a[0] == b[0] && a[length / 2] == b[length / 2] && a[length - 1] == b[length - 1];
 }
