@@ -391,3 +391,27 @@ TEST_F(DelimitedReader, RecordsAcrossInputBufferBoundaries) {
 }
 
 }  // namespace
+
+// Records that lie whole in the input are split where they stand, sixteen bytes at a time; the
+// fields must be those of the reader that takes every record across its buffer's edges, whatever
+// the separator is: a common one, a line end, or one outside the file's 8 bits.
+TEST_F(DelimitedReader, RecordsReadInPlaceSplitAsAcrossBuffers) {
+    const char16_t separators[] = {u',', u';', u'\t', u' ', u'\n', u'\u20AC'};
+    const std::string content =
+        "alpha,beta;gamma\tdelta epsilon,zeta;eta\n"
+        "1,22;333\t4444 55555,666666;7777777,\"q,;\t \"x,88888888\n"
+        ",;\t ,;\t ,;\t ,;\t ,;\t ,;\t ,;\t ,;\t\n"
+        "a\"b,c\"d;e\"f\tg\"h i\"j,k\"l;m\"n,o\"p;q\"r\n";
+    const std::u16string path = dir.write("in-place.csv", content);
+    for (char16_t separator : separators) {
+        RecordSource inPlace, across;
+        ASSERT_TRUE(inPlace.open(path, separator));
+        ASSERT_TRUE(across.open(path, separator, 1, 1));
+        std::vector<std::u16string> expected, fields;
+        for (int record = 0; record < 4; ++record) {
+            across.nextRecord(expected);
+            inPlace.nextRecord(fields);
+            EXPECT_EQ(fields, expected) << "separator " << unsigned(separator) << " record " << record;
+        }
+    }
+}

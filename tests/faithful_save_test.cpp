@@ -144,6 +144,18 @@ TEST(FaithfulSave, DecimalsAreNumbersOnlyWhenTheDoubleKeepsTheirDigits) {
     }
 }
 
+// A number starts with a digit, '-' or '.': a text that starts with any other byte is text, however
+// much of it looks like a number after that byte.
+TEST(FaithfulSave, TextsStartingWithAByteNoNumberStartsWithAreText) {
+    const char* const texts[] = {"+1", " 1", "x1", "e5", "/1", ":1", "\xe4\xb8\xad" "1", "\x7f", "\t2.5"};
+    for (const char* text : texts) {
+        int64_t integer = 0;
+        double real = 0;
+        EXPECT_EQ(parseNumber(std::string_view(text), integer, real), NumberClass::Text) << text;
+        EXPECT_EQ(classifyNumber(std::string_view(text)), NumberClass::Text) << text;
+    }
+}
+
 // The class of a short text by its shape alone: an optional '-', digits and at most one '.', where
 // an unsigned leading '0' is followed by '.' or nothing ("-" alone is text).
 namespace {

@@ -146,7 +146,7 @@ bool isSpace(char16_t c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-NumberClass parseNumber(std::string_view text, int64_t& integer, double& real) {
+NumberClass parseNumberScan(std::string_view text, int64_t& integer, double& real) {
     const NumberScan scan = scanNumber(text.data(), text.size());
     if (scan.kind == NumberClass::Integer) {
         integer = scan.negative ? static_cast<int64_t>(0 - scan.mantissa) : static_cast<int64_t>(scan.mantissa);

@@ -14,7 +14,15 @@ NumberClass classifyNumber(std::u16string_view text);
 NumberClass classifyNumber(std::string_view text);  // the same rule over single-byte text
 
 // classifyNumber that also gives the value of a number (in the same pass, for single-byte text).
-NumberClass parseNumber(std::string_view text, int64_t& integer, double& real);
+// Most texts of a file are told by their first byte, which no number starts with, without a call.
+NumberClass parseNumberScan(std::string_view text, int64_t& integer, double& real);
+inline NumberClass parseNumber(std::string_view text, int64_t& integer, double& real) {
+    if (!text.empty()) {
+        const char first = text[0];
+        if (first != '-' && first != '.' && static_cast<unsigned char>(first - '0') > 9) return NumberClass::Text;
+    }
+    return parseNumberScan(text, integer, real);
+}
 NumberClass parseNumber(std::u16string_view text, int64_t& integer, double& real);
 
 // The value of a text that classifyNumber called Integer or Decimal; integerValue saturates at the

@@ -1,12 +1,22 @@
 // Keeping the places of a table's rows and columns in its source file as the table changes shape.
 #include "model/SourceMap.h"
 
+#include "platform/Platform.h"
+
 #include <algorithm>
 
 void SourceMap::start(std::u16string path, const FileIdentity& identity, int32_t rows, int32_t columns) {
     mPath = std::move(path);
     mIdentity = identity;
-    mRows.assign(static_cast<size_t>(std::max(rows, 0)), RecordPlace::kNone);
+    // The places of a big file's rows are written once each, front to back: large pages spare a
+    // page fault for every few hundred rows.
+    const size_t count = static_cast<size_t>(std::max(rows, 0));
+    if (count > mRows.capacity()) {
+        std::vector<uint64_t>().swap(mRows);
+        mRows.reserve(count);
+        platform::adviseLargePages(mRows.data(), count * sizeof(uint64_t));
+    }
+    mRows.assign(count, RecordPlace::kNone);
     setColumnsInPlace(columns);
 }
 

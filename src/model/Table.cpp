@@ -3,6 +3,7 @@
 
 #include "model/NumberText.h"
 #include "model/OutOfMemory.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -146,6 +147,7 @@ void Table::freeEverything() {
 void Table::createData(int32_t rows, int32_t cols) {
     auto** array = static_cast<CellRecord**>(RowHeap::allocArray(sizeof(CellRecord*) * rows));
     if (!array) throw OutOfMemory("CDataGrid::createData:mRows malloc error!");
+    platform::adviseLargePages(array, sizeof(CellRecord*) * static_cast<size_t>(rows));
     size_t failedAt = 0;
     if (!mRowHeap.allocRows(reinterpret_cast<void**>(array), rows, rowBytes(cols), failedAt)) {
         for (size_t i = 0; i < failedAt; ++i) mRowHeap.freeRow(array[i]);

@@ -1,16 +1,10 @@
 // Finding and keeping the pool keys of short texts in the cache's slots, and growing its table.
 #include "model/TextKeyCache.h"
 
+#include "model/ShortBytes.h"
+
 #include <cstring>
 
-namespace {
-// Texts here are a few bytes long: a plain loop beats a call to memcmp.
-bool sameShortBytes(const char* a, const char* b, size_t length) {
-    for (size_t i = 0; i < length; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-}  // namespace
 
 TextKey TextKeyCache::find(std::string_view bytes, uint64_t hash) {
     if (bytes.size() > kMaxBytes || mSlots.empty()) return 0;

@@ -1,6 +1,8 @@
 // Hashing, counting and numbering byte strings in the tally's slots, and handing out their uses.
 #include "model/TextTally.h"
 
+#include "model/ShortBytes.h"
+
 #include <cstring>
 
 namespace {
@@ -40,12 +42,7 @@ uint64_t TextTally::hashOf(std::string_view bytes) {
 
 bool TextTally::sameBytes(const Slot& slot, std::string_view bytes) const {
     if (slot.length != bytes.size()) return false;
-    if (bytes.size() <= kInlineBytes) {
-        // A few bytes: a plain loop beats a call to memcmp.
-        for (size_t i = 0; i < bytes.size(); ++i)
-            if (slot.head[i] != bytes[i]) return false;
-        return true;
-    }
+    if (bytes.size() <= kInlineBytes) return sameShortBytes(slot.head, bytes.data(), bytes.size());
     return std::memcmp(mBytes.data() + mStarts[slot.numberPlusOne - 1], bytes.data(), bytes.size()) == 0;
 }
 

@@ -6,8 +6,10 @@
 //
 // The texts' bytes are copied: the source reuses its buffers for the next records.
 #include "model/CellRecord.h"
+#include "model/ShortBytes.h"
 #include "model/Table.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,14 +32,19 @@ public:
 
     // Cells of the row being added, all empty: `count` of them from column 1 on.
     CellRecord* beginRow(int32_t row, size_t count) {
-        mRows.push_back(Row{row, mCells.size(), count, 0});
-        mCells.resize(mCells.size() + count);
-        return mCells.data() + mRows.back().firstCell;
+        mRows.push_back(Row{row, mCellsUsed, count, 0});
+        if (mCellsUsed + count > mCells.size()) mCells.resize(std::max(mCells.size() * 2, mCellsUsed + count));
+        CellRecord* cells = mCells.data() + mCellsUsed;
+        std::fill_n(cells, count, CellRecord{});
+        mCellsUsed += count;
+        return cells;
     }
     // A text of the row being added, in field `field` (from 0).
     void addText(size_t field, std::string_view bytes, uint64_t hash, TextKey firstKey) {
-        mTexts.push_back(Text{mRows.back().firstCell + field, mBytes.size(), bytes.size(), hash, firstKey});
-        mBytes.append(bytes);
+        mTexts.push_back(Text{mRows.back().firstCell + field, mBytesUsed, bytes.size(), hash, firstKey});
+        if (mBytesUsed + bytes.size() > mBytes.size()) mBytes.resize(std::max(mBytes.size() * 2, mBytesUsed + bytes.size()));
+        copyShortBytes(mBytes.data() + mBytesUsed, bytes.data(), bytes.size());
+        mBytesUsed += bytes.size();
     }
     void endRow() { mRows.back().textsEnd = mTexts.size(); }
     bool full() const { return mRows.size() >= kMaxRows; }
@@ -56,8 +63,8 @@ public:
         }
         mRows.clear();
         mTexts.clear();
-        mCells.clear();
-        mBytes.clear();
+        mCellsUsed = 0;
+        mBytesUsed = 0;
     }
 
 private:
@@ -70,6 +77,10 @@ private:
 
     std::vector<Row> mRows;
     std::vector<Text> mTexts;
+    // The first mCellsUsed are the waiting rows' cells; like mBytes, it only grows, so that a row
+    // costs no reallocation check beyond one compare.
     std::vector<CellRecord> mCells;
-    std::string mBytes;
+    size_t mCellsUsed = 0;
+    std::string mBytes;  // the first mBytesUsed are the waiting texts'; it only grows
+    size_t mBytesUsed = 0;
 };

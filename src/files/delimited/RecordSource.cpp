@@ -421,14 +421,27 @@ bool RecordSource::readPlainRecordInPlace() {
     const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
     const __m128i quote = _mm_set1_epi8(kQuote);
     const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
+    // Separators, by far the most common bytes that matter, are told from the others by the mask
+    // alone, without a look at the byte and its class. A separator byte whose class is another
+    // (a line end or a quote chosen as the separator, or none in 8 bits) is never one here.
+    const bool separatorByte = mSeparator < 256 && mByteClass[mSeparator] == kSeparatorByte;
     for (; p + 16 <= end; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, lineFeed)),
-                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, carriageReturn)));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        const __m128i others = _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed),
+                                            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, carriageReturn)));
+        const unsigned separators =
+            separatorByte ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator))) : 0;
+        unsigned mask = separators | static_cast<unsigned>(_mm_movemask_epi8(others));
         while (mask) {
             const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            const bool isSeparator = (separators >> bit) & 1;
             mask &= mask - 1;
+            if (isSeparator) {
+                const size_t at = static_cast<size_t>(p - start) + bit;
+                addField(fieldStart, at - fieldStart);
+                fieldStart = at + 1;
+                continue;
+            }
             if (special(p + bit, plain)) {
                 if (!plain) mFieldCount = 0;
                 return plain;
@@ -479,12 +492,6 @@ size_t RecordSource::nextRawRecord() {
         splitRecord<uint8_t>();
     }
     return mFieldCount;
-}
-
-std::string_view RecordSource::fieldBytes(size_t i) const {
-    const Field& f = mFields[i];
-    const char* base = f.unescaped ? mScratch.data() : mRecordBase;
-    return {base + f.start, f.length};
 }
 
 std::string_view RecordSource::rawFieldBytes(size_t i) const {

@@ -21,13 +21,15 @@ inline constexpr char16_t kSniffedSeparators[] = {u',', u'\t', u'|', u';', u':',
 
 class RecordSource {
 public:
-    static constexpr size_t kByteInputUnits = 4194304;
-    static constexpr size_t kWideInputUnits = 4194304;
-    static constexpr size_t kRecordUnits = 8388608;
     // For reads that mostly scan bytes (a count, the way to a page far into a file): each buffer is
     // copied in, checked and scanned, and one this size is still in the processor's cache for the
     // second and third pass.
     static constexpr size_t kScanInputUnits = 262144;
+    // An 8-bit file is read in buffers of the same size: a bigger one takes no less time, and each
+    // thread of a load holds one for the count and one for the records.
+    static constexpr size_t kByteInputUnits = kScanInputUnits;
+    static constexpr size_t kWideInputUnits = 4194304;
+    static constexpr size_t kRecordUnits = 8388608;
 
     RecordSource();
     RecordSource(const RecordSource&) = delete;
@@ -98,7 +100,10 @@ public:
     // Access to the fields of the last raw record.
     size_t fieldCount() const { return mFieldCount; }
     bool isWide() const { return mUnitSize == 2; }
-    std::string_view fieldBytes(size_t i) const;        // 8-bit sources
+    std::string_view fieldBytes(size_t i) const {       // 8-bit sources
+        const Field& f = mFields[i];
+        return {(f.unescaped ? mScratch.data() : mRecordBase) + f.start, f.length};
+    }
     std::u16string_view fieldUnits(size_t i) const;     // 16-bit sources
     void fieldText(size_t i, std::u16string& out) const;  // decoded, any source
     // A field as it stands in the file, its quotes and doubled quotes included (bytes of an 8-bit
