@@ -124,4 +124,65 @@ TEST(RegexBudget, StartsThatCannotBeginAMatchCostTheirStepsToo) {
             << c.name;
 }
 
+// Straight patterns run a way of their own: it finds what the backtracker finds, with the same
+// groups, and spends exactly the steps the backtracker spends, so no outcome and no "too complex"
+// moves.
+TEST(RegexBudget, StraightPatternsFindAndSpendAsTheBacktrackerDoes) {
+    struct Pattern {
+        std::u16string_view text;
+        bool straight;
+    };
+    const Pattern patterns[] = {
+        {u"[xyz][aeiou]{2}", true}, {u"abc", true},     {u"^ab", true},         {u"b$", true},
+        {u"\\bcat\\b", true},       {u"(ab)(c)", true}, {u"a.c", true},         {u"\\d{3}-\\w", true},
+        {u"[^a-c]x", true},         {u"\\Bat", true},   {u"a|b", false},         {u"ab*", false},
+        {u"(a){2}", false},         {u"(a)\\1", false}, {u"a(?=b)", false},      {u"x{1,2}", false},
+    };
+    const std::u16string texts[] = {
+        u"",
+        u"abc",
+        u"xaeiou zq yoo",
+        u"the cat sat, concat; bat",
+        u"ABC abc aBc XAE",
+        u"123-x 12-3 999-_",
+        u"中文abc中 x中x ab\nab",
+        u"qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM0123456789 xix ab",
+        std::u16string(400, u'x') + u"xae the cat 123-4 abc 中 ab",
+    };
+    constexpr size_t kLongText = 300;
+    for (const Pattern& p : patterns) {
+        for (const bool ignoreCase : {false, true}) {
+            SCOPED_TRACE(u8(std::u16string(p.text)) + (ignoreCase ? " ignoring case" : ""));
+            const std::optional<Regex> best = Regex::compile(p.text, ignoreCase);
+            const std::optional<Regex> backtracking =
+                Regex::compile(p.text, ignoreCase, nullptr, RegexRunner::Backtracking);
+            ASSERT_TRUE(best && backtracking);
+            EXPECT_EQ(best->runsStraight(), p.straight);
+            EXPECT_FALSE(backtracking->runsStraight());
+            for (const std::u16string& text : texts) {
+                SCOPED_TRACE(u8(text));
+                for (const size_t from : {size_t(0), size_t(2)}) {
+                    if (from > text.size()) continue;
+                    RegexMatch one, other;
+                    RegexBudget oneBudget, otherBudget;
+                    EXPECT_EQ(best->searchFrom(text, from, one, oneBudget),
+                              backtracking->searchFrom(text, from, other, otherBudget));
+                    EXPECT_EQ(one.slots, other.slots);
+                }
+                EXPECT_EQ(best->matchWhole(text), backtracking->matchWhole(text));
+                std::u16string replacedOne, replacedOther;
+                RegexBudget oneBudget, otherBudget;
+                EXPECT_EQ(replaceAllMatches(*best, text, u"<$&>", replacedOne, oneBudget),
+                          replaceAllMatches(*backtracking, text, u"<$&>", replacedOther, otherBudget));
+                EXPECT_EQ(replacedOne, replacedOther);
+                // The same number of searches fit in one allowance: the same steps each. (On a long
+                // text only: a short one takes millions of searches.)
+                if (text.size() >= kLongText) {
+                    EXPECT_EQ(searchesWithinTheAllowance(*best, text), searchesWithinTheAllowance(*backtracking, text));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

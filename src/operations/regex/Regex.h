@@ -88,10 +88,17 @@ struct RegexMatch {
     bool matched(size_t group) const { return 2 * group + 1 < slots.size() && slots[2 * group] >= 0; }
 };
 
+// How a pattern is run. Straight patterns (no alternation, quantifier, lookahead or back reference:
+// each try runs every instruction at most once) go a way of their own that spends exactly the steps
+// the backtracker would; Backtracking sends every pattern through the backtracker, so that tests
+// can hold the two ways to the same results and the same steps.
+enum class RegexRunner { Best, Backtracking };
+
 class Regex {
 public:
     // nullopt when the pattern does not compile; error then says why.
-    static std::optional<Regex> compile(std::u16string_view pattern, bool ignoreCase, std::string* error = nullptr);
+    static std::optional<Regex> compile(std::u16string_view pattern, bool ignoreCase, std::string* error = nullptr,
+                                        RegexRunner runner = RegexRunner::Best);
 
     // Whether the text holds a match, and whether the whole text matches. Each is one look at the
     // text: the budget first earns the text's share, then the search spends from it.
@@ -110,14 +117,18 @@ public:
     RegexResult matchWhole(std::u16string_view text) const;
 
     size_t groupCount() const { return mProgram.groups; }
+    // Whether the pattern goes the straight way (see RegexRunner).
+    bool runsStraight() const { return mStraight; }
 
 private:
     static constexpr uint32_t kUnitCount = 0x10000;
-    explicit Regex(RegexProgram program);
+    Regex(RegexProgram program, RegexRunner runner);
     bool mayStartWith(char16_t unit) const { return mStartUnits[unit / 64] >> (unit % 64) & 1; }
     bool skipRefusedStarts(std::u16string_view text, size_t& start, RegexBudget& budget) const;
+    RegexResult searchStraight(std::u16string_view text, size_t from, RegexMatch& match, RegexBudget& budget) const;
 
     RegexProgram mProgram;
+    bool mStraight = false;
     // For a pattern that begins by testing one unit: the units that pass that test, one bit each
     // (empty for any other pattern). Starts at other units are passed by without a try.
     std::vector<uint64_t> mStartUnits;

@@ -7,8 +7,9 @@
 
 namespace {
 
-// Whether the unit passes a Unit, AnyUnit or Set instruction of the program.
-bool unitPasses(const RegexProgram& program, const RegexInstruction& in, char16_t unit) {
+// Whether the unit passes a Unit, AnyUnit or Set instruction of the program. Inlined: it is the
+// inner step of every try.
+[[gnu::always_inline]] inline bool unitPasses(const RegexProgram& program, const RegexInstruction& in, char16_t unit) {
     switch (in.op) {
         case RegexOp::Unit: return (program.ignoreCase ? asciiLower(unit) : unit) == in.a;
         case RegexOp::AnyUnit: return !isLineTerminator(unit);
@@ -214,22 +215,79 @@ private:
     bool mWholeText = false;
 };
 
+// A program with no branch, loop, lookahead or back reference, ending in its one Match: a try
+// from one start runs its instructions in order, each at most once, and a failed test ends the try
+// with nothing to go back to.
+bool isStraight(const RegexProgram& program) {
+    if (program.code.empty() || program.code.back().op != RegexOp::Match) return false;
+    for (size_t pc = 0; pc + 1 < program.code.size(); ++pc) {
+        switch (program.code[pc].op) {
+            case RegexOp::Unit:
+            case RegexOp::AnyUnit:
+            case RegexOp::Set:
+            case RegexOp::Save:
+            case RegexOp::LineStart:
+            case RegexOp::LineEnd:
+            case RegexOp::WordBoundary: break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+// One try of a straight program from start, with the steps the backtracker spends on it: one for
+// every instruction it runs, the failing one included. slots must have the program's size; a try
+// that matched has set every one of them (each Save runs before the Match), a failed one leaves
+// them of no meaning.
+bool tryStraight(const RegexProgram& program, std::u16string_view text, int32_t start, bool wholeText,
+                 std::vector<int32_t>& slots, uint64_t& steps) {
+    const int32_t length = int32_t(text.size());
+    int32_t pos = start;
+    for (const RegexInstruction& in : program.code) {
+        ++steps;
+        bool ok = true;
+        switch (in.op) {
+            case RegexOp::Unit:
+            case RegexOp::AnyUnit:
+            case RegexOp::Set:
+                ok = pos < length && unitPasses(program, in, text[pos]);
+                ++pos;
+                break;
+            case RegexOp::Save: slots[in.a] = pos; break;
+            case RegexOp::LineStart: ok = pos == 0; break;
+            case RegexOp::LineEnd: ok = pos == length; break;
+            case RegexOp::WordBoundary: {
+                const bool before = pos > 0 && isWordUnit(text[pos - 1]);
+                const bool after = pos < length && isWordUnit(text[pos]);
+                ok = (before != after) != in.negate;
+                break;
+            }
+            case RegexOp::Match: return !wholeText || pos == length;
+            default: break;
+        }
+        if (!ok) return false;
+    }
+    return false;
+}
+
 // Texts this long are beyond the matcher's 32-bit positions.
 bool tooLong(std::u16string_view text) { return text.size() > size_t(INT32_MAX) - 1; }
 
 }  // namespace
 
-std::optional<Regex> Regex::compile(std::u16string_view pattern, bool ignoreCase, std::string* error) {
+std::optional<Regex> Regex::compile(std::u16string_view pattern, bool ignoreCase, std::string* error,
+                                    RegexRunner runner) {
     RegexProgram program;
     std::string reason;
     if (!compileRegex(pattern, ignoreCase, program, reason)) {
         if (error) *error = reason;
         return std::nullopt;
     }
-    return Regex(std::move(program));
+    return Regex(std::move(program), runner);
 }
 
-Regex::Regex(RegexProgram program) : mProgram(std::move(program)) {
+Regex::Regex(RegexProgram program, RegexRunner runner)
+    : mProgram(std::move(program)), mStraight(runner == RegexRunner::Best && isStraight(mProgram)) {
     if (!testsFirstUnit(mProgram)) return;
     mStartUnits.assign(kUnitCount / 64, 0);
     for (uint32_t unit = 0; unit < kUnitCount; ++unit)
@@ -252,8 +310,31 @@ void Regex::earnFor(std::u16string_view text, RegexBudget& budget) const {
     budget.earn(units > UINT64_MAX / 2 / perUnit ? UINT64_MAX / 2 : units * perUnit);
 }
 
+// Each try's steps are spent at once: the budget runs out on the same try, and keeps the same
+// store, as it does when the backtracker spends them one by one.
+RegexResult Regex::searchStraight(std::u16string_view text, size_t from, RegexMatch& match,
+                                  RegexBudget& budget) const {
+    std::vector<int32_t>& slots = threadMatcherMemory().slots;
+    slots.assign(2 * (mProgram.groups + 1), -1);
+    for (size_t start = from; start <= text.size(); ++start) {
+        if (!mStartUnits.empty()) {
+            if (!skipRefusedStarts(text, start, budget)) return RegexResult::TooComplex;
+            if (start == text.size()) return RegexResult::NotFound;
+        }
+        uint64_t steps = 0;
+        const bool found = tryStraight(mProgram, text, int32_t(start), false, slots, steps);
+        if (!budget.spend(steps)) return RegexResult::TooComplex;
+        if (found) {
+            match.slots = slots;
+            return RegexResult::Found;
+        }
+    }
+    return RegexResult::NotFound;
+}
+
 RegexResult Regex::searchFrom(std::u16string_view text, size_t from, RegexMatch& match, RegexBudget& budget) const {
     if (tooLong(text)) return RegexResult::TooComplex;
+    if (mStraight) return searchStraight(text, from, match, budget);
     std::optional<Backtracker> matcher;  // made at the first start worth a try
     for (size_t start = from; start <= text.size(); ++start) {
         if (!mStartUnits.empty()) {
@@ -279,6 +360,14 @@ RegexResult Regex::search(std::u16string_view text, RegexBudget& budget) const {
 RegexResult Regex::matchWhole(std::u16string_view text, RegexBudget& budget) const {
     earnFor(text, budget);
     if (tooLong(text)) return RegexResult::TooComplex;
+    if (mStraight) {
+        std::vector<int32_t>& slots = threadMatcherMemory().slots;
+        slots.assign(2 * (mProgram.groups + 1), -1);
+        uint64_t steps = 0;
+        const bool found = tryStraight(mProgram, text, 0, true, slots, steps);
+        if (!budget.spend(steps)) return RegexResult::TooComplex;
+        return found ? RegexResult::Found : RegexResult::NotFound;
+    }
     Backtracker matcher(mProgram, text, budget, threadMatcherMemory());
     if (matcher.matchAt(0, true)) return RegexResult::Found;
     return matcher.exhausted() ? RegexResult::TooComplex : RegexResult::NotFound;
