@@ -382,7 +382,8 @@ TEST(DedupeThreads, DeletingWithoutUndoOnOneThreadAndTwoAgreeOnFiles) {
         {"few duplicates", 60'000, false, false, {1}, false},
         {"a header row, case matters", 2'000, true, true, {1}, false},
         {"a number key beside a text key", 500, true, false, {2, 1}, false},
-        {"hidden rows", 1'000, false, false, {3}, true},
+        {"numbers and texts mixed, hidden rows", 1'000, false, false, {3}, true},
+        {"a number key, often empty", 1'000, false, false, {2}, false},
     };
     constexpr int32_t kRows = 70'000;
     auto csvOf = [](const Case& c) {
@@ -392,7 +393,8 @@ TEST(DedupeThreads, DeletingWithoutUndoOnOneThreadAndTwoAgreeOnFiles) {
             const unsigned key = random() % c.distinctKeys;
             file += (key % 2 ? "K" : "k") + std::to_string(key / 2) + ",";
             file += random() % 4 ? std::to_string(random() % 200) + "." + std::to_string(random() % 10) : "";
-            file += ",w" + std::to_string(random() % c.distinctKeys) + ",";
+            const unsigned word = random() % c.distinctKeys;
+            file += "," + (word % 3 ? "w" + std::to_string(word) : std::to_string(word)) + ",";
             file += random() % 3 ? "only" + std::to_string(r) : "";
             file += "\n";
         }
@@ -429,7 +431,7 @@ TEST(DedupeThreads, DeletingWithoutUndoOnOneThreadAndTwoAgreeOnFiles) {
         const ModelSnapshot one = run(true, byOne), two = run(false, byTwo);
         EXPECT_LT(two.rows, kRows);
         EXPECT_TRUE(one == two);
-        EXPECT_EQ(TempDir::read(byOne), TempDir::read(byTwo));
+        EXPECT_TRUE(TempDir::read(byOne) == TempDir::read(byTwo));  // (megabytes: not printed)
     }
 }
 

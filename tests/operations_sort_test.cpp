@@ -386,8 +386,8 @@ TEST(SortThreads, OneThreadAndTwoAgreeOnFiles) {
         };
         const Outcome one = run(true), two = run(false);
         EXPECT_TRUE(*one.sorted == *two.sorted);
-        EXPECT_EQ(one.saved, two.saved);
-        EXPECT_NE(two.saved, file);
+        EXPECT_TRUE(one.saved == two.saved);  // (megabytes: not printed)
+        EXPECT_TRUE(two.saved != file);
         EXPECT_TRUE(*one.undone == *two.undone);
     }
 }
