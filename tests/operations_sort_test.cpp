@@ -7,6 +7,7 @@
 #include "commands/CommandHistory.h"
 #include "operations/SortRows.h"
 #include "operations/SortPlan.h"
+#include "operations/RadixSort.h"
 #include "model/ByteCoder.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +390,47 @@ TEST(SortThreads, OneThreadAndTwoAgreeOnFiles) {
         EXPECT_TRUE(one.saved == two.saved);  // (megabytes: not printed)
         EXPECT_TRUE(two.saved != file);
         EXPECT_TRUE(*one.undone == *two.undone);
+    }
+}
+
+
+// The radix sort of keyed rows gives the stable order, on one thread and on two, for keys of
+// several shapes: many ties, any 64 bits, bytes that never change, numbers of every sign.
+TEST(RadixSortThreads, OneThreadAndTwoGiveTheStableOrder) {
+    struct Case {
+        std::string name;
+        uint64_t (*key)(std::mt19937_64& random);
+    };
+    const std::vector<Case> cases = {
+        {"many ties", [](std::mt19937_64& random) { return random() % 37; }},
+        {"any 64 bits", [](std::mt19937_64& random) { return uint64_t(random()); }},
+        {"only the middle bytes vary", [](std::mt19937_64& random) { return (random() & 0xFFFF00) | 0xAB00000000000000u; }},
+        {"numbers of every sign", [](std::mt19937_64& random) {
+             const double values[] = {-0.0, 0.0, -1.5, 2.25, 1e300, -1e-300, std::numeric_limits<double>::quiet_NaN()};
+             return numberOrderKey(random() % 3 ? double(int64_t(random() % 2001) - 1000) / 8 : values[random() % 7]);
+         }},
+    };
+    constexpr size_t kItems = 100'000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937_64 random(41);
+        std::vector<KeyedRow> items(kItems);
+        for (size_t i = 0; i < kItems; ++i) items[i] = {c.key(random), int32_t(i)};
+        std::vector<KeyedRow> expected = items;
+        std::stable_sort(expected.begin(), expected.end(), [](const KeyedRow& a, const KeyedRow& b) { return a.key < b.key; });
+        auto sorted = [&](bool oneThread) {
+            std::optional<second_thread::HoldBack> held;
+            if (oneThread) held.emplace();
+            std::vector<KeyedRow> copy = items;
+            stableSortByKey(copy);
+            return copy;
+        };
+        auto same = [](const std::vector<KeyedRow>& a, const std::vector<KeyedRow>& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                              [](const KeyedRow& x, const KeyedRow& y) { return x.key == y.key && x.row == y.row; });
+        };
+        EXPECT_TRUE(same(sorted(true), expected));
+        EXPECT_TRUE(same(sorted(false), expected));
     }
 }
 
