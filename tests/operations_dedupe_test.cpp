@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <unordered_set>
 
 namespace {
 
@@ -410,7 +411,10 @@ TEST(DedupeThreads, DeletingWithoutUndoOnOneThreadAndTwoAgreeOnFiles) {
             Table model;
             EXPECT_TRUE(openTableFile(model, path, nullptr, nullptr));
             if (c.hiddenRows)
-                for (int32_t r = 1; r < model.rowCount(); r += 7) model.setFlag(r, 0, 1);
+                for (int32_t r = 1; r < model.rowCount(); r += 7) {
+                    model.setFlag(r, 0, 1);
+                    model.filterState().columns[cellKey(1, 3)].insert(r);  // hidden by a filter on C
+                }
             auto command = deleteDuplicates(model, Selection{0, 0, 0, 0, 0, 0},
                                             DuplicateChoice{true, c.header, c.matchCase, c.keyColumns},
                                             DuplicateUndo::None);
@@ -425,12 +429,20 @@ TEST(DedupeThreads, DeletingWithoutUndoOnOneThreadAndTwoAgreeOnFiles) {
             std::map<TextKey, uint64_t> counted;
             model.texts().forEach([&](TextKey key, std::string_view stored) { counted[key] = TextPool::countOf(stored); });
             EXPECT_TRUE(named == counted);
-            return ModelSnapshot(model);
+            // The filter hides the rows it hid before, where they went: the rows flagged hidden.
+            if (c.hiddenRows) {
+                const std::unordered_set<int32_t>& filtered = model.filterState().columns[cellKey(1, 3)];
+                const std::vector<int32_t> flagged = hiddenRows(model);
+                EXPECT_TRUE(filtered == std::unordered_set<int32_t>(flagged.begin(), flagged.end()));
+            }
+            return std::make_pair(ModelSnapshot(model), model.filterState());
         };
         const std::u16string byOne = dir.file("by-one.csv"), byTwo = dir.file("by-two.csv");
-        const ModelSnapshot one = run(true, byOne), two = run(false, byTwo);
-        EXPECT_LT(two.rows, kRows);
-        EXPECT_TRUE(one == two);
+        const auto one = run(true, byOne), two = run(false, byTwo);
+        EXPECT_LT(two.first.rows, kRows);
+        EXPECT_TRUE(one.first == two.first);
+        EXPECT_TRUE(one.second == two.second);
+        EXPECT_EQ(two.second.columns.empty(), !c.hiddenRows);
         EXPECT_TRUE(TempDir::read(byOne) == TempDir::read(byTwo));  // (megabytes: not printed)
     }
 }

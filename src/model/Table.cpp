@@ -375,6 +375,26 @@ void Table::deleteRowSet(const std::vector<int32_t>& indices, RowTextSink* sink)
                           cells * kSlotsPerReleasedCell >= int64_t(mTexts.slotCount());
     std::vector<uint32_t> drops(together ? mTexts.slotCount() : 0, 0);
     if (together) countDoomedTextDrops(doomed, drops);
+    // The places of the rows in the file and the filters' rows close up beside the rows themselves
+    // (not while a sink is shown the texts: it may fail half-way).
+    auto closeUpBeside = [&] {
+        mSource.eraseRowSet(doomed);
+        filterRowSetErased(mFilter, doomed);
+    };
+    if (!sink && rows >= kTwoThreadDropCountFromRows)
+        second_thread::runBoth([&] { closeUpRows(doomed, together, sink); }, closeUpBeside);
+    else {
+        closeUpRows(doomed, together, sink);
+        closeUpBeside();
+    }
+    if (together) addTextBytes(-mTexts.releaseBySlot(drops));
+    mHeader.mRowCount = rows - count;
+    if (void* smaller = RowHeap::resizeArray(mRows, sizeof(CellRecord*) * (rows - count)))
+        mRows = static_cast<CellRecord**>(smaller);
+}
+
+void Table::closeUpRows(const std::vector<char>& doomed, bool together, RowTextSink* sink) {
+    const auto rows = int32_t(doomed.size());
     int32_t to = 1;
     // Rows whose texts are asked for before they are released one by one: first the pool's slots,
     // then (once those are near) the entries themselves.
@@ -401,12 +421,6 @@ void Table::deleteRowSet(const std::vector<int32_t>& indices, RowTextSink* sink)
             mRows[to++] = mRows[r];
         }
     }
-    if (together) addTextBytes(-mTexts.releaseBySlot(drops));
-    mHeader.mRowCount = rows - count;
-    mSource.eraseRowSet(doomed);
-    filterRowSetErased(mFilter, doomed);
-    if (void* smaller = RowHeap::resizeArray(mRows, sizeof(CellRecord*) * (rows - count)))
-        mRows = static_cast<CellRecord**>(smaller);
 }
 
 void Table::deleteCols(int32_t first, int32_t last) {
