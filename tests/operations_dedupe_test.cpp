@@ -2,6 +2,7 @@
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
 #include "TestFiles.h"
+#include "files/TableFiles.h"
 #include "files/delimited/DelimitedWriter.h"
 #include "commands/CommandHistory.h"
 #include "operations/DeleteDuplicates.h"
@@ -11,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <random>
+#include <unordered_set>
 
 namespace {
 
@@ -360,6 +363,87 @@ TEST(DedupeWithoutUndo, GivesTheSameTableAndBytesAsTheUndoableCommand) {
         ASSERT_TRUE(writeDelimited(undoable, undoablePath, u','));
         ASSERT_TRUE(writeDelimited(once, oncePath, u','));
         EXPECT_EQ(TempDir::read(undoablePath), TempDir::read(oncePath));
+    }
+}
+
+
+// Deleting most of a large table read from a file, without undo, counts the texts the rows let go
+// of on two threads: one thread and two leave the same table (the pool's counts included) and save
+// the same bytes, on files of several shapes.
+TEST(DedupeThreads, DeletingWithoutUndoOnOneThreadAndTwoAgreeOnFiles) {
+    struct Case {
+        std::string name;
+        unsigned distinctKeys;
+        bool header, matchCase;
+        std::vector<int32_t> keyColumns;
+        bool hiddenRows;
+    };
+    const std::vector<Case> cases = {
+        {"many duplicates", 300, false, false, {1}, false},
+        {"few duplicates", 60'000, false, false, {1}, false},
+        {"a header row, case matters", 2'000, true, true, {1}, false},
+        {"a number key beside a text key", 500, true, false, {2, 1}, false},
+        {"numbers and texts mixed, hidden rows", 1'000, false, false, {3}, true},
+        {"a number key, often empty", 1'000, false, false, {2}, false},
+    };
+    constexpr int32_t kRows = 70'000;
+    auto csvOf = [](const Case& c) {
+        std::mt19937 random(23);
+        std::string file = c.header ? "key,amount,word,note\n" : "";
+        for (int32_t r = 1; r <= kRows; ++r) {
+            const unsigned key = random() % c.distinctKeys;
+            file += (key % 2 ? "K" : "k") + std::to_string(key / 2) + ",";
+            file += random() % 4 ? std::to_string(random() % 200) + "." + std::to_string(random() % 10) : "";
+            const unsigned word = random() % c.distinctKeys;
+            file += "," + (word % 3 ? "w" + std::to_string(word) : std::to_string(word)) + ",";
+            file += random() % 3 ? "only" + std::to_string(r) : "";
+            file += "\n";
+        }
+        return file;
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string path = dir.write("shape.csv", csvOf(c));
+        auto run = [&](bool oneThread, const std::u16string& savedPath) {
+            std::optional<second_thread::HoldBack> held;
+            if (oneThread) held.emplace();
+            Table model;
+            EXPECT_TRUE(openTableFile(model, path, nullptr, nullptr));
+            if (c.hiddenRows)
+                for (int32_t r = 1; r < model.rowCount(); r += 7) {
+                    model.setFlag(r, 0, 1);
+                    model.filterState().columns[cellKey(1, 3)].insert(r);  // hidden by a filter on C
+                }
+            auto command = deleteDuplicates(model, Selection{0, 0, 0, 0, 0, 0},
+                                            DuplicateChoice{true, c.header, c.matchCase, c.keyColumns},
+                                            DuplicateUndo::None);
+            EXPECT_NE(command, nullptr);
+            if (command && !command->isEmpty()) command->execute();
+            EXPECT_TRUE(saveTableFile(model, savedPath));
+            // Every text left is counted once for each cell that names it, and no other stays.
+            std::map<TextKey, uint64_t> named;
+            for (int32_t r = 0; r < model.rowCount(); ++r)
+                for (int32_t col = 0; col < model.colCount(); ++col)
+                    if (const CellRecord& cell = model.cellAt(r, col); cell.holdsText() && cell.key()) ++named[cell.key()];
+            std::map<TextKey, uint64_t> counted;
+            model.texts().forEach([&](TextKey key, std::string_view stored) { counted[key] = TextPool::countOf(stored); });
+            EXPECT_TRUE(named == counted);
+            // The filter hides the rows it hid before, where they went: the rows flagged hidden.
+            if (c.hiddenRows) {
+                const std::unordered_set<int32_t>& filtered = model.filterState().columns[cellKey(1, 3)];
+                const std::vector<int32_t> flagged = hiddenRows(model);
+                EXPECT_TRUE(filtered == std::unordered_set<int32_t>(flagged.begin(), flagged.end()));
+            }
+            return std::make_pair(ModelSnapshot(model), model.filterState());
+        };
+        const std::u16string byOne = dir.file("by-one.csv"), byTwo = dir.file("by-two.csv");
+        const auto one = run(true, byOne), two = run(false, byTwo);
+        EXPECT_LT(two.first.rows, kRows);
+        EXPECT_TRUE(one.first == two.first);
+        EXPECT_TRUE(one.second == two.second);
+        EXPECT_EQ(two.second.columns.empty(), !c.hiddenRows);
+        EXPECT_TRUE(TempDir::read(byOne) == TempDir::read(byTwo));  // (megabytes: not printed)
     }
 }
 

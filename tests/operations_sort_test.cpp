@@ -1,9 +1,13 @@
 // Sorting: the order of numbers, texts and empty cells, headers, blocks, stability, locks and undo.
 #include "CommandFixtures.h"
 #include "ModelSnapshot.h"
+#include "TestFiles.h"
+#include "files/TableFiles.h"
+#include "model/SecondThread.h"
 #include "commands/CommandHistory.h"
 #include "operations/SortRows.h"
 #include "operations/SortPlan.h"
+#include "operations/RadixSort.h"
 #include "model/ByteCoder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 
 namespace {
@@ -327,6 +332,106 @@ TEST(SortSelection, OnlyASingleColumnAsksWhetherToExpand) {
     EXPECT_FALSE(sortAsksExpand(wholeTable()));
     EXPECT_TRUE(isSingleCell(singleCell(3, 3)));
     EXPECT_FALSE(isSingleCell(wholeColumns(3, 3)));
+}
+
+
+// A large table read from a file moves its rows and their places in the file on two threads: one
+// thread and two give the same table, the same saved bytes and the same table after undo, by
+// number and by text keys in both directions.
+TEST(SortThreads, OneThreadAndTwoAgreeOnFiles) {
+    struct Case {
+        std::string name;
+        std::vector<SortKey> keys;
+    };
+    const std::vector<Case> cases = {
+        {"a number key", {{2, true}}},
+        {"numbers and texts, descending", {{3, false}}},
+        {"a text key, then a number key", {{1, true}, {2, false}}},
+    };
+    constexpr int32_t kRows = 70'000;
+    std::mt19937 random(31);
+    std::string file = "word,amount,mixed\n";
+    for (int32_t r = 1; r <= kRows; ++r) {
+        file += "w" + std::to_string(random() % 500) + "," + std::to_string(random() % 1000) + "." +
+                std::to_string(random() % 100) + ",";
+        file += random() % 2 ? std::to_string(random() % 300) : "t" + std::to_string(random() % 300);
+        file += "\n";
+    }
+    TempDir dir;
+    const std::u16string path = dir.write("rows.csv", file);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Outcome {
+            std::optional<ModelSnapshot> sorted, undone;
+            std::string saved;
+        };
+        auto run = [&](bool oneThread) {
+            std::optional<second_thread::HoldBack> held;
+            if (oneThread) held.emplace();
+            Table model;
+            EXPECT_TRUE(openTableFile(model, path, nullptr, nullptr));
+            const int32_t column = c.keys.front().column;
+            CommandHistory manager;
+            auto command = sortSelectionByKeys(model, Selection{1, column, 1, column, kRows + 1, column}, c.keys, true,
+                                               SortHeader::Detect);
+            EXPECT_NE(command, nullptr);
+            if (command) manager.execute(std::move(command));
+            Outcome outcome;
+            outcome.sorted.emplace(model);
+            const std::u16string saved = dir.file(oneThread ? "by-one.csv" : "by-two.csv");
+            EXPECT_TRUE(saveTableFile(model, saved));
+            outcome.saved = TempDir::read(saved);
+            manager.undo();
+            outcome.undone.emplace(model);
+            return outcome;
+        };
+        const Outcome one = run(true), two = run(false);
+        EXPECT_TRUE(*one.sorted == *two.sorted);
+        EXPECT_TRUE(one.saved == two.saved);  // (megabytes: not printed)
+        EXPECT_TRUE(two.saved != file);
+        EXPECT_TRUE(*one.undone == *two.undone);
+    }
+}
+
+
+// The radix sort of keyed rows gives the stable order, on one thread and on two, for keys of
+// several shapes: many ties, any 64 bits, bytes that never change, numbers of every sign.
+TEST(RadixSortThreads, OneThreadAndTwoGiveTheStableOrder) {
+    struct Case {
+        std::string name;
+        uint64_t (*key)(std::mt19937_64& random);
+    };
+    const std::vector<Case> cases = {
+        {"many ties", [](std::mt19937_64& random) { return random() % 37; }},
+        {"any 64 bits", [](std::mt19937_64& random) { return uint64_t(random()); }},
+        {"only the middle bytes vary", [](std::mt19937_64& random) { return (random() & 0xFFFF00) | 0xAB00000000000000u; }},
+        {"numbers of every sign", [](std::mt19937_64& random) {
+             const double values[] = {-0.0, 0.0, -1.5, 2.25, 1e300, -1e-300, std::numeric_limits<double>::quiet_NaN()};
+             return numberOrderKey(random() % 3 ? double(int64_t(random() % 2001) - 1000) / 8 : values[random() % 7]);
+         }},
+    };
+    constexpr size_t kItems = 100'000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937_64 random(41);
+        std::vector<KeyedRow> items(kItems);
+        for (size_t i = 0; i < kItems; ++i) items[i] = {c.key(random), int32_t(i)};
+        std::vector<KeyedRow> expected = items;
+        std::stable_sort(expected.begin(), expected.end(), [](const KeyedRow& a, const KeyedRow& b) { return a.key < b.key; });
+        auto sorted = [&](bool oneThread) {
+            std::optional<second_thread::HoldBack> held;
+            if (oneThread) held.emplace();
+            std::vector<KeyedRow> copy = items;
+            stableSortByKey(copy);
+            return copy;
+        };
+        auto same = [](const std::vector<KeyedRow>& a, const std::vector<KeyedRow>& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                              [](const KeyedRow& x, const KeyedRow& y) { return x.key == y.key && x.row == y.row; });
+        };
+        EXPECT_TRUE(same(sorted(true), expected));
+        EXPECT_TRUE(same(sorted(false), expected));
+    }
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ void filterRowsErased(FilterState& state, int32_t first, int32_t last) {
 }
 
 void filterRowSetErased(FilterState& state, const std::vector<char>& doomed) {
+    if (state.columns.empty()) return;  // nothing to move, and millions of rows to count for it
     std::vector<int32_t> gone(doomed.size() + 1, 0);  // gone[r]: doomed rows before r
     for (size_t r = 0; r < doomed.size(); ++r) gone[r + 1] = gone[r] + (doomed[r] ? 1 : 0);
     moveFilterRows(state, [&](int32_t r) {

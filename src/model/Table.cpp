@@ -3,6 +3,7 @@
 
 #include "model/NumberText.h"
 #include "model/OutOfMemory.h"
+#include "model/SecondThread.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -17,6 +18,10 @@ namespace {
 constexpr size_t kRecordBytes = sizeof(CellRecord);
 
 size_t rowBytes(int64_t cols) { return static_cast<size_t>(cols) * kRecordBytes; }
+
+// Fewer rows than this have their texts' drops counted by one thread: a second would cost more
+// than it saves.
+constexpr int32_t kTwoThreadDropCountFromRows = 1 << 16;
 }  // namespace
 
 Table::~Table() { freeEverything(); }
@@ -328,6 +333,31 @@ void Table::deleteRows(int32_t first, int32_t last) {
         mRows = static_cast<CellRecord**>(smaller);
 }
 
+void Table::countDoomedTextDrops(const std::vector<char>& doomed, int32_t first, int32_t end,
+                                 std::vector<uint32_t>& drops) const {
+    // The slots of rows a little ahead are asked for early: the texts lie all over the pool.
+    constexpr int32_t kAhead = 16;
+    for (int32_t r = first; r < end; ++r) {
+        if (r + kAhead < end && doomed[r + kAhead]) prefetchTexts(mRows[r + kAhead]);
+        if (doomed[r]) countTextDrops(mRows[r], drops);
+    }
+}
+
+void Table::countDoomedTextDrops(const std::vector<char>& doomed, std::vector<uint32_t>& drops) const {
+    const auto rows = int32_t(doomed.size());
+    if (rows < kTwoThreadDropCountFromRows) {
+        countDoomedTextDrops(doomed, 1, rows, drops);
+        return;
+    }
+    // Each half of the rows is counted into its own counts, added together after: the sums are the
+    // same whichever thread counted what. Both threads only read the table.
+    const int32_t half = rows / 2;
+    std::vector<uint32_t> secondDrops(drops.size(), 0);
+    second_thread::runBoth([&] { countDoomedTextDrops(doomed, 1, half, drops); },
+                           [&] { countDoomedTextDrops(doomed, half, rows, secondDrops); });
+    for (size_t slot = 0; slot < drops.size(); ++slot) drops[slot] += secondDrops[slot];
+}
+
 void Table::deleteRowSet(const std::vector<int32_t>& indices, RowTextSink* sink) {
     const int32_t rows = rowCount();
     std::vector<char> doomed(rows, 0);
@@ -346,9 +376,30 @@ void Table::deleteRowSet(const std::vector<int32_t>& indices, RowTextSink* sink)
     const bool together = !sink && mTexts.slotCount() != 0 && cells < int64_t(UINT32_MAX) &&
                           cells * kSlotsPerReleasedCell >= int64_t(mTexts.slotCount());
     std::vector<uint32_t> drops(together ? mTexts.slotCount() : 0, 0);
+    if (together) countDoomedTextDrops(doomed, drops);
+    // The places of the rows in the file and the filters' rows close up beside the rows themselves
+    // (not while a sink is shown the texts: it may fail half-way).
+    auto closeUpBeside = [&] {
+        mSource.eraseRowSet(doomed);
+        filterRowSetErased(mFilter, doomed);
+    };
+    if (!sink && rows >= kTwoThreadDropCountFromRows)
+        second_thread::runBoth([&] { closeUpRows(doomed, together, sink); }, closeUpBeside);
+    else {
+        closeUpRows(doomed, together, sink);
+        closeUpBeside();
+    }
+    if (together) addTextBytes(-mTexts.releaseBySlot(drops));
+    mHeader.mRowCount = rows - count;
+    if (void* smaller = RowHeap::resizeArray(mRows, sizeof(CellRecord*) * (rows - count)))
+        mRows = static_cast<CellRecord**>(smaller);
+}
+
+void Table::closeUpRows(const std::vector<char>& doomed, bool together, RowTextSink* sink) {
+    const auto rows = int32_t(doomed.size());
     int32_t to = 1;
-    // Rows whose texts are asked for before they are released: first the pool's slots, then (once
-    // those are near and the texts go one by one) the entries themselves.
+    // Rows whose texts are asked for before they are released one by one: first the pool's slots,
+    // then (once those are near) the entries themselves.
     constexpr int32_t kAhead = 16, kEntriesAhead = 8;
     for (int32_t r = 1; r < rows; ++r) {
         if (!together && r + kEntriesAhead < rows && doomed[r + kEntriesAhead]) {
@@ -356,30 +407,22 @@ void Table::deleteRowSet(const std::vector<int32_t>& indices, RowTextSink* sink)
             for (int32_t c = 0, n = colCount(); c < n; ++c)
                 if (row[c].holdsText()) mTexts.prefetchEntry(row[c].key());
         }
-        if (r + kAhead < rows && doomed[r + kAhead]) {
+        if (!together && r + kAhead < rows && doomed[r + kAhead]) {
             prefetchTexts(mRows[r + kAhead]);
             if (sink)
                 for (int32_t c = 0, n = colCount(); c < n; ++c)
                     if (mRows[r + kAhead][c].holdsText()) sink->comingUp(mRows[r + kAhead][c].key());
         }
         if (doomed[r]) {
-            if (together)
-                countTextDrops(mRows[r], drops);
-            else if (sink)
+            if (sink)
                 releaseRowShowing(mRows[r], *sink);
-            else
+            else if (!together)  // counted above otherwise
                 releaseRow(mRows[r]);
             mRowHeap.freeRow(mRows[r]);
         } else {
             mRows[to++] = mRows[r];
         }
     }
-    if (together) addTextBytes(-mTexts.releaseBySlot(drops));
-    mHeader.mRowCount = rows - count;
-    mSource.eraseRowSet(doomed);
-    filterRowSetErased(mFilter, doomed);
-    if (void* smaller = RowHeap::resizeArray(mRows, sizeof(CellRecord*) * (rows - count)))
-        mRows = static_cast<CellRecord**>(smaller);
 }
 
 void Table::deleteCols(int32_t first, int32_t last) {
@@ -414,6 +457,11 @@ void Table::clear() {
     mTextFormat = TextFileFormat{};
 }
 
+namespace {
+// Fewer rows than this are reordered by one thread: a second would cost more than it saves.
+constexpr size_t kTwoThreadReorderFromRows = 1 << 16;
+}  // namespace
+
 bool Table::reorderRows(const CellRange& range, const std::vector<int32_t>& order, bool forward) {
     if (range.lastRow >= rowCount()) return false;
     if (range.firstRow < 0 || range.firstRow > range.lastRow) return false;
@@ -426,14 +474,24 @@ bool Table::reorderRows(const CellRange& range, const std::vector<int32_t>& orde
         seen[r - range.firstRow] = 1;
     }
     if (range.firstCol == 0) {
-        std::vector<CellRecord*> old(mRows + range.firstRow, mRows + range.lastRow + 1);
-        for (size_t i = 0; i < n; ++i) {
-            if (forward)
-                mRows[range.firstRow + i] = old[order[i] - range.firstRow];
-            else
-                mRows[order[i]] = old[i];
+        auto moveRows = [&] {
+            std::vector<CellRecord*> old(mRows + range.firstRow, mRows + range.lastRow + 1);
+            for (size_t i = 0; i < n; ++i) {
+                if (forward)
+                    mRows[range.firstRow + i] = old[order[i] - range.firstRow];
+                else
+                    mRows[order[i]] = old[i];
+            }
+        };
+        // The rows' places in the file move the same way; on millions of rows each of the two waits
+        // on memory for most of its time, so they move side by side.
+        auto movePlaces = [&] { mSource.reorderRows(range.firstRow, order, forward); };
+        if (n >= kTwoThreadReorderFromRows)
+            second_thread::runBoth(moveRows, movePlaces);
+        else {
+            moveRows();
+            movePlaces();
         }
-        mSource.reorderRows(range.firstRow, order, forward);
         filterRowsReordered(mFilter, range.firstRow, order, forward);
         return true;
     }

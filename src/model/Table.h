@@ -211,6 +211,14 @@ private:
     void releaseRowShowing(CellRecord* row, RowTextSink& sink);
     // Adds one to drops[slot] for each text the row names (see TextPool::releaseBySlot).
     void countTextDrops(const CellRecord* row, std::vector<uint32_t>& drops) const;
+    // The same for every row r of [first, end) with doomed[r] set.
+    void countDoomedTextDrops(const std::vector<char>& doomed, int32_t first, int32_t end,
+                              std::vector<uint32_t>& drops) const;
+    // The same for every doomed row but row 0, the halves by two threads where that pays.
+    void countDoomedTextDrops(const std::vector<char>& doomed, std::vector<uint32_t>& drops) const;
+    // Frees the doomed rows but row 0 and moves the others up; their texts are released, shown to
+    // the sink as they go, or (together: counted already) left to the caller.
+    void closeUpRows(const std::vector<char>& doomed, bool together, RowTextSink* sink);
     void prefetchTexts(const CellRecord* row) const;
     void createData(int32_t rows, int32_t cols);
     void freeEverything();

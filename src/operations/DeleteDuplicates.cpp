@@ -29,12 +29,13 @@ bool DeleteDuplicates::build(const DuplicateChoice& choice, DuplicateUndo undo) 
     CellRange range = effectiveRange(selection, *model);
     range.lastCol = std::min(range.lastCol, model->colCount() - 1);
     LongWork work(*model);
-    const DuplicateRows found =
-        findDuplicateRows(*model, range, choice.header, choice.matchCase, choice.keyColumns, &work);
+    DuplicateRows found = findDuplicateRows(*model, range, choice.header, choice.matchCase, choice.keyColumns, &work);
+    const auto deleted = int64_t(found.rows.size());
     bool built = !work.stopped();
     if (built && !found.rows.empty())
         built = selection.isWholeTable() || choice.expand
-                    ? (undo == DuplicateUndo::Kept ? saveWholeRows(found.rows, work) : takeWholeRows(found.rows))
+                    ? (undo == DuplicateUndo::Kept ? saveWholeRows(found.rows, work)
+                                                   : takeWholeRows(std::move(found.rows)))
                     : closeUpColumns(range, found.firstRow, found.lastRow, found.rows, work);
     if (!built) {
         // Nothing is kept of a stopped build: the command is empty and changes nothing.
@@ -47,7 +48,7 @@ bool DeleteDuplicates::build(const DuplicateChoice& choice, DuplicateUndo undo) 
         mOld = SavedCells{};
         return false;
     }
-    mDeleted = int64_t(found.rows.size());
+    mDeleted = deleted;
     mKept = found.kept;
     return true;
 }
@@ -149,8 +150,8 @@ bool DeleteDuplicates::saveWholeRows(const std::vector<int32_t>& rows, LongWork&
     return true;
 }
 
-bool DeleteDuplicates::takeWholeRows(const std::vector<int32_t>& rows) {
-    mRows = rows;
+bool DeleteDuplicates::takeWholeRows(std::vector<int32_t> rows) {
+    mRows = std::move(rows);
     mRowCols = model->colCount();
     return true;
 }

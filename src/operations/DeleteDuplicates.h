@@ -47,8 +47,8 @@ public:
 
 private:
     bool saveWholeRows(const std::vector<int32_t>& rows, LongWork& work);
-    // Without undo: only which rows go.
-    bool takeWholeRows(const std::vector<int32_t>& rows);
+    // Without undo: only which rows go (taken over, not copied: millions of them, maybe).
+    bool takeWholeRows(std::vector<int32_t> rows);
     // Copies the records of mRows[begin, end) into their places of mRowRecords and, with a table
     // given, keeps the texts they name; the work's steps (when given) or `stop` may end it early.
     bool copyRows(size_t begin, size_t end, TextTable* texts, LongWork* work, const std::atomic<bool>& stop);

@@ -2,6 +2,7 @@
 #include "operations/DuplicateRows.h"
 
 #include "model/LongWork.h"
+#include "model/SecondThread.h"
 #include "model/Table.h"
 #include "operations/FlatIndex.h"
 #include "operations/PoolText.h"
@@ -21,28 +22,23 @@ public:
         mSpans.push_back({0, 0});  // id 0: the empty text
     }
 
-    uint32_t idOf(int32_t row, int32_t col) {
-        const CellRecord& cell = mModel.cellAt(row, col);
+    // What idOf looks up in the pool for a cell that reads as a text with a key: where the key
+    // stands; kNoTextSlot for any other cell. Only reads the table: another thread may ask it
+    // ahead of idOf.
+    static size_t textSlotOf(const Table& model, const CellRecord& cell) {
         // An External cell reads as empty text, like a cell of an unknown kind.
         const bool readsAsText = cell.carriesText() && cell.kind() != CellKind::External;
-        const bool isNumber = cell.isNumber();
-        if (!(readsAsText || isNumber) || (readsAsText && cell.key() == 0)) return 0;
-        if (readsAsText) {
-            // Text cells by where their key stands in the pool: a dense array, no index to grow.
-            const size_t slot = mModel.texts().slotIndexOf(cell.key());
-            if (slot == mModel.texts().slotCount()) return 0;  // a key without a text reads as empty
-            if (mIdBySlot.empty()) mIdBySlot.assign(mModel.texts().slotCount(), kUnseen);
-            uint32_t& id = mIdBySlot[slot];
-            if (id == kUnseen) id = idOfNewText(row, col, cell.key());
-            return id;
-        }
-        // Numbers by their kind and value.
-        FlatIndex& byPayload = cell.kind() == CellKind::Integer ? mByInteger : mByReal;
-        bool added;
-        uint32_t& id = byPayload.findOrAdd(cell.bits(), 0, added);
-        if (added) id = idOfNewText(row, col, 0);
-        return id;
+        return readsAsText && cell.key() != 0 ? model.texts().slotIndexOf(cell.key()) : kNoTextSlot;
     }
+    static constexpr size_t kNoTextSlot = SIZE_MAX;
+
+    uint32_t idOf(int32_t row, int32_t col) {
+        const CellRecord& cell = mModel.cellAt(row, col);
+        return idOf(row, col, cell, textSlotOf(mModel, cell));
+    }
+
+    // The same with the cell's textSlotOf already found.
+    uint32_t idOf(int32_t row, int32_t col, size_t textSlot) { return idOf(row, col, mModel.cellAt(row, col), textSlot); }
 
     // Asks early for the pool slot that idOf(row, col) will read.
     void prefetch(int32_t row, int32_t col) const {
@@ -57,6 +53,27 @@ public:
 
 private:
     static constexpr uint32_t kUnseen = UINT32_MAX;
+
+    uint32_t idOf(int32_t row, int32_t col, const CellRecord& cell, size_t textSlot) {
+        if (textSlot != kNoTextSlot) {
+            // Text cells by where their key stands in the pool: a dense array, no index to grow.
+            if (textSlot == mModel.texts().slotCount()) return 0;  // a key without a text reads as empty
+            if (mIdBySlot.empty()) mIdBySlot.assign(mModel.texts().slotCount(), kUnseen);
+            uint32_t& id = mIdBySlot[textSlot];
+            if (id == kUnseen) id = idOfNewText(row, col, cell.key());
+            return id;
+        }
+        // Texts without a key read as empty, and so do cells that are neither texts nor numbers.
+        const bool readsAsText = cell.carriesText() && cell.kind() != CellKind::External;
+        if (readsAsText || !cell.isNumber()) return 0;
+        // Numbers by their kind and value.
+        FlatIndex& byPayload = cell.kind() == CellKind::Integer ? mByInteger : mByReal;
+        bool added;
+        uint32_t& id = byPayload.findOrAdd(cell.bits(), 0, added);
+        if (added) id = idOfNewText(row, col, 0);
+        return id;
+    }
+
 
     // The id of a cell's text met for the first time (by its key, or a number by its value).
     uint32_t idOfNewText(int32_t row, int32_t col, TextKey key) {
@@ -131,6 +148,27 @@ private:
     FlatIndex mOthers, mByInteger, mByReal;
 };
 
+// Fewer rows than this are gone through by one thread: a second would cost more than it saves.
+constexpr int64_t kTwoThreadsFromRows = 1 << 16;
+// The share of the rows the first thread goes through while the second looks up the rest: looking
+// up is the smaller part of the work.
+constexpr int64_t kEarlierRowsPercent = 40;
+// A slot looked up ahead that stands for a cell with no text to look up.
+constexpr uint32_t kSlotAheadOfNoText = UINT32_MAX;
+
+// CellTextIds::textSlotOf for column col of rows first…last, kSlotAheadOfNoText for kNoTextSlot.
+std::vector<uint32_t> textSlotsOf(const Table& model, int32_t col, int32_t first, int32_t last) {
+    std::vector<uint32_t> slots(size_t(last - first + 1));
+    constexpr int32_t kAhead = 32;  // rows whose look-up is asked for early
+    for (int32_t r = first; r <= last; ++r) {
+        if (r + kAhead <= last)
+            if (const CellRecord& cell = model.cellAt(r + kAhead, col); cell.holdsText()) model.prefetchText(cell.key());
+        const size_t slot = CellTextIds::textSlotOf(model, model.cellAt(r, col));
+        slots[size_t(r - first)] = slot == CellTextIds::kNoTextSlot ? kSlotAheadOfNoText : uint32_t(slot);
+    }
+    return slots;
+}
+
 }  // namespace
 
 DuplicateRows findDuplicateRows(const Table& model, const CellRange& range, bool header, bool matchCase,
@@ -141,18 +179,49 @@ DuplicateRows findDuplicateRows(const Table& model, const CellRange& range, bool
     const int32_t first = result.firstRow, last = result.lastRow;
     if (work) work->phase(std::max(0, last - first + 1), 0, kDuplicateRowsProgress);
     auto goOn = [work] { return !work || work->step(); };
+    // Room for every row to be a duplicate: pages left unused cost nothing, while growing would
+    // hold the old and the new array at once, and copy the rows.
+    result.rows.reserve(size_t(std::max(0, last - first + 1)));
     CellTextIds ids(model, matchCase);
     if (keyColumns.size() == 1) {
         // One column: the key is that text and a comma, so equal texts make equal keys.
+        const int32_t col = keyColumns[0];
         std::vector<char> seen;
-        constexpr int32_t kAhead = 32;  // rows whose look-up is asked for early
-        for (int32_t r = first; r <= last; ++r) {
-            if (r + kAhead <= last) ids.prefetch(r + kAhead, keyColumns[0]);
-            const uint32_t id = ids.idOf(r, keyColumns[0]);
+        // Notes row r's key; false when the work is to stop.
+        auto note = [&](int32_t r, uint32_t id) {
             if (id >= seen.size()) seen.resize(std::max<size_t>(ids.size(), 2 * seen.size()), 0);
             if (seen[id]) result.rows.push_back(r);
             seen[id] = 1;
-            if (!goOn()) return result;
+            return goOn();
+        };
+        constexpr int32_t kAhead = 32;  // rows whose look-up is asked for early
+        auto scan = [&](int32_t from, int32_t to) {
+            for (int32_t r = from; r <= to; ++r) {
+                if (r + kAhead <= to) ids.prefetch(r + kAhead, col);
+                if (!note(r, ids.idOf(r, col))) return false;
+            }
+            return true;
+        };
+        const int64_t rows = int64_t(last) - first + 1;
+        const bool twoThreads = rows >= kTwoThreadsFromRows && second_thread::allowed() &&
+                                model.texts().slotCount() < kSlotAheadOfNoText;
+        if (!twoThreads) {
+            if (!scan(first, last)) return result;
+        } else {
+            // A second thread looks up where the later rows' texts stand in the pool while this one
+            // goes through the earlier rows. The rows are still noted here in their order, so the
+            // first row of each key is the one that stays.
+            const auto middle = int32_t(first + rows * kEarlierRowsPercent / 100);
+            std::vector<uint32_t> slotsAhead;
+            bool stopped = false;
+            second_thread::runBoth([&] { stopped = !scan(first, middle - 1); },
+                                   [&] { slotsAhead = textSlotsOf(model, col, middle, last); });
+            if (stopped) return result;
+            for (int32_t r = middle; r <= last; ++r) {
+                const uint32_t ahead = slotsAhead[size_t(r - middle)];
+                const size_t slot = ahead == kSlotAheadOfNoText ? CellTextIds::kNoTextSlot : size_t(ahead);
+                if (!note(r, ids.idOf(r, col, slot))) return result;
+            }
         }
     } else {
         std::unordered_set<std::u16string> seen;

@@ -2,6 +2,7 @@
 #include "operations/SortPlan.h"
 
 #include "model/LongWork.h"
+#include "model/SecondThread.h"
 #include "model/Table.h"
 #include "operations/FlatIndex.h"
 #include "operations/RadixSort.h"
@@ -66,6 +67,9 @@ bool rowIsAllText(const Table& model, const Block& block, int32_t row) {
 // The stretches of the progress bar in one key's pass: reading the key cells, ranking their texts,
 // sorting the keys; as percentages of that pass's own stretch of the whole bar.
 constexpr int64_t kReadFrom = 0, kRankFrom = 20, kSortFrom = 60, kSortTo = 99;
+
+// From this many rows on, two threads put the sorted rows in order.
+constexpr size_t kTwoThreadsFromRows = size_t(1) << 16;
 
 // The stretch of the bar one key's pass takes.
 struct BarStretch {
@@ -135,14 +139,26 @@ std::vector<int32_t> sortedSequence(const Table& model, int32_t keyCol, const st
     if (work && work->stopped()) return {};
     std::sort(empty.begin(), empty.end());  // rows of empty texts were set apart after the others
 
-    std::vector<int32_t> order;
-    order.reserve(rows.size());
-    auto appendRows = [&](const std::vector<KeyedRow>& items) {
-        for (const KeyedRow& item : items) order.push_back(rows[size_t(item.row)]);
+    const std::vector<KeyedRow>& before = ascending ? numbers : nonEmptyTexts;
+    const std::vector<KeyedRow>& after = ascending ? nonEmptyTexts : numbers;
+    std::vector<int32_t> order(before.size() + after.size() + empty.size());
+    // Entries [from, to) of the order: the rows of `before`, then of `after`, then the empty ones.
+    auto fill = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if (i < before.size())
+                order[i] = rows[size_t(before[i].row)];
+            else if (i < before.size() + after.size())
+                order[i] = rows[size_t(after[i - before.size()].row)];
+            else
+                order[i] = rows[size_t(empty[i - before.size() - after.size()])];
+        }
     };
-    appendRows(ascending ? numbers : nonEmptyTexts);
-    appendRows(ascending ? nonEmptyTexts : numbers);
-    for (int32_t at : empty) order.push_back(rows[size_t(at)]);
+    // Millions of rows are looked up all over `rows`: two threads share them where they may.
+    const size_t half = order.size() / 2;
+    if (order.size() >= kTwoThreadsFromRows)
+        second_thread::runBoth([&] { fill(0, half); }, [&] { fill(half, order.size()); });
+    else
+        fill(0, order.size());
     return order;
 }
 

@@ -66,7 +66,13 @@ bool ScatteredRecords::readRecords(uint64_t bytes) {
     for (size_t i = 0; i < mSlots.size(); ++i)
         if (mSlots[i] != kNotRead) byBlock[next[size_t((recordOffset(mFirst + int32_t(i)) - lowest) / kBlockBytes)]++] = uint32_t(i);
 
-    mBytes.resize(size_t(bytes));
+    if (bytes > mBytesRoom) {
+        // Room for the largest batch at once: the later batches then write into pages the first
+        // has made ready. Pages no batch reaches cost nothing.
+        mBytes.reset();
+        mBytesRoom = std::max<size_t>(size_t(bytes), size_t(kBatchBytes + kLongestGathered));
+        mBytes.reset(new char[mBytesRoom]);
+    }
     const Sweep sweep{byBlock, starts, reach, lowest};
     const size_t blocks = perBlock.size();
     if (blocks < kTwoThreadsFromBlocks || !secondFile()) return sweepBlocks(sweep, 0, blocks, mFile);
@@ -97,7 +103,7 @@ bool ScatteredRecords::sweepBlocks(const Sweep& sweep, size_t firstBlock, size_t
         for (uint32_t k = sweep.starts[b]; k < sweep.starts[b + 1]; ++k) {
             const uint32_t i = sweep.byBlock[k];
             const int32_t r = mFirst + int32_t(i);
-            std::copy_n(block.data() + (recordOffset(r) - from), recordLength(r), mBytes.data() + mSlots[i]);
+            std::copy_n(block.data() + (recordOffset(r) - from), recordLength(r), mBytes.get() + mSlots[i]);
         }
     }
     return true;

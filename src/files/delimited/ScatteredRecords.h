@@ -4,6 +4,7 @@
 // would cost a seek and a buffer's worth of reading for every row.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,7 @@ public:
         if (r < mFirst || r >= mEnd) readBatch(r, end, copiesWhole);
         const uint64_t slot = mSlots[size_t(r - mFirst)];
         if (slot == kNotRead) return false;
-        bytes = std::string_view(mBytes).substr(size_t(slot), size_t(recordLength(r)));
+        bytes = std::string_view(mBytes.get() + slot, size_t(recordLength(r)));
         return true;
     }
 
@@ -87,5 +88,8 @@ private:
     int64_t mRefillBytes;
     int32_t mFirst = 0, mEnd = 0;  // the batch's rows
     std::vector<uint64_t> mSlots;  // where each row's record stands in mBytes, or kNotRead
-    std::string mBytes;
+    // The batch's records side by side. Never zeroed, nor copied when a batch needs more room:
+    // every byte a record takes is written before it is read, and each batch starts afresh.
+    std::unique_ptr<char[]> mBytes;
+    size_t mBytesRoom = 0;
 };
