@@ -242,9 +242,12 @@ bool isStraight(const RegexProgram& program) {
 bool tryStraight(const RegexProgram& program, std::u16string_view text, int32_t start, bool wholeText,
                  std::vector<int32_t>& slots, uint64_t& steps) {
     const int32_t length = int32_t(text.size());
+    const RegexInstruction* const code = program.code.data();
+    const size_t count = program.code.size();
     int32_t pos = start;
-    for (const RegexInstruction& in : program.code) {
-        ++steps;
+    // The try ends on instruction pc, and has then run pc + 1 of them.
+    for (size_t pc = 0; pc < count; ++pc) {
+        const RegexInstruction& in = code[pc];
         bool ok = true;
         switch (in.op) {
             case RegexOp::Unit:
@@ -262,11 +265,15 @@ bool tryStraight(const RegexProgram& program, std::u16string_view text, int32_t 
                 ok = (before != after) != in.negate;
                 break;
             }
-            case RegexOp::Match: return !wholeText || pos == length;
+            case RegexOp::Match: steps += pc + 1; return !wholeText || pos == length;
             default: break;
         }
-        if (!ok) return false;
+        if (!ok) {
+            steps += pc + 1;
+            return false;
+        }
     }
+    steps += count;
     return false;
 }
 
