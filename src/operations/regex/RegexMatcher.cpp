@@ -23,6 +23,13 @@ namespace {
     }
 }
 
+// Whether a word unit lies on exactly one side of pos (\b).
+bool atWordBoundary(std::u16string_view text, int32_t pos) {
+    const bool before = pos > 0 && isWordUnit(text[pos - 1]);
+    const bool after = pos < int32_t(text.size()) && isWordUnit(text[pos]);
+    return before != after;
+}
+
 // A program that saves where the match begins and then tests one unit: a try from a start whose
 // unit fails that test (or from the text's end) takes exactly these two steps and changes nothing.
 constexpr uint64_t kStepsOfRefusedStart = 2;
@@ -159,13 +166,10 @@ private:
                     ok = pos == mLength;
                     ++pc;
                     break;
-                case RegexOp::WordBoundary: {
-                    const bool before = pos > 0 && isWordUnit(mText[pos - 1]);
-                    const bool after = pos < mLength && isWordUnit(mText[pos]);
-                    ok = (before != after) != in.negate;
+                case RegexOp::WordBoundary:
+                    ok = atWordBoundary(mText, pos) != in.negate;
                     ++pc;
                     break;
-                }
                 case RegexOp::BackReference:
                     ok = backReference(in.a, pos);
                     ++pc;
@@ -259,12 +263,7 @@ bool tryStraight(const RegexProgram& program, std::u16string_view text, int32_t 
             case RegexOp::Save: slots[in.a] = pos; break;
             case RegexOp::LineStart: ok = pos == 0; break;
             case RegexOp::LineEnd: ok = pos == length; break;
-            case RegexOp::WordBoundary: {
-                const bool before = pos > 0 && isWordUnit(text[pos - 1]);
-                const bool after = pos < length && isWordUnit(text[pos]);
-                ok = (before != after) != in.negate;
-                break;
-            }
+            case RegexOp::WordBoundary: ok = atWordBoundary(text, pos) != in.negate; break;
             case RegexOp::Match: steps += pc + 1; return !wholeText || pos == length;
             default: break;
         }
