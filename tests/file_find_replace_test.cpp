@@ -61,6 +61,11 @@ const std::vector<FileCase>& fileCases() {
         {"ascii_only.csv", "a,zq\n1,2\n"},
         {"blank_lines.csv", "a,zq\n\n\nzq\n\n"},
         {"many.csv", manyRows(400)},
+        // Long ASCII texts, and ones with a character beyond ASCII early, late or in the middle.
+        {"long_texts.csv", "a long text that holds zq after sixteen bytes,b\n"
+                           "zq and then a long run of plain letters 中,c\n"
+                           "中 first then zq and a long run of plain letters,d\n"
+                           "sixteen bytes ok then 中 zq,0123456789abcdefZQ\n"},
     };
     return cases;
 }
