@@ -2,6 +2,8 @@
 // window with the cursor placed where they happen.
 #include "MainWindowFixture.h"
 
+#include <thread>
+
 
 namespace {
 
@@ -230,6 +232,36 @@ TEST_F(GridInput, CopyThenPasteGivesTheSameCells) {
     EXPECT_EQ(clipboardText(), u"x\ty");
     EXPECT_EQ(model().getText(10, 1), u"");
     EXPECT_EQ(model().getText(10, 2), u"");
+}
+
+// A cut whose text cannot reach the clipboard (another program holds it open) deletes nothing: the
+// cells would be lost otherwise.
+TEST_F(GridInput, ACutThatCannotReachTheClipboardKeepsTheCells) {
+    model().setText(3, 1, u"keep");
+    model().setInteger(3, 2, 42);
+    setClipboardText(u"before");
+    HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+        const bool held = OpenClipboard(nullptr);
+        SetEvent(opened);
+        WaitForSingleObject(release, INFINITE);
+        if (held) CloseClipboard();
+    });
+    WaitForSingleObject(opened, INFINITE);
+    drag(colX(1), rowY(3), colX(2), rowY(3));
+    command(IDM_EDIT_CUT);
+    SetEvent(release);
+    holder.join();
+    CloseHandle(opened);
+    CloseHandle(release);
+    EXPECT_EQ(model().getText(3, 1), u"keep");
+    EXPECT_EQ(model().getInteger(3, 2), 42);
+    EXPECT_EQ(clipboardText(), u"before");
+    // Once the clipboard is free again the cut goes through.
+    command(IDM_EDIT_CUT);
+    EXPECT_EQ(clipboardText(), u"keep\t42");
+    EXPECT_EQ(model().getText(3, 1), u"");
 }
 
 TEST_F(GridInput, SelectionFiguresAppearInTheTitle) {
