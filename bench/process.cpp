@@ -53,6 +53,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -285,15 +286,23 @@ const frame = pl.readCSV(process.argv[2]);
 if (frame.height < 0) process.exit(1);
 )";
 
-// The path goes in as a query parameter: it never becomes part of the SQL text.
-const char* const kDuckScript = R"(
+// Every DuckDB script: an in-memory database on the peers' threads, `connection` open, then the
+// script's own statements, then the closing that turns a failure into a failed process.
+const std::string kDuckOpening = R"js(
 const duck = require('@duckdb/node-api');
 (async () => {
   const instance = await duck.DuckDBInstance.create(':memory:', {threads: process.env.TABVANE_BENCH_PEER_THREADS});
   const connection = await instance.connect();
-  await connection.run('CREATE TABLE t AS SELECT * FROM read_csv($1)', [process.argv[2]]);
+)js";
+const std::string kDuckClosing = R"js(
 })().catch((error) => { console.error(error); process.exit(1); });
-)";
+)js";
+std::string duckScript(const char* statements) { return kDuckOpening + statements + kDuckClosing; }
+
+// The path goes in as a query parameter: it never becomes part of the SQL text.
+const std::string kDuckScript = duckScript(R"js(
+  await connection.run('CREATE TABLE t AS SELECT * FROM read_csv($1)', [process.argv[2]]);
+)js");
 
 fs::path nodeDir() { return buildDir() / "bench-node"; }
 
@@ -314,7 +323,7 @@ bool ensureNodeModules(const std::vector<std::string>& names) {
     return std::all_of(names.begin(), names.end(), nodeModuleThere);
 }
 
-fs::path writeScript(const std::string& name, const char* text) {
+fs::path writeScript(const std::string& name, std::string_view text) {
     const fs::path path = nodeDir() / name;
     std::ofstream(path) << text;
     return path;
@@ -424,38 +433,28 @@ pl.readCSV(process.argv[2])
 // The column name comes from this benchmark. COPY takes no query parameters, so the CSV is read
 // into a table first (its path a parameter) and the output path is quoted. The dedupe keeps the
 // first row of each key by the order the rows were read in, and writes them in that order.
-const char* const kDuckSortScript = R"js(
-const duck = require('@duckdb/node-api');
-(async () => {
-  const instance = await duck.DuckDBInstance.create(':memory:');
-  const connection = await instance.connect();
+const std::string kDuckSortScript = duckScript(R"js(
   const column = '"' + process.argv[4] + '"';
   await connection.run('CREATE TABLE t AS SELECT * FROM read_csv($1)', [process.argv[2]]);
   await connection.run("COPY (SELECT * FROM t ORDER BY " + column + ") TO '" +
                        process.argv[3].replace(/'/g, "''") + "' (HEADER)");
-})().catch((error) => { console.error(error); process.exit(1); });
-)js";
+)js");
 
-const char* const kDuckDedupeScript = R"js(
-const duck = require('@duckdb/node-api');
-(async () => {
-  const instance = await duck.DuckDBInstance.create(':memory:');
-  const connection = await instance.connect();
+const std::string kDuckDedupeScript = duckScript(R"js(
   const column = '"' + process.argv[4] + '"';
   await connection.run('CREATE TABLE t AS SELECT *, row_number() OVER () AS read_order FROM read_csv($1)',
                        [process.argv[2]]);
   await connection.run("COPY (SELECT * EXCLUDE (read_order) FROM t QUALIFY row_number() OVER (PARTITION BY " +
                        column + " ORDER BY read_order) = 1 ORDER BY read_order) TO '" +
                        process.argv[3].replace(/'/g, "''") + "' (HEADER)");
-})().catch((error) => { console.error(error); process.exit(1); });
-)js";
+)js");
 
 // One operation as the CLI runs it and as each peer script does, on the same input.
 struct OperationBench {
     const char* title;                 // for the target line
     std::vector<std::string> cliArgs;  // the verb and its options; IN and OUT go after the verb
     const char* polarsScript;
-    const char* duckScript;
+    const std::string& duckScript;
     const char* columnName;
     const char* scriptName;  // the scripts' file names: polars_<name>.js, duckdb_<name>.js
 };
@@ -472,7 +471,7 @@ OperationFigures measureOperation(const fs::path& cli, const fs::path& csv, cons
     std::vector<std::string> ours = {cli.string(), bench.cliArgs.front(), csv.string(), out.string()};
     ours.insert(ours.end(), bench.cliArgs.begin() + 1, bench.cliArgs.end());
     // A peer that is not there gets no command, which measureAlternated passes over.
-    auto peer = [&](bool there, const char* prefix, const char* script) {
+    auto peer = [&](bool there, const char* prefix, std::string_view script) {
         if (!there) return std::vector<std::string>{};
         return std::vector<std::string>{"node", writeScript(prefix + std::string(bench.scriptName) + ".js", script).string(),
                                         csv.string(), out.string(), bench.columnName};
