@@ -345,7 +345,7 @@ void Table::countDoomedTextDrops(const std::vector<char>& doomed, int32_t first,
 
 void Table::countDoomedTextDrops(const std::vector<char>& doomed, std::vector<uint32_t>& drops) const {
     const auto rows = int32_t(doomed.size());
-    if (rows < kTwoThreadDropCountFromRows) {
+    if (rows < kTwoThreadDropCountFromRows || !second_thread::allowed()) {
         countDoomedTextDrops(doomed, 1, rows, drops);
         return;
     }

@@ -6,8 +6,6 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 
 namespace {
 // The file is swept in blocks of this size; a record longer than a block is read the caller's way.
@@ -80,15 +78,9 @@ bool ScatteredRecords::readRecords(uint64_t bytes) {
     // writes only its own rows' slots.
     size_t half = 0;
     while (half < blocks && starts[half] < starts.back() / 2) ++half;
-    bool secondDone = false;
-    std::thread second;
-    try {
-        second = std::thread([&] { secondDone = sweepBlocks(sweep, half, blocks, mSecondFile); });
-    } catch (const std::system_error&) {
-        return sweepBlocks(sweep, 0, blocks, mFile);
-    }
-    const bool firstDone = sweepBlocks(sweep, 0, half, mFile);
-    second.join();
+    bool firstDone = false, secondDone = false;
+    second_thread::runBoth([&] { firstDone = sweepBlocks(sweep, 0, half, mFile); },
+                           [&] { secondDone = sweepBlocks(sweep, half, blocks, mSecondFile); });
     return firstDone && secondDone;
 }
 
