@@ -84,13 +84,15 @@ public:
     void replaceFields(const RecordSource& source) {
         mChanged.clear();
         for (size_t i = 0, n = source.fieldCount(); i < n; ++i) {
-            if (source.fieldBytes(i).empty()) continue;  // an empty cell never matches
+            const std::string_view bytes = source.fieldBytes(i);
+            if (bytes.empty()) continue;  // an empty cell never matches
             int64_t integer = 0;
             double real = 0;
-            const NumberClass kind = shownFieldText(source, i, mText, integer, real);
+            const NumberClass kind = parseNumber(bytes, integer, real);
             if (kind != NumberClass::Text &&
                 !mValues.mayMatchNumber(kind == NumberClass::Integer || std::isfinite(real)))
                 continue;
+            shownTextOf(source, bytes, kind, integer, real, mText);
             if (!mValues.replaceText(mText, mReplaced)) throw NotSure{};  // gave up here; the table may not
             // Every text the table's order of looking leaves out or looks at elsewhere would then be
             // spent on just as safely: each look earned what it spent.
