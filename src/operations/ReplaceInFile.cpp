@@ -30,7 +30,7 @@
 namespace {
 
 // Bytes gathered before they go to the file, and the most of a run of unchanged records read at once.
-constexpr size_t kLinesPerWrite = 1 << 16;
+constexpr size_t kBytesPerWrite = 1 << 16;
 constexpr int64_t kRunPiece = 1 << 20;
 
 constexpr uint64_t kStandInKey = 1;
@@ -62,7 +62,7 @@ public:
             const int64_t piece = std::min(kRunPiece, mEnd - at);
             if (!mBytes.appendFileBytes(at, piece, buffer)) throw NotSure{};
             at += piece;
-            if (buffer.size() < kLinesPerWrite) continue;
+            if (buffer.size() < kBytesPerWrite) continue;
             if (!out.write(buffer)) throw NotSure{};
             buffer.clear();
         }
@@ -273,7 +273,7 @@ public:
         mRuns.flushInto(mBuffer, mOut);
         mBuffer += line.bytes;
         mCursor = line.offset + line.length;
-        if (mBuffer.size() >= kLinesPerWrite) write();
+        if (mBuffer.size() >= kBytesPerWrite) write();
     }
     // Everything up to `end`, the end of the last record.
     void finish(int64_t end) {
