@@ -14,8 +14,6 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {

@@ -24,7 +24,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace {
