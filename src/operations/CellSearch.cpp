@@ -56,8 +56,7 @@ RegexResult CellSearch::utf8Matches(std::string_view utf8) const {
     const std::string_view needle = *mAsciiNeedle;
     auto sameAt = [&](size_t at) {
         for (size_t i = 0; i < needle.size(); ++i)
-            if (asciiLower(char16_t(static_cast<unsigned char>(utf8[at + i]))) != char16_t(static_cast<unsigned char>(needle[i])))
-                return false;
+            if (asciiLower(utf8[at + i]) != needle[i]) return false;
         return true;
     };
     bool found;

@@ -14,8 +14,6 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -43,13 +41,13 @@ void countInRecords(RecordSource& source, CellSearch& search, int64_t end, PartC
             RegexResult result;
             int64_t integer;
             double real;
-            // A text field is classified as the reader does and then looked at in its bytes.
-            if (byBytes && parseNumber(bytes, integer, real) == NumberClass::Text) {
-                if (!search.looksIn(NumberClass::Text)) continue;
+            // The field is classified as the reader does; a text is then looked at in its bytes.
+            const NumberClass cellClass = parseNumber(bytes, integer, real);
+            if (!search.looksIn(cellClass)) continue;
+            if (byBytes && cellClass == NumberClass::Text) {
                 result = search.utf8Matches(bytes);
             } else {
-                const NumberClass cellClass = shownFieldText(source, i, text);
-                if (!search.looksIn(cellClass)) continue;
+                shownTextOf(source, bytes, cellClass, integer, real, text);
                 result = search.textMatches(text);
             }
             if (result == RegexResult::TooComplex) {

@@ -90,7 +90,8 @@ public:
         const bool isInteger = record.kind() == CellKind::Integer;
         if (!mValues.mayMatchNumber(isInteger || std::isfinite(record.real()))) return true;
         std::optional<std::u16string> replaced;
-        if (!replaceText(mModel.getText(row, col), replaced)) return false;
+        mModel.textInto(row, col, mText);
+        if (!replaceText(mText, replaced)) return false;
         if (replaced) {
             mNumberText = std::move(*replaced);
             out = mNumberText;

@@ -24,13 +24,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace {
 
 // Bytes gathered before they go to the file, and the most of a run of unchanged records read at once.
-constexpr size_t kLinesPerWrite = 1 << 16;
+constexpr size_t kBytesPerWrite = 1 << 16;
 constexpr int64_t kRunPiece = 1 << 20;
 
 constexpr uint64_t kStandInKey = 1;
@@ -62,7 +61,7 @@ public:
             const int64_t piece = std::min(kRunPiece, mEnd - at);
             if (!mBytes.appendFileBytes(at, piece, buffer)) throw NotSure{};
             at += piece;
-            if (buffer.size() < kLinesPerWrite) continue;
+            if (buffer.size() < kBytesPerWrite) continue;
             if (!out.write(buffer)) throw NotSure{};
             buffer.clear();
         }
@@ -84,13 +83,15 @@ public:
     void replaceFields(const RecordSource& source) {
         mChanged.clear();
         for (size_t i = 0, n = source.fieldCount(); i < n; ++i) {
-            if (source.fieldBytes(i).empty()) continue;  // an empty cell never matches
+            const std::string_view bytes = source.fieldBytes(i);
+            if (bytes.empty()) continue;  // an empty cell never matches
             int64_t integer = 0;
             double real = 0;
-            const NumberClass kind = shownFieldText(source, i, mText, integer, real);
+            const NumberClass kind = parseNumber(bytes, integer, real);
             if (kind != NumberClass::Text &&
                 !mValues.mayMatchNumber(kind == NumberClass::Integer || std::isfinite(real)))
                 continue;
+            shownTextOf(source, bytes, kind, integer, real, mText);
             if (!mValues.replaceText(mText, mReplaced)) throw NotSure{};  // gave up here; the table may not
             // Every text the table's order of looking leaves out or looks at elsewhere would then be
             // spent on just as safely: each look earned what it spent.
@@ -271,7 +272,7 @@ public:
         mRuns.flushInto(mBuffer, mOut);
         mBuffer += line.bytes;
         mCursor = line.offset + line.length;
-        if (mBuffer.size() >= kLinesPerWrite) write();
+        if (mBuffer.size() >= kBytesPerWrite) write();
     }
     // Everything up to `end`, the end of the last record.
     void finish(int64_t end) {

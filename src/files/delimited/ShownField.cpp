@@ -36,16 +36,16 @@ unsigned char widenAscii(std::string_view bytes, std::u16string& text) {
 }
 }  // namespace
 
-NumberClass shownFieldText(const RecordSource& source, size_t field, std::u16string& text) {
-    int64_t integer;
-    double real;
-    return shownFieldText(source, field, text, integer, real);
-}
-
 NumberClass shownFieldText(const RecordSource& source, size_t field, std::u16string& text, int64_t& integer,
                            double& real) {
     const std::string_view bytes = source.fieldBytes(field);
     const NumberClass kind = parseNumber(bytes, integer, real);
+    shownTextOf(source, bytes, kind, integer, real, text);
+    return kind;
+}
+
+void shownTextOf(const RecordSource& source, std::string_view bytes, NumberClass kind, int64_t integer, double real,
+                 std::u16string& text) {
     switch (kind) {
         case NumberClass::Integer: text = formatInteger(integer); break;
         case NumberClass::Decimal: text = formatRealU16(real); break;
@@ -57,7 +57,6 @@ NumberClass shownFieldText(const RecordSource& source, size_t field, std::u16str
             break;
         }
     }
-    return kind;
 }
 
 bool splitsAsTheReader(const RecordSource& source) {
