@@ -7,6 +7,7 @@
 #include "operations/ChoiceLists.h"
 #include "operations/DeleteDuplicates.h"
 #include "operations/SortRows.h"
+#include "platform/Platform.h"
 #include "platform/SharedLibrary.h"
 #include "platform/WideText.h"
 #include "resource.h"
@@ -190,9 +191,8 @@ void MainWindow::deleteDuplicates() {
 // ---------------------------------------------------------------- help
 
 void MainWindow::openHelp() {
-    const auto exists = [](const std::u16string& path) { return GetFileAttributesW(wide(path)) != INVALID_FILE_ATTRIBUTES; };
     const std::u16string page =
-        mHelpPage.empty() ? interfaceHelpPagePath(platform::programFolder(), u'\\', exists) : mHelpPage;
+        mHelpPage.empty() ? interfaceHelpPagePath(platform::programFolder(), u'\\', platform::fileExists) : mHelpPage;
     const auto opened = reinterpret_cast<INT_PTR>(ShellExecuteW(mWindow, L"open", wide(page), nullptr, nullptr, SW_SHOWNORMAL));
     if (opened <= kShellExecuteFailed) mPrompts->showMessage(helpPageFailureText(page), u"Tabvane");
 }
