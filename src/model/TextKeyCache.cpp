@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-
 TextKey TextKeyCache::find(std::string_view bytes, uint64_t hash) {
     if (bytes.size() > kMaxBytes || mSlots.empty()) return 0;
     const size_t mask = mSlots.size() - 1;

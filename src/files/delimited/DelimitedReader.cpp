@@ -7,6 +7,7 @@
 #include "model/LongWork.h"
 #include "model/Table.h"
 #include "model/NumberText.h"
+#include "model/SecondThread.h"
 #include "model/TextKeyCache.h"
 #include "model/TextTally.h"
 #include "platform/FileIdentity.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -284,14 +284,7 @@ void findAsciiFirstKeys(const TextTally& texts, std::vector<TextKey>& keys, uint
 template <class Work>
 void inTwoHalves(uint32_t count, Work work) {
     const uint32_t middle = count / 2;
-    std::thread other;
-    try {
-        other = std::thread([&] { work(middle, count); });
-    } catch (const std::system_error&) {
-        work(middle, count);
-    }
-    work(0, middle);
-    if (other.joinable()) other.join();
+    second_thread::runBoth([&] { work(0, middle); }, [&] { work(middle, count); });
 }
 
 // Hands the helper's texts to the pool, in the order the single-threaded reader would have met
