@@ -1,9 +1,12 @@
 // Reading a delimited file into the table on one thread, or in two parts with a helper thread.
 #include "files/delimited/DelimitedReader.h"
 
+#include "files/delimited/SecondHalfReader.h"
+
 #include "files/delimited/PendingRows.h"
 #include "files/delimited/RecordCounting.h"
 #include "files/delimited/RecordSource.h"
+#include "files/delimited/SecondHalfReader.h"
 #include "model/LongWork.h"
 #include "model/Table.h"
 #include "model/NumberText.h"
@@ -318,7 +321,6 @@ void takeOverTexts(Table& model, const RecordSource& source, const HelperPart& p
 // Below these a helper thread costs more to start and join than it saves (DelimitedReadOptions'
 // threads = 2 takes one anyway).
 constexpr int64_t kSplitFromRecords = 200000;
-constexpr int64_t kCountTwoWaysFromBytes = int64_t(8) << 20;
 
 // Whether to read in two parts: a file of many records on a machine with a second core, or any
 // file when asked for two threads.
@@ -326,14 +328,6 @@ bool worthSplitting(const DelimitedReadOptions& options, const RecordSource& sou
     if (options.threads == 1 || source.isWide()) return false;
     if (options.threads >= 2) return true;
     return records >= kSplitFromRecords && std::thread::hardware_concurrency() >= 2;
-}
-
-// Whether to count the records on two threads: the same files as worthSplitting, told by their
-// size since the count is not known yet.
-bool countTwoWays(const DelimitedReadOptions& options, const RecordSource& source) {
-    if (options.threads == 1 || source.isWide()) return false;
-    if (options.threads >= 2) return true;
-    return source.fileBytes() >= kCountTwoWaysFromBytes && std::thread::hardware_concurrency() >= 2;
 }
 
 // Steps of the progress report while the rows fill: 10 to 99 over the records. The stop request is
@@ -457,8 +451,9 @@ bool readDelimited(Table& model, const std::u16string& path, char16_t separator,
     std::vector<std::u16string> first;
     source.readFirstRecord(first);
     // The count also settles UTF-8 or ANSI.
-    const int64_t records = countTwoWays(options, source) ? countRecordsInTwoParts(source, path, options.timingOutput)
-                                                          : countRecords(source, options.timingOutput);
+    const int64_t records = worthSecondHalf(options.threads, source)
+                                ? countRecordsInTwoParts(source, path, options.timingOutput)
+                                : countRecords(source, options.timingOutput);
     const bool finalLineEnd = source.endsWithLineEnd();
     // Rows are numbered with 32 bits and row 0 is the system row: a file with more records cannot
     // be shown whole, and showing part of it would lose the rest on the next save.
