@@ -88,11 +88,18 @@ std::optional<std::string_view> Table::findText(TextKey key) const {
     return mTexts.stored(key);
 }
 
-std::u16string Table::textOf(TextKey key) const {
-    std::string_view bytes = bytesOf(key);
+namespace {
+// A stored text's UTF-16 units (the bytes before its reference count), into out.
+void storedUnitsInto(std::string_view bytes, std::u16string& out) {
     const size_t units = TextPool::textUnitsOf(bytes);
-    std::u16string text(units, u'\0');
-    if (units) std::memcpy(text.data(), bytes.data(), units * 2);
+    out.resize(units);
+    if (units) std::memcpy(out.data(), bytes.data(), units * sizeof(char16_t));
+}
+}  // namespace
+
+std::u16string Table::textOf(TextKey key) const {
+    std::u16string text;
+    storedUnitsInto(bytesOf(key), text);
     return text;
 }
 
@@ -547,11 +554,7 @@ void Table::textInto(int32_t row, int32_t col, std::u16string& out) const {
         case CellKind::ExprtkScript:
         case CellKind::CScript:
         case CellKind::PythonScript: {
-            if (!cell.key()) return;
-            const std::string_view bytes = bytesOf(cell.key());
-            const size_t units = TextPool::textUnitsOf(bytes);
-            out.resize(units);
-            if (units) std::memcpy(out.data(), bytes.data(), units * 2);
+            if (cell.key()) storedUnitsInto(bytesOf(cell.key()), out);
             return;
         }
         default: return;
